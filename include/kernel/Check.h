@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Internal consistency check of the kernel. A failed check throws the text
+// "<expression> failed at [<source path>, line: <n>]" as a std::string; the
+// simulator facade catches it and turns it into its status and last error.
+namespace ondal {
+[[noreturn]] void throwCheckFailure(const char* expression, const char* file, int line);
+}
+
+#define QX_CHECK(expr)                                         \
+  do {                                                         \
+    if (!(expr)) ::ondal::throwCheckFailure(#expr, __FILE__, __LINE__); \
+  } while (0)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cmath>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+namespace ondal {
+
+// Real to int conversions that are never undefined: NaN, infinities and values
+// beyond the 32-bit range are refused (false) and the output is left as it was.
+bool toIntChecked(double v, int& out);               // truncation toward zero
+bool roundToIntChecked(double v, int& out);          // rounding half away from zero
+
+// Saturating forms, for grid positions and event times: NaN gives lo, values
+// beyond the range give the nearest bound.
+int saturateToInt(double v, int lo = INT_MIN, int hi = INT_MAX);
+int roundSaturate(double v, int lo = INT_MIN, int hi = INT_MAX);
+
+// 64-bit product of counts, false when it overflows or passes the cap.
+bool checkedProduct(std::int64_t a, std::int64_t b, std::int64_t cap, std::int64_t& out);
+
+// The fewest significant digits, six or more, with which v reads back to the same
+// double; written in the stream's general notation. A value six digits hold is
+// written exactly as a default stream writes it.
+std::string formatRoundTrip(double v);
+
+// Default stream form of a real: six significant digits, general notation.
+std::string formatDefault(double v);
+
+// Parses a whole word as a real (strtod rules, no trailing garbage); false otherwise.
+bool parseReal(const std::string& s, double& out);
+
+}  // namespace ondal

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ondal {
+
+// The whitespace every kernel text reader trims: blank, tab, carriage return, line feed.
+inline constexpr const char* QX_BLANKS = " \t\r\n";
+
+std::string trim(std::string_view s);
+std::string trimLeft(std::string_view s);
+std::string trimRight(std::string_view s);
+
+// Splits at runs of blanks and tabs (and CR/LF), dropping empty tokens.
+std::vector<std::string> splitWords(std::string_view s);
+// Splits at each occurrence of sep, keeping empty fields.
+std::vector<std::string> splitFields(std::string_view s, char sep);
+
+bool startsWith(std::string_view s, std::string_view prefix);
+std::string toUpper(std::string_view s);
+std::string toLower(std::string_view s);
+
+// A name that becomes part of a path: no separator, no "..", no control character, not empty.
+bool isSafeFileName(std::string_view name);
+
+}  // namespace ondal

@@ -79,13 +79,13 @@ const char* tracePrefix(int level);
 // traceMessage(tracer, level, a << b << c): the insertions are evaluated and formatted
 // only when the message is emitted. Levels 1 to 5 need the verbosity; level-6 listing
 // lines always reach the receiver. A null tracer drops the message.
-#define traceMessage(tracer, level, message)                                   \
-  do {                                                                         \
-    iTracer* qx_tracer_ = (tracer);                                            \
-    const int qx_level_ = (level);                                             \
+#define traceMessage(tracer, level, message)                                                \
+  do {                                                                                      \
+    iTracer* qx_tracer_ = (tracer);                                                         \
+    const int qx_level_ = (level);                                                          \
     if (qx_tracer_ && (qx_level_ == QX_LEVEL_LISTING || qx_tracer_->isActive(qx_level_))) { \
-      std::ostringstream qx_stream_;                                           \
-      qx_stream_ << tracePrefix(qx_level_) << message << "\n";                 \
-      qx_tracer_->print(qx_stream_.str(), qx_level_);                          \
-    }                                                                          \
+      std::ostringstream qx_stream_;                                                        \
+      qx_stream_ << tracePrefix(qx_level_) << message << "\n";                              \
+      qx_tracer_->print(qx_stream_.str(), qx_level_);                                       \
+    }                                                                                       \
   } while (0)

@@ -9,7 +9,7 @@ namespace ondal {
 [[noreturn]] void throwCheckFailure(const char* expression, const char* file, int line);
 }
 
-#define QX_CHECK(expr)                                         \
-  do {                                                         \
+#define QX_CHECK(expr)                                                  \
+  do {                                                                  \
     if (!(expr)) ::ondal::throwCheckFailure(#expr, __FILE__, __LINE__); \
   } while (0)

@@ -4,10 +4,12 @@
 #include <string>
 
 // Undefined values shared by the whole kernel.
-constexpr double QX_UNDEF_REAL = 1e30;   // an undefined real
-constexpr double QX_LOWEST_REAL = -1e30; // the lowest bound a real may take
-constexpr int QX_UNDEF_INT = INT_MAX;    // an undefined int (and unsigned read by keyword)
+constexpr double QX_UNDEF_REAL = 1e30;    // an undefined real
+constexpr double QX_LOWEST_REAL = -1e30;  // the lowest bound a real may take
+constexpr int QX_UNDEF_INT = INT_MAX;     // an undefined int (and unsigned read by keyword)
 inline const std::string QX_UNDEF_STRING = "??";
 
 // True when a real holds the undefined value (or anything beyond it).
-inline bool isUndefined(double v) { return !(v < QX_UNDEF_REAL); }
+inline bool isUndefined(double v) {
+  return !(v < QX_UNDEF_REAL);
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -9,8 +9,8 @@ namespace ondal {
 
 // Real to int conversions that are never undefined: NaN, infinities and values
 // beyond the 32-bit range are refused (false) and the output is left as it was.
-bool toIntChecked(double v, int& out);               // truncation toward zero
-bool roundToIntChecked(double v, int& out);          // rounding half away from zero
+bool toIntChecked(double v, int& out);       // truncation toward zero
+bool roundToIntChecked(double v, int& out);  // rounding half away from zero
 
 // Saturating forms, for grid positions and event times: NaN gives lo, values
 // beyond the range give the nearest bound.

@@ -18,7 +18,9 @@ std::istream& operator>>(std::istream& is, ColorRGB& c) {
   return is;
 }
 
-std::ostream& operator<<(std::ostream& os, const ColorRGB& c) { return os << c.toString(); }
+std::ostream& operator<<(std::ostream& os, const ColorRGB& c) {
+  return os << c.toString();
+}
 
 void OutDataFile::writeColor(const ColorRGB& colour) {
   *this << colour.toString() << std::endl;

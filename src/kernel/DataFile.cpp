@@ -255,9 +255,13 @@ void OutDataFile::writeReal(const std::string& key, double value, int precision)
   *this << std::endl;
 }
 
-void OutDataFile::writeComment(const std::string& text) { *this << "# " << text << std::endl; }
+void OutDataFile::writeComment(const std::string& text) {
+  *this << "# " << text << std::endl;
+}
 
-void OutDataFile::writeRule() { *this << "# " << std::string(69, '=') << std::endl; }
+void OutDataFile::writeRule() {
+  *this << "# " << std::string(69, '=') << std::endl;
+}
 
 void OutDataFile::writeCell(const std::string& text, int width) {
   if (width > 0) {
@@ -268,7 +272,9 @@ void OutDataFile::writeCell(const std::string& text, int width) {
   *this << ' ';
 }
 
-void OutDataFile::writeLine(const std::string& text) { *this << text << std::endl; }
+void OutDataFile::writeLine(const std::string& text) {
+  *this << text << std::endl;
+}
 
 void OutDataFile::writeSection(const std::string& name) {
   *this << _section << name << std::endl;

@@ -4,7 +4,9 @@
 
 namespace ondal {
 
-std::string temporaryPathFor(const std::string& target) { return target + ".tmp"; }
+std::string temporaryPathFor(const std::string& target) {
+  return target + ".tmp";
+}
 
 bool commitReplace(const std::string& tmp, const std::string& target) {
   if (std::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -14,7 +16,9 @@ bool commitReplace(const std::string& tmp, const std::string& target) {
   return true;
 }
 
-void discardTemporary(const std::string& tmp) { std::remove(tmp.c_str()); }
+void discardTemporary(const std::string& tmp) {
+  std::remove(tmp.c_str());
+}
 
 ReplacingOutFile::ReplacingOutFile(const std::string& path, std::ios_base::openmode mode)
     : _target(path), _tmp(temporaryPathFor(path)) {

@@ -12,7 +12,9 @@ namespace {
 constexpr double kIntLowExclusive = static_cast<double>(INT_MIN) - 1.0;
 constexpr double kIntHighExclusive = static_cast<double>(INT_MAX) + 1.0;
 
-double roundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+double roundHalfAway(double v) {
+  return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
 }  // namespace
 
 bool toIntChecked(double v, int& out) {

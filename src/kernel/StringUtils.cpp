@@ -5,7 +5,9 @@
 
 namespace ondal {
 
-std::string trim(std::string_view s) { return trimRight(trimLeft(s)); }
+std::string trim(std::string_view s) {
+  return trimRight(trimLeft(s));
+}
 
 std::string trimLeft(std::string_view s) {
   const auto b = s.find_first_not_of(QX_BLANKS);

@@ -28,13 +28,20 @@ void defaultReceiver(const char* text, int /*level*/) {
 
 const char* tracePrefix(int level) {
   switch (level) {
-    case QX_LEVEL_FATAL: return "### FATAL ### : ";
-    case QX_LEVEL_ERROR: return "##  ERROR  ## : ";
-    case QX_LEVEL_WARNING: return "#  WARNING  # : ";
-    case QX_LEVEL_INFO: return "    Info      : ";
-    case QX_LEVEL_DEBUG: return "    Debug     : ";
-    case QX_LEVEL_LISTING: return "              : ";
-    default: return "";
+    case QX_LEVEL_FATAL:
+      return "### FATAL ### : ";
+    case QX_LEVEL_ERROR:
+      return "##  ERROR  ## : ";
+    case QX_LEVEL_WARNING:
+      return "#  WARNING  # : ";
+    case QX_LEVEL_INFO:
+      return "    Info      : ";
+    case QX_LEVEL_DEBUG:
+      return "    Debug     : ";
+    case QX_LEVEL_LISTING:
+      return "              : ";
+    default:
+      return "";
   }
 }
 
@@ -92,8 +99,7 @@ const char* Tracer::grainsizeStatsHeader() {
          "Flow_Mean_Concent;Flow_Velocity_Perturb;Elevation;Curvature;Grainsize";
 }
 
-bool Tracer::openOne(std::ofstream& stream, const std::string& name,
-                     std::ios_base::openmode mode) {
+bool Tracer::openOne(std::ofstream& stream, const std::string& name, std::ios_base::openmode mode) {
   if (stream.is_open()) return true;
   stream.clear();
   stream.open(name, mode | std::ios_base::out);
@@ -148,7 +154,9 @@ void Tracer::writeLine(bool enabled, std::ofstream& stream, const std::string& l
   stream.flush();
 }
 
-void Tracer::writeStats(const std::string& line) { writeLine(isStatsOn(), _statsFile, line); }
+void Tracer::writeStats(const std::string& line) {
+  writeLine(isStatsOn(), _statsFile, line);
+}
 void Tracer::writeCenterlineStats(const std::string& line) {
   writeLine(isCenterlineStatsOn(), _centerlineFile, line);
 }

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "kernel/FileReplace.h"
+#include "kernel/Numeric.h"
+#include "kernel/StringUtils.h"
+
+using namespace ondal;
+
+TEST(Numeric, CheckedIntConversions) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    double v;
+    bool ok;
+    int truncated;
+    bool roundOk;
+    int rounded;
+  };
+  const Row rows[] = {
+      {0.0, true, 0, true, 0},
+      {2.5, true, 2, true, 3},
+      {-2.5, true, -2, true, -3},
+      {2147483647.0, true, INT_MAX, true, INT_MAX},
+      {2147483647.4, true, INT_MAX, true, INT_MAX},
+      {2147483647.6, true, INT_MAX, false, 0},
+      {2147483648.0, false, 0, false, 0},
+      {-2147483648.0, true, INT_MIN, true, INT_MIN},
+      {-2147483648.9, true, INT_MIN, false, 0},
+      {-2147483649.0, false, 0, false, 0},
+      {1e12, false, 0, false, 0},
+      {nan, false, 0, false, 0},
+      {inf, false, 0, false, 0},
+      {-inf, false, 0, false, 0},
+  };
+  for (const Row& r : rows) {
+    int t = 0, n = 0;
+    EXPECT_EQ(toIntChecked(r.v, t), r.ok) << r.v;
+    EXPECT_EQ(t, r.truncated) << r.v;
+    EXPECT_EQ(roundToIntChecked(r.v, n), r.roundOk) << r.v;
+    EXPECT_EQ(n, r.rounded) << r.v;
+  }
+  EXPECT_EQ(roundSaturate(1e30), INT_MAX);
+  EXPECT_EQ(roundSaturate(-1e30), INT_MIN);
+  EXPECT_EQ(roundSaturate(nan), INT_MIN);
+  EXPECT_EQ(roundSaturate(-0.5), -1);
+  EXPECT_EQ(saturateToInt(7.9, 0, 5), 5);
+}
+
+TEST(Numeric, CheckedProduct) {
+  std::int64_t p = -1;
+  EXPECT_TRUE(checkedProduct(5000, 5000, INT_MAX, p));
+  EXPECT_EQ(p, 25000000);
+  EXPECT_FALSE(checkedProduct(100000, 100000, INT_MAX, p));
+  EXPECT_FALSE(checkedProduct(INT64_MAX, 2, INT64_MAX, p));
+  EXPECT_FALSE(checkedProduct(-1, 2, INT_MAX, p));
+  EXPECT_TRUE(checkedProduct(0, INT64_MAX, INT_MAX, p));
+  EXPECT_EQ(p, 0);
+}
+
+TEST(Numeric, RoundTripFormatKeepsTheSixDigitForm) {
+  struct Row {
+    double v;
+    const char* text;
+  };
+  const Row rows[] = {{4e-08, "4e-08"},
+                      {1e30, "1e+30"},
+                      {9999, "9999"},
+                      {0.001, "0.001"},
+                      {0.1, "0.1"},
+                      {-2.5, "-2.5"},
+                      {463.1234567, "463.1234567"},
+                      {1.0 / 3.0, "0.3333333333333333"},
+                      {0, "0"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(formatRoundTrip(r.v), r.text);
+    EXPECT_EQ(std::strtod(formatRoundTrip(r.v).c_str(), nullptr), r.v);
+  }
+  EXPECT_EQ(formatDefault(463.1234567), "463.123");
+  for (double v : {DBL_MAX, DBL_MIN, 5e-324, 123456789.123456789, 2.0 / 7.0})
+    EXPECT_EQ(std::strtod(formatRoundTrip(v).c_str(), nullptr), v) << v;
+}
+
+TEST(Numeric, ParseRealWholeWordOnly) {
+  double v = 0;
+  EXPECT_TRUE(parseReal("1.5E3", v));
+  EXPECT_EQ(v, 1500.0);
+  EXPECT_FALSE(parseReal("12abc", v));
+  EXPECT_FALSE(parseReal("", v));
+  EXPECT_EQ(v, 1500.0);
+}
+
+TEST(StringUtils, TrimSplitAndSafeNames) {
+  EXPECT_EQ(trim(" \t a b \r\n"), "a b");
+  EXPECT_EQ(trim(" \r\n"), "");
+  EXPECT_EQ(splitWords("  1\t 2  3 \r"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(splitFields("a;;b;", ';'), (std::vector<std::string>{"a", "", "b", ""}));
+  for (const char* good : {"W1", "well-2.onw", "A B"}) EXPECT_TRUE(isSafeFileName(good)) << good;
+  for (const char* bad : {"", "..", "a/b", "a\\b", "x..y", "tab\there", "C:x"})
+    EXPECT_FALSE(isSafeFileName(bad)) << bad;
+}
+
+TEST(FileReplace, FailedWriteLeavesTheOldFile) {
+  const std::string path = (std::filesystem::temp_directory_path() / "ondal_replace.txt").string();
+  std::ofstream(path) << "old";
+  {
+    ReplacingOutFile f(path);
+    f << "new";
+    f.setstate(std::ios::badbit);  // a write that failed midway
+    EXPECT_FALSE(f.commit());
+  }
+  std::ifstream in(path);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "old");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  {
+    ReplacingOutFile f(path);
+    f << "new";
+    EXPECT_TRUE(f.commit());
+  }
+  std::ifstream in2(path);
+  in2 >> content;
+  EXPECT_EQ(content, "new");
+  std::filesystem::remove(path);
+}

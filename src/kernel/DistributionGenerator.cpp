@@ -33,8 +33,8 @@ double RandomDistributionGenerator::rawDraw() const {
 UniformDistributionGenerator::UniformDistributionGenerator(SeedGenerator& seedGenerator)
     : UniformDistributionGenerator(seedGenerator, 0.0, 1.0) {}
 
-UniformDistributionGenerator::UniformDistributionGenerator(SeedGenerator& seedGenerator,
-                                                           double min, double max)
+UniformDistributionGenerator::UniformDistributionGenerator(SeedGenerator& seedGenerator, double min,
+                                                           double max)
     : RandomDistributionGenerator(seedGenerator), _min(min), _max(max) {
   if (_min > _max) std::swap(_min, _max);
   _range = _max - _min;
@@ -106,7 +106,9 @@ void LognormalDistributionGenerator::toLogParameters(double m, double s, double&
   }
 }
 
-double LognormalDistributionGenerator::draw() { return positive(std::exp(drawNormal())); }
+double LognormalDistributionGenerator::draw() {
+  return positive(std::exp(drawNormal()));
+}
 
 double LognormalDistributionGenerator::getMean() const {
   return positive(std::exp(_stdev * 0.5 * _stdev) * std::exp(_mean));
@@ -134,8 +136,8 @@ std::unique_ptr<DistributionGenerator> makeDistributionGenerator(
       return std::make_unique<UniformDistributionGenerator>(seedGenerator, description._min,
                                                             description._max);
     case 2:
-      return std::make_unique<GaussianDistributionGenerator>(
-          seedGenerator, description._normalMean, description._normalStdev);
+      return std::make_unique<GaussianDistributionGenerator>(seedGenerator, description._normalMean,
+                                                             description._normalStdev);
     case 3: {
       double mu, sigma;
       LognormalDistributionGenerator::toLogParameters(description._lognormalMean,
@@ -143,7 +145,6 @@ std::unique_ptr<DistributionGenerator> makeDistributionGenerator(
       return std::make_unique<LognormalDistributionGenerator>(seedGenerator, mu, sigma);
     }
     default:
-      return std::make_unique<ConstantDistributionGenerator>(seedGenerator,
-                                                             description._constant);
+      return std::make_unique<ConstantDistributionGenerator>(seedGenerator, description._constant);
   }
 }

@@ -56,7 +56,9 @@ void TimeProcess::restart(int iteration) {
   _delay = 0;
 }
 
-void TimeProcess::postpone(int n) { _delay = addSaturate(_delay, n); }
+void TimeProcess::postpone(int n) {
+  _delay = addSaturate(_delay, n);
+}
 
 bool TimeProcess::save(const std::string& prefix, OutDataFile& outFile) const {
   if (!outFile.good()) return false;

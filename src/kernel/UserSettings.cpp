@@ -7,7 +7,9 @@
 #include <vector>
 
 namespace {
-std::string keyPath(const std::string& product) { return "SOFTWARE\\Ostrave\\" + product; }
+std::string keyPath(const std::string& product) {
+  return "SOFTWARE\\Ostrave\\" + product;
+}
 constexpr DWORD QX_REGISTRY_BUFFER = 1024;
 }  // namespace
 
@@ -32,9 +34,9 @@ bool writeRegistryString(const std::string& product, const std::string& valueNam
       RegCreateKeyA(HKEY_CURRENT_USER, path.c_str(), &key) != ERROR_SUCCESS) {
     return false;
   }
-  const LONG rc = RegSetValueExA(key, valueName.c_str(), 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(text.data()),
-                                 static_cast<DWORD>(text.size()));
+  const LONG rc =
+      RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                     static_cast<DWORD>(text.size()));
   RegCloseKey(key);
   return rc == ERROR_SUCCESS;
 }
@@ -77,7 +79,9 @@ std::string configFolder() {
   return std::string(home) + "/.config";
 }
 
-bool hasLineBreak(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool hasLineBreak(const std::string& s) {
+  return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
 
 bool isValidName(const std::string& name) {
   return !name.empty() && name.find('=') == std::string::npos && !hasLineBreak(name) &&

@@ -66,9 +66,8 @@ TEST(SeedGenerator, MinimalStandardSequenceFromStateOne) {
 
 TEST(SeedGenerator, DrawsMatchIndependentReference) {
   // tests/data/random/reference_draws.py: first ten after setSeed(165426111).
-  const std::vector<int> reference = {2033062473, 1611030169, 2048261401, 1961004394,
-                                      233537434,  1360931609, 325559226,  329228266,
-                                      1065259046, 2103211259};
+  const std::vector<int> reference = {2033062473, 1611030169, 2048261401, 1961004394, 233537434,
+                                      1360931609, 325559226,  329228266,  1065259046, 2103211259};
   SeedGenerator g = seeded(165426111);
   for (std::size_t i = 0; i < reference.size(); ++i) EXPECT_EQ(g.next(), reference[i]) << i;
 

@@ -1,54 +1,6 @@
 #include "kernel/UserSettings.h"
 
-#ifdef _WIN32
-
-#include <windows.h>
-
-#include <vector>
-
-namespace {
-std::string keyPath(const std::string& product) {
-  return "SOFTWARE\\Ostrave\\" + product;
-}
-constexpr DWORD QX_REGISTRY_BUFFER = 1024;
-}  // namespace
-
-std::string readRegistryString(const std::string& product, const std::string& valueName) {
-  HKEY key;
-  if (RegOpenKeyA(HKEY_CURRENT_USER, keyPath(product).c_str(), &key) != ERROR_SUCCESS) return "";
-  // Zero-filled, since the stored text carries no terminating zero.
-  std::vector<char> buffer(QX_REGISTRY_BUFFER + 1, '\0');
-  DWORD size = QX_REGISTRY_BUFFER;
-  const LONG rc = RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr,
-                                   reinterpret_cast<LPBYTE>(buffer.data()), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return "";
-  return std::string(buffer.data());
-}
-
-bool writeRegistryString(const std::string& product, const std::string& valueName,
-                         const std::string& text) {
-  HKEY key;
-  const std::string path = keyPath(product);
-  if (RegOpenKeyA(HKEY_CURRENT_USER, path.c_str(), &key) != ERROR_SUCCESS &&
-      RegCreateKeyA(HKEY_CURRENT_USER, path.c_str(), &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  const LONG rc =
-      RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
-                     static_cast<DWORD>(text.size()));
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
-}
-
-void deleteRegistryValue(const std::string& product, const std::string& valueName) {
-  HKEY key;
-  if (RegOpenKeyA(HKEY_CURRENT_USER, keyPath(product).c_str(), &key) != ERROR_SUCCESS) return;
-  RegDeleteValueA(key, valueName.c_str());
-  RegCloseKey(key);
-}
-
-#else  // a private file of name=value lines
+// A private file of name=value lines in the user's configuration folder.
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -187,5 +139,3 @@ void deleteRegistryValue(const std::string& product, const std::string& valueNam
   }
   if (kept.size() != lines.size()) writeLines(path, kept);
 }
-
-#endif

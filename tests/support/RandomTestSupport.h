@@ -1,0 +1,61 @@
+#pragma once
+
+// Helpers shared by the random-number tests: a private scratch folder and a seed
+// generator whose next raw integers are chosen by the test.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kernel/DataFile.h"
+#include "kernel/SeedGenerator.h"
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ondal-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return _path; }
+  std::string file(const std::string& name) const { return _path + "/" + name; }
+
+ private:
+  std::string _path;
+};
+
+// Loads a state into g whose next draws are exactly raws: each draw's value
+// selects the table entry of the following one. Fails the test when two draws
+// would need the same entry.
+inline void pinDraws(SeedGenerator& g, const std::vector<int>& raws, const std::string& path) {
+  std::vector<int> table(SeedGenerator::QX_SEED_TABLE_SIZE, 1);
+  std::set<int> used;
+  int slot = 0;  // SHSEED=1 selects entry 0 first
+  for (int r : raws) {
+    ASSERT_TRUE(used.insert(slot).second) << "raw values collide in entry " << slot;
+    table[static_cast<std::size_t>(slot)] = r;
+    slot = r / SeedGenerator::QX_SEED_TABLE_DIVISOR;
+  }
+  {
+    OutDataFile out(path);
+    out.writeInt("SEED", 1);
+    out.writeInt("SHSEED", 1);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      out.writeInt("SEED" + std::to_string(i + 1), table[i]);
+    }
+    ASSERT_TRUE(out.commit());
+  }
+  InDataFile in(path);
+  ASSERT_TRUE(g.load(in));
+}

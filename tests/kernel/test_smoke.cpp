@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include "kernel/Check.h"
 TEST(Check, ThrowsExpressionText) {
   try {

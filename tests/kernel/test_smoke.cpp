@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include "kernel/Check.h"
 TEST(Check, ThrowsExpressionText) {
   try {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kernel/ColorRGB.h"
+#include "kernel/DataFile.h"
 #include "kernel/Geometry.h"
 
 namespace {
@@ -283,4 +288,33 @@ TEST(ConvexPolyedra2D, ShiftScaleRoundsVerticesNotBox) {
   EXPECT_EQ(poly.getXmax(), 3.125);
   EXPECT_EQ(poly.getYmin(), 0);
   EXPECT_EQ(poly.getYmax(), 3.75);
+}
+
+TEST(ColorRGB, TextFormReadAndWrite) {
+  EXPECT_EQ(ColorRGB(1, 0.5, 0).toString(), "1.00 0.50 0.00");
+  EXPECT_EQ(ColorRGB(1, 1, 1).toString(), "1.00 1.00 1.00");
+  EXPECT_EQ(ColorRGB(0.125, 0.333, 0.996).toString(), "0.12 0.33 1.00");
+  std::ostringstream s;
+  s << ColorRGB(0.25, 0.75, 1);
+  EXPECT_EQ(s.str(), "0.25 0.75 1.00");
+
+  std::istringstream in("0.1\t0.2\n 0.3 0.9");
+  ColorRGB c;
+  ASSERT_TRUE(static_cast<bool>(in >> c));
+  EXPECT_EQ(c, ColorRGB(0.1, 0.2, 0.3));
+  ColorRGB kept(0.5, 0.5, 0.5);
+  EXPECT_FALSE(static_cast<bool>(in >> kept));  // only one real left
+  EXPECT_EQ(kept, ColorRGB(0.5, 0.5, 0.5));
+
+  const std::string path = ::testing::TempDir() + "ondal_color.txt";
+  {
+    OutDataFile out(path, true);
+    out.writeColor(ColorRGB(1, 0.5, 0));
+    out.writeColor(ColorRGB(0, 0, 0.25));
+    ASSERT_TRUE(out.commit());
+  }
+  std::ifstream file(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "1.00 0.50 0.00\n0.00 0.00 0.25\n");
+  std::remove(path.c_str());
 }

@@ -1,0 +1,110 @@
+#include "kernel/MassBalance.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <ostream>
+
+#include "kernel/Check.h"
+
+namespace {
+
+// Wetland, draping and pelagic sediment stays out of the budget.
+bool outOfBudget(QX_int family) {
+  return family == QX_FACIES_WL || family == QX_FACIES_DR || family == QX_FACIES_PL;
+}
+
+bool isChannelized(QX_int family) {
+  return family == QX_FACIES_CL || family == QX_FACIES_PB || family == QX_FACIES_SP ||
+         family == QX_FACIES_MP || family == QX_FACIES_HP;
+}
+
+}  // namespace
+
+void MassBalance::setInputVolumes(const Volumes& v) {
+  for (std::size_t c = 0; c < v.size(); ++c) {
+    _inputVolumes[c] = v[c] / _coefficient;
+    _availableVolumes[c] = _inputVolumes[c];
+  }
+  _erodedVolumes.fill(0.0);
+  _depositedVolumes.fill(0.0);
+}
+
+void MassBalance::resetIteration() {
+  _availableVolumes = _inputVolumes;
+  _erodedVolumes.fill(0.0);
+  _depositedVolumes.fill(0.0);
+}
+
+void MassBalance::takeDeposit(double thickness, const Facies& facies, DepositParts& out) {
+  const QX_int family = facies.getFamily();
+  if (outOfBudget(family)) {
+    out.push_back({facies.getGrainSize(), thickness});
+    return;
+  }
+  if (_active && isChannelized(family)) {
+    double t = thickness;
+    for (QX_int c = QY_NB_CLASS_GR - 1; c >= 0 && t > 0.0; --c) {
+      double& available = _availableVolumes[static_cast<std::size_t>(c)];
+      if (available <= 0.0) continue;
+      const double take = std::min(t, available);
+      available -= take;
+      _depositedVolumes[static_cast<std::size_t>(c)] += take;
+      out.push_back({Facies::classToGrainSize(c), take});
+      t -= take;
+    }
+    if (t > 0.0) {  // more than the iteration has: class 0 goes negative
+      _availableVolumes[0] -= t;
+      _depositedVolumes[0] += t;
+      out.push_back({Facies::classToGrainSize(0), t});
+    }
+    return;
+  }
+  // Class 15 has no budget entry: it is booked on class 14, the coarsest that has one.
+  const auto c = static_cast<std::size_t>(std::min(facies.getGrainClass(), QY_NB_CLASS_GR - 1));
+  _availableVolumes[c] -= thickness;
+  _depositedVolumes[c] += thickness;
+  out.push_back({facies.getGrainSize(), thickness});
+}
+
+void MassBalance::addErosion(double thickness, const Facies& facies) {
+  if (outOfBudget(facies.getFamily())) return;
+  const QX_int icl = facies.getGrainClass();
+  QX_CHECK(icl >= 0 && icl < QY_NB_CLASS_GR);
+  QX_CHECK(thickness >= 0.);
+  _availableVolumes[static_cast<std::size_t>(icl)] += thickness;
+  _erodedVolumes[static_cast<std::size_t>(icl)] += thickness;
+}
+
+std::ostream& operator<<(std::ostream& os, const MassBalance& mb) {
+  const std::ios_base::fmtflags flags = os.flags();
+  const std::streamsize precision = os.precision();
+  const double k = mb.getCoefficient();
+  os << '\n';
+  for (const char* label :
+       {"Gr. Class |", "Input Vol. |", "Eroded |", "Deposited |", "Eroded-Dep.|", "Avail. Vol."})
+    os << std::setw(13) << std::right << label;
+  os << '\n';
+  os.unsetf(std::ios_base::floatfield);
+  os.precision(3);
+  auto row = [&os, k](double in, double er, double de, double av) {
+    os << std::setw(11) << k * in << " |" << std::setw(11) << k * er << " |" << std::setw(11)
+       << k * de << " |" << std::setw(11) << (er - de) * k << " |" << std::setw(11) << k * av
+       << '\n';
+  };
+  double sums[4] = {0, 0, 0, 0};
+  for (std::size_t c = 0; c < mb.inputVolumes().size(); ++c) {
+    os << std::setw(11) << c << " |";
+    row(mb.inputVolumes()[c], mb.erodedVolumes()[c], mb.depositedVolumes()[c],
+        mb.availableVolumes()[c]);
+    sums[0] += mb.inputVolumes()[c];
+    sums[1] += mb.erodedVolumes()[c];
+    sums[2] += mb.depositedVolumes()[c];
+    sums[3] += mb.availableVolumes()[c];
+  }
+  os << std::setw(11) << "All"
+     << " |";
+  row(sums[0], sums[1], sums[2], sums[3]);
+  os.flags(flags);
+  os.precision(precision);
+  return os;
+}

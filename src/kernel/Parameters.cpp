@@ -531,6 +531,10 @@ bool Parameters::saveParameters(const std::string& path) const {
 bool Parameters::loadParameters(const std::string& path) {
   InDataFile in(path);
   if (!in.is_open()) return false;
+  // A path that opens but cannot be read (a folder) is refused before the reset.
+  in.peek();
+  if (in.bad()) return false;
+  in.clear();
   resetDefaults(true);
   std::string line;
   while (in.readLine(line)) {

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/Parameters.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string dataFile(const std::string& name) {
+  return std::string(ONDAL_TEST_DATA_DIR) + "/parameters/" + name;
+}
+
+// A fresh folder per test, removed afterwards.
+struct ParameterFile : ::testing::Test {
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(::testing::TempDir()) /
+          ("ondal_params_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+}  // namespace
+
+// A fresh table writes its 97 lines in the file order (strings, bools, ints, reals, each in
+// byte order of the keyword) and reads back to the same current values.
+TEST_F(ParameterFile, FreshTableSavesTheGoldenFileAndLoadsItBack) {
+  const Parameters fresh;
+  const std::string file = path("params.txt");
+  ASSERT_TRUE(fresh.saveParameters(file));
+  EXPECT_EQ(readAll(file), readAll(dataFile("fluvial_defaults.txt")));
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+
+  Parameters p;
+  p.setTurbidite();
+  p.setReal("CHNL_WIDTH", 12);
+  p.setString("SIM_TYPE", "Fluvial");
+  ASSERT_TRUE(p.loadParameters(file));
+  EXPECT_EQ(p.printSummary("", true), fresh.printSummary("", true));
+  const std::string again = path("again.txt");
+  ASSERT_TRUE(p.saveParameters(again));
+  EXPECT_EQ(readAll(again), readAll(file));
+}
+
+// Reals are written with the fewest digits, six or more, that read back exactly.
+TEST_F(ParameterFile, ComputedRealsSurviveSaveAndLoad) {
+  Parameters p;
+  const double values[] = {463.1234567, 0.1 + 0.2, 1.0 / 3.0, -2.5e-300, 123456789.0, 1e30};
+  const char* keys[] = {"CHNL_WIDTH",  "DOMAIN_OX",       "EROD_COEF",
+                        "DOMAIN_ZREF", "AG_EP_INIT_ELEV", "AG_OB_MAX"};
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(p.setReal(keys[i], values[i]));
+  p.setString("SIM_TYPE", "My system");
+  p.setBool("GR_PB", true);
+  p.setIndexedInt("SED_LOAD_VOL", 11, -7);
+  const std::string file = path("params.txt");
+  ASSERT_TRUE(p.saveParameters(file));
+  const std::string text = readAll(file);
+  EXPECT_NE(text.find("\nCHNL_WIDTH=463.1234567\n"), std::string::npos);
+  EXPECT_NE(text.find("\nAG_OB_MAX=1e+30\n"), std::string::npos);
+  EXPECT_NE(text.find("\nAG_EP_INIT_ELEV=123456789\n"), std::string::npos);
+
+  Parameters q;
+  ASSERT_TRUE(q.loadParameters(file));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(q.getReal(keys[i]), values[i]) << keys[i];
+  EXPECT_EQ(q.getString("SIM_TYPE"), "My system");
+  EXPECT_TRUE(q.getBool("GR_PB"));
+  EXPECT_EQ(q.getIndexedInt("SED_LOAD_VOL", 11), -7);
+}
+
+// Each file is loaded into a fluvial table whose CHNL_WIDTH was 99: the reset comes first,
+// then lines are assigned up to the first that cannot be.
+TEST_F(ParameterFile, LoadCases) {
+  struct Check {
+    const char* keyword;
+    double value;  // getValue; for SIM_TYPE see text
+  };
+  struct Case {
+    const char* name;
+    const char* content;
+    bool ok;
+    std::vector<Check> checks;
+    const char* simType;
+  };
+  const Case cases[] = {
+      {"blanks around the separator",
+       "  CHNL_WIDTH   =   45  \n",
+       true,
+       {{"CHNL_WIDTH", 45}, {"SIM_SEED", 165426111}, {"CHNL_MAX_DEPTH", 3}},
+       "Fluvial"},
+      {"tabs around the separator",
+       "\tCHNL_WIDTH\t=\t45\t\n",
+       true,
+       {{"CHNL_WIDTH", 45}},
+       "Fluvial"},
+      {"unknown key first",
+       "UNKNOWN_KEY=1\nCHNL_WIDTH=45\n",
+       false,
+       {{"CHNL_WIDTH", 30}},
+       "Fluvial"},
+      {"non-numeric in the middle",
+       "CHNL_WIDTH=45\nCHNL_WIDTH=abc\nSIM_SEED=7\n",
+       false,
+       {{"CHNL_WIDTH", 45}, {"SIM_SEED", 165426111}},
+       "Fluvial"},
+      {"empty number", "CHNL_WIDTH=\nSIM_SEED=7\n", false, {{"SIM_SEED", 165426111}}, "Fluvial"},
+      {"number with trailing text", "CHNL_WIDTH=12abc\n", true, {{"CHNL_WIDTH", 12}}, "Fluvial"},
+      {"bool as 1", "GR_PB=1\n", true, {{"GR_PB", 1}}, "Fluvial"},
+      {"bool as 0.2",
+       "GR_PB=0.2\nAG_RAND_LAMBDA=0\n",
+       true,
+       {{"GR_PB", 1}, {"AG_RAND_LAMBDA", 0}},
+       "Fluvial"},
+      {"bool as a word",
+       "GR_PB=true\nSIM_SEED=7\n",
+       false,
+       {{"GR_PB", 0}, {"SIM_SEED", 165426111}},
+       "Fluvial"},
+      {"int written as a real",
+       "SIM_SEED=12.9\nAG_DRAP=-3.7\n",
+       true,
+       {{"SIM_SEED", 12}, {"AG_DRAP", -3}},
+       "Fluvial"},
+      {"int beyond 32 bits",
+       "CHNL_WIDTH=45\nSIM_SEED=1e12\nAG_DRAP=3\n",
+       false,
+       {{"CHNL_WIDTH", 45}, {"SIM_SEED", 165426111}, {"AG_DRAP", 12}},
+       "Fluvial"},
+      {"int just beyond 32 bits",
+       "SIM_SEED=-2147483649\n",
+       false,
+       {{"SIM_SEED", 165426111}},
+       "Fluvial"},
+      {"int at the 32-bit limit",
+       "SIM_SEED=2147483647\n",
+       true,
+       {{"SIM_SEED", 2147483647}},
+       "Fluvial"},
+      {"split at the last separator",
+       "SIM_TYPE=A=B\nCHNL_WIDTH=45\n",
+       false,
+       {{"CHNL_WIDTH", 30}},
+       "Fluvial"},
+      {"comments and empty lines",
+       "# a comment\n   # indented comment\n\n  \nCHNL_WIDTH=45\n#CHNL_WIDTH=50\n",
+       true,
+       {{"CHNL_WIDTH", 45}},
+       "Fluvial"},
+      {"hash after a value", "SIM_TYPE=Fluvial # main\n", true, {}, "Fluvial # main"},
+      {"line without separator",
+       "~Section\nCHNL_WIDTH=45\n",
+       true,
+       {{"CHNL_WIDTH", 45}},
+       "Fluvial"},
+      {"CRLF line ends",
+       "SIM_TYPE=Lobes\r\nCHNL_WIDTH=45\r\nGR_PB=1\r\n",
+       true,
+       {{"CHNL_WIDTH", 45}, {"GR_PB", 1}},
+       "Lobes"},
+      {"no final line end", "CHNL_WIDTH=45", true, {{"CHNL_WIDTH", 45}}, "Fluvial"},
+      {"empty file", "", true, {{"CHNL_WIDTH", 30}, {"DOMAIN_DX", 10}}, "Fluvial"},
+      {"indexed entry", "SED_LOAD_VOL_10=55\n", true, {{"SED_LOAD_VOL_10", 55}}, "Fluvial"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("case.txt");
+    writeAll(file, c.content);
+    Parameters p;
+    p.setReal("CHNL_WIDTH", 99);
+    p.setReal("DOMAIN_DX", 99);
+    EXPECT_EQ(p.loadParameters(file), c.ok);
+    for (const Check& k : c.checks) EXPECT_EQ(p.getValue(k.keyword), k.value) << k.keyword;
+    EXPECT_EQ(p.getString("SIM_TYPE"), c.simType);
+  }
+}
+
+// The load resets to the type current before it: a file of another type sets the current
+// values, the defaults in force stay those of the old type until the next reset.
+TEST_F(ParameterFile, LoadKeepsTheDefaultsOfTheTypeBeforeIt) {
+  const std::string file = path("turbidite.txt");
+  writeAll(file, "SIM_TYPE=Turbidite\n");
+  Parameters p;
+  p.setCondAvulsion(false);
+  p.setCondSandRatio(0.7);
+  p.setInt("DOMAIN_NX", 40);
+  ASSERT_TRUE(p.loadParameters(file));
+  EXPECT_TRUE(p.isTurbidite());
+  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 30.0);
+  EXPECT_EQ(p.getDefaultReal("CHNL_WIDTH"), 30.0);
+  EXPECT_EQ(p.getInt("DOMAIN_NX"), 251);
+  EXPECT_TRUE(p.getCondAvulsion());
+  EXPECT_EQ(p.getCondSandRatio(), 0.7);
+  p.resetDefaults(false);
+  EXPECT_EQ(p.getDefaultReal("CHNL_WIDTH"), 800.0);
+
+  // Loaded into a turbidite table, the same file installs the turbidite defaults first.
+  Parameters t;
+  t.setTurbidite();
+  t.setReal("DOMAIN_DX", 5);
+  ASSERT_TRUE(t.loadParameters(file));
+  EXPECT_EQ(t.getReal("CHNL_WIDTH"), 800.0);
+  EXPECT_EQ(t.getReal("DOMAIN_DX"), 200.0);
+}
+
+TEST_F(ParameterFile, UnreadableFileLeavesTheTableUntouched) {
+  Parameters p;
+  p.setReal("CHNL_WIDTH", 45);
+  p.setCondAvulsion(false);
+  EXPECT_FALSE(p.loadParameters(path("missing.txt")));
+  EXPECT_FALSE(p.loadParameters(dir.string()));  // a folder opens but cannot be read
+  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 45.0);
+  EXPECT_FALSE(p.getCondAvulsion());
+}
+
+// A save that cannot complete answers false and leaves the previous file as it was, with no
+// temporary file beside it.
+TEST_F(ParameterFile, FailedSaveKeepsThePreviousFile) {
+  const std::string file = path("params.txt");
+  Parameters p;
+  ASSERT_TRUE(p.saveParameters(file));
+  const std::string before = readAll(file);
+  p.setReal("CHNL_WIDTH", 45);
+
+  EXPECT_FALSE(p.saveParameters(path("no_such_folder/params.txt")));
+
+  // The temporary file cannot be created.
+  fs::create_directory(file + ".tmp");
+  EXPECT_FALSE(p.saveParameters(file));
+  EXPECT_EQ(readAll(file), before);
+  fs::remove(file + ".tmp");
+
+  // The writes fail part way: the file size limit stops the temporary file at 300 bytes.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct sigaction ignore {
+  }, oldAction{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &oldAction), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 300;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = p.saveParameters(file);
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &oldAction, nullptr);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(readAll(file), before);
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+
+  ASSERT_TRUE(p.saveParameters(file));
+  EXPECT_NE(readAll(file), before);
+}
+
+TEST(ParameterSummary, MainListOfAFreshTable) {
+  const Parameters p;
+  EXPECT_EQ(p.printSummary("  ", false),
+            "  AG_OB_POISSON = 70 (70) [1, 2147483647]\n"
+            "  AV_LOC_POISSON = 280 (280) [1, 2147483647]\n"
+            "  AV_REG_POISSON = 500 (500) [1, 2147483647]\n"
+            "  AG_EXP_DEC_THICK = 919 (919) [5, 1e+30]\n"
+            "  AG_OB_NORM_MEAN = 0.1 (0.1) [0, 1e+30]\n"
+            "  CHNL_FLW_DIR = 90 (90) [-360, 360]\n"
+            "  CHNL_MAX_DEPTH = 3 (3) [0.5, 15]\n"
+            "  CHNL_WAVELENGTH = 375 (375) [10, 10000]\n"
+            "  CHNL_WIDTH = 30 (30) [5, 500]\n"
+            "  EROD_COEF = 4e-08 (4e-08) [0, 2e-07]\n");
+}
+
+// The full summary lists every entry with its default and bounds, then the twelve settings;
+// the goldens hold both system types' columns.
+TEST(ParameterSummary, FullSummaryOfBothSystemTypes) {
+  Parameters p;
+  const std::string fluvial = readAll(dataFile("summary_fluvial.txt"));
+  EXPECT_EQ(p.printSummary("  ", true), fluvial);
+  p.setTurbidite();
+  EXPECT_EQ(p.printSummary("  ", true), readAll(dataFile("summary_turbidite.txt")));
+  p.setFluvial();
+  EXPECT_EQ(p.printSummary("  ", true), fluvial);
+
+  std::istringstream lines(fluvial);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) ++n;
+  EXPECT_EQ(n, 97 + 12);
+}
+
+TEST(ParameterSummary, SettingLinesFollowTheSettings) {
+  Parameters p;
+  p.setSinuosityInterval(0);
+  p.setCurvaturePointsNumber(7);
+  p.setCondMigrationFactor(0);
+  p.setCondAvulsion(false);
+  p.setCondForceAvulsion(false);
+  p.setCondBlockAvulsion(false);
+  p.setNoChannelFilling(true);
+  p.setBankErodibility(0.25);
+  p.setTurbiditeAggradationHeight(1e30);
+  p.setOldFillingAlgorithm(true);
+  p.setScourFactor(0.5);
+  p.setFrictionCoefficient(0.125);
+  const std::string s = p.printSummary("> ", true);
+  const std::string settings = s.substr(s.find("> Real Sinuosity"));
+  EXPECT_EQ(settings,
+            "> Real Sinuosity Computation Interval         = 0\n"
+            "> Number of Points for Curvatures Calculation = 7\n"
+            "> Maximum Well Influence Distance Factor      = Not used\n"
+            "> Avulsions Conditioned by Wells              = No\n"
+            "> Conditioning Force Avulsion                 = No\n"
+            "> Conditioning Block Avulsion                 = No\n"
+            "> Fill Abandoned Channels                     = No\n"
+            "> Bank Erodibility Coefficient                = 0.25\n"
+            "> Turbidites Aggradation Height Coefficient     = 1e+30\n"
+            "> Using Old Filling Algorithm                 = Yes\n"
+            "> Scour Factor                                = 0.5\n"
+            "> Friction Coefficient                        = 0.125\n");
+  p.setScourFactor(0);
+  p.setFrictionCoefficient(0);
+  const std::string zero = p.printSummary("", true);
+  EXPECT_NE(zero.find("\nScour Factor                                = Not used\n"),
+            std::string::npos);
+  EXPECT_NE(zero.find("\nFriction Coefficient                        = Not used\n"),
+            std::string::npos);
+}
+
+TEST(ParameterRanges, CheckRangesReportsNothing) {
+  Parameters p;
+  p.setReal("CHNL_WIDTH", 1e6);
+  std::string text = "left over";
+  EXPECT_FALSE(p.checkRanges(text));
+  EXPECT_EQ(text, "");
+}

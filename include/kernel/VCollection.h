@@ -1,0 +1,75 @@
+#pragma once
+
+#include <iosfwd>
+#include <vector>
+
+#include "kernel/Constants.h"
+#include "kernel/DepositionUnit.h"
+#include "kernel/Geometry.h"
+
+// A vertical column at one map position: a grid column of the block or a well.
+// Elevations are stored relative; absolute = relative + reference offset + flattening offset.
+class VCollection {
+ public:
+  explicit VCollection(double z = 0.0) : _zb(z), _zt(z) {}
+  VCollection(const VCollection&) = default;
+  VCollection& operator=(const VCollection&) = default;
+  virtual ~VCollection() = default;
+
+  virtual void setUpperLimit(double value) { _upperLimit = value; }
+  virtual void setUpperLimitFromAbsolute(double value) {
+    _upperLimit = value - _referenceElevation - _flattening;
+  }
+  virtual void setReferenceElevation(double offset) { _referenceElevation = offset; }
+  // Moves bottom and top so that their absolute elevations stay; units are not touched.
+  virtual void setFlattening(double offset) {
+    const double shift = _flattening - offset;
+    _zb += shift;
+    _zt += shift;
+    _flattening = offset;
+  }
+
+  const Point2D& getPosition() const { return _position; }
+  const Point2D& getLocation() const { return _location; }
+  void setPosition(const Point2D& p) { _position = p; }
+  void setLocation(const Point2D& p) { _location = p; }
+  double getReferenceElevation() const { return _referenceElevation; }
+  double getFlattening() const { return _flattening; }
+  double getBottom() const { return _zb; }
+  double getTop() const { return _zt; }
+  double getUpperLimit() const { return _upperLimit; }
+  double getAbsoluteBottom() const { return _zb + _referenceElevation + _flattening; }
+  double getAbsoluteTop() const { return _zt + _referenceElevation + _flattening; }
+
+ protected:
+  Point2D _position;
+  Point2D _location;
+  double _referenceElevation = 0.0;
+  double _flattening = 0.0;
+  double _zb = 0.0;
+  double _zt = 0.0;
+  double _upperLimit = QX_UNDEF_REAL;
+};
+
+// A column of deposition units, bottom unit first. Invariant kept by the column
+// operations: top - bottom = sum of unit thicknesses (a residual below one step aside).
+class DepositionUnitCollection : public VCollection {
+ public:
+  explicit DepositionUnitCollection(double z = 0.0) : VCollection(z) {}
+  ~DepositionUnitCollection() override = default;
+
+  const std::vector<DepositionUnit>& getUnits() const { return _units; }
+  std::size_t size() const { return _units.size(); }
+
+  // Reference offset, bottom, top (binary64), unit count (int32), then three bytes a unit.
+  void writeBinary(std::ostream& os) const;
+  // Reads the record into a scratch copy and takes it only when it is whole: a short
+  // or malformed record answers false and leaves the collection as it was.
+  bool readBinary(std::istream& is);
+
+  // Bytes of the record for u units.
+  static constexpr std::size_t recordSize(std::size_t u) { return 28 + 3 * u; }
+
+ protected:
+  std::vector<DepositionUnit> _units;
+};

@@ -182,7 +182,9 @@ bool Core::checkConsistency() {
 }
 
 void Core::trimUndefinedEnds() {
-  while (!_samples.empty() && _samples.back().getFacies() == QX_FACIES_UDF) _samples.pop_back();
+  // The first sample is left to the top pass, so that a core made only of undefined
+  // samples ends with its top at the bottom of the first one.
+  while (_samples.size() > 1 && _samples.back().getFacies() == QX_FACIES_UDF) _samples.pop_back();
   std::size_t n = 0;
   while (n < _samples.size() && _samples[n].getFacies() == QX_FACIES_UDF) {
     _top_elevation = _samples[n].getBottomElevation();

@@ -6,6 +6,7 @@
 
 #include "kernel/Constants.h"
 #include "kernel/Facies.h"
+#include "kernel/FaciesGroups.h"
 #include "kernel/Geometry.h"
 
 class Tracer;

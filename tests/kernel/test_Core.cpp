@@ -8,25 +8,11 @@
 
 #include "kernel/Core.h"
 #include "kernel/Tracer.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios_base::binary);
-  std::ostringstream os;
-  os << in.rdbuf();
-  return os.str();
-}
-
-template <class F>
-std::string checkFailure(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s;
-  }
-  return "";
-}
 
 // Bottom elevation and height of a sample as the test lists it.
 struct Extent {
@@ -346,7 +332,8 @@ TEST(Core, ToStringMatchesGoldenText) {
   ASSERT_TRUE(core.addSample(1, 10.1234567, 0, 0, "CL"));
   ASSERT_TRUE(core.addSample(8, 9.25, 0, 0, "OB"));
   ASSERT_TRUE(core.addSample(2, 9.25, 0, 0, "PB"));
-  EXPECT_EQ(core.toString(), readAll(std::string(ONDAL_TEST_DATA_DIR) + "/core/three_samples.txt"));
+  EXPECT_EQ(core.toString(),
+            readFile(std::string(ONDAL_TEST_DATA_DIR) + "/core/three_samples.txt"));
 }
 
 TEST(Core, ToStringLabelsPadToFourCharacters) {

@@ -5,20 +5,13 @@
 #include <string>
 
 #include "kernel/Facies.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
 
 // Runs f and answers the text of the consistency error it raised ("" when none).
-template <class F>
-std::string checkFailure(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s;
-  }
-  return "";
-}
-
 struct FamilyRow {
   int id;
   const char* abbreviation;

@@ -7,29 +7,15 @@
 #include <string>
 
 #include "kernel/FaciesColorMap.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/facies/";
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios_base::binary);
-  std::ostringstream os;
-  os << in.rdbuf();
-  return os.str();
-}
-
-template <class F>
-std::string checkFailure(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s;
-  }
-  return "";
-}
 
 bool startsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -225,7 +211,7 @@ TEST_F(ColorMapFile, DefaultMapWritesTheGoldenFileAndReadsBackUnchanged) {
   const FaciesColorMap def;
   std::string error;
   ASSERT_TRUE(def.writeColorMapFile(path("colors.txt"), error)) << error;
-  EXPECT_EQ(readAll(path("colors.txt")), readAll(kData + "default_colormap.txt"));
+  EXPECT_EQ(readFile(path("colors.txt")), readFile(kData + "default_colormap.txt"));
   EXPECT_FALSE(fs::exists(path("colors.txt.tmp")));
 
   FaciesColorMap m;
@@ -299,14 +285,14 @@ TEST_F(ColorMapFile, FailedWriteKeepsTheOldFile) {
   const FaciesColorMap def;
   std::string error;
   ASSERT_TRUE(def.writeColorMapFile(path("colors.txt"), error));
-  const std::string old = readAll(path("colors.txt"));
+  const std::string old = readFile(path("colors.txt"));
 
   // The temporary file cannot be created where a folder of its name stands.
   fs::create_directories(path("colors.txt.tmp"));
   FaciesColorMap other = twoFacies();
   EXPECT_FALSE(other.writeColorMapFile(path("colors.txt"), error));
   EXPECT_EQ(error, "Cannot write facies colormap file " + path("colors.txt"));
-  EXPECT_EQ(readAll(path("colors.txt")), old);
+  EXPECT_EQ(readFile(path("colors.txt")), old);
 
   // A folder that does not exist.
   EXPECT_FALSE(def.writeColorMapFile(path("no/such/folder/colors.txt"), error));

@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "kernel/Parameters.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 std::string dataFile(const std::string& name) {
   return std::string(ONDAL_TEST_DATA_DIR) + "/parameters/" + name;
@@ -52,7 +45,7 @@ TEST_F(ParameterFile, FreshTableSavesTheGoldenFileAndLoadsItBack) {
   const Parameters fresh;
   const std::string file = path("params.txt");
   ASSERT_TRUE(fresh.saveParameters(file));
-  EXPECT_EQ(readAll(file), readAll(dataFile("fluvial_defaults.txt")));
+  EXPECT_EQ(readFile(file), readFile(dataFile("fluvial_defaults.txt")));
   EXPECT_FALSE(fs::exists(file + ".tmp"));
 
   Parameters p;
@@ -63,7 +56,7 @@ TEST_F(ParameterFile, FreshTableSavesTheGoldenFileAndLoadsItBack) {
   EXPECT_EQ(p.printSummary("", true), fresh.printSummary("", true));
   const std::string again = path("again.txt");
   ASSERT_TRUE(p.saveParameters(again));
-  EXPECT_EQ(readAll(again), readAll(file));
+  EXPECT_EQ(readFile(again), readFile(file));
 }
 
 // Reals are written with the fewest digits, six or more, that read back exactly.
@@ -78,7 +71,7 @@ TEST_F(ParameterFile, ComputedRealsSurviveSaveAndLoad) {
   p.setIndexedInt("SED_LOAD_VOL", 11, -7);
   const std::string file = path("params.txt");
   ASSERT_TRUE(p.saveParameters(file));
-  const std::string text = readAll(file);
+  const std::string text = readFile(file);
   EXPECT_NE(text.find("\nCHNL_WIDTH=463.1234567\n"), std::string::npos);
   EXPECT_NE(text.find("\nAG_OB_MAX=1e+30\n"), std::string::npos);
   EXPECT_NE(text.find("\nAG_EP_INIT_ELEV=123456789\n"), std::string::npos);
@@ -187,7 +180,7 @@ TEST_F(ParameterFile, LoadCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = path("case.txt");
-    writeAll(file, c.content);
+    writeFile(file, c.content);
     Parameters p;
     p.setReal("CHNL_WIDTH", 99);
     p.setReal("DOMAIN_DX", 99);
@@ -201,7 +194,7 @@ TEST_F(ParameterFile, LoadCases) {
 // values, the defaults in force stay those of the old type until the next reset.
 TEST_F(ParameterFile, LoadKeepsTheDefaultsOfTheTypeBeforeIt) {
   const std::string file = path("turbidite.txt");
-  writeAll(file, "SIM_TYPE=Turbidite\n");
+  writeFile(file, "SIM_TYPE=Turbidite\n");
   Parameters p;
   p.setCondAvulsion(false);
   p.setCondSandRatio(0.7);
@@ -241,7 +234,7 @@ TEST_F(ParameterFile, FailedSaveKeepsThePreviousFile) {
   const std::string file = path("params.txt");
   Parameters p;
   ASSERT_TRUE(p.saveParameters(file));
-  const std::string before = readAll(file);
+  const std::string before = readFile(file);
   p.setReal("CHNL_WIDTH", 45);
 
   EXPECT_FALSE(p.saveParameters(path("no_such_folder/params.txt")));
@@ -249,7 +242,7 @@ TEST_F(ParameterFile, FailedSaveKeepsThePreviousFile) {
   // The temporary file cannot be created.
   fs::create_directory(file + ".tmp");
   EXPECT_FALSE(p.saveParameters(file));
-  EXPECT_EQ(readAll(file), before);
+  EXPECT_EQ(readFile(file), before);
   fs::remove(file + ".tmp");
 
   // The writes fail part way: the file size limit stops the temporary file at 300 bytes.
@@ -266,11 +259,11 @@ TEST_F(ParameterFile, FailedSaveKeepsThePreviousFile) {
   setrlimit(RLIMIT_FSIZE, &old);
   sigaction(SIGXFSZ, &oldAction, nullptr);
   EXPECT_FALSE(saved);
-  EXPECT_EQ(readAll(file), before);
+  EXPECT_EQ(readFile(file), before);
   EXPECT_FALSE(fs::exists(file + ".tmp"));
 
   ASSERT_TRUE(p.saveParameters(file));
-  EXPECT_NE(readAll(file), before);
+  EXPECT_NE(readFile(file), before);
 }
 
 TEST(ParameterSummary, MainListOfAFreshTable) {
@@ -292,10 +285,10 @@ TEST(ParameterSummary, MainListOfAFreshTable) {
 // the goldens hold both system types' columns.
 TEST(ParameterSummary, FullSummaryOfBothSystemTypes) {
   Parameters p;
-  const std::string fluvial = readAll(dataFile("summary_fluvial.txt"));
+  const std::string fluvial = readFile(dataFile("summary_fluvial.txt"));
   EXPECT_EQ(p.printSummary("  ", true), fluvial);
   p.setTurbidite();
-  EXPECT_EQ(p.printSummary("  ", true), readAll(dataFile("summary_turbidite.txt")));
+  EXPECT_EQ(p.printSummary("  ", true), readFile(dataFile("summary_turbidite.txt")));
   p.setFluvial();
   EXPECT_EQ(p.printSummary("  ", true), fluvial);
 

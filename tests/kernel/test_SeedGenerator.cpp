@@ -8,6 +8,9 @@
 #include "kernel/DataFile.h"
 #include "kernel/SeedGenerator.h"
 #include "support/RandomTestSupport.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
 
@@ -23,11 +26,6 @@ SeedGenerator seeded(int seed) {
   SeedGenerator g;
   g.setSeed(seed);
   return g;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios_base::binary);
-  out << text;
 }
 
 // All 34 keys of a complete state, with one line replaced or dropped.
@@ -141,7 +139,7 @@ TEST(SeedGenerator, IncompleteOrInvalidStatesAreRefused) {
   };
   ScratchFolder dir;
   for (const auto& c : cases) {
-    writeText(dir.file("state.txt"), c.text);
+    writeFile(dir.file("state.txt"), c.text);
     SeedGenerator g = seeded(99);
     InDataFile in(dir.file("state.txt"));
     EXPECT_FALSE(g.load(in)) << c.what;
@@ -155,7 +153,7 @@ TEST(SeedGenerator, IncompleteOrInvalidStatesAreRefused) {
   expectSameState(g, seeded(byDefault));
 
   // The complete form of the same text loads (CRLF line ends included).
-  writeText(dir.file("state.txt"), stateText("", ""));
+  writeFile(dir.file("state.txt"), stateText("", ""));
   InDataFile in(dir.file("state.txt"));
   EXPECT_TRUE(g.load(in));
   expectSameState(g, seeded(4242));

@@ -10,6 +10,9 @@
 #include "kernel/SeedGenerator.h"
 #include "kernel/TimeProcess.h"
 #include "support/RandomTestSupport.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
 
@@ -27,11 +30,6 @@ std::vector<int> eventsBetween(TimeProcess& p, int first, int last) {
     if (p.happensAt(it)) events.push_back(it);
   }
   return events;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios_base::binary);
-  out << text;
 }
 
 }  // namespace
@@ -183,7 +181,7 @@ TEST(TimeProcess, LoadCases) {
   ScratchFolder dir;
   SeedGenerator g;
   for (const auto& c : cases) {
-    writeText(dir.file("dyn.txt"), c.text);
+    writeFile(dir.file("dyn.txt"), c.text);
     auto p = makeTimeProcess(g, law(1, 10), 7);
     p->isDueAt(7);
     InDataFile in(dir.file("dyn.txt"));

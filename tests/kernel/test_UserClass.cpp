@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "kernel/UserClass.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
-
-template <class F>
-std::string checkFailure(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s;
-  }
-  return "";
-}
 
 UserClassList listOf(int type) {
   UserClassList l;

@@ -11,20 +11,13 @@
 #include "kernel/ColorRGB.h"
 #include "kernel/DataFile.h"
 #include "kernel/Geometry.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
 
 // The expression part of a failed consistency check.
-template <class F>
-std::string checkText(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s.substr(0, s.find(" failed at ["));
-  }
-  return "no throw";
-}
-
 std::vector<Point2D> square2() {
   return {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
 }

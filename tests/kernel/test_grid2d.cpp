@@ -6,18 +6,11 @@
 
 #include "interface/Grid2DIterator.h"
 #include "kernel/Grid2D.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
-
-template <class F>
-std::string checkText(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s.substr(0, s.find(" failed at ["));
-  }
-  return "no throw";
-}
 
 // A 3 by 2 grid whose cell k holds k.
 Grid2D<int> numbered() {

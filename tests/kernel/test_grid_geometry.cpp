@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "kernel/GridGeometry.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
-
-template <class F>
-std::string checkText(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s.substr(0, s.find(" failed at ["));
-  }
-  return "no throw";
-}
 
 std::string dump(const GridParams& g) {
   std::ostringstream s;

@@ -1,39 +1,20 @@
 #pragma once
 
-// Helpers shared by the random-number tests: a private scratch folder and a seed
-// generator whose next raw integers are chosen by the test.
+// Helpers shared by the random-number tests: a seed generator whose next raw
+// integers are chosen by the test.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "kernel/DataFile.h"
 #include "kernel/SeedGenerator.h"
+#include "support/TestSupport.h"
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ondal-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& path() const { return _path; }
-  std::string file(const std::string& name) const { return _path + "/" + name; }
-
- private:
-  std::string _path;
-};
+using testing_support::ScratchFolder;
 
 // Loads a state into g whose next draws are exactly raws: each draw's value
 // selects the table entry of the following one. Fails the test when two draws

@@ -30,16 +30,8 @@ void expectColor(const ColorRGB& c, double r, double g, double b) {
 // A scratch folder per test, removed afterwards.
 class ColorMapFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    _dir = fs::temp_directory_path() /
-           ("ondal_colormap_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override { fs::remove_all(_dir); }
-  std::string path(const std::string& name) const { return (_dir / name).string(); }
-  fs::path _dir;
+  std::string path(const std::string& name) const { return _dir.file(name); }
+  ScratchFolder _dir;
 };
 
 // Two facies entries "A" and "B", for the small fixtures.

@@ -8,28 +8,30 @@
 #include "kernel/ColorRGB.h"
 #include "kernel/Constants.h"
 #include "kernel/DataFile.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
 
+// Every test file lives in this process's own scratch folder.
+const ScratchFolder& scratch() {
+  static const ScratchFolder folder;
+  return folder;
+}
+
 std::string tempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("ondal_datafile_" + name)).string();
+  return scratch().file(name);
 }
 
 std::string writeTemp(const std::string& name, const std::string& content) {
   const std::string p = tempPath(name);
-  std::ofstream(p, std::ios::binary) << content;
+  writeFile(p, content);
   return p;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string data(const std::string& rel) {
-  return std::string(ONDAL_TEST_DATA_DIR) + "/" + rel;
+  return dataPath(rel);
 }
 
 }  // namespace

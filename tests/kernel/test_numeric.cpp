@@ -11,6 +11,9 @@
 #include "kernel/FileReplace.h"
 #include "kernel/Numeric.h"
 #include "kernel/StringUtils.h"
+#include "support/TestSupport.h"
+
+using testing_support::ScratchFolder;
 
 using namespace ondal;
 
@@ -108,7 +111,8 @@ TEST(StringUtils, TrimSplitAndSafeNames) {
 }
 
 TEST(FileReplace, FailedWriteLeavesTheOldFile) {
-  const std::string path = (std::filesystem::temp_directory_path() / "ondal_replace.txt").string();
+  const ScratchFolder scratch;
+  const std::string path = scratch.file("replace.txt");
   std::ofstream(path) << "old";
   {
     ReplacingOutFile f(path);
@@ -129,5 +133,4 @@ TEST(FileReplace, FailedWriteLeavesTheOldFile) {
   std::ifstream in2(path);
   in2 >> content;
   EXPECT_EQ(content, "new");
-  std::filesystem::remove(path);
 }

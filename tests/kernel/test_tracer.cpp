@@ -11,6 +11,9 @@
 
 #include "kernel/Check.h"
 #include "kernel/Tracer.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace {
 
@@ -28,15 +31,13 @@ class TracerTest : public ::testing::Test {
   Tracer tracer;
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+const ScratchFolder& scratch() {
+  static const ScratchFolder folder;
+  return folder;
 }
 
 std::string tempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("ondal_tracer_" + name)).string();
+  return scratch().file(name);
 }
 
 }  // namespace

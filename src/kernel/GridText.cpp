@@ -207,11 +207,113 @@ bool parseLeadingReal(std::string_view text, double& out) {
   return true;
 }
 
-void appendDefault(std::string& out, double value) {
+namespace {
+
+// Exact powers of ten: every one up to 1e22 is a double.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+const char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void appendSlow(std::string& out, double value) {
   char buffer[64];
   const auto r =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
   out.append(buffer, r.ptr);
+}
+
+}  // namespace
+
+// The six significant digits come from one scaling by an exact power of ten and a
+// rounding; a value whose scaled form lies near a rounding tie, or beyond the exact
+// powers, goes to the library's correctly rounded formatting instead. The layout is
+// that of printf's %g: fixed for exponents from -4 to 5, else d.ddddde+XX, trailing
+// zeros dropped.
+void appendDefault(std::string& out, double value) {
+  if (!std::isfinite(value) || value == 0.0) {
+    appendSlow(out, value);
+    return;
+  }
+  const double a = std::fabs(value);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int e2 = static_cast<int>(bits >> 52) - 1023;
+  // floor(e2 * log10(2)): the decimal exponent or one below it.
+  int e = (e2 * 78913) >> 18;
+  long long digits = 0;
+  for (int attempt = 0;; ++attempt) {
+    const int shift = 5 - e;
+    if (attempt == 2 || shift < -22 || shift > 22) {
+      appendSlow(out, value);
+      return;
+    }
+    const double y = shift >= 0 ? a * kPow10[shift] : a / kPow10[-shift];
+    if (y >= 1e6) {
+      ++e;
+      continue;
+    }
+    const long long whole = static_cast<long long>(y);
+    const double fraction = y - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) < 1e-6) {
+      appendSlow(out, value);
+      return;
+    }
+    digits = fraction < 0.5 ? whole : whole + 1;
+    break;
+  }
+  if (digits == 1000000) {  // rounded up into the next decade
+    digits = 100000;
+    ++e;
+  }
+  if (digits < 100000) {
+    appendSlow(out, value);
+    return;
+  }
+  char d[6];
+  std::memcpy(d, kTwoDigits + 2 * (digits / 10000), 2);
+  std::memcpy(d + 2, kTwoDigits + 2 * ((digits / 100) % 100), 2);
+  std::memcpy(d + 4, kTwoDigits + 2 * (digits % 100), 2);
+  int last = 5;  // last significant digit kept
+  while (last > 0 && d[last] == '0') --last;
+
+  char buffer[32];
+  char* p = buffer;
+  if (value < 0) *p++ = '-';
+  if (e >= -4 && e < 6) {
+    if (e >= 0) {
+      for (int n = 0; n <= e; ++n) *p++ = d[n];
+      if (last > e) {
+        *p++ = '.';
+        for (int n = e + 1; n <= last; ++n) *p++ = d[n];
+      }
+    } else {
+      *p++ = '0';
+      *p++ = '.';
+      for (int n = 0; n < -e - 1; ++n) *p++ = '0';
+      for (int n = 0; n <= last; ++n) *p++ = d[n];
+    }
+  } else {
+    *p++ = d[0];
+    if (last > 0) {
+      *p++ = '.';
+      for (int n = 1; n <= last; ++n) *p++ = d[n];
+    }
+    *p++ = 'e';
+    int x = e;
+    if (x < 0) {
+      *p++ = '-';
+      x = -x;
+    } else {
+      *p++ = '+';
+    }
+    if (x >= 100) *p++ = static_cast<char>('0' + x / 100);
+    *p++ = static_cast<char>('0' + (x / 10) % 10);
+    *p++ = static_cast<char>('0' + x % 10);
+  }
+  out.append(buffer, p);
 }
 
 }  // namespace ondal

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -513,6 +516,24 @@ TEST(GridText, NumbersReadAndWrittenAsATextStreamDoes) {
     ondal::appendDefault(mine, v);
     EXPECT_EQ(mine, s.str());
   }
+  // The fast path against the stream over many magnitudes, ties and decade edges.
+  std::mt19937_64 random(20240611);
+  int mismatches = 0;
+  for (int n = 0; n < 200000; ++n) {
+    const double mantissa = static_cast<double>(random() % 2000000) + (n % 2 ? 0.5 : 0.0);
+    const int exponent = static_cast<int>(random() % 60) - 30;
+    double v = mantissa * std::pow(10.0, exponent) * (random() % 2 ? -1 : 1);
+    if (n % 3 == 0) {
+      const std::uint64_t bits = random();
+      std::memcpy(&v, &bits, sizeof v);
+    }
+    std::ostringstream s;
+    s << v;
+    std::string mine;
+    ondal::appendDefault(mine, v);
+    if (mine != s.str() && ++mismatches <= 5) ADD_FAILURE() << s.str() << " written " << mine;
+  }
+  EXPECT_EQ(mismatches, 0);
   struct Case {
     const char* text;
     bool ok;

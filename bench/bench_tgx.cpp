@@ -37,6 +37,7 @@ void BM_WriteTgx2000(benchmark::State& state) {
     if (!g.writeTgx(path, nullptr, "+Y +X +Z")) state.SkipWithError(g.getLastError().c_str());
   }
   state.SetBytesProcessed(state.iterations() * fileSize(path));
+  std::remove(path.c_str());
 }
 
 void BM_ReadTgx2000(benchmark::State& state) {
@@ -49,6 +50,7 @@ void BM_ReadTgx2000(benchmark::State& state) {
     if (!g.readTgx(path)) state.SkipWithError(g.getLastError().c_str());
   }
   state.SetBytesProcessed(state.iterations() * fileSize(path));
+  std::remove(path.c_str());
 }
 
 // With the format detection in front, as imports do it.

@@ -77,10 +77,15 @@ bool LineReader::nextDataLine(std::string_view& line, char comment) {
 
 bool LineReader::findKeyword(std::string_view keyword, std::string_view& line, char comment) {
   rewind();
-  std::string_view t;
-  while (nextDataLine(t, comment)) {
-    if (t.size() >= keyword.size() && t.compare(0, keyword.size(), keyword) == 0) {
-      line = t;
+  std::string_view raw;
+  // A data line begins with the keyword exactly when its text after the leading
+  // blanks does; the trimming is left for the line found.
+  while (nextRawLine(raw)) {
+    std::size_t b = 0;
+    while (b < raw.size() && isBlankChar(raw[b])) ++b;
+    if (b == raw.size() || raw[b] == comment) continue;
+    if (raw.size() - b >= keyword.size() && raw.compare(b, keyword.size(), keyword) == 0) {
+      line = trimBlanks(raw);
       return true;
     }
   }

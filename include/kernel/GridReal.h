@@ -1,0 +1,116 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "kernel/Constants.h"
+#include "kernel/GridFormat.h"
+#include "kernel/GridGeometry.h"
+
+class iTracer;
+
+// A regular 2D or 3D grid of reals: node (i, j, k) at index i + nx * (j + ny * k).
+// Every internal use of the value operations goes through the virtual call, so a
+// specialisation that overrides one changes them all.
+class GridReal : public GridParams {
+ public:
+  GridReal();
+  GridReal(double dx, double dy, int nx, int ny, double ox, double oy, double fillValue);
+  explicit GridReal(const GridParams& geometry);
+  // Name, undefined text and undefined value take their defaults; no extra variables.
+  GridReal(const GridReal& other);
+  // Takes name and undefined attributes too; the extra variables are dropped.
+  GridReal& operator=(const GridReal& other);
+  ~GridReal() override;
+
+  void reset() override;
+  void setGeometry(const GridParams& geometry) override;
+  virtual void setGeometry3D(double dx, double dy, double dz, int nx, int ny, int nz, double ox,
+                             double oy, double oz, double fillValue);
+  virtual void setGeometry2D(double dx, double dy, int nx, int ny, double ox, double oy,
+                             double fillValue);
+  virtual bool checkValue(double& value, bool clamp) const;
+  virtual void fill(double value);
+  // Row i holds the nodes of X index i.
+  virtual void setValues2D(const std::vector<std::vector<double>>& rows);
+  // Element j + ny * (i + nx * k): Y fastest, then X, then Z.
+  virtual void setValues(int size, const double* values);
+  // Element k + nz * (j + ny * i): column by column.
+  virtual void setValuesByColumn(int size, const double* values);
+  virtual void addConstant(double constant);
+  // Resamples a 2D source onto this grid's nodes by world position.
+  virtual bool migrate(const GridReal& source, bool failOnUndefined, bool verbose, iTracer* tracer);
+  virtual bool getValue(int i, int j, int k, double& value) const;
+  virtual bool getColumn(int i, int j, std::vector<double>& column) const;
+  virtual bool getValue(int i, int j, double& value) const;
+  // All values in the order of setValues; the vector is sized by the grid, so no
+  // caller's array can be overrun. False at the first failed read.
+  virtual bool getValues(std::vector<double>& values) const;
+  virtual bool setValue(int i, int j, int k, double value);
+  // Every level of column (i, j).
+  virtual bool setValue(int i, int j, double value);
+  virtual bool writeGrid(const std::string& path, iTracer* tracer, GridFormat format,
+                         const std::string& order) const;
+  virtual bool readGrid(const std::string& path);
+
+  // Shares the geometry check of isCompatible (no location, no 3D); not owned.
+  bool addVariable(GridReal* grid);
+  const std::vector<GridReal*>& getVariables() const { return _variables; }
+  bool hasValues() const { return !_values.empty(); }
+  // Mean of the defined values; the undefined value when there is none.
+  double getMean() const;
+
+  double getMinimum() const { return _minimum; }
+  double getMaximum() const { return _maximum; }
+  int getMinimumI() const { return _minI; }
+  int getMinimumJ() const { return _minJ; }
+  int getMaximumI() const { return _maxI; }
+  int getMaximumJ() const { return _maxJ; }
+
+  const std::string& getName() const { return _name; }
+  void setName(const std::string& name) { _name = name; }
+  const std::string& getUndefinedText() const { return _undefinedText; }
+  void setUndefinedText(const std::string& text) { _undefinedText = text; }
+  double getUndefinedValue() const { return _undefinedValue; }
+  void setUndefinedValue(double value) { _undefinedValue = value; }
+  const std::string& getLastError() const { return _lastError; }
+
+  // The value writer shared by the text formats: one line per node in the given axis
+  // order, built in memory and written in one piece, so a stop leaves nothing.
+  bool writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order) const;
+
+  bool readTgx(const std::string& path);
+  bool writeTgx(const std::string& path, iTracer* tracer, const std::string& order) const;
+  bool readGslib(const std::string& path);
+  bool readCps3(const std::string& path);
+  bool readPlainValues(const std::string& path);
+  bool writeGslib(const std::string& path, iTracer* tracer) const;
+  bool writePlainValues(const std::string& path, iTracer* tracer) const;
+
+ protected:
+  void clearMinMax();
+  void setLastError(const std::string& text) const { _lastError = text; }
+  // The storage index of a node already checked against the counts.
+  std::size_t indexOf(int i, int j, int k) const;
+  // Stores a checked value, moving the minimum and maximum outward.
+  void store(int i, int j, int k, double value);
+  bool inside3D(int i, int j, int k) const {
+    return i >= 0 && i < _nx && j >= 0 && j < _ny && k >= 0 && k < _nz;
+  }
+  bool inside2D(int i, int j) const { return i >= 0 && i < _nx && j >= 0 && j < _ny; }
+
+  std::vector<double> _values;
+  double _minimum = QX_UNDEF_REAL;
+  double _maximum = QX_LOWEST_REAL;
+  int _minI = QX_UNDEF_INT;
+  int _minJ = QX_UNDEF_INT;
+  int _maxI = QX_UNDEF_INT;
+  int _maxJ = QX_UNDEF_INT;
+  std::vector<GridReal*> _variables;  // observed, never owned
+  std::string _name = "Var";
+  std::string _undefinedText = "NA";
+  double _undefinedValue = QX_UNDEF_REAL;
+  // Getters and writers record their failures too, so the text is mutable.
+  mutable std::string _lastError;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text scanning shared by the grid file readers and writers: they run over millions
+// of lines, so nothing here builds a stream or allocates per line or per value.
+namespace ondal {
+
+// Reads a text file line by line through one buffer. A rewind while the first
+// buffer is still loaded costs nothing, so the keyword scans of a header are cheap.
+class LineReader {
+ public:
+  explicit LineReader(const std::string& path, std::size_t chunk = std::size_t(1) << 20);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  bool isOpen() const { return _file != nullptr; }
+  // The next line without its '\n' (a '\r' before it stays); valid until the next
+  // read. False at the end of the file or on a read error.
+  bool nextRawLine(std::string_view& line);
+  // The next line that is neither blank nor a comment, trimmed of blanks.
+  bool nextDataLine(std::string_view& line, char comment = '#');
+  // Scans from the first line for a data line that begins with the keyword and
+  // stops after it; false (and back at the start) when there is none.
+  bool findKeyword(std::string_view keyword, std::string_view& line, char comment = '#');
+  void rewind();
+  // Raw lines read since the start: the number of the line last returned.
+  std::int64_t lineNumber() const { return _lineNumber; }
+  bool hadReadError() const { return _readError; }
+
+ private:
+  bool refill();
+
+  std::FILE* _file = nullptr;
+  std::vector<char> _buffer;
+  std::size_t _begin = 0;       // next unread byte in the buffer
+  std::size_t _end = 0;         // bytes loaded
+  std::int64_t _bufferPos = 0;  // file offset of _buffer[0]
+  bool _eof = false;
+  bool _readError = false;
+  std::int64_t _lineNumber = 0;
+};
+
+// The whitespace the grid files separate words with.
+inline bool isBlankChar(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+std::string_view trimBlanks(std::string_view s);
+// The first blank-separated word of a line; empty when there is none.
+std::string_view firstWord(std::string_view s);
+// Blank-separated words of a line.
+std::vector<std::string> lineWords(std::string_view s);
+
+// Stream extraction of the number a text begins with (leading whitespace skipped,
+// trailing characters ignored): "12.5" reads as the integer 12, "3abc" as the real 3.
+// A text without a number, or one beyond the type's range, is refused.
+bool parseLeadingInt(std::string_view text, int& out);
+bool parseLeadingReal(std::string_view text, double& out);
+
+// Appends a real in the default format of a text stream: six significant digits.
+void appendDefault(std::string& out, double value);
+
+}  // namespace ondal

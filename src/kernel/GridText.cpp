@@ -1,0 +1,324 @@
+#include "kernel/GridText.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace ondal {
+
+// ---------------------------------------------------------------- LineReader
+
+LineReader::LineReader(const std::string& path, std::size_t chunk)
+    : _file(std::fopen(path.c_str(), "rb")), _buffer(chunk > 0 ? chunk : 1) {}
+
+LineReader::~LineReader() {
+  if (_file) std::fclose(_file);
+}
+
+bool LineReader::refill() {
+  if (_eof || !_file) return false;
+  // Keep the unread tail; grow only when one line fills the whole buffer.
+  if (_begin > 0) {
+    std::memmove(_buffer.data(), _buffer.data() + _begin, _end - _begin);
+    _bufferPos += static_cast<std::int64_t>(_begin);
+    _end -= _begin;
+    _begin = 0;
+  }
+  if (_end == _buffer.size()) _buffer.resize(_buffer.size() * 2);
+  const std::size_t got = std::fread(_buffer.data() + _end, 1, _buffer.size() - _end, _file);
+  _end += got;
+  if (got == 0) {
+    _eof = true;
+    if (std::ferror(_file)) _readError = true;
+    return false;
+  }
+  return true;
+}
+
+bool LineReader::nextRawLine(std::string_view& line) {
+  if (!_file || _readError) return false;
+  std::size_t scanFrom = _begin;
+  for (;;) {
+    const char* base = _buffer.data();
+    const void* nl = std::memchr(base + scanFrom, '\n', _end - scanFrom);
+    if (nl) {
+      const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+      line = std::string_view(base + _begin, pos - _begin);
+      _begin = pos + 1;
+      ++_lineNumber;
+      return true;
+    }
+    const std::size_t scanned = _end - _begin;
+    if (!refill()) break;
+    scanFrom = _begin + scanned;
+  }
+  if (_readError || _begin == _end) return false;
+  // Last line without a line end.
+  line = std::string_view(_buffer.data() + _begin, _end - _begin);
+  _begin = _end;
+  ++_lineNumber;
+  return true;
+}
+
+bool LineReader::nextDataLine(std::string_view& line, char comment) {
+  std::string_view raw;
+  while (nextRawLine(raw)) {
+    const std::string_view t = trimBlanks(raw);
+    if (t.empty() || t.front() == comment) continue;
+    line = t;
+    return true;
+  }
+  return false;
+}
+
+bool LineReader::findKeyword(std::string_view keyword, std::string_view& line, char comment) {
+  rewind();
+  std::string_view raw;
+  // A data line begins with the keyword exactly when its text after the leading
+  // blanks does; the trimming is left for the line found.
+  while (nextRawLine(raw)) {
+    std::size_t b = 0;
+    while (b < raw.size() && isBlankChar(raw[b])) ++b;
+    if (b == raw.size() || raw[b] == comment) continue;
+    if (raw.size() - b >= keyword.size() && raw.compare(b, keyword.size(), keyword) == 0) {
+      line = trimBlanks(raw);
+      return true;
+    }
+  }
+  rewind();
+  return false;
+}
+
+void LineReader::rewind() {
+  _lineNumber = 0;
+  if (!_file) return;
+  if (_bufferPos == 0 && !_readError) {
+    _begin = 0;
+    return;
+  }
+  std::clearerr(_file);
+  std::fseek(_file, 0, SEEK_SET);
+  _bufferPos = 0;
+  _begin = _end = 0;
+  _eof = false;
+  _readError = false;
+}
+
+// ---------------------------------------------------------------- words
+
+std::string_view trimBlanks(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && isBlankChar(s[b])) ++b;
+  std::size_t e = s.size();
+  while (e > b && isBlankChar(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::string_view firstWord(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && isBlankChar(s[b])) ++b;
+  std::size_t e = b;
+  while (e < s.size() && !isBlankChar(s[e])) ++e;
+  return s.substr(b, e - b);
+}
+
+std::vector<std::string> lineWords(std::string_view s) {
+  std::vector<std::string> words;
+  std::size_t p = 0;
+  while (p < s.size()) {
+    while (p < s.size() && isBlankChar(s[p])) ++p;
+    std::size_t e = p;
+    while (e < s.size() && !isBlankChar(s[e])) ++e;
+    if (e > p) words.emplace_back(s.substr(p, e - p));
+    p = e;
+  }
+  return words;
+}
+
+// ---------------------------------------------------------------- numbers
+
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::size_t skipSpace(std::string_view s) {
+  std::size_t p = 0;
+  while (p < s.size() && isSpace(s[p])) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool parseLeadingInt(std::string_view text, int& out) {
+  std::size_t p = skipSpace(text);
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  const std::size_t digits = p;
+  long long v = 0;
+  while (p < text.size() && isDigit(text[p])) {
+    v = v * 10 + (text[p++] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (p == digits) return false;
+  if (negative) v = -v;
+  if (v < INT_MIN || v > INT_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool parseLeadingReal(std::string_view text, double& out) {
+  std::size_t p = skipSpace(text);
+  const std::size_t start = p;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  std::size_t mantissa = 0;
+  while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
+  if (p < text.size() && text[p] == '.') {
+    ++p;
+    while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
+  }
+  if (mantissa == 0) return false;
+  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    // A stream takes the exponent mark and then fails without its digits.
+    ++p;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    std::size_t exponent = 0;
+    while (p < text.size() && isDigit(text[p])) ++p, ++exponent;
+    if (exponent == 0) return false;
+  }
+  const char* b = text.data() + start;
+  const char* e = text.data() + p;
+  if (*b == '+') ++b;
+  double v = 0.0;
+  const auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ec == std::errc() && r.ptr == e) {
+    out = v;
+    return true;
+  }
+  // Out of range: overflow fails as in a stream, underflow keeps strtod's tiny value.
+  const std::string copy(b, e);
+  errno = 0;
+  v = std::strtod(copy.c_str(), nullptr);
+  if (std::isinf(v)) return false;
+  out = v;
+  return true;
+}
+
+namespace {
+
+// Exact powers of ten: every one up to 1e22 is a double.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+const char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void appendSlow(std::string& out, double value) {
+  char buffer[64];
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  out.append(buffer, r.ptr);
+}
+
+}  // namespace
+
+// The six significant digits come from one scaling by an exact power of ten and a
+// rounding; a value whose scaled form lies near a rounding tie, or beyond the exact
+// powers, goes to the library's correctly rounded formatting instead. The layout is
+// that of printf's %g: fixed for exponents from -4 to 5, else d.ddddde+XX, trailing
+// zeros dropped.
+void appendDefault(std::string& out, double value) {
+  if (!std::isfinite(value) || value == 0.0) {
+    appendSlow(out, value);
+    return;
+  }
+  const double a = std::fabs(value);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int e2 = static_cast<int>(bits >> 52) - 1023;
+  // floor(e2 * log10(2)): the decimal exponent or one below it.
+  int e = (e2 * 78913) >> 18;
+  long long digits = 0;
+  for (int attempt = 0;; ++attempt) {
+    const int shift = 5 - e;
+    if (attempt == 2 || shift < -22 || shift > 22) {
+      appendSlow(out, value);
+      return;
+    }
+    const double y = shift >= 0 ? a * kPow10[shift] : a / kPow10[-shift];
+    if (y >= 1e6) {
+      ++e;
+      continue;
+    }
+    const long long whole = static_cast<long long>(y);
+    const double fraction = y - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) < 1e-6) {
+      appendSlow(out, value);
+      return;
+    }
+    digits = fraction < 0.5 ? whole : whole + 1;
+    break;
+  }
+  if (digits == 1000000) {  // rounded up into the next decade
+    digits = 100000;
+    ++e;
+  }
+  if (digits < 100000) {
+    appendSlow(out, value);
+    return;
+  }
+  char d[6];
+  std::memcpy(d, kTwoDigits + 2 * (digits / 10000), 2);
+  std::memcpy(d + 2, kTwoDigits + 2 * ((digits / 100) % 100), 2);
+  std::memcpy(d + 4, kTwoDigits + 2 * (digits % 100), 2);
+  int last = 5;  // last significant digit kept
+  while (last > 0 && d[last] == '0') --last;
+
+  char buffer[32];
+  char* p = buffer;
+  if (value < 0) *p++ = '-';
+  if (e >= -4 && e < 6) {
+    if (e >= 0) {
+      for (int n = 0; n <= e; ++n) *p++ = d[n];
+      if (last > e) {
+        *p++ = '.';
+        for (int n = e + 1; n <= last; ++n) *p++ = d[n];
+      }
+    } else {
+      *p++ = '0';
+      *p++ = '.';
+      for (int n = 0; n < -e - 1; ++n) *p++ = '0';
+      for (int n = 0; n <= last; ++n) *p++ = d[n];
+    }
+  } else {
+    *p++ = d[0];
+    if (last > 0) {
+      *p++ = '.';
+      for (int n = 1; n <= last; ++n) *p++ = d[n];
+    }
+    *p++ = 'e';
+    int x = e;
+    if (x < 0) {
+      *p++ = '-';
+      x = -x;
+    } else {
+      *p++ = '+';
+    }
+    if (x >= 100) *p++ = static_cast<char>('0' + x / 100);
+    *p++ = static_cast<char>('0' + (x / 10) % 10);
+    *p++ = static_cast<char>('0' + x % 10);
+  }
+  out.append(buffer, p);
+}
+
+}  // namespace ondal

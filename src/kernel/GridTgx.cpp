@@ -1,0 +1,254 @@
+#include <cstdint>
+#include <new>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "interface/iTracer.h"
+#include "kernel/DataFile.h"
+#include "kernel/GridFormat.h"
+#include "kernel/GridReal.h"
+#include "kernel/GridText.h"
+#include "kernel/Numeric.h"
+
+namespace {
+
+constexpr const char* kInvalid = "Invalid TGX file: ";
+// Node counts per axis accepted from a file.
+constexpr int kMinNodes = 2;
+constexpr int kMaxNodes = 5000;
+// Indices are 32-bit: a file may not ask for more nodes than an int counts.
+constexpr std::int64_t kMaxTotalNodes = INT32_MAX;
+
+// Whether the machine can hold the values: a reservation released at once, so
+// that a huge count is refused before the grid is touched.
+bool canHold(std::int64_t doubles) {
+  try {
+    std::vector<double> probe;
+    probe.reserve(static_cast<std::size_t>(doubles));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GridReal::readTgx(const std::string& path) {
+  ondal::LineReader in(path);
+  if (!in.isOpen()) {
+    setLastError("Cannot read grid file " + path);
+    return false;
+  }
+  std::vector<std::string> words;
+  // The first error ends the header: the grid is left as it was.
+  auto fail = [this](const std::string& text) {
+    setLastError(kInvalid + text);
+    return false;
+  };
+  auto find = [&](const std::string& keyword) {
+    std::string_view line;
+    if (!in.findKeyword(keyword, line)) return fail("could not find " + keyword + " keyword");
+    words = ondal::lineWords(line);
+    return true;
+  };
+  // Word n of the keyword line, counted from 1 (the keyword itself).
+  auto word = [&words](std::size_t n) -> std::string_view {
+    return n <= words.size() ? std::string_view(words[n - 1]) : std::string_view();
+  };
+
+  int dim = 0;
+  if (!find("TGX_DIM")) return false;
+  if (!ondal::parseLeadingInt(word(2), dim) || (dim != 2 && dim != 3))
+    return fail("Wrong value for TGX_DIM (must be 2 or 3)");
+  const bool is3DFile = dim == 3;
+  const std::size_t axes = is3DFile ? 3 : 2;
+
+  int version = 0;
+  if (!find("TGX_VERSION")) return false;
+  if (!ondal::parseLeadingInt(word(2), version) || version != 1)
+    return fail("Wrong value for TGX_VERSION (must be 1)");
+
+  double location[3] = {0.0, 0.0, 0.0};
+  if (!find("TGX_LOCATION")) return false;
+  for (std::size_t a = 0; a < axes; ++a)
+    if (!ondal::parseLeadingReal(word(2 + a), location[a]))
+      return fail("Wrong values for TGX_LOCATION");
+
+  double rotation = 0.0;
+  if (!find("TGX_ROTATION")) return false;
+  if (!ondal::parseLeadingReal(word(2), rotation)) return fail("Wrong value for TGX_ROTATION");
+
+  double origin[3] = {0.0, 0.0, 0.0};
+  if (!find("TGX_ORIGIN")) return false;
+  for (std::size_t a = 0; a < axes; ++a)
+    if (!ondal::parseLeadingReal(word(2 + a), origin[a]))
+      return fail("Wrong values for TGX_ORIGIN");
+
+  int nodes[3] = {0, 0, 1};
+  if (!find("TGX_NB_NODES")) return false;
+  {
+    // Every count that reads is kept for the message, then all are checked.
+    bool good = true;
+    for (std::size_t a = 0; a < axes && good; ++a)
+      good = ondal::parseLeadingInt(word(2 + a), nodes[a]);
+    for (std::size_t a = 0; a < axes && good; ++a)
+      good = nodes[a] >= kMinNodes && nodes[a] <= kMaxNodes;
+    // Before the values are allocated: the total in 64 bits, within an int and memory.
+    std::int64_t total = 0;
+    good = good && ondal::checkedProduct(nodes[0], nodes[1], kMaxTotalNodes, total) &&
+           ondal::checkedProduct(total, nodes[2], kMaxTotalNodes, total);
+    std::int64_t doubles = 0;
+    good = good &&
+           ondal::checkedProduct(total, 1 + static_cast<std::int64_t>(_variables.size()),
+                                 kMaxTotalNodes * 8, doubles) &&
+           canHold(doubles);
+    if (!good) {
+      std::ostringstream s;
+      s << "Wrong value for TGX_NB_NODES:\n  NX = " << nodes[0] << "\n  NY = " << nodes[1];
+      if (is3DFile) s << "\n  NZ = " << nodes[2];
+      return fail(s.str());
+    }
+  }
+
+  double lags[3] = {0.0, 0.0, is3DFile ? 0.0 : QX_UNDEF_REAL};
+  if (!find("TGX_LAGS")) return false;
+  {
+    bool good = true;
+    for (std::size_t a = 0; a < axes && good; ++a)
+      good = ondal::parseLeadingReal(word(2 + a), lags[a]);
+    for (std::size_t a = 0; a < axes && good; ++a) good = lags[a] > 0;
+    if (!good) {
+      std::ostringstream s;
+      s << "Wrong value for TGX_LAGS:\n  LAGX = " << lags[0] << "\n  LAGY = " << lags[1];
+      if (is3DFile) s << "\n LAGZ = " << lags[2];
+      return fail(s.str());
+    }
+  }
+
+  if (!find("TGX_ORDER")) return false;
+  if (words.size() < 4)
+    return fail("Wrong values for TGX_ORDER (All three axis must be defined even for 2D grids)");
+  ondal::AxisOrder order;
+  if (!ondal::toAxisOrder(words[1], words[2], words[3], order))
+    return fail("Wrong value for TGX_ORDER:\n  #1 = " + words[1] + "\n  #2 = " + words[2] +
+                "\n  #3 = " + words[3]);
+
+  int variables = 0;
+  if (!find("TGX_NB_VARIABLES")) return false;
+  if (!ondal::parseLeadingInt(word(2), variables) || variables < 1 || variables > 3)
+    return fail("Wrong value for TGX_NB_VARIABLES");
+
+  if (!find("TGX_VARIABLE_1")) return false;
+  if (!find("TGX_UNDEFINED_1")) return false;
+  if (words.size() < 2) return fail("Wrong value for TGX_UNDEFINED_1");
+  const std::string undefinedText = words[1];
+  // Only the first variable is read; the others must still be declared.
+  for (int v = 2; v <= variables; ++v) {
+    if (!find("TGX_VARIABLE_" + std::to_string(v))) return false;
+    if (!find("TGX_UNDEFINED_" + std::to_string(v))) return false;
+  }
+  if (!find("TGX_VALUES")) return false;
+
+  // Location and rotation first, so that the extra variables take them with the geometry.
+  setLocation(location[0], location[1], location[2]);
+  setRotation(rotation);
+  if (is3DFile) {
+    setGeometry3D(lags[0], lags[1], lags[2], nodes[0], nodes[1], nodes[2], origin[0], origin[1],
+                  origin[2], QX_UNDEF_REAL);
+  } else {
+    setGeometry2D(lags[0], lags[1], nodes[0], nodes[1], origin[0], origin[1], QX_UNDEF_REAL);
+  }
+  _undefinedText = undefinedText;
+  _undefinedValue = QX_UNDEF_REAL;
+
+  // One raw line per node, right after the TGX_VALUES line; only the first word counts.
+  const int n1 = nodes[order.axis[0]];
+  const int n2 = nodes[order.axis[1]];
+  const int n3 = nodes[order.axis[2]];
+  const std::int64_t expected = static_cast<std::int64_t>(n1) * n2 * n3;
+  std::int64_t count = 0;
+  int node[3] = {0, 0, 0};
+  std::string_view line;
+  bool more = true;
+  for (int c3 = 0; c3 < n3 && more; ++c3) {
+    node[order.axis[2]] = order.ascending[2] ? c3 : n3 - 1 - c3;
+    for (int c2 = 0; c2 < n2 && more; ++c2) {
+      node[order.axis[1]] = order.ascending[1] ? c2 : n2 - 1 - c2;
+      for (int c1 = 0; c1 < n1; ++c1) {
+        if (!in.nextRawLine(line)) {
+          more = false;
+          break;
+        }
+        node[order.axis[0]] = order.ascending[0] ? c1 : n1 - 1 - c1;
+        const std::string_view first = ondal::firstWord(line);
+        double value = QX_UNDEF_REAL;
+        if (first != undefinedText) {
+          if (first.empty() || !ondal::parseLeadingReal(first, value)) {
+            std::ostringstream s;
+            s << kInvalid << "Wrong value at line " << in.lineNumber();
+            setLastError(s.str());
+            return false;
+          }
+        }
+        setValue(node[0], node[1], node[2], value);
+        ++count;
+      }
+    }
+  }
+  if (count != expected) {
+    std::ostringstream s;
+    s << kInvalid << "Wrong number of values!\nWe read " << count << " values (" << expected
+      << " expected).";
+    setLastError(s.str());
+    return false;
+  }
+  return true;
+}
+
+bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::string& order) const {
+  // The order is checked before the file is touched: a refused write keeps the old file.
+  if (!isValidOrderString(order)) {
+    setLastError("Order string is not valid!");
+    return false;
+  }
+  OutDataFile out(path, true);
+  if (!out.is_open()) {
+    setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  const bool threeD = is3D();
+  out << "TGX_DIM " << (threeD ? 3 : 2) << '\n';
+  out << "TGX_VERSION " << 1 << '\n';
+  out << "TGX_LOCATION " << _location.get_abscissa() << ' ' << _location.get_ordinate() << ' '
+      << _location.get_elevation() << '\n';
+  out << "TGX_ROTATION " << _rotation << '\n';
+  out << "TGX_ORIGIN " << _ox << ' ' << _oy;
+  if (threeD) out << ' ' << _oz;
+  out << "\nTGX_NB_NODES " << _nx << ' ' << _ny;
+  if (threeD) out << ' ' << _nz;
+  out << "\nTGX_LAGS " << _dx << ' ' << _dy;
+  if (threeD) out << ' ' << _dz;
+  out << "\nTGX_ORDER " << order << '\n';
+  out << "TGX_NB_VARIABLES " << 1 + _variables.size() << '\n';
+  out << "TGX_VARIABLE_1 " << _name << '\n';
+  out << "TGX_UNDEFINED_1 " << _undefinedText << '\n';
+  int number = 2;
+  for (const GridReal* extra : _variables) {
+    out << "TGX_VARIABLE_" << number << ' ' << extra->getName() << '\n';
+    out << "TGX_UNDEFINED_" << number << ' ' << extra->getUndefinedText() << '\n';
+    ++number;
+  }
+  out << "TGX_VALUES \n";
+  if (!writeValuesInOrder(out, tracer, order)) {
+    if (out.fail()) setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  if (!out.commit()) {
+    setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  return true;
+}

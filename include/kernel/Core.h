@@ -102,6 +102,14 @@ class Core {
   // "x y" in the default stream format: the key that matches pieces to grid columns.
   std::string locationString() const;
 
+  // ---- well files
+  // The system's own keyword well format; a failed read keeps what it read so far.
+  bool readKeywordWellFile(const std::string& path);
+  // Replaces the file through a temporary one; the comment is the banner's second line.
+  bool writeWellFile(const std::string& path, const std::string& comment);
+  // Chooses the reader by the detected format; the trajectory serves LAS logs only.
+  bool readWellFile(const std::string& fileName, const std::string& trajectoryFileName = "");
+
   // ---- identity and flags
   const std::string& getName() const { return _name; }
   Tracer* getTracer() const { return _tracer; }

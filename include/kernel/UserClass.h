@@ -111,6 +111,8 @@ class UserClassList {
   void setTypeFromName(const std::string& name);
   std::string typeName() const;
   const std::string& getLastError() const { return _error; }
+  // For readers that build a list from a file and refuse it.
+  void setLastError(const std::string& text) { _error = text; }
 
   // ---- facies of core samples
   // Exact text match, first class in order; 0 / "Undefined" when none matches.

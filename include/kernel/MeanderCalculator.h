@@ -1,7 +1,28 @@
 #pragma once
 
+#include <string>
+
+#include "kernel/Constants.h"
+
 class iParameters;
 class iTracer;
+
+// The targets of the parameter inference; the last four fields are options of the
+// inference from wells.
+struct NexusTargets {
+  double maxDepth = QX_UNDEF_REAL;           // m
+  int sandBodyIndex = QX_UNDEF_INT;          // sand-body extension index
+  double netToGross = QX_UNDEF_REAL;         // percent
+  bool adaptGrid = true;                     // also set node counts and lags
+  double maxBreakThickness = QX_UNDEF_REAL;  // none
+  double bottom = QX_UNDEF_REAL;             // open
+  double top = QX_UNDEF_REAL;                // open
+  bool channelized = false;
+
+  void reset() { *this = NexusTargets(); }
+  std::string toString(bool oneLine) const;
+  std::string intervalToString() const;
+};
 
 // The empirical hydraulic and geometric relations of a meandering channel, the forecasts
 // built on them and the coefficients recovered from observed values.
@@ -97,6 +118,36 @@ class MeanderCalculator {
                       double period) const;
   double observedKvp(double meanPerturbation, double width, double velocity,
                      double wavelength) const;
+
+  // The report of the last static inference or consistency check that had one to give;
+  // written only then and never cleared.
+  static std::string lastMessage;
+
+  // Derives and writes the whole parameter set from the targets. False, with nothing
+  // written, when a target is out of range and force is off, or when the targets give
+  // event periods that are no whole number of iterations (even with force).
+  static bool computeNexus(iParameters* parameters, iTracer* tracer, const NexusTargets& targets,
+                           bool force);
+  // Nexus, then the event periods scaled to the targets.
+  static bool computeNeqsus(iParameters* parameters, iTracer* tracer, const NexusTargets& targets,
+                            bool force);
+
+  // Relations of the inference.
+  double overbankThicknessFromMeanDepth(double meanDepth) const;
+  double overbankPeriodForSandProportion(double sand, double meanDepth, double width,
+                                         double velocity, double wavelength, double erodibility,
+                                         double thickness, double decrease) const;
+  double decreaseThicknessForSandProportion(double sand, double meanDepth, double width,
+                                            double velocity, double wavelength, double erodibility,
+                                            double thickness, double period) const;
+  double cellSizeFromWidth(double width) const;
+  double regionalAvulsionPeriod(double totalPeriod, double leveeBreachPeriod) const;
+  // The undefined int when the period has no int.
+  int scaledOverbankPeriod(double sand) const;
+
+  // Consistency between keywords: 0, 5 with warnings only, 6 with an error; the findings
+  // replace lastMessage unless the set is consistent.
+  int checkConsistency() const;
 
  private:
   bool isTurbiditeOrLobe() const;

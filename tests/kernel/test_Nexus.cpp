@@ -228,17 +228,19 @@ TEST_F(Inference, ForceAndVerbosity) {
 TEST_F(Inference, GridKeptWithoutAdaptationAndRepeatable) {
   params.setValue("DOMAIN_NX", 400);
   params.setValue("DOMAIN_DX", 25);
+  params.setValue("DOMAIN_DY", 20);
   ASSERT_TRUE(MeanderCalculator::computeNexus(&params, &tracer, targets(3, 80, 50, false), false));
   EXPECT_EQ(params.getInt("DOMAIN_NX"), 400);
   EXPECT_EQ(params.getReal("DOMAIN_DX"), 25);
+  EXPECT_EQ(params.getReal("DOMAIN_DY"), 20);
   EXPECT_EQ(params.getInt("DOMAIN_NY"), 201);
   const std::string trace = allText();
   for (const char* dropped : {"  nx=", "  ny=", "  dx=", "  dy=", "  Lx=", "  Ly="}) {
     EXPECT_EQ(trace.find(dropped), std::string::npos) << dropped;
   }
   EXPECT_NE(trace.find("  adapt_grid=0\n"), std::string::npos);
-  // The aggradation forecast takes the current grid: 400 x 25 along x.
-  EXPECT_NE(trace.find("  adx=2730m\n"), std::string::npos);
+  // The forecasts take the current grid: across a flow along x, 201 x 20 m plus two margins.
+  EXPECT_NE(trace.find("  adx=4740m\n"), std::string::npos);
 
   const std::string first = snapshot(params);
   ASSERT_TRUE(MeanderCalculator::computeNexus(&params, &tracer, targets(3, 80, 50, false), false));

@@ -90,8 +90,8 @@ bool Proportion::computeByLevelThickness(const std::vector<std::string>& names,
   // Also refuses an infinite count, before any conversion to int.
   if (!(count <= QX_MAX_PROPORTION_LEVELS)) {
     std::ostringstream s;
-    s << "Proportion::computeByLevelThickness : the level thickness " << th
-      << " gives more than " << QX_MAX_PROPORTION_LEVELS << " levels";
+    s << "Proportion::computeByLevelThickness : the level thickness " << th << " gives more than "
+      << QX_MAX_PROPORTION_LEVELS << " levels";
     _error = s.str();
     return false;
   }
@@ -301,9 +301,8 @@ std::string Proportion::columnName(QX_int col, bool withRemoved, bool withUnavai
   return titles[static_cast<std::size_t>(col)];
 }
 
-bool Proportion::writeColumnDescriptions(OutDataFile& file, bool withRemoved,
-                                         bool withUnavailable, bool withTotal,
-                                         bool withXY) const {
+bool Proportion::writeColumnDescriptions(OutDataFile& file, bool withRemoved, bool withUnavailable,
+                                         bool withTotal, bool withXY) const {
   if (withXY) {
     file.writeComment("X");
     file.writeComment("Y");

@@ -104,6 +104,20 @@ class Proportion {
  protected:
   // The attribute index of a name, -1 when it is not an attribute.
   QX_int attributeIndex(const std::string& name) const;
+  // Attribute lookups of one computation, remembered per facies family (or grain-size
+  // class): consecutive samples of a family nearly always carry the same name.
+  class AttributeLookup {
+   public:
+    explicit AttributeLookup(const Proportion& p) : _p(p) {}
+    QX_int find(unsigned key, const std::string& name);
+
+   private:
+    const Proportion& _p;
+    std::string _names[16];
+    QX_int _index[16] = {};
+    bool _known[16] = {};
+  };
+
   // addThickness with the name already looked up (-1: removed); the hot path of compute.
   void addAmount(QX_int iatt, bool sand, QX_int level, double amount);
   void addUnavailable(QX_int level, double amount);

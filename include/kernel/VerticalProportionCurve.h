@@ -20,7 +20,7 @@ class VerticalProportionCurve : public Proportion {
 
  private:
   // Adds one core's amounts (not yet divided by the level size).
-  void addCore(const Core& core, double delta);
+  void addCore(const Core& core, double delta, AttributeLookup& lookup);
   void addUnavailableFrom(QX_int j, double delta);
 
   int _mode = 0;

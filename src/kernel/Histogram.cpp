@@ -30,8 +30,7 @@ bool Histogram::compute(const std::vector<Core>& cl) {
 
 bool Histogram::computeCrossing(const std::vector<Core>& cl, double delta) {
   QX_int count = 0;
-  const std::string* lastName = nullptr;
-  QX_int iatt = -1;
+  AttributeLookup lookup(*this);
   std::size_t done = 0;
   for (const Core& core : cl) {
     // A core without samples has no sample to count: it adds nothing.
@@ -51,11 +50,8 @@ bool Histogram::computeCrossing(const std::vector<Core>& cl, double delta) {
         ++k;
         top += delta;
       }
-      const std::string& name = proportionAttributeName(s, _mode);
-      if (!lastName || *lastName != name) {
-        iatt = attributeIndex(name);
-        lastName = &name;
-      }
+      const unsigned key = _mode == 1 ? s.getGrainClass() : s.getFacies();
+      const QX_int iatt = lookup.find(key, proportionAttributeName(s, _mode));
       addAmount(iatt, isSandFacies(s.getFacies()), k, 1.0);
       for (QX_int a = k + 1; a < _nl; ++a) addUnavailable(a, 1.0);
     }

@@ -128,6 +128,16 @@ QX_int Proportion::attributeIndex(const std::string& name) const {
   return -1;
 }
 
+QX_int Proportion::AttributeLookup::find(unsigned key, const std::string& name) {
+  key &= 15u;
+  if (!_known[key] || _names[key] != name) {
+    _names[key] = name;
+    _index[key] = _p.attributeIndex(name);
+    _known[key] = true;
+  }
+  return _index[key];
+}
+
 void Proportion::addThickness(const std::string& name, bool sand, QX_int level, double amount) {
   QX_CHECK(level >= 0 && level < nb_levels());
   const QX_int iatt = attributeIndex(name);

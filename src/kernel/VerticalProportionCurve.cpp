@@ -40,7 +40,7 @@ void VerticalProportionCurve::addUnavailableFrom(QX_int j, double delta) {
   for (; j < _nl; ++j) addUnavailable(j, delta);
 }
 
-void VerticalProportionCurve::addCore(const Core& core, double delta) {
+void VerticalProportionCurve::addCore(const Core& core, double delta, AttributeLookup& lookup) {
   Span sp;
   int cur = usableAtOrAbove(core, core.getNbSamples() - 1, sp);
   if (cur < 0) {
@@ -69,17 +69,11 @@ void VerticalProportionCurve::addCore(const Core& core, double delta) {
   double o = m - delta;
   if (j < _nl && sp.b > o) addUnavailable(j, (sp.b - o) * sp.g);
 
-  // The attribute lookup is kept while consecutive samples carry the same name.
-  const std::string* lastName = nullptr;
-  QX_int iatt = -1;
   bool current = true;
   while (current && j < _nl) {
     const CoreSample& s = core.getSample(cur);
-    const std::string& name = proportionAttributeName(s, _mode);
-    if (!lastName || *lastName != name) {
-      iatt = attributeIndex(name);
-      lastName = &name;
-    }
+    const QX_int iatt = lookup.find(_mode == 1 ? s.getGrainClass() : s.getFacies(),
+                                    proportionAttributeName(s, _mode));
     const bool sand = isSandFacies(s.getFacies());
     while (sp.t >= m && j < _nl) {
       addAmount(iatt, sand, j, (o > sp.b ? delta : m - sp.b) * sp.g);
@@ -108,8 +102,9 @@ bool VerticalProportionCurve::compute(const std::vector<Core>& cl) {
   QX_CHECK(_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() &&
            _nl == (QX_int)_psand.size());
   const double delta = levelSize();
+  AttributeLookup lookup(*this);
   for (const Core& core : cl) {
-    addCore(core, delta);
+    addCore(core, delta, lookup);
     if (!progress(1)) return false;
   }
   normalize();

@@ -8,6 +8,7 @@
 #include "kernel/Facies.h"
 
 class Core;
+class CoreSample;
 class OutDataFile;
 
 // Largest number of levels a level thickness may produce: beyond it the amounts would
@@ -135,5 +136,4 @@ class Proportion {
 
 // The attribute a sample stands for: its grain-size class name in mode 1, its own name
 // (facies abbreviation or user class) otherwise.
-class CoreSample;
 const std::string& proportionAttributeName(const CoreSample& s, int mode);

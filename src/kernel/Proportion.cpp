@@ -106,6 +106,7 @@ void Proportion::initLevels(const std::vector<Core>& cl) {
   QX_CHECK(!cl.empty());
   QX_CHECK(!_att_names.empty());
   QX_CHECK(_nl != 0);
+  QX_CHECK(_nl > 0);  // a negative count would become a huge allocation
   QX_CHECK(_min <= _max);
   const std::size_t n = static_cast<std::size_t>(_nl);
   _patt.assign(_att_names.size(), std::vector<double>(n, 0.0));

@@ -85,6 +85,7 @@ TEST(Proportion, LevelBookkeepingChecks) {
       {names, false, 2, 0, 1, "!cl.empty()"},
       {{}, true, 2, 0, 1, "!_att_names.empty()"},
       {names, true, 0, 0, 1, "_nl != 0"},
+      {names, true, -3, 0, 1, "_nl > 0"},
       {names, true, 2, 1, 0, "_min <= _max"},
       {names, true, 2, 1, 1, ""},  // equal bounds are allowed by count
   };

@@ -45,8 +45,8 @@ struct IntervalCase {
   std::vector<In> samples;
   // Runs the operation; a measure answers its value, a change answers NaN.
   std::function<double(Core&)> run;
-  double value;          // expected measure (NaN for a change)
-  double expectedTop = 0;  // for a change
+  double value;               // expected measure (NaN for a change)
+  double expectedTop = 0;     // for a change
   std::vector<Out> out = {};  // for a change
 };
 
@@ -198,7 +198,7 @@ TEST(CoreIntervals, OperationsOnVerticalCores) {
   }
 }
 
-// Mode 2 keeps a sample apart from its neighbour of the same facies under another name.
+// A merged sample keeps the lower sample's name, value and bottom and spans up to the top.
 TEST(CoreIntervals, MergeKeepsTheLowerSampleMembers) {
   Core core = verticalCore(10, {{1, 9, "upper"}, {2, 5, "lower"}});
   core.getSample(1).setValue(3.5);

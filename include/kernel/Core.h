@@ -10,6 +10,7 @@
 #include "kernel/Geometry.h"
 
 class Tracer;
+class iDomain;
 
 // One described interval of a core: its facies family, its extent along the hole and
 // vertically, where its bottom lies, and the attribute it was read from. The top is not
@@ -129,6 +130,22 @@ class Core {
   // Mode QX_GROUP_SAND or QX_GROUP_CHANNELIZED: the group becomes PB and every other
   // defined facies OB. Every mode renames the samples after their families.
   void binarizeFacies(int mode);
+
+  // ---- splitting by grid columns (CoreSplit.cpp)
+  // One core per grid column the path crosses, in the order the path first reaches
+  // them; empty with the error text set when the well cannot be split.
+  std::vector<Core> splitByColumns(const iDomain* domain);
+  // Files a piece under its column, joining a second visit to the first; false when the
+  // piece is dropped (with a warning through this core's tracer, when it has one).
+  bool addPiece(Core piece, std::vector<Core>& result, const iDomain* domain, int pieceNumber);
+
+  // ---- interval operations and run statistics (CoreIntervals.cpp); 1e30 = open limit
+  void clipToInterval(double bottom, double top);
+  void mergeSimilarSamples(int mode);
+  void removeThinBreaks(double limit);
+  double maxRunThickness(int mode) const;
+  double minRunThickness(int mode) const;
+  double nonSandThickness(double bottom, double top) const;
 
   // The debug text form: a header line, then one line per sample.
   std::string toString() const;

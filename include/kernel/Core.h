@@ -100,7 +100,7 @@ class Core {
   Point2D location() const { return Point2D(_x, _y); }
   void setLocation(const Point2D& p);
   Point3D topPoint() const { return Point3D(_x, _y, _top_elevation); }
-  // "x y" in the default stream format: the key that matches pieces to grid columns.
+  // "x y" in the default stream format, for display (pieces are matched to columns by node).
   std::string locationString() const;
 
   // ---- well files

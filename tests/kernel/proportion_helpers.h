@@ -12,28 +12,20 @@
 #include "kernel/Core.h"
 #include "kernel/DataFile.h"
 #include "kernel/Proportion.h"
+#include "support/TestSupport.h"
 
 namespace proptest {
 
-inline std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios_base::binary);
-  std::ostringstream os;
-  os << in.rdbuf();
-  return os.str();
-}
-
 // What the writers put into a data file, read back as text.
 inline std::string written(const std::string& tag, const std::function<void(OutDataFile&)>& write) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("ondal_prop_" + tag + ".txt")).string();
+  const testing_support::ScratchFolder scratch;
+  const std::string path = scratch.file(tag + ".txt");
   {
     OutDataFile file(path, true);
     write(file);
     EXPECT_TRUE(file.commit());
   }
-  const std::string text = readAll(path);
-  std::filesystem::remove(path);
-  return text;
+  return testing_support::readFile(path);
 }
 
 // The text of the failed consistency check a call throws, up to " failed at"; "" if none.

@@ -13,6 +13,9 @@
 #include "kernel/MeanderCalculator.h"
 #include "kernel/Parameters.h"
 #include "kernel/Tracer.h"
+#include "support/TestSupport.h"
+
+using testing_support::readFile;
 
 namespace {
 
@@ -29,13 +32,6 @@ std::string allText() {
   std::string s;
   for (const Message& m : gMessages) s += m.text;
   return s;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string dataPath(const char* name) {

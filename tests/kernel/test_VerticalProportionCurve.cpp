@@ -85,7 +85,7 @@ TEST(VerticalProportionCurve, ThreeWellsGolden) {
     EXPECT_TRUE(vpc.writeRows(f, true, true, true));
   });
   EXPECT_EQ(text,
-            proptest::readAll(std::string(ONDAL_TEST_DATA_DIR) + "/proportion/three_wells.vpc"));
+            testing_support::readFile(testing_support::dataPath("proportion/three_wells.vpc")));
 }
 
 TEST(VerticalProportionCurve, SingleCoreCases) {

@@ -13,19 +13,15 @@
 #include "kernel/Tracer.h"
 #include "kernel/UserClass.h"
 #include "kernel/WellFile.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/wells/";
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios_base::binary);
-  std::ostringstream os;
-  os << in.rdbuf();
-  return os.str();
-}
 
 bool startsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -39,22 +35,14 @@ void capture(const char* text, int /*level*/) {
 // A scratch folder per test, removed afterwards.
 class WellFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() /
-           ("ondal_wells_" + std::string(info->test_suite_name()) + "_" + info->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-    g_messages.clear();
-  }
-  void TearDown() override { fs::remove_all(_dir); }
-  std::string path(const std::string& name) const { return (_dir / name).string(); }
+  void SetUp() override { g_messages.clear(); }
+  std::string path(const std::string& name) const { return _dir.file(name); }
   std::string write(const std::string& name, const std::string& text) const {
     const std::string p = path(name);
-    std::ofstream(p, std::ios_base::binary) << text;
+    writeFile(p, text);
     return p;
   }
-  fs::path _dir;
+  ScratchFolder _dir;
 };
 
 // A vertical standard file's header; the cases add their own lines.
@@ -101,7 +89,7 @@ void expectSameSamples(const Core& a, const Core& b) {
 TEST_F(WellFileTest, VerticalFixtureReadsToGoldenTextAndRoundTrips) {
   Core core("W1");
   ASSERT_TRUE(core.readKeywordWellFile(kData + "vertical_standard.onw")) << core.getLastError();
-  EXPECT_EQ(core.toString(), readAll(kData + "vertical_standard.core.txt"));
+  EXPECT_EQ(core.toString(), readFile(kData + "vertical_standard.core.txt"));
   EXPECT_TRUE(core.isVertical());
   EXPECT_TRUE(core.hasStandardFacies());
   const std::vector<QX_int> ages = {12, 10, 7, 3};
@@ -117,7 +105,7 @@ TEST_F(WellFileTest, VerticalFixtureReadsToGoldenTextAndRoundTrips) {
 
   const std::string out = path("W1.onw");
   ASSERT_TRUE(core.writeWellFile(out, "W1")) << core.getLastError();
-  EXPECT_EQ(readAll(out), readAll(kData + "vertical_standard.written.onw"));
+  EXPECT_EQ(readFile(out), readFile(kData + "vertical_standard.written.onw"));
   EXPECT_FALSE(fs::exists(out + ".tmp"));
   Core back("W1");
   ASSERT_TRUE(back.readKeywordWellFile(out)) << back.getLastError();
@@ -127,14 +115,14 @@ TEST_F(WellFileTest, VerticalFixtureReadsToGoldenTextAndRoundTrips) {
 TEST_F(WellFileTest, DeviatedFixtureReadsToGoldenTextAndRoundTrips) {
   Core core("W2");
   ASSERT_TRUE(core.readKeywordWellFile(kData + "deviated_standard.onw")) << core.getLastError();
-  EXPECT_EQ(core.toString(), readAll(kData + "deviated_standard.core.txt"));
+  EXPECT_EQ(core.toString(), readFile(kData + "deviated_standard.core.txt"));
   EXPECT_FALSE(core.isVertical());
   EXPECT_EQ(core.getSample(1).getAge(), 15);
   EXPECT_EQ(core.getSample(1).getBottomLocation().toString(), "13 24");
 
   const std::string out = path("W2.onw");
   ASSERT_TRUE(core.writeWellFile(out, "W2")) << core.getLastError();
-  const std::string text = readAll(out);
+  const std::string text = readFile(out);
   EXPECT_NE(text.find("XS_BOT=2\nYS_BOT=3\nZS_BOT=4\nHEIGHT_COLUMN=5\nAGE_COLUMN=6\nFACIES_ID=7\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n  3 10.0000 20.0000 45.0000  5.0000       20   SP \n"), std::string::npos);
@@ -182,7 +170,7 @@ TEST_F(WellFileTest, NonStandardCoresRoundTrip) {
     core.setStandardFacies(false);
     const std::string out = path("N.onw");
     ASSERT_TRUE(core.writeWellFile(out, "N"));
-    const std::string text = readAll(out);
+    const std::string text = readFile(out);
     EXPECT_NE(text.find("# Non standard well format:\n" + c.kindLine + "STANDARD_FACIES=0\n"),
               std::string::npos);
     EXPECT_EQ(text.find("AGE_COLUMN"), std::string::npos);
@@ -212,7 +200,7 @@ TEST_F(WellFileTest, WriteRefusalsLeaveTheOldFile) {
   EXPECT_FALSE(core.writeWellFile(out, "B"));
   EXPECT_EQ(core.getLastError(),
             "Invalid core elevations: top elevation (8.5) is lower than bottom elevation (9)");
-  EXPECT_EQ(readAll(out), "old contents\n");
+  EXPECT_EQ(readFile(out), "old contents\n");
   EXPECT_FALSE(fs::exists(out + ".tmp"));
 
   // The elevation message wins over an unwritable path.
@@ -228,7 +216,7 @@ TEST_F(WellFileTest, WriteRefusalsLeaveTheOldFile) {
   fs::create_directories(out + ".tmp");
   EXPECT_FALSE(core.writeWellFile(out, "B"));
   EXPECT_EQ(core.getLastError(), "Cannot write well file " + out);
-  EXPECT_EQ(readAll(out), "old contents\n");
+  EXPECT_EQ(readFile(out), "old contents\n");
 }
 
 TEST_F(WellFileTest, EmptyCoreWritesNoRowsAndReadsBackAsNoDeposits) {
@@ -236,7 +224,7 @@ TEST_F(WellFileTest, EmptyCoreWritesNoRowsAndReadsBackAsNoDeposits) {
   core.setTopElevation(42.125);
   const std::string out = path("E.onw");
   ASSERT_TRUE(core.writeWellFile(out, "E"));
-  const std::string text = readAll(out);
+  const std::string text = readFile(out);
   EXPECT_NE(text.find("Z_BOTTOM=42.1250\n# Top elevation\nZ_TOP=42.1250\n"), std::string::npos);
   EXPECT_TRUE(text.size() >= 7 && text.compare(text.size() - 7, 7, "~Ascii\n") == 0);
   Core back("E");
@@ -460,7 +448,7 @@ TEST_F(WellFileTest, DetectsTheFormat) {
     int code;
   };
   const std::vector<Case> cases = {
-      {readAll(kData + "vertical_standard.onw"), QX_WELL_FORMAT_OWN},
+      {readFile(kData + "vertical_standard.onw"), QX_WELL_FORMAT_OWN},
       {"X_WELL=1\nY_WELL=2\n1 6\n", QX_WELL_FORMAT_UNKNOWN},
       {"X_WELL=1\n~ASCII\n1 6\n", QX_WELL_FORMAT_OWN},
       {"~Ascii\n1 6\n", QX_WELL_FORMAT_UNKNOWN},
@@ -486,7 +474,7 @@ TEST_F(WellFileTest, ReadsWellNames) {
     std::string name;
   };
   const std::vector<Case> cases = {
-      {readAll(kData + "vertical_standard.onw"), true, "file-name"},
+      {readFile(kData + "vertical_standard.onw"), true, "file-name"},
       {lasHead + "WELL.   BIG WELL : the well\n" + lasTail, true, "BIG"},
       {lasHead + "WELL. W-7: name and description\n" + lasTail, true, "W-7"},
       {lasHead + "WELL. : no name\n" + lasTail, false, "??"},

@@ -15,24 +15,15 @@
 #include "kernel/GridReal.h"
 #include "kernel/GridText.h"
 #include "kernel/Tracer.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/grid/";
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 double valueAt(const GridReal& g, int i, int j, int k = 0) {
   double v = -1;
@@ -55,19 +46,13 @@ bool recordProgress(int n) {
 class TgxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ondal_tgx_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     g_messages.clear();
     g_progress.clear();
     g_stopAt = -1;
     tracer.setMessageCallback(capture);
     tracer.setProgressCallback(recordProgress);
   }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::string path(const std::string& name) const { return dir.file(name); }
 
   // The grid of the golden files: 3 by 2 nodes, lags 50, at (1000, 2000), turned by 30.
   // Filled in place: a copy would drop the name (copies take the default one).
@@ -93,7 +78,7 @@ class TgxTest : public ::testing::Test {
     g.setValue(1, 1, 1, QX_UNDEF_REAL);
   }
 
-  fs::path dir;
+  ScratchFolder dir;
   Tracer tracer;
 };
 
@@ -566,7 +551,8 @@ TEST(GridText, NumbersReadAndWrittenAsATextStreamDoes) {
 }
 
 TEST(GridText, LinesAcrossBufferRefillsAndRewinds) {
-  const std::string file = (fs::temp_directory_path() / "ondal_tgx_linereader.txt").string();
+  const ScratchFolder scratch;
+  const std::string file = scratch.file("linereader.txt");
   std::string text;
   for (int n = 0; n < 500; ++n) text += "line " + std::to_string(n) + (n % 3 ? "\n" : "\r\n");
   text += std::string(100, 'x');  // longer than the buffer, no line end

@@ -40,11 +40,10 @@ std::string dataPath(const char* name) {
 
 // The saved parameter file, the complete state of the table's keywords.
 std::string snapshot(const Parameters& p) {
-  const std::string path = ::testing::TempDir() + "nexus_snapshot.txt";
+  const testing_support::ScratchFolder scratch;  // tests run in parallel processes
+  const std::string path = scratch.file("snapshot.txt");
   EXPECT_TRUE(p.saveParameters(path));
-  const std::string text = readFile(path);
-  std::remove(path.c_str());
-  return text;
+  return readFile(path);
 }
 
 NexusTargets targets(double depth, int index, double sand, bool adaptGrid = true) {

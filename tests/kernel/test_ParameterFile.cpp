@@ -25,16 +25,8 @@ std::string dataFile(const std::string& name) {
 
 // A fresh folder per test, removed afterwards.
 struct ParameterFile : ::testing::Test {
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) /
-          ("ondal_params_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
+  std::string path(const std::string& name) const { return dir.file(name); }
+  ScratchFolder dir;
 };
 
 }  // namespace
@@ -223,7 +215,7 @@ TEST_F(ParameterFile, UnreadableFileLeavesTheTableUntouched) {
   p.setReal("CHNL_WIDTH", 45);
   p.setCondAvulsion(false);
   EXPECT_FALSE(p.loadParameters(path("missing.txt")));
-  EXPECT_FALSE(p.loadParameters(dir.string()));  // a folder opens but cannot be read
+  EXPECT_FALSE(p.loadParameters(dir.path()));  // a folder opens but cannot be read
   EXPECT_EQ(p.getReal("CHNL_WIDTH"), 45.0);
   EXPECT_FALSE(p.getCondAvulsion());
 }

@@ -299,15 +299,13 @@ TEST(ColorRGB, TextFormReadAndWrite) {
   EXPECT_FALSE(static_cast<bool>(in >> kept));  // only one real left
   EXPECT_EQ(kept, ColorRGB(0.5, 0.5, 0.5));
 
-  const std::string path = ::testing::TempDir() + "ondal_color.txt";
+  const ScratchFolder scratch;
+  const std::string path = scratch.file("color.txt");
   {
     OutDataFile out(path, true);
     out.writeColor(ColorRGB(1, 0.5, 0));
     out.writeColor(ColorRGB(0, 0, 0.25));
     ASSERT_TRUE(out.commit());
   }
-  std::ifstream file(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "1.00 0.50 0.00\n0.00 0.00 0.25\n");
-  std::remove(path.c_str());
+  EXPECT_EQ(readFile(path), "1.00 0.50 0.00\n0.00 0.00 0.25\n");
 }

@@ -1,0 +1,93 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "kernel/GridReal.h"
+#include "kernel/GridText.h"
+
+namespace {
+
+constexpr int kSide = 2000;
+
+std::string benchPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+// A 2000 by 2000 surface with varied digits and a few undefined nodes.
+void makeSurface(GridReal& g) {
+  g.setGeometry2D(25, 25, kSide, kSide, 0, 0, 0);
+  for (int i = 0; i < kSide; ++i)
+    for (int j = 0; j < kSide; ++j)
+      g.setValue(i, j, 0,
+                 (i * 7 + j * 13) % 97 == 0 ? QX_UNDEF_REAL : 1000.0 + i * 0.37 - j * 0.011);
+}
+
+std::int64_t fileSize(const std::string& path) {
+  return static_cast<std::int64_t>(std::filesystem::file_size(path));
+}
+
+void BM_WriteGslib2000(benchmark::State& state) {
+  GridReal g;
+  makeSurface(g);
+  const std::string path = benchPath("ondal_bench.gslib");
+  for (auto _ : state) {
+    if (!g.writeGslib(path, nullptr)) state.SkipWithError(g.getLastError().c_str());
+  }
+  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  std::remove(path.c_str());
+}
+
+void BM_ReadGslib2000(benchmark::State& state) {
+  GridReal g;
+  makeSurface(g);
+  const std::string path = benchPath("ondal_bench.gslib");
+  g.writeGslib(path, nullptr);
+  for (auto _ : state) {
+    if (!g.readGslib(path)) state.SkipWithError(g.getLastError().c_str());
+  }
+  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  std::remove(path.c_str());
+}
+
+void BM_ReadPlain2000(benchmark::State& state) {
+  GridReal g;
+  makeSurface(g);
+  const std::string path = benchPath("ondal_bench.txt");
+  g.writePlainValues(path, nullptr);
+  for (auto _ : state) {
+    if (!g.readPlainValues(path)) state.SkipWithError(g.getLastError().c_str());
+  }
+  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  std::remove(path.c_str());
+}
+
+// Rows of five values, as CPS-3 exports lay them out.
+void BM_ReadCps3_2000(benchmark::State& state) {
+  const std::string path = benchPath("ondal_bench.cps");
+  {
+    std::string text =
+        "FSASCI 0 1 COMPUTED 0 1e30\nFSATTR 0 0\nFSLIMI 0 49975 0 49975 0 3000\n"
+        "FSNROW 2000 2000\nFSXINC 25 25\n->MSMODL: Surface\n";
+    for (int n = 0; n < kSide * kSide; ++n) {
+      ondal::appendDefault(text, 1000.0 + (n % 2000) * 0.37 - (n / 2000) * 0.011);
+      text += n % 5 == 4 ? '\n' : ' ';
+    }
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  GridReal g;
+  for (auto _ : state) {
+    if (!g.readCps3(path)) state.SkipWithError(g.getLastError().c_str());
+  }
+  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  std::remove(path.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_WriteGslib2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGslib2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlain2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCps3_2000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,56 @@
+#include <cstdint>
+#include <sstream>
+#include <string_view>
+
+#include "kernel/DataFile.h"
+#include "kernel/GridReal.h"
+#include "kernel/GridText.h"
+#include "kernel/GridWords.h"
+
+bool GridReal::writePlainValues(const std::string& path, iTracer* tracer) const {
+  OutDataFile out(path, true);
+  if (!out.is_open()) {
+    setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  if (!writeValuesInOrder(out, tracer, "+Y +X +Z")) {
+    if (out.fail()) setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  if (!out.commit()) {
+    setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  return true;
+}
+
+bool GridReal::readPlainValues(const std::string& path) {
+  ondal::LineReader in(path);
+  if (!in.isOpen()) {
+    setLastError("Cannot read grid file " + path);
+    return false;
+  }
+  // No header: the first word that is not a value, a title or comment included, ends the list.
+  ondal::WordScanner words(in);
+  std::int64_t count = 0;
+  bool more = true;
+  for (int k = 0; k < _nz && more; ++k)
+    for (int i = 0; i < _nx && more; ++i)
+      for (int j = 0; j < _ny && more; ++j) {
+        std::string_view word;
+        double value = QX_UNDEF_REAL;
+        more = words.next(word) && ondal::nodeValue(word, _undefinedText, value) &&
+               setValue(i, j, k, value);
+        if (more) ++count;
+      }
+  const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
+  if (count != expected) {
+    std::ostringstream s;
+    s << "Error while reading data from the input data ASCII file"
+      << "(no CPS3, GSLIB or TGX format detected).\nWe read " << count << " values (" << expected
+      << " expected).";
+    setLastError(s.str());
+    return false;
+  }
+  return true;
+}

@@ -65,4 +65,8 @@ bool parseLeadingReal(std::string_view text, double& out);
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);
 
+// Whether the machine can hold that many values: a reservation released at once,
+// so that a huge count read from a file is refused before a grid is touched.
+bool canHoldDoubles(std::int64_t count);
+
 }  // namespace ondal

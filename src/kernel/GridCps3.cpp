@@ -18,20 +18,6 @@ constexpr int kMaxNodes = 5000;
 // Indices are 32-bit: a file may not ask for more nodes than an int counts.
 constexpr std::int64_t kMaxTotalNodes = INT32_MAX;
 
-// Whether the machine can hold the values: a reservation released at once, so
-// that a huge count is refused before the grid is touched.
-bool canHold(std::int64_t doubles) {
-  try {
-    std::vector<double> probe;
-    probe.reserve(static_cast<std::size_t>(doubles));
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool GridReal::readCps3(const std::string& path) {
@@ -118,7 +104,7 @@ bool GridReal::readCps3(const std::string& path) {
     good = good &&
            ondal::checkedProduct(total, 1 + static_cast<std::int64_t>(_variables.size()),
                                  kMaxTotalNodes * 8, doubles) &&
-           canHold(doubles);
+           ondal::canHoldDoubles(doubles);
     if (!good) {
       std::ostringstream s;
       s << "The grid size is not correct:\n  NX = " << nx << "\n  NY = " << ny;

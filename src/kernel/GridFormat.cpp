@@ -20,7 +20,8 @@ GridFormat detectGridFormat(const std::string& path) {
   in.rewind();
   int n = 0;
   if (!in.nextDataLine(line)) return QX_GRID_UNKNOWN;
-  if (ondal::parseLeadingInt(line, n)) return QX_GRID_PLAIN;
+  // The program writes an undefined node as its undefined text: a plain list may start with it.
+  if (ondal::parseLeadingInt(line, n) || ondal::firstWord(line) == "NA") return QX_GRID_PLAIN;
   // GSLIB: a title, then the variable count alone.
   if (!in.nextDataLine(line)) return QX_GRID_UNKNOWN;
   const std::string_view first = ondal::firstWord(line);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace ondal {
 
@@ -319,6 +321,19 @@ void appendDefault(std::string& out, double value) {
     *p++ = static_cast<char>('0' + x % 10);
   }
   out.append(buffer, p);
+}
+
+bool canHoldDoubles(std::int64_t count) {
+  if (count < 0) return false;
+  try {
+    std::vector<double> probe;
+    probe.reserve(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ondal

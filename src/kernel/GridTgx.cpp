@@ -20,20 +20,6 @@ constexpr int kMaxNodes = 5000;
 // Indices are 32-bit: a file may not ask for more nodes than an int counts.
 constexpr std::int64_t kMaxTotalNodes = INT32_MAX;
 
-// Whether the machine can hold the values: a reservation released at once, so
-// that a huge count is refused before the grid is touched.
-bool canHold(std::int64_t doubles) {
-  try {
-    std::vector<double> probe;
-    probe.reserve(static_cast<std::size_t>(doubles));
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool GridReal::readTgx(const std::string& path) {
@@ -104,7 +90,7 @@ bool GridReal::readTgx(const std::string& path) {
     good = good &&
            ondal::checkedProduct(total, 1 + static_cast<std::int64_t>(_variables.size()),
                                  kMaxTotalNodes * 8, doubles) &&
-           canHold(doubles);
+           ondal::canHoldDoubles(doubles);
     if (!good) {
       std::ostringstream s;
       s << "Wrong value for TGX_NB_NODES:\n  NX = " << nodes[0] << "\n  NY = " << nodes[1];

@@ -435,6 +435,17 @@ TEST(GridDispatch, ReadGridAndWriteGridReachEveryTextFormat) {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 2; ++j) EXPECT_EQ(valueAt(back, i, j), valueAt(g, i, j));
   }
+  // A plain list whose first node is undefined still reads back through detection.
+  ASSERT_TRUE(g.setValue(0, 0, QX_UNDEF_REAL));
+  const std::string firstUndefined = dir.file("first_undefined.txt");
+  ASSERT_TRUE(g.writeGrid(firstUndefined, nullptr, QX_GRID_PLAIN, "+X +Y +Z"));
+  EXPECT_EQ(detectGridFormat(firstUndefined), QX_GRID_PLAIN);
+  GridReal back;
+  back.setGeometry2D(50, 50, 3, 2, 0, 0, 0);
+  ASSERT_TRUE(back.readGrid(firstUndefined)) << back.getLastError();
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(valueAt(back, i, j), valueAt(g, i, j));
+
   GridReal cps;
   ASSERT_TRUE(cps.readGrid(dataPath("grid/columns_v1.cps"))) << cps.getLastError();
   EXPECT_EQ(cps.getNx(), 3);

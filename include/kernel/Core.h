@@ -11,6 +11,8 @@
 
 class Tracer;
 class iDomain;
+class InDataFile;
+struct LasWellLog;
 
 // One described interval of a core: its facies family, its extent along the hole and
 // vertically, where its bottom lies, and the attribute it was read from. The top is not
@@ -110,6 +112,22 @@ class Core {
   bool writeWellFile(const std::string& path, const std::string& comment);
   // Chooses the reader by the detected format; the trajectory serves LAS logs only.
   bool readWellFile(const std::string& fileName, const std::string& trajectoryFileName = "");
+
+  // ---- LAS logs in measured depth and their trajectories (LasWell.cpp, WellTrajectory.cpp)
+  // The whole import; the samples carry the log's value texts, the flag of standard
+  // facies is cleared.
+  bool importLasWell(const std::string& logPath, const std::string& trajectoryPath);
+  bool readLasLog(const std::string& path, LasWellLog& log);
+  // Resets the record's header, sets the file's separator to '.', reads and checks.
+  bool readLasHeader(InDataFile& file, LasWellLog& log);
+  // The value of the current data line: its word, or "UDF"/"Undefined" at the null value.
+  bool readLasValue(const InDataFile& file, int column, char delimiter, double nullValue,
+                    std::string& name, std::string& text);
+  // Places the top, the location and one sample per further boundary of the log.
+  bool readTrajectory(const std::string& path, const LasWellLog& log);
+  // The station of the current line; without a z column (0) z is elevation - TVD.
+  bool readTrajectoryPoint(const InDataFile& file, int xColumn, int yColumn, int zColumn,
+                           int tvdColumn, double elevation, char delimiter, Point3D& point);
 
   // ---- identity and flags
   const std::string& getName() const { return _name; }

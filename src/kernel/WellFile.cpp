@@ -137,10 +137,7 @@ bool Core::readWellFile(const std::string& fileName, const std::string& trajecto
     case QX_WELL_FORMAT_OWN:
       return readKeywordWellFile(fileName);
     case QX_WELL_FORMAT_LAS:
-      // The LAS reader, which needs the trajectory, is not part of the kernel yet.
-      (void)trajectoryFileName;
-      _error = "LAS well files cannot be read yet: " + fileName;
-      return false;
+      return importLasWell(fileName, trajectoryFileName);
     default:
       return false;
   }

@@ -508,11 +508,16 @@ TEST_F(WellFileTest, ReadWellFileDispatchesOnTheFormat) {
   EXPECT_FALSE(unknown.readWellFile(write("u.txt", "nothing\n"), ""));
   EXPECT_EQ(unknown.getLastError(), "");
 
+  // A LAS log goes to the LAS import with its trajectory, whose messages come back.
   Core las("L");
   const std::string lasPath =
       write("l.las", "~V\nVERS. 2.0 :\n~W\nWELL. A :\n~C\nDEPT.M :\n~A\n1 2\n");
   EXPECT_FALSE(las.readWellFile(lasPath, path("traj.las")));
-  EXPECT_EQ(las.getLastError(), "LAS well files cannot be read yet: " + lasPath);
+  EXPECT_EQ(las.getLastError(), "Error when parsing WRAP in file " + lasPath);
+  EXPECT_FALSE(las.readWellFile(lasPath));
+  EXPECT_EQ(las.getLastError(),
+            "Cannot import LAS well: facies and trajectory files must be defined");
+  EXPECT_FALSE(las.hasStandardFacies());
 }
 
 TEST(CoreLocation, LocationStringIsTheKeyOfAColumn) {

@@ -184,7 +184,8 @@ TEST_F(WellFromCore, EmptyFirstPieceIsSkipped) {
 struct RefusedCase {
   std::string title;
   double headX;
-  std::vector<int> families;  // vertical samples of 1 m each
+  std::vector<int> families;  // samples of 1 m height each
+  double bottomX;             // where the samples' bottoms lie
   std::vector<std::string> messages;
 };
 
@@ -193,11 +194,18 @@ TEST_F(WellFromCore, RefusedWellsGiveNoWell) {
       {"head outside the grid",
        45.5,
        {2},
+       45.5,
        {line(2, "Well W head at [45.5 20 50]m is not inside the grid!")}},
-      {"nothing to split", 10, {}, {line(2, "Cannot split deviated well W!\n\n")}},
+      {"nothing to split",
+       10,
+       {},
+       10,
+       {line(3, "Core #0 of well W is empty. Core ignored"),
+        line(2, "Cannot split deviated well W!\n\n")}},
       {"only undefined samples",
        10,
        {0, 0},
+       10,
        {line(3, "Empty well ignored #0! Did you forget to define user classes?")}},
   };
   for (const RefusedCase& c : cases) {
@@ -206,14 +214,10 @@ TEST_F(WellFromCore, RefusedWellsGiveNoWell) {
     core.setLocation(Point2D(c.headX, 20));
     core.setTopElevation(50);
     double z = 50;
-    for (int f : c.families) ASSERT_TRUE(core.addSampleWithThickness(f, z -= 1, 1, 0, 0));
+    for (int f : c.families) ASSERT_TRUE(core.addSampleAtPoint(f, c.bottomX, 20, z -= 1, 0, 0));
     gMessages.clear();
     EXPECT_FALSE(create(core));
-    // Only the refusal; the core's own split warnings come without a tracer of ours.
-    std::vector<std::string> ours;
-    for (const std::string& m : gMessages)
-      if (m.find("Core #") == std::string::npos) ours.push_back(m);
-    EXPECT_EQ(ours, c.messages);
+    EXPECT_EQ(gMessages, c.messages);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -23,7 +24,7 @@ void capture(const char* text, int /*level*/) {
   gMessages.emplace_back(text);
 }
 
-[[maybe_unused]] std::string line(int level, const std::string& text) {
+std::string line(int level, const std::string& text) {
   return std::string(tracePrefix(level)) + text + "\n";
 }
 
@@ -198,4 +199,300 @@ TEST_F(Conditioning, ScriptedHistoriesMatchTheGoldenTrace) {
   const std::string golden =
       testing_support::readFile(testing_support::dataPath("wells/conditioning_history.txt"));
   EXPECT_EQ(log.str(), golden);
+}
+
+namespace {
+
+struct UnitCase {
+  std::string title;
+  std::vector<std::pair<int, double>> bricks;  // family and thickness, bottom up
+  double closure;
+  double depth;
+  std::size_t position;
+  int family;
+  int grainClass;  // -1: the family's default
+};
+
+}  // namespace
+
+TEST_F(Conditioning, ConditioningUnitClosesThinBreaksAndThinFills) {
+  const std::vector<UnitCase> cases = {
+      {"thin overbank between point bars, closure on",
+       {{2, 1}, {8, 0.3}, {2, 1}},
+       0.5,
+       10,
+       1,
+       0,
+       0},
+      {"same break, closure off", {{2, 1}, {8, 0.3}, {2, 1}}, -1, 10, 1, 8, -1},
+      {"break as thick as the limit", {{2, 1}, {8, 0.5}, {2, 1}}, 0.5, 10, 1, 8, -1},
+      {"breaks summed over the non-sand run",
+       {{2, 1}, {8, 0.2}, {7, 0.2}, {2, 1}},
+       0.5,
+       10,
+       1,
+       0,
+       0},
+      {"summed run thicker than the limit",
+       {{2, 1}, {8, 0.2}, {7, 0.2}, {2, 1}},
+       0.35,
+       10,
+       1,
+       8,
+       -1},
+      {"lowest unit is never closed", {{8, 0.3}, {2, 1}}, 0.5, 10, 0, 8, -1},
+      {"no sand above", {{2, 1}, {8, 0.3}, {7, 0.1}}, 0.5, 10, 1, 8, -1},
+      {"no sand below: the walk adds the lowest unit",
+       {{8, 0.1}, {8, 0.2}, {2, 1}},
+       0.5,
+       10,
+       1,
+       8,
+       -1},
+      {"thin point bar between overbanks", {{2, 1}, {8, 1}, {2, 1}, {8, 1}}, -1, 4, 2, 4, 9},
+      {"thin point bar on the lowest unit", {{8, 1}, {2, 1}, {8, 1}}, -1, 4, 1, 2, -1},
+      {"point bar not thinner than half a channel",
+       {{2, 1}, {8, 1}, {2, 1}, {8, 1}},
+       -1,
+       2,
+       2,
+       2,
+       -1},
+      {"channel run summed with its neighbours",
+       {{2, 1}, {8, 1}, {2, 1}, {1, 0.5}, {0, 0.2}},
+       -1,
+       4,
+       2,
+       4,
+       9},
+      {"channel run too thick once summed",
+       {{2, 1}, {8, 1}, {2, 1}, {1, 0.5}, {9, 0.6}},
+       -1,
+       4,
+       2,
+       2,
+       -1},
+      {"channel run down to the lowest unit", {{2, 0.5}, {2, 1}, {8, 1}}, -1, 4, 1, 2, -1},
+      {"past the last brick", {{2, 1}}, 0.5, 4, 1, 0, 0},
+  };
+  for (const UnitCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    TestWell w(&params, &tracer);
+    std::vector<WellUnit> bricks;
+    for (const auto& b : c.bricks) bricks.emplace_back(Facies(b.first), b.second, 0);
+    w.setBricks(0, bricks);
+    settings.closureLimit = c.closure;
+    settings.channelMaxDepth = c.depth;
+    w.setConditioningSettings(settings);
+    const Facies u = w.conditioningUnit(c.position);
+    EXPECT_EQ(u.getFamily(), c.family);
+    EXPECT_EQ(u.getGrainClass(),
+              c.grainClass >= 0 ? c.grainClass : Facies(c.family).getGrainClass());
+  }
+}
+
+TEST(WellClasses, EveryFamilyHasOneClassButTheUnregistered) {
+  for (int k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    Facies f;
+    f.setCode(static_cast<std::uint8_t>(k | 0x50));  // the grain class plays no part
+    const bool erodable = k == 1 || k == 2 || k == 3 || k == 9 || k == 10;
+    const bool nonErodable = (k >= 4 && k <= 8) || (k >= 11 && k <= 13);
+    EXPECT_EQ(Well::isErodable(f), erodable);
+    EXPECT_EQ(Well::isNonErodable(f), nonErodable);
+    EXPECT_EQ(Well::isUndefined(f), k == 0);
+  }
+}
+
+TEST_F(Conditioning, WalksStopAtBothEnds) {
+  TestWell w(&params, &tracer);
+  make(w, "W");
+  Facies out;
+  // Up to the CL brick: the out facies is its conditioning unit.
+  EXPECT_FALSE(w.moveActiveLevel(7, &out));
+  EXPECT_EQ(w.getActiveBrickNumber(), 3);
+  EXPECT_EQ(out.getFamily(), 1);
+  EXPECT_EQ(w.getActiveLevel(), 7);
+  // Down into the lowest brick: the level stays at that brick's top, whatever the target.
+  EXPECT_TRUE(w.moveActiveLevel(0.2, &out));
+  EXPECT_EQ(w.getActiveBrickNumber(), 0);
+  EXPECT_EQ(w.getActiveLevel(), 1);
+  EXPECT_EQ(out.getFamily(), 8);
+  EXPECT_TRUE(w.previousBrick(nullptr));
+  EXPECT_EQ(w.getActiveLevel(), 0);
+  EXPECT_TRUE(w.moveActiveLevel(-5));
+  EXPECT_EQ(w.getActiveLevel(), 0);
+  // Past the top: completely honoured, again and again.
+  gMessages.clear();
+  EXPECT_TRUE(w.moveActiveLevel(20));
+  EXPECT_TRUE(w.nextBrick(nullptr));
+  EXPECT_TRUE(w.isCompletelyHonored());
+  EXPECT_EQ(w.getActiveBrickNumber(), 5);
+  EXPECT_EQ(w.getActiveLevel(), 9);
+  EXPECT_EQ(w.getActiveBrickBottom(), 9);
+  EXPECT_EQ(w.getActiveBrickTop(), 9);
+  EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), line(4, "Well W: Completely honored!")),
+            1);
+}
+
+// A piece is not announced when honoured (its first piece speaks for the well), but it is
+// when reactivated.
+TEST_F(Conditioning, PiecesAreReactivatedAloud) {
+  TestWell first(&params, &tracer);
+  TestWell piece(&params, &tracer, &first);
+  make(piece, "W_1", {{Facies(8), 1, 0}});
+  gMessages.clear();
+  EXPECT_TRUE(piece.nextBrick(nullptr));
+  EXPECT_TRUE(gMessages.empty());
+  Facies out;
+  EXPECT_TRUE(piece.previousBrick(&out));
+  EXPECT_EQ(out.getFamily(), 8);
+  const std::vector<std::string> expected = {line(4, "Well W_1: Reactivated!"),
+                                             line(5, "Well W_1: New ab #0 [0,1] al = 1 : OB")};
+  EXPECT_EQ(gMessages, expected);
+}
+
+// A completely honoured well has no active brick: the reports read the undefined facies
+// instead and never a brick past the last one.
+TEST_F(Conditioning, HonouredWellReadsNoBrick) {
+  struct Report {
+    std::string title;
+    std::function<void(TestWell&)> run;
+    std::string trace;
+  };
+  const std::vector<Report> reports = {
+      {"erodable deposit far above",
+       [](TestWell& w) { w.updateOnDeposit(Facies(2), 2, 12, 0, nullptr); },
+       ": Dep. Case B2 zdep=12 > zt=9"},
+      {"erodable deposit through the top",
+       [](TestWell& w) { w.updateOnDeposit(Facies(2), 2, 8.5, 0, nullptr); },
+       ": Dep. Case F1 al=9"},
+      {"non-erodable deposit to the top",
+       [](TestWell& w) { w.updateOnDeposit(Facies(8), 0.5, 8.5, 0, nullptr); },
+       ": Dep. Case F2 al=zdom=9"},
+      {"neutral deposit with a deep channel",
+       [](TestWell& w) { w.updateOnDeposit(Facies(0), 5, 8.5, 0, nullptr); },
+       ": Dep. Case D al=zmin=9"},
+      {"erosion above the top", [](TestWell& w) { w.updateOnErosion(9.5, 0, nullptr); }, ""},
+  };
+  for (const Report& r : reports) {
+    SCOPED_TRACE(r.title);
+    TestWell w(&params, &tracer);
+    make(w, "H");
+    ASSERT_TRUE(w.moveActiveLevel(9.5));
+    ASSERT_TRUE(w.isCompletelyHonored());
+    EXPECT_EQ(w.activeFacies().getFamily(), 0);
+    EXPECT_EQ(w.conditioningUnit(w.getActiveBrick()).getFamily(), 0);
+    gMessages.clear();
+    r.run(w);
+    EXPECT_TRUE(w.isCompletelyHonored());
+    EXPECT_EQ(w.getActiveLevel(), 9);
+    if (!r.trace.empty()) {
+      ASSERT_FALSE(gMessages.empty());
+      EXPECT_EQ(gMessages.back(), line(5, "Well H" + r.trace));
+    } else {
+      EXPECT_TRUE(gMessages.empty());
+    }
+  }
+}
+
+TEST_F(Conditioning, TurbiditeWellsTakeThickerRemaindersAsHonoured) {
+  for (const bool turbidite : {false, true}) {
+    SCOPED_TRACE(turbidite);
+    Parameters p;
+    if (turbidite) p.setTurbidite();
+    TestWell w(&p, &tracer);
+    w.setBricks(0, {{Facies(2), 2, 0}, {Facies(8), 1, 0}});
+    w.setConditioningSettings(settings);
+    w.init(Point2D(0, 0), Point2D(0, 0));
+    // 1.3 m of the point bar left above the deposits' top.
+    w.updateOnDeposit(Facies(2), 0.7, 0, 0, nullptr);
+    EXPECT_EQ(w.getActiveBrickNumber(), turbidite ? 1 : 0);
+    EXPECT_EQ(w.getActiveLevel(), turbidite ? 2 : 0.7);
+  }
+}
+
+TEST_F(Conditioning, ReportsWithoutTheirCaseChangeNothingButTheDomainElevation) {
+  TestWell w(&params, &tracer);
+  make(w, "W");
+  ASSERT_FALSE(w.moveActiveLevel(4));
+  gMessages.clear();
+  // An erosion of a column without units, then of none at all.
+  DepositionUnitCollection empty(7);
+  w.updateOnErosion(6, 0, &empty);
+  EXPECT_EQ(w.getActiveLevel(), 4);
+  EXPECT_EQ(w.getDomainElevation(), 6);
+  w.updateOnErosion(5, 0, nullptr);
+  EXPECT_EQ(w.getDomainElevation(), 5);
+  // A bottom trim below the active level, itself below the deposits' top.
+  w.updateOnBottomTrim(3, 0, 3);
+  EXPECT_EQ(w.getActiveLevel(), 4);
+  EXPECT_EQ(w.getDomainElevation(), 5);
+  EXPECT_TRUE(gMessages.empty());
+  // Under water, a surface exactly at the well top: none of the water cases, dry ones follow.
+  w.setWet(true);
+  w.updateOnDeposit(Facies(8), 1, 4, 4, nullptr);
+  EXPECT_EQ(gMessages.back(), line(5, "Well W: Dep. Case F2 al=zdom=5"));
+}
+
+TEST_F(Conditioning, FaultsAreConsistencyChecks) {
+  Facies unknown;
+  unknown.setCode(14);
+  struct FaultCase {
+    std::string title;
+    std::function<void(TestWell&)> run;
+    std::string check;
+    std::string message;
+  };
+  const std::vector<FaultCase> cases = {
+      {"empty deposit", [](TestWell& w) { w.updateOnDeposit(Facies(2), 0, 1, 0, nullptr); },
+       "th > 0.", ""},
+      {"wet deposit without water",
+       [](TestWell& w) {
+         w.setWet(true);
+         w.updateOnDeposit(Facies(2), 1, 1, 0, nullptr);
+       },
+       "(wd > 0. && is_wet()) || !is_wet()", ""},
+      {"wet erosion without water",
+       [](TestWell& w) {
+         w.setWet(true);
+         w.updateOnErosion(1, 0, nullptr);
+       },
+       "(wd > 0. && is_wet()) || !is_wet()", ""},
+      {"wet trim without water",
+       [](TestWell& w) {
+         w.setWet(true);
+         w.updateOnBottomTrim(1, 0, 1);
+       },
+       "(wd > 0. && is_wet()) || !is_wet()", ""},
+      {"column top of another facies",
+       [](TestWell& w) {
+         ScriptColumn column(w, 0);
+         column.deposit(8, 2);
+         w.moveActiveLevel(1.5);  // the point bar is active, below the deposit
+         w.updateOnDeposit(Facies(1), 0.5, 2, 0, &column);
+       },
+       "tmpb->nature() == facies", ""},
+      {"active brick of no class",
+       [unknown](TestWell& w) {
+         w.setBricks(0, {{unknown, 1, 0}});
+         w.init(Point2D(0, 0), Point2D(0, 0));
+         w.updateOnDeposit(Facies(2), 0.5, 0, 0, nullptr);
+       },
+       "false", "Active brick is not Erodable, Non-Erodable or Neutral!! (14)"},
+      {"deposit of no class",
+       [unknown](TestWell& w) { w.updateOnDeposit(unknown, 0.5, 0, 0, nullptr); }, "false",
+       "Deposited brick is not Erodable, Non-Erodable or Neutral!! (14)"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    TestWell w(&params, &tracer);
+    make(w, "W", {{Facies(2), 2, 0}, {Facies(8), 1, 0}});
+    gMessages.clear();
+    EXPECT_EQ(checkText([&] { c.run(w); }), c.check);
+    if (!c.message.empty()) {
+      ASSERT_FALSE(gMessages.empty());
+      EXPECT_EQ(gMessages.back(), line(1, c.message));
+    }
+  }
 }

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "kernel/Facies.h"
+#include "kernel/Geometry.h"
+#include "kernel/VCollection.h"
+
+class ChannelPoint;
+class Core;
+class GridParams;
+class Parameters;
+class Tracer;
+class UserClassList;
+class iDomain;
+class iParameters;
+
+// One brick of a conditioning well.
+class WellUnit {
+ public:
+  WellUnit() = default;
+  WellUnit(Facies facies, double thickness, QX_int age)
+      : _facies(facies), _thickness(thickness), _age(age) {}
+
+  Facies getFacies() const { return _facies; }
+  double getThickness() const { return _thickness; }
+  QX_int getAge() const { return _age; }
+  void setFacies(Facies f) { _facies = f; }
+  void setThickness(double th) { _thickness = th; }
+  void setAge(QX_int age) { _age = age; }
+
+  // "PB / 1.5m / 12 it"
+  std::string toString() const;
+
+ private:
+  Facies _facies;
+  double _thickness = 0.0;
+  QX_int _age = 0;  // iterations, 0 when unknown
+};
+
+// The bricks of a well from the bottom up, on a vertical column.
+class WellUnitCollection : public VCollection {
+ public:
+  explicit WellUnitCollection(double z = 0.0) : VCollection(z) {}
+  ~WellUnitCollection() override = default;
+
+  const std::vector<WellUnit>& getUnits() const { return _units; }
+  std::size_t size() const { return _units.size(); }
+
+ protected:
+  std::vector<WellUnit> _units;
+};
+
+// What the simulator (and each channel again) tells every well about the channel.
+struct WellConditioningSettings {
+  double channelMaxDepth = 0.0;    // CHNL_MAX_DEPTH
+  double channelWidth = 0.0;       // CHNL_WIDTH
+  double leveeWidth = 0.0;         // AG_LV_WIDTH
+  double flowCosine = 1.0;         // of the domain's flow direction
+  double flowSine = 0.0;           //
+  double closureLimit = -1.0;      // COND_WELL_CLOSURE, or -1 when the closure is off
+  double influenceDistance = 0.0;  // conditioning migration factor times channel width
+
+  // The simulator's record: the flow direction comes from the domain.
+  static WellConditioningSettings fromParameters(const iParameters& p, double flowCosine,
+                                                 double flowSine);
+  // The channel's refresh: channel depth, widths and influence read again, the rest kept.
+  void refreshFromParameters(const iParameters& p);
+};
+
+// A conditioning well, or one piece of a deviated well, honoured from the bottom up.
+// The first piece owns the others. Elevations are relative to the well's column.
+class Well : public WellUnitCollection {
+ public:
+  // The channel depth ratio: how deep below the deposits' top the active level may lag.
+  static constexpr double CDR = 0.98;
+
+  Well(Parameters* params, Tracer* tracer, Well* parent);
+  Well(const Well&) = delete;
+  Well& operator=(const Well&) = delete;
+  ~Well() override;
+
+  // The first piece of a new well with its other pieces, or null (with one error message
+  // when the well is refused). The caller owns the result; the domain is the block, which
+  // gives both its grid queries and its grid geometry.
+  template <class Domain>
+  static Well* createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
+                              const Core* core, const UserClassList& classes,
+                              const Domain* domain) {
+    return createFromCore(params, tracer, name, core, classes, static_cast<const iDomain*>(domain),
+                          static_cast<const GridParams*>(domain));
+  }
+  static Well* createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
+                              const Core* core, const UserClassList& classes, const iDomain* domain,
+                              const GridParams* geometry);
+
+  // ---- units and cores
+  void setUnitsFromCore(const Core* core);
+  // The well as samples from top to bottom, one per run of a family; false (core emptied)
+  // when a sample cannot be appended.
+  bool fillCore(Core* core) const;
+
+  // ---- settings and offsets
+  void setConditioningSettings(const WellConditioningSettings& settings);
+  // Keeps the absolute elevations of the active level and the active brick.
+  void setFlattening(double offset) override;
+  const std::vector<Well*>& getPieces() const { return _pieces; }
+  std::vector<Well*>& getPieces() { return _pieces; }
+
+  // ---- conditioning state (WellConditioning.cpp)
+  void init(const Point2D& location, const Point2D& position);
+  // The facies conditioning sees for the brick at p; undefined past the last brick.
+  Facies conditioningUnit(std::size_t p) const;
+  // True when the well became or was completely honoured.
+  bool nextBrick(Facies* out);
+  // True when the lowest brick is active afterwards.
+  bool previousBrick(Facies* out);
+  // True when a brick walk stopped at an end of the well.
+  bool moveActiveLevel(double z, Facies* out = nullptr);
+
+  // Reports of the well's column. The column is read only for its units, from the top
+  // down; a null column counts as one without units.
+  void updateOnDeposit(Facies facies, double th, double zdep, double wd,
+                       const DepositionUnitCollection* column);
+  void updateOnErosion(double z, double wd, const DepositionUnitCollection* column);
+  void updateOnBottomTrim(double z, double wd, double zbottom);
+
+  // Brick classes by family: neutral (undefined), non-erodable, erodable.
+  static bool isUndefined(Facies f) { return f.getFamily() == QX_FACIES_UDF; }
+  static bool isNonErodable(Facies f);
+  static bool isErodable(Facies f);
+
+  // ---- state
+  const std::string& getName() const { return _name; }
+  void setName(const std::string& name) { _name = name; }
+  double getDomainElevation() const { return _zdom; }
+  double getActiveLevel() const { return _al; }
+  double getActiveBrickBottom() const { return _botab; }
+  double getActiveBrickTop() const { return _topab; }
+  // Index of the active brick in the units; size() once completely honoured.
+  std::size_t getActiveBrick() const { return _ab; }
+  QX_int getActiveBrickNumber() const { return _iab; }
+  bool isCompletelyHonored() const { return _ab >= _units.size(); }
+  // The active brick's own facies, or the undefined facies once completely honoured.
+  Facies activeFacies() const;
+  const Point2D& getCell() const { return _cell; }
+  void setCell(const Point2D& cell) { _cell = cell; }
+  bool is_wet() const { return _wet; }
+  void setWet(bool wet) { _wet = wet; }
+  Well* getParent() const { return _parent; }
+  ChannelPoint* getChannelPoint() const { return _channel_point; }
+  // The well's side of a point dropping it: forgotten only when it is still its point.
+  void releaseChannelPoint(const ChannelPoint* point) {
+    if (_channel_point == point) _channel_point = nullptr;
+  }
+  const WellConditioningSettings& getSettings() const { return _settings; }
+  Parameters* getParameters() const { return _params; }
+  Tracer* getTracer() const { return _tracer; }
+
+ private:
+  bool debugging() const;
+  // Share of non-erodable deposits in the column between the active level and top,
+  // neutral deposits left out.
+  double nonErodableShare(const DepositionUnitCollection* column, double top) const;
+  // Stops the update on an active brick of no class (the check throws).
+  void unclassifiedActiveBrick(Facies u) const;
+
+ protected:
+  double _al = 0.0;
+  std::size_t _ab = 0;
+  QX_int _iab = 0;
+  double _botab = 0.0;
+  double _topab = 0.0;
+  double _zdom = 0.0;
+  std::string _name = "Unknown";
+  Point2D _cell;
+  std::vector<Well*> _pieces;  // owned
+  Well* _parent = nullptr;
+  ChannelPoint* _channel_point = nullptr;
+  Facies _undefined;
+  Facies _splay;
+  bool _wet = false;
+  Parameters* _params = nullptr;
+  Tracer* _tracer = nullptr;
+  WellConditioningSettings _settings;
+};

@@ -1,0 +1,184 @@
+#include "kernel/Well.h"
+
+#include <memory>
+#include <sstream>
+
+#include "interface/iDomain.h"
+#include "interface/iParameters.h"
+#include "kernel/ChannelPoint.h"
+#include "kernel/Check.h"
+#include "kernel/Core.h"
+#include "kernel/FaciesGroups.h"
+#include "kernel/GridGeometry.h"
+#include "kernel/Parameters.h"
+#include "kernel/Tracer.h"
+#include "kernel/UserClass.h"
+
+// ---------------------------------------------------------------- WellUnit
+
+std::string WellUnit::toString() const {
+  std::ostringstream s;
+  s << _facies.getFamilyInfo().getAbbreviation() << " / " << _thickness << "m / " << _age << " it";
+  return s.str();
+}
+
+// ---------------------------------------------------------------- settings
+
+WellConditioningSettings WellConditioningSettings::fromParameters(const iParameters& p,
+                                                                  double flowCosine,
+                                                                  double flowSine) {
+  WellConditioningSettings s;
+  s.flowCosine = flowCosine;
+  s.flowSine = flowSine;
+  s.closureLimit = p.getBool("COND_WELL_CLOSURE_ON") ? p.getReal("COND_WELL_CLOSURE") : -1.0;
+  s.refreshFromParameters(p);
+  return s;
+}
+
+void WellConditioningSettings::refreshFromParameters(const iParameters& p) {
+  channelMaxDepth = p.getReal("CHNL_MAX_DEPTH");
+  channelWidth = p.getReal("CHNL_WIDTH");
+  leveeWidth = p.getReal("AG_LV_WIDTH");
+  // The factor is 2147483647 when conditioning migration is off: the influence is then
+  // unbounded, as intended.
+  influenceDistance = static_cast<double>(p.getCondMigrationFactor()) * channelWidth;
+}
+
+// ---------------------------------------------------------------- Well
+
+Well::Well(Parameters* params, Tracer* tracer, Well* parent)
+    : WellUnitCollection(0.0),
+      _parent(parent),
+      _splay(QX_FACIES_CSI, 9),
+      _params(params),
+      _tracer(tracer) {}
+
+Well::~Well() {
+  // The point would otherwise keep a dangling well.
+  if (_channel_point != nullptr) _channel_point->releaseWell(this);
+  for (Well* piece : _pieces) delete piece;
+}
+
+Well* Well::createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
+                           const Core* core, const UserClassList& classes, const iDomain* domain,
+                           const GridParams* geometry) {
+  QX_CHECK(core != nullptr && domain != nullptr && geometry != nullptr);
+
+  const Point2D head = domain->worldToGrid(core->location());
+  if (!geometry->isInsideNodes(head)) {
+    traceMessage(tracer, QX_LEVEL_ERROR,
+                 "Well " << name << " head at [" << core->topPoint().toString()
+                         << "]m is not inside the grid!");
+    return nullptr;
+  }
+
+  Core copy(*core);
+  if (!classes.applyToCore(tracer, &copy)) {
+    traceMessage(tracer, QX_LEVEL_ERROR, "Error when converting well samples from " << name);
+    return nullptr;
+  }
+
+  std::vector<Core> pieces = copy.splitByColumns(domain);
+  if (pieces.empty()) {
+    traceMessage(tracer, QX_LEVEL_ERROR,
+                 "Cannot split deviated well " << name << "!\n"
+                                               << copy.getLastError() << "\n");
+    return nullptr;
+  }
+
+  // Held here until every piece is built: a failure on a later piece frees them all.
+  std::unique_ptr<Well> first;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    Core& piece = pieces[i];
+    const std::string pieceName = i == 0 ? name : name + "_" + std::to_string(i);
+    piece.mergeSimilarSamples(QX_GROUP_EVERY);
+    piece.trimUndefinedEnds();
+    if (piece.getNbSamples() == 0) {
+      traceMessage(tracer, QX_LEVEL_WARNING,
+                   "Empty well ignored #" << i << "! "
+                                          << "Did you forget to define user classes?");
+      continue;
+    }
+    auto well = std::make_unique<Well>(params, tracer, first.get());
+    well->setReferenceElevation(domain->getReferenceElevation());
+    const double offsets = well->_referenceElevation + well->_flattening;
+    well->_zt = piece.topElevation() - offsets;
+    well->_zb = piece.bottomElevation() - offsets;
+    well->setName(pieceName);
+    well->setUnitsFromCore(&piece);
+    Point2D position = piece.location();
+    geometry->worldToLocal(position);
+    well->init(piece.location(), position);
+
+    Well* built = well.get();
+    if (first) {
+      first->_pieces.push_back(built);
+      well.release();
+    } else {
+      first = std::move(well);
+    }
+    if (tracer != nullptr && tracer->isDebugConditioning())
+      traceMessage(tracer, QX_LEVEL_DEBUG,
+                   "Well " << pieceName << " loaded with " << built->size() << " deposition units ["
+                           << built->_zb << "," << built->_zt
+                           << "] (Height = " << (built->_zt - built->_zb) << ").");
+  }
+  return first.release();
+}
+
+void Well::setUnitsFromCore(const Core* core) {
+  QX_CHECK(core != nullptr);
+  std::vector<WellUnit> units;
+  const std::vector<CoreSample>& samples = core->getSamples();
+  for (auto it = samples.rbegin(); it != samples.rend(); ++it)
+    units.emplace_back(Facies(Facies::getFamily(it->getFacies())), it->getHeight(), it->getAge());
+  _units.swap(units);
+  // Past the new last brick the well counts as completely honoured.
+  if (_ab > _units.size()) _ab = _units.size();
+}
+
+bool Well::fillCore(Core* core) const {
+  QX_CHECK(core != nullptr);
+  core->clearSamples();
+  core->setLocation(_location);
+  core->setTopElevation(getAbsoluteTop());
+  double bottom = getAbsoluteTop();
+  auto it = _units.rbegin();
+  while (it != _units.rend()) {
+    const Facies runFacies = it->getFacies();
+    double thickness = 0.0;
+    auto lowest = it;
+    for (; it != _units.rend() && !(it->getFacies() != runFacies); ++it) {
+      thickness += it->getThickness();
+      lowest = it;
+    }
+    bottom -= thickness;
+    if (thickness < 0.01) continue;  // too thin for a sample; its thickness still counts
+    const Facies f = lowest->getFacies();
+    if (!core->addSample(f.getFamily(), bottom, 0, static_cast<std::uint8_t>(f.getGrainClass()),
+                         f.getFamilyInfo().getAbbreviation(), 0.0, "")) {
+      core->clearSamples();
+      return false;
+    }
+  }
+  return true;
+}
+
+void Well::setConditioningSettings(const WellConditioningSettings& settings) {
+  _settings = settings;
+  for (Well* piece : _pieces) piece->_settings = settings;
+}
+
+void Well::setFlattening(double offset) {
+  _al += _flattening;
+  _botab += _flattening;
+  _topab += _flattening;
+  VCollection::setFlattening(offset);
+  _al -= _flattening;
+  _botab -= _flattening;
+  _topab -= _flattening;
+}
+
+Facies Well::activeFacies() const {
+  return isCompletelyHonored() ? _undefined : _units[_ab].getFacies();
+}

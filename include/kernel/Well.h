@@ -14,6 +14,7 @@ class GridParams;
 class Parameters;
 class Tracer;
 class UserClassList;
+class WellStat;
 class iDomain;
 class iParameters;
 
@@ -158,6 +159,14 @@ class Well : public WellUnitCollection {
   const WellConditioningSettings& getSettings() const { return _settings; }
   Parameters* getParameters() const { return _params; }
   Tracer* getTracer() const { return _tracer; }
+
+  // ---- statistics and report (WellStat.cpp)
+  // Fills the record from this well against its column (read only for its bottom, top and
+  // units) and adds the well's thicknesses to the total, which the caller completes.
+  void computeWellStatistics(const DepositionUnitCollection& column, WellStat& stat,
+                             WellStat& total) const;
+  // Position, extent and state; detail 0 or less adds the active brick, 1 or more every unit.
+  std::string describe(int detail) const;
 
  private:
   bool debugging() const;

@@ -298,11 +298,8 @@ std::string Well::describe(int detail) const {
   s << "    Active sample bottom:  " << _botab << "\n";
 
   if (detail <= 0) {
-    // Past the last brick there is no active sample to show.
-    if (honored) {
-      s << " >> Well honored <<\n";
-      return s.str();
-    }
+    // Past the last brick there is no active sample to show: the line above says why.
+    if (honored) return s.str();
     std::size_t k = 0;
     double t = _zt;
     for (auto it = _units.rbegin(); it != _units.rend(); ++it) {

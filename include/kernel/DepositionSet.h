@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -61,7 +62,8 @@ class DepositionSet : public DepositionUnitCollection {
   // Age of the lowest unit's base: _age minus every age delta.
   std::int64_t getBaseAge() const;
   void getUnitAt(double absoluteZ, Facies& facies, std::uint32_t& age) const;
-  // The facies is only written at or above the last deposit's age.
+  // The facies is written only at or above the last deposit's age (the last facies) and
+  // where the age has no elevation (undefined, with 1e30); the caller's stays otherwise.
   void getElevationAtAge(std::uint32_t age, double& absoluteZ, Facies& facies) const;
   double getFaciesThickness(Facies family, double z1, double z2) const;
   // 1e30 when [a, b] holds no sediment.

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "kernel/Facies.h"
+#include "kernel/MassBalance.h"
+#include "kernel/VCollection.h"
+
+class Core;
+class Well;
+
+// One column of the simulated block: its stack of units, bottom first, with what the
+// simulation keeps per cell. Every deposit and erosion of the block goes through it, so
+// that the top, the age, the mass balance and the attached well stay consistent.
+// Elevations are relative unless a name says absolute.
+class DepositionSet : public DepositionUnitCollection {
+ public:
+  DepositionSet();
+  DepositionSet(const DepositionSet&) = default;
+  DepositionSet& operator=(const DepositionSet&) = default;
+  ~DepositionSet() override = default;
+
+  // ---- deposits and erosions
+  void deposit(double thickness, Facies facies, std::uint32_t age, MassBalance& mb);
+  // Every part of the deposit takes the grain size given.
+  void deposit(double thickness, Facies facies, double grainSize, std::uint32_t age,
+               MassBalance& mb);
+  void depositUpTo(double elevation, Facies facies, std::uint32_t age, MassBalance& mb);
+  void depositUpTo(double elevation, Facies facies, double grainSize, std::uint32_t age,
+                   MassBalance& mb);
+  void erode(double thickness, MassBalance& mb);
+  void erodeDownTo(double elevation, MassBalance& mb);
+  // Sediment removed from below (an imported surface); nothing is booked.
+  void trimBottom(double thickness);
+  // Units of no thickness carrying t iterations, t a multiple of 255.
+  void addHiatus(std::uint32_t t, Facies facies);
+  // Refills the column's height with one facies; the well and the balance are not told.
+  void replaceFacies(Facies facies);
+  void applyTectonics(std::uint32_t iterations);
+
+  // ---- water and well
+  double setWaterDepth(double wd);
+  double getWaterDepth() const { return _waterDepth; }
+  void attachWell(Well* well);
+  void detachWell() { _well = nullptr; }
+  Well* getWell() const { return _well; }
+
+  // The column's change first, then the same call on the attached well.
+  void setUpperLimit(double value) override;
+  void setUpperLimitFromAbsolute(double value) override;
+  void setReferenceElevation(double offset) override;
+  void setFlattening(double offset) override;
+
+  // ---- queries
+  double getTop(bool withWater = false) const { return withWater ? _zt + _waterDepth : _zt; }
+  double getAbsoluteTop(bool withWater = false) const {
+    return VCollection::getAbsoluteTop() + (withWater ? _waterDepth : 0.0);
+  }
+  // Age of the lowest unit's base: _age minus every age delta.
+  std::int64_t getBaseAge() const;
+  void getUnitAt(double absoluteZ, Facies& facies, std::uint32_t& age) const;
+  // The facies is written only at or above the last deposit's age (the last facies) and
+  // where the age has no elevation (undefined, with 1e30); the caller's stays otherwise.
+  void getElevationAtAge(std::uint32_t age, double& absoluteZ, Facies& facies) const;
+  double getFaciesThickness(Facies family, double z1, double z2) const;
+  // 1e30 when [a, b] holds no sediment.
+  double getMeanGrainSize(double a, double b) const;
+  // n samples from z0 (absolute) by dz, appended: family byte, age and grain size of the
+  // unit there; 255, 0 and -1 outside the sediment.
+  void resampleRegular(double z0, std::size_t n, double dz, std::vector<std::uint8_t>& facies,
+                       std::vector<int>* ages, std::vector<double>* grainSizes, bool append) const;
+  bool toCore(Core& core) const;
+
+  // ---- plain state
+  Facies getLastFacies() const { return _lastFacies; }
+  void setLastFacies(Facies f) { _lastFacies = f; }
+  std::uint32_t getAge() const { return _age; }
+  void setAge(std::uint32_t age) { _age = age; }
+  bool isHandled() const { return _handled; }
+  void setHandled(bool handled) { _handled = handled; }
+  double getAlteredTopography() const { return _alteredTopography; }
+  void setAlteredTopography(double z) { _alteredTopography = z; }
+  double getResidual() const { return _residual; }
+  void setResidual(double r) { _residual = r; }
+  double getTectonicRate() const { return _tectonicRate; }
+  void setTectonicRate(double rate) { _tectonicRate = rate; }
+
+  // Erodibility by depth level, bottom level first; step 1e30 is one level for any depth.
+  // The profile is never empty. Call updateErodibilityIndex after setting it.
+  void setErodibilityProfile(const std::vector<double>& values, double step, double origin);
+  const std::vector<double>& getErodibilityProfile() const { return _erodibility; }
+  double getErodibilityStep() const { return _erodibilityStep; }
+  double getErodibilityOrigin() const { return _erodibilityOrigin; }
+  QX_int getErodibilityIndex() const { return _erodibilityIndex; }
+  double getErodibility() const {
+    return _erodibility[static_cast<std::size_t>(_erodibilityIndex)];
+  }
+  void updateErodibilityIndex();
+
+  // ---- column record of the block file, little-endian field by field
+  void writeBinary(std::ostream& os) const;
+  // A short or malformed record answers false and leaves the column as it was.
+  bool readBinary(std::istream& is);
+  // Bytes of the record for m profile values and u units.
+  static constexpr std::size_t recordSize(std::size_t m, std::size_t u) {
+    return 50 + 8 * m + DepositionUnitCollection::recordSize(u);
+  }
+
+ private:
+  void depositParts(double thickness, Facies facies, const double* grainSize, std::uint32_t age,
+                    MassBalance& mb);
+  // Units of f for q steps, 255 at most each; the first carries the age delta.
+  void appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop);
+
+  Facies _lastFacies;
+  std::uint32_t _age = 0;
+  bool _handled = false;
+  double _waterDepth = 0.0;
+  std::vector<double> _erodibility;
+  QX_int _erodibilityIndex = 0;
+  double _erodibilityStep = QX_UNDEF_REAL;
+  double _erodibilityOrigin = 0.0;
+  Well* _well = nullptr;  // not owned
+  double _alteredTopography = 0.0;
+  double _residual = 0.0;
+  double _tectonicRate = 0.0;
+};

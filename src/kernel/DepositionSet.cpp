@@ -1,0 +1,486 @@
+#include "kernel/DepositionSet.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "kernel/BinaryIO.h"
+#include "kernel/Check.h"
+#include "kernel/Core.h"
+#include "kernel/Well.h"
+
+namespace {
+
+// Largest step count one deposit may hold (40,000 km): keeps the count an unsigned
+// 32-bit number, and refuses NaN and infinite thicknesses.
+constexpr double QX_MAX_DEPOSIT_STEPS = 4.0e9;
+
+// Whole 0.01 m steps in t, truncated. Thicknesses and elevation differences carry
+// binary noise (0.29 / 0.01 is 28.999...), so a millionth of a step counts as whole.
+double wholeSteps(double t) {
+  return std::floor(t / QX_THICKNESS_STEP + 1e-6);
+}
+
+// Class 15 has no place in the mass balance (eroding it would fail): units keep 0..14.
+Facies storable(Facies f) {
+  if (f.getGrainClass() >= QY_NB_CLASS_GR)
+    f.setCode(static_cast<std::uint8_t>(((QY_NB_CLASS_GR - 1) << 4) | f.getFamily()));
+  return f;
+}
+
+Facies withGrainSize(Facies f, double grainSize) {
+  f.setGrainSize(grainSize);
+  return storable(f);
+}
+
+int ageToInt(std::int64_t a) {
+  return static_cast<int>(std::clamp<std::int64_t>(a, 0, INT_MAX));
+}
+
+// The split of the deposit under way; kept so that a deposit allocates nothing once warm.
+thread_local DepositParts tParts;
+
+}  // namespace
+
+DepositionSet::DepositionSet() : DepositionUnitCollection(0.0), _erodibility(1, QX_UNDEF_REAL) {}
+
+// ---------------------------------------------------------------- deposits
+
+void DepositionSet::deposit(double thickness, Facies facies, std::uint32_t age, MassBalance& mb) {
+  depositParts(thickness, facies, nullptr, age, mb);
+}
+
+void DepositionSet::deposit(double thickness, Facies facies, double grainSize, std::uint32_t age,
+                            MassBalance& mb) {
+  depositParts(thickness, facies, &grainSize, age, mb);
+}
+
+void DepositionSet::depositUpTo(double elevation, Facies facies, std::uint32_t age,
+                                MassBalance& mb) {
+  deposit(elevation - _zt, facies, age, mb);
+}
+
+void DepositionSet::depositUpTo(double elevation, Facies facies, double grainSize,
+                                std::uint32_t age, MassBalance& mb) {
+  deposit(elevation - _zt, facies, grainSize, age, mb);
+}
+
+void DepositionSet::depositParts(double thickness, Facies facies, const double* grainSize,
+                                 std::uint32_t a, MassBalance& mb) {
+  if (thickness <= 0.0) return;
+  double t = thickness;
+  if (facies == _lastFacies) t += _residual;
+  double s = wholeSteps(t);
+  QX_CHECK(s < QX_MAX_DEPOSIT_STEPS);
+  double residual = t - s * QX_THICKNESS_STEP;
+  if (residual < 0.0) {
+    residual = 0.0;
+  } else if (residual >= QX_THICKNESS_STEP) {
+    residual = 0.0;
+    s += 1.0;
+  }
+  if (s == 0.0) {  // below one step: kept for the next deposit of the family
+    _residual = residual;
+    return;
+  }
+  // Checked before anything changes, so a refused deposit leaves the column whole.
+  QX_CHECK(a >= _age);
+  _residual = residual;
+  const std::uint32_t d = a - _age;
+  _age = a;
+  std::uint8_t ageDelta = static_cast<std::uint8_t>(d);
+  if (d > QX_MAX_AGE_DELTA) {
+    const std::uint32_t r = d % QX_MAX_AGE_DELTA;
+    addHiatus(d - r, facies);
+    ageDelta = static_cast<std::uint8_t>(r);
+  }
+
+  tParts.clear();
+  mb.takeDeposit(t, facies, tParts);
+  Facies f = storable(facies);
+  for (const DepositPart& part : tParts) {
+    f = withGrainSize(facies, grainSize != nullptr ? *grainSize : part.grainSize);
+    const double q = std::max(0.0, wholeSteps(part.thickness));
+    QX_CHECK(q < QX_MAX_DEPOSIT_STEPS);
+    appendSteps(f, static_cast<std::uint32_t>(q), ageDelta, true);
+    ageDelta = 0;
+  }
+  _lastFacies = f;
+  if (_well != nullptr) _well->updateOnDeposit(_lastFacies, t, _zt - t, _waterDepth, this);
+  updateErodibilityIndex();
+}
+
+void DepositionSet::appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop) {
+  while (q > QX_MAX_THICKNESS_COUNT) {
+    _units.emplace_back(f, QX_MAX_THICKNESS_COUNT, ageDelta);
+    if (raiseTop) _zt += _units.back().thickness();
+    q -= QX_MAX_THICKNESS_COUNT;
+    ageDelta = 0;
+  }
+  _units.emplace_back(f, static_cast<std::uint8_t>(q), ageDelta);
+  if (raiseTop) _zt += _units.back().thickness();
+}
+
+void DepositionSet::addHiatus(std::uint32_t t, Facies facies) {
+  const std::uint32_t T = QX_MAX_AGE_DELTA;
+  QX_CHECK(t % T == 0);
+  const Facies f = storable(facies);
+  for (std::uint32_t n = t / T; n > 0; --n) _units.emplace_back(f, 0, QX_MAX_AGE_DELTA);
+}
+
+void DepositionSet::replaceFacies(Facies facies) {
+  if (_units.empty()) return;
+  _units.clear();
+  const std::uint32_t h = _age;
+  std::uint8_t ageDelta = static_cast<std::uint8_t>(h);
+  if (h > QX_MAX_AGE_DELTA) {
+    addHiatus(h - h % QX_MAX_AGE_DELTA, facies);
+    ageDelta = static_cast<std::uint8_t>(h % QX_MAX_AGE_DELTA);
+  }
+  const double q = std::max(0.0, wholeSteps(_zt - _zb));
+  QX_CHECK(q < QX_MAX_DEPOSIT_STEPS);
+  appendSteps(storable(facies), static_cast<std::uint32_t>(q), ageDelta, false);
+}
+
+// ---------------------------------------------------------------- erosions
+
+void DepositionSet::erode(double thickness, MassBalance& mb) {
+  if (thickness < 0.0) return;
+  double s = wholeSteps(thickness);
+  while (!_units.empty() && s > 0.0) {
+    DepositionUnit& du = _units.back();
+    const double c = du.thickness_count();
+    if (s < c) {
+      mb.addErosion(s * QX_THICKNESS_STEP, du.facies());
+      du = DepositionUnit(du.facies(), static_cast<std::uint8_t>(c - s), du.age_delta());
+      _zt -= s * QX_THICKNESS_STEP;
+      s = 0.0;
+    } else {
+      QX_CHECK(du.age_delta() <= _age);
+      mb.addErosion(du.thickness(), du.facies());
+      _age -= du.age_delta();
+      _zt -= du.thickness();
+      _units.pop_back();
+      s -= c;
+    }
+  }
+  if (s > 0.0) _zt -= s * QX_THICKNESS_STEP;  // below the deposits
+  _lastFacies = _units.empty() ? Facies() : _units.back().facies();
+  if (_zt < _zb) _zb = _zt;
+  if (_well != nullptr) _well->updateOnErosion(_zt, _waterDepth, this);
+  _residual = 0.0;
+  updateErodibilityIndex();
+}
+
+void DepositionSet::erodeDownTo(double elevation, MassBalance& mb) {
+  erode(_zt - elevation, mb);
+}
+
+void DepositionSet::trimBottom(double thickness) {
+  if (thickness < 0.0) return;
+  double s = wholeSteps(thickness);
+  std::size_t removed = 0;
+  while (removed < _units.size() && s > 0.0) {
+    DepositionUnit& u = _units[removed];
+    const double c = u.thickness_count();
+    if (s < c) {
+      u = DepositionUnit(u.facies(), static_cast<std::uint8_t>(c - s), u.age_delta());
+      _zb += s * QX_THICKNESS_STEP;
+      s = 0.0;
+    } else {
+      _zb += u.thickness();
+      ++removed;
+      s -= c;
+    }
+  }
+  _units.erase(_units.begin(), _units.begin() + static_cast<std::ptrdiff_t>(removed));
+  if (s > 0.0) _zb += s * QX_THICKNESS_STEP;
+  _lastFacies = _units.empty() ? Facies() : _units.back().facies();
+  if (_zb > _zt) {
+    const double over = _zb - _zt;
+    _residual = _zb < _residual + _zt ? _residual - over : 0.0;
+    _zt = _zb;
+  }
+  if (_well != nullptr) _well->updateOnBottomTrim(_zb, _waterDepth, _zb);
+  updateErodibilityIndex();
+}
+
+void DepositionSet::applyTectonics(std::uint32_t iterations) {
+  const double shift = iterations * _tectonicRate;
+  _zt += shift;
+  _zb += shift;
+}
+
+// ---------------------------------------------------------------- water and well
+
+double DepositionSet::setWaterDepth(double wd) {
+  QX_CHECK(wd >= 0.);
+  _waterDepth = wd;
+  if (_well != nullptr) _well->setWet(wd != 0.0);
+  return wd;
+}
+
+void DepositionSet::attachWell(Well* well) {
+  _well = well;
+  if (_well == nullptr) return;
+  _well->setUpperLimit(_upperLimit);
+  _well->setFlattening(_flattening);
+  _well->setWet(_waterDepth != 0.0);
+}
+
+void DepositionSet::setUpperLimit(double value) {
+  VCollection::setUpperLimit(value);
+  if (_well != nullptr) _well->setUpperLimit(value);
+}
+
+void DepositionSet::setUpperLimitFromAbsolute(double value) {
+  VCollection::setUpperLimitFromAbsolute(value);
+  if (_well != nullptr) _well->setUpperLimitFromAbsolute(value);
+}
+
+void DepositionSet::setReferenceElevation(double offset) {
+  VCollection::setReferenceElevation(offset);
+  if (_well != nullptr) _well->setReferenceElevation(offset);
+}
+
+void DepositionSet::setFlattening(double offset) {
+  VCollection::setFlattening(offset);
+  if (_well != nullptr) _well->setFlattening(offset);
+}
+
+// ---------------------------------------------------------------- erodibility
+
+void DepositionSet::setErodibilityProfile(const std::vector<double>& values, double step,
+                                          double origin) {
+  QX_CHECK(!values.empty());
+  _erodibility = values;
+  _erodibilityStep = step;
+  _erodibilityOrigin = origin;
+}
+
+void DepositionSet::updateErodibilityIndex() {
+  const double k = std::floor((_zt - _erodibilityOrigin) / _erodibilityStep);
+  const double last = static_cast<double>(_erodibility.size()) - 1.0;
+  // Written so that NaN falls to level 0.
+  _erodibilityIndex = k > 0.0 ? static_cast<QX_int>(std::min(k, last)) : 0;
+}
+
+// ---------------------------------------------------------------- queries
+
+std::int64_t DepositionSet::getBaseAge() const {
+  std::int64_t a = _age;
+  for (const DepositionUnit& u : _units) a -= u.age_delta();
+  return a;
+}
+
+void DepositionSet::getUnitAt(double absoluteZ, Facies& facies, std::uint32_t& age) const {
+  age = _age;
+  facies = Facies();
+  const double top = getAbsoluteTop();
+  if (absoluteZ >= top || absoluteZ < getAbsoluteBottom() || _units.empty()) return;
+  std::int64_t a = _age;
+  double e = top;
+  for (auto it = _units.rbegin(); it != _units.rend(); ++it) {
+    a -= it->age_delta();
+    e -= it->thickness();
+    if (absoluteZ >= e) {
+      facies = it->facies();
+      age = static_cast<std::uint32_t>(std::max<std::int64_t>(0, a + it->age_delta()));
+      return;
+    }
+  }
+  age = static_cast<std::uint32_t>(std::max<std::int64_t>(0, a));
+}
+
+void DepositionSet::getElevationAtAge(std::uint32_t age, double& absoluteZ, Facies& facies) const {
+  absoluteZ = getAbsoluteTop();
+  if (age >= _age) {
+    facies = _lastFacies;
+    return;
+  }
+  if (age == 0 || _units.empty()) {
+    absoluteZ = QX_UNDEF_REAL;
+    facies = Facies();
+    return;
+  }
+  std::int64_t a = _age;
+  std::size_t k = _units.size();
+  while (k > 0 && a > static_cast<std::int64_t>(age)) {
+    --k;
+    absoluteZ -= _units[k].thickness();
+    a -= _units[k].age_delta();
+  }
+  if (k == 0) {
+    absoluteZ = QX_UNDEF_REAL;
+    facies = Facies();
+  }
+}
+
+double DepositionSet::getFaciesThickness(Facies family, double z1, double z2) const {
+  const double a = std::min(z1, z2);
+  const double b = std::max(z1, z2);
+  if (a == b || b <= _zb || a >= _zt) return 0.0;
+  double sum = 0.0;
+  double c = _zb;
+  for (auto it = _units.begin(); it != _units.end() && c < b; ++it) {
+    const double m = std::min(c + it->thickness(), b);
+    if (a < m && it->facies() == family) sum += m - std::max(c, a);
+    c = m;
+  }
+  return sum;
+}
+
+double DepositionSet::getMeanGrainSize(double a, double b) const {
+  const double dist = b - a;
+  QX_CHECK(dist > 0.);
+  if (_units.empty()) return QX_UNDEF_REAL;
+  double sum = 0.0;
+  bool reached = false;
+  double c = _zb;
+  for (auto it = _units.begin(); it != _units.end() && c < b; ++it) {
+    const double top = c + it->thickness();
+    const double overlap = std::min(top, b) - std::max(c, a);
+    if (overlap > 0.0) {
+      sum += it->facies().getGrainSize() * overlap;
+      reached = true;
+    }
+    c = top;
+  }
+  const double divisor = std::min(b, _zt) - std::max(a, _zb);
+  if (!reached || !(divisor > 0.0)) return QX_UNDEF_REAL;
+  return sum / divisor;
+}
+
+void DepositionSet::resampleRegular(double z0, std::size_t n, double dz,
+                                    std::vector<std::uint8_t>& facies, std::vector<int>* ages,
+                                    std::vector<double>* grainSizes, bool append) const {
+  if (!append) {
+    facies.clear();
+    if (ages != nullptr) ages->clear();
+    if (grainSizes != nullptr) grainSizes->clear();
+  }
+  if (n == 0) return;
+  std::size_t k = 0;
+  double z = z0;
+  auto emit = [&](std::uint8_t f, int a, double g) {
+    facies.push_back(f);
+    if (ages != nullptr) ages->push_back(a);
+    if (grainSizes != nullptr) grainSizes->push_back(g);
+    z += dz;
+    ++k;
+  };
+  double lower = getAbsoluteBottom() - 1e-6;
+  const double upper = getAbsoluteTop() + 1e-6;
+  while (z < lower && k < n) emit(255, 0, -1.0);
+  if (!_units.empty() && z < upper) {
+    std::int64_t age = getBaseAge();
+    for (const DepositionUnit& u : _units) {
+      age += u.age_delta();
+      lower += u.thickness() - 1e-6;
+      const auto family = static_cast<std::uint8_t>(u.facies().getFamily());
+      while (z < lower && z < upper && k < n)
+        emit(family, ageToInt(age), u.facies().getGrainSize());
+      if (k == n) break;
+    }
+  }
+  while (k < n) emit(255, 0, -1.0);
+}
+
+bool DepositionSet::toCore(Core& core) const {
+  core.clearSamples();
+  core.setLocation(_location);
+  core.setTopElevation(getAbsoluteTop());
+  if (_units.empty()) return true;
+  double bottom = getAbsoluteTop();
+  std::int64_t age = _age;
+  Facies current = _units.back().facies();
+  double h = 0.0;
+  bool result = true;
+  auto endRun = [&]() {
+    bottom -= h;
+    if (h >= QX_THICKNESS_STEP) {
+      result = core.addSample(current.getFamily(), bottom, ageToInt(age),
+                              static_cast<std::uint8_t>(current.getGrainClass()),
+                              current.getFamilyInfo().getAbbreviation(), 0.0, "");
+    }
+    h = 0.0;
+    return result;
+  };
+  for (auto it = _units.rbegin(); it != _units.rend(); ++it) {
+    if (it->facies().getFamily() != current.getFamily() && !endRun()) {
+      core.clearSamples();
+      return false;
+    }
+    age -= it->age_delta();
+    current = it->facies();
+    h += it->thickness();
+  }
+  if (!endRun()) {
+    core.clearSamples();
+    return false;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- column record
+
+void DepositionSet::writeBinary(std::ostream& os) const {
+  QX_CHECK(_erodibility.size() <= static_cast<std::size_t>(INT32_MAX));
+  ondal::writeLE(os, _lastFacies.getCode());
+  ondal::writeLE(os, _age);
+  ondal::writeLE(os, _waterDepth);
+  ondal::writeLE(os, _residual);
+  ondal::writeLE(os, _erodibilityStep);
+  ondal::writeLE(os, _erodibilityOrigin);
+  ondal::writeLE(os, static_cast<std::int32_t>(_erodibility.size()));
+  for (double v : _erodibility) ondal::writeLE(os, v);
+  ondal::writeLE(os, _alteredTopography);
+  ondal::writeLE(os, static_cast<std::uint8_t>(_handled ? 1 : 0));
+  DepositionUnitCollection::writeBinary(os);
+}
+
+bool DepositionSet::readBinary(std::istream& is) {
+  std::uint8_t code = 0;
+  std::uint32_t age = 0;
+  double wd = 0, residual = 0, step = 0, origin = 0;
+  std::int32_t m = 0;
+  if (!ondal::readLE(is, code) || !ondal::readLE(is, age) || !ondal::readLE(is, wd) ||
+      !ondal::readLE(is, residual) || !ondal::readLE(is, step) || !ondal::readLE(is, origin) ||
+      !ondal::readLE(is, m))
+    return false;
+  // The program always writes at least one level; an empty profile has no erodibility.
+  if (m <= 0) {
+    is.setstate(std::ios_base::failbit);
+    return false;
+  }
+  // Trust no count: a seekable stream must hold the levels it announces.
+  const std::streamoff left = ondal::remainingBytes(is);
+  if (left >= 0 && static_cast<std::int64_t>(m) * 8 > left) {
+    is.setstate(std::ios_base::failbit);
+    return false;
+  }
+  std::vector<double> profile;
+  for (std::int32_t k = 0; k < m; ++k) {
+    double v = 0;
+    if (!ondal::readLE(is, v)) return false;
+    profile.push_back(v);
+  }
+  double altered = 0;
+  std::uint8_t handled = 0;
+  if (!ondal::readLE(is, altered) || !ondal::readLE(is, handled)) return false;
+  // Takes the units only when they are whole; this column is untouched otherwise.
+  if (!DepositionUnitCollection::readBinary(is)) return false;
+  _lastFacies.setCode(code);
+  _age = age;
+  _waterDepth = wd;
+  _residual = residual;
+  _erodibilityStep = step;
+  _erodibilityOrigin = origin;
+  _erodibility.swap(profile);
+  _alteredTopography = altered;
+  _handled = handled != 0;
+  updateErodibilityIndex();
+  return true;
+}

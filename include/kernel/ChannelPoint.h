@@ -25,7 +25,7 @@ class ChannelPoint : public Point3D {
   void setWellKind(std::int32_t kind) { _wellKind = kind; }
 
   Well* getWell() const { return _well; }
-  // Records the well; a different well held before is told it has no point any more.
+  // Records the well; a different well held before is unlinked (Well::setChannelPoint(null)).
   void setWell(Well* well);
   // The point's side of a well going away: forgotten only when it is still its well.
   void releaseWell(const Well* well) {

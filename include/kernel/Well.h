@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ class WellUnit {
   // "PB / 1.5m / 12 it"
   std::string toString() const;
 
+  // The 13-byte snapshot record: facies byte, thickness (binary64), age (int32).
+  bool write(std::ostream& os) const;
+  // Whether the stream is still good afterwards.
+  bool read(std::istream& is);
+
  private:
   Facies _facies;
   double _thickness = 0.0;
@@ -49,6 +55,11 @@ class WellUnitCollection : public VCollection {
 
   const std::vector<WellUnit>& getUnits() const { return _units; }
   std::size_t size() const { return _units.size(); }
+
+  // The snapshot's unit block: reference offset, bottom, top, unit count, units.
+  bool writeBinary(std::ostream& os) const;
+  // Takes the block only when it is whole; a count of 0 or less reads as no unit.
+  bool readBinary(std::istream& is);
 
  protected:
   std::vector<WellUnit> _units;
@@ -167,6 +178,36 @@ class Well : public WellUnitCollection {
                              WellStat& total) const;
   // Position, extent and state; detail 0 or less adds the active brick, 1 or more every unit.
   std::string describe(int detail) const;
+
+  // ---- channel-point scores, requests and snapshots (WellScores.cpp, WellSnapshot.cpp)
+  // 0 below lim1, 1 above lim2, linear between; with equal limits 1 from them on.
+  static double ramp(double x, double lim1, double lim2);
+  // Migration factor of a channel point at p (its elevation is p's): above 1 attracts.
+  double channelPointScore(const Point3D& p) const;
+  // Attraction (positive) or repulsion (negative) at the location, at the domain elevation;
+  // the given flags say whether a local or regional avulsion is wanted and aggradation allowed.
+  double conditioningScore(const Point3D& location, bool* local, bool* regional,
+                           bool* aggradation) const;
+  // Links the point (or none) and gives it its score and kind; each side unlinks the other.
+  void setChannelPoint(ChannelPoint* p);
+  // The flags at the well itself, for the well and its pieces.
+  bool blocksAggradation() const;
+  bool requestsLocalAvulsion() const;
+  bool requestsRegionalAvulsion() const;
+  // Whether an avulsion would take too much sand above the active level (reason 20).
+  bool blocksAvulsion(int* reason) const;
+  bool blocksAvulsionHere(int* reason) const;
+  // Half-width at which a channel topped at z reaches the first non-erodable brick.
+  double incisionHalfWidth(double lower, double z) const;
+  // Height above z of the next non-erodable brick within half a channel depth, else 2 d.
+  double nonErodableHeight(double lower, double z) const;
+  // The well stream: piece count, then one record a piece; false when the stream failed.
+  bool writeBinary(std::ostream& os) const;
+  bool binary_output_well(std::ostream& os) const;
+  // Reads a well stream; on failure the well keeps its state.
+  bool readBinary(std::istream& is);
+  // Reads one piece record; on failure the piece keeps its state.
+  bool binary_input_well(std::istream& is);
 
  private:
   bool debugging() const;

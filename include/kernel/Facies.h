@@ -91,7 +91,7 @@ class FaciesRegistry {
   bool add(const FaciesFamily& family);
   QX_int number_of_facies() const { return static_cast<QX_int>(_by_abbreviation.size()); }
   // The family of the byte's low nibble; the undefined family when none is registered.
-  FaciesFamily getFamilyInfo(std::uint8_t code) const;
+  const FaciesFamily& getFamilyInfo(std::uint8_t code) const;
   // Exact, case-sensitive; the identifier is untouched when the answer is false.
   bool findFamily(const std::string& abbreviation, std::uint8_t& id) const;
   // " 2 -  PB - Point Bar / LAPs" lines in abbreviation order, no final line end.
@@ -132,8 +132,8 @@ class Facies {
   std::uint8_t getCode() const { return _code; }
   void setCode(std::uint8_t code) { _code = code; }
 
-  FaciesFamily getFamilyInfo() const;
-  static FaciesFamily getFamilyInfo(QX_int family);
+  const FaciesFamily& getFamilyInfo() const;
+  static const FaciesFamily& getFamilyInfo(QX_int family);
 
   // Same family; the grain-size class plays no part.
   bool operator==(const Facies& o) const { return getFamily() == o.getFamily(); }

@@ -72,10 +72,12 @@ bool FaciesRegistry::add(const FaciesFamily& family) {
   return true;
 }
 
-FaciesFamily FaciesRegistry::getFamilyInfo(std::uint8_t code) const {
+const FaciesFamily& FaciesRegistry::getFamilyInfo(std::uint8_t code) const {
+  // Records are handed out by reference (map entries never move): the deposit loops ask
+  // for them and must not copy the names.
+  static const FaciesFamily undefinedFamily;
   const auto it = _by_id.find(static_cast<std::uint8_t>(Facies::getFamily(code)));
-  if (it != _by_id.end()) return it->second;
-  return FaciesFamily();
+  return it != _by_id.end() ? it->second : undefinedFamily;
 }
 
 bool FaciesRegistry::findFamily(const std::string& abbreviation, std::uint8_t& id) const {
@@ -167,13 +169,14 @@ double Facies::classToGrainSize(QX_int gr) {
   return (c + 1) / 16.0;
 }
 
-FaciesFamily Facies::getFamilyInfo() const {
+const FaciesFamily& Facies::getFamilyInfo() const {
   return FaciesRegistry::instance().getFamilyInfo(_code);
 }
 
-FaciesFamily Facies::getFamilyInfo(QX_int family) {
-  if (family < 0 || family > 15) return FaciesFamily();
-  return FaciesRegistry::instance().getFamilyInfo(static_cast<std::uint8_t>(family));
+const FaciesFamily& Facies::getFamilyInfo(QX_int family) {
+  // Beyond the nibble no family can be named: the registry answers the undefined one.
+  const auto code = static_cast<std::uint8_t>(family < 0 || family > 15 ? 0 : family);
+  return FaciesRegistry::instance().getFamilyInfo(code);
 }
 
 std::ostream& operator<<(std::ostream& os, const Facies& f) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/DataFile.h"
+#include "kernel/DepositionSet.h"
 #include "kernel/Parameters.h"
 #include "kernel/Tracer.h"
 #include "kernel/VCollection.h"
@@ -134,6 +135,27 @@ TEST_F(WellStats, WellAgainstItsColumnGivesTheHandComputedTable) {
 }
 
 // Without the conditioning debug option the statistics say nothing.
+// The same well against a real column of the block, built by its own deposits.
+TEST_F(WellStats, RealColumnGivesTheSameTable) {
+  StatWell w(&params, &tracer);
+  makeW1(w);
+  ASSERT_FALSE(w.moveActiveLevel(15));
+  DepositionSet column;
+  column.setFlattening(-9.5);  // bottom and top at 9.5, as the hand-made column
+  MassBalance mb(false);
+  std::uint32_t age = 1;
+  for (const auto& d : {std::make_pair(QX_FACIES_PB, 1.5), std::make_pair(QX_FACIES_LV, 1.0),
+                        std::make_pair(QX_FACIES_MP, 2.0), std::make_pair(QX_FACIES_MP, 2.0)})
+    column.deposit(d.second, Facies(d.first), age++, mb);
+  ASSERT_DOUBLE_EQ(column.getBottom(), 9.5);
+  ASSERT_DOUBLE_EQ(column.getTop(), 16.0);
+  WellStat stat;
+  WellStat total;
+  total._name = "Total";
+  w.computeWellStatistics(column, stat, total);
+  EXPECT_EQ(stat.print(), readFile(dataPath("wellstat/w1_table.txt")));
+}
+
 TEST_F(WellStats, TracesOnlyWhileDebuggingConditioning) {
   StatWell w(&params, &tracer);
   makeW1(w);

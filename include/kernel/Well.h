@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,10 @@ class Well : public WellUnitCollection {
   void setConditioningSettings(const WellConditioningSettings& settings);
   // Keeps the absolute elevations of the active level and the active brick.
   void setFlattening(double offset) override;
-  const std::vector<Well*>& getPieces() const { return _pieces; }
-  std::vector<Well*>& getPieces() { return _pieces; }
+  // The other pieces of a deviated well, in the order of the split; owned by the first.
+  const std::vector<std::unique_ptr<Well>>& getPieces() const { return _pieces; }
+  void addPiece(std::unique_ptr<Well> piece) { _pieces.push_back(std::move(piece)); }
+  void clearPieces() { _pieces.clear(); }
 
   // ---- conditioning state (WellConditioning.cpp)
   void init(const Point2D& location, const Point2D& position);
@@ -226,7 +229,7 @@ class Well : public WellUnitCollection {
   double _zdom = 0.0;
   std::string _name = "Unknown";
   Point2D _cell;
-  std::vector<Well*> _pieces;  // owned
+  std::vector<std::unique_ptr<Well>> _pieces;
   Well* _parent = nullptr;
   ChannelPoint* _channel_point = nullptr;
   Facies _undefined;

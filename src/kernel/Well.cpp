@@ -56,7 +56,6 @@ Well::Well(Parameters* params, Tracer* tracer, Well* parent)
 Well::~Well() {
   // The point would otherwise keep a dangling well.
   if (_channel_point != nullptr) _channel_point->releaseWell(this);
-  for (Well* piece : _pieces) delete piece;
 }
 
 Well* Well::createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
@@ -112,8 +111,7 @@ Well* Well::createFromCore(Parameters* params, Tracer* tracer, const std::string
 
     Well* built = well.get();
     if (first) {
-      first->_pieces.push_back(built);
-      well.release();
+      first->_pieces.push_back(std::move(well));
     } else {
       first = std::move(well);
     }
@@ -166,7 +164,7 @@ bool Well::fillCore(Core* core) const {
 
 void Well::setConditioningSettings(const WellConditioningSettings& settings) {
   _settings = settings;
-  for (Well* piece : _pieces) piece->_settings = settings;
+  for (const auto& piece : _pieces) piece->_settings = settings;
 }
 
 void Well::setFlattening(double offset) {

@@ -219,7 +219,8 @@ bool Well::blocksAggradation() const {
     return !aggradation;
   };
   if (clears(this)) return true;
-  return std::any_of(_pieces.begin(), _pieces.end(), clears);
+  return std::any_of(_pieces.begin(), _pieces.end(),
+                     [&clears](const std::unique_ptr<Well>& p) { return clears(p.get()); });
 }
 
 bool Well::requestsLocalAvulsion() const {
@@ -229,7 +230,8 @@ bool Well::requestsLocalAvulsion() const {
     return local;
   };
   if (asks(this)) return true;
-  return std::any_of(_pieces.begin(), _pieces.end(), asks);
+  return std::any_of(_pieces.begin(), _pieces.end(),
+                     [&asks](const std::unique_ptr<Well>& p) { return asks(p.get()); });
 }
 
 bool Well::requestsRegionalAvulsion() const {
@@ -239,14 +241,15 @@ bool Well::requestsRegionalAvulsion() const {
     return regional;
   };
   if (asks(this)) return true;
-  return std::any_of(_pieces.begin(), _pieces.end(), asks);
+  return std::any_of(_pieces.begin(), _pieces.end(),
+                     [&asks](const std::unique_ptr<Well>& p) { return asks(p.get()); });
 }
 
 bool Well::blocksAvulsion(int* reason) const {
   QX_CHECK(_params != nullptr);
   if (!_params->getCondBlockAvulsion()) return false;
   if (blocksAvulsionHere(reason)) return true;
-  for (const Well* piece : _pieces)
+  for (const auto& piece : _pieces)
     if (piece->blocksAvulsionHere(reason)) return true;
   return false;
 }

@@ -96,7 +96,7 @@ bool Well::writeBinary(std::ostream& os) const {
   if (_pieces.size() >= kMaxCount) return refuseWrite(os);
   writeLE<std::int32_t>(os, static_cast<std::int32_t>(1 + _pieces.size()));
   if (!binary_output_well(os)) return false;
-  for (const Well* piece : _pieces)
+  for (const auto& piece : _pieces)
     if (!piece->binary_output_well(os)) return false;
   os.flush();
   return os.good();
@@ -154,9 +154,7 @@ bool Well::readBinary(std::istream& is) {
   _topab = head._topab;
   _zdom = head._zdom;
   _wet = head._wet;
-  for (Well* old : _pieces) delete old;
-  _pieces.clear();
-  for (auto& piece : pieces) _pieces.push_back(piece.release());
+  _pieces = std::move(pieces);
   return true;
 }
 

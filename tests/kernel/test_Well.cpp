@@ -391,10 +391,10 @@ TEST(Well, SettingsReachEveryPiece) {
   EXPECT_EQ(s.flowCosine, 1);
 
   auto first = std::make_unique<Well>(&params, nullptr, nullptr);
-  first->getPieces().push_back(new Well(&params, nullptr, first.get()));
-  first->getPieces().push_back(new Well(&params, nullptr, first.get()));
+  first->addPiece(std::make_unique<Well>(&params, nullptr, first.get()));
+  first->addPiece(std::make_unique<Well>(&params, nullptr, first.get()));
   first->setConditioningSettings(s);
-  for (const Well* w : {first.get(), first->getPieces()[0], first->getPieces()[1]}) {
+  for (const Well* w : {first.get(), first->getPieces()[0].get(), first->getPieces()[1].get()}) {
     EXPECT_EQ(w->getSettings().channelWidth, 55);
     EXPECT_EQ(w->getSettings().closureLimit, 0.3);
   }

@@ -393,9 +393,8 @@ TEST_F(Scores, BlocksAvulsionBySandAbove) {
 TEST_F(Scores, PiecesAreAskedInTurn) {
   auto first = make({brick(QX_FACIES_PB, 10)});
   first->setDomainElevation(1);  // shallow: nothing forced
-  first->getPieces().push_back(
-      make({brick(QX_FACIES_PB, 3), brick(QX_FACIES_OB, 1)}, 3.5, first.get()).release());
-  auto* piece = static_cast<ScoreWell*>(first->getPieces()[0]);
+  first->addPiece(make({brick(QX_FACIES_PB, 3), brick(QX_FACIES_OB, 1)}, 3.5, first.get()));
+  auto* piece = static_cast<ScoreWell*>(first->getPieces()[0].get());
   piece->setPosition(Point2D(3000, 0));
   piece->setDomainElevation(3.5);
   EXPECT_FALSE(first->requestsRegionalAvulsion());
@@ -416,7 +415,7 @@ TEST_F(Scores, PiecesAreAskedInTurn) {
   auto second = make({brick(QX_FACIES_PB, 10)}, 0, first.get());
   second->setPosition(Point2D(0, 3000));
   second->setDomainElevation(4);
-  first->getPieces().push_back(second.release());
+  first->addPiece(std::move(second));
   EXPECT_TRUE(first->requestsRegionalAvulsion());
   EXPECT_TRUE(first->requestsLocalAvulsion());  // unlinked
 }

@@ -150,8 +150,8 @@ struct Snapshot : ::testing::Test {
     third->init(Point2D(130.5, 120.25), Point2D(30.5, 20.25));
     third->setDomainElevation(-3);
 
-    first->getPieces().push_back(second.release());
-    first->getPieces().push_back(third.release());
+    first->addPiece(std::move(second));
+    first->addPiece(std::move(third));
     first->setConditioningSettings(settings);
     return first;
   }
@@ -228,8 +228,10 @@ TEST_F(Snapshot, ThreePiecesMatchTheLayoutAndReadBackTheSame) {
   EXPECT_EQ(loaded.getPieces()[1]->getActiveBrickNumber(), 0);
 
   loaded.setConditioningSettings(settings);
-  std::vector<const Well*> saved = {well.get(), well->getPieces()[0], well->getPieces()[1]};
-  std::vector<const Well*> back = {&loaded, loaded.getPieces()[0], loaded.getPieces()[1]};
+  std::vector<const Well*> saved = {well.get(), well->getPieces()[0].get(),
+                                    well->getPieces()[1].get()};
+  std::vector<const Well*> back = {&loaded, loaded.getPieces()[0].get(),
+                                   loaded.getPieces()[1].get()};
   for (std::size_t i = 0; i < 3; ++i) {
     for (const Point3D& p : {Point3D(10, 20, 4.5), Point3D(250, 20, 3), Point3D(40, 900, 0.5),
                              Point3D(20, 25, -3.5)}) {
@@ -253,8 +255,7 @@ TEST_F(Snapshot, ThreePiecesMatchTheLayoutAndReadBackTheSame) {
 
 TEST_F(Snapshot, VerticalWellWritesOnePiece) {
   auto well = threePieces();
-  for (Well* p : well->getPieces()) delete p;
-  well->getPieces().clear();
+  well->clearPieces();
   std::ostringstream out;
   ASSERT_TRUE(well->writeBinary(out));
   EXPECT_EQ(out.str().substr(0, 4), Bytes().i32(1).s);

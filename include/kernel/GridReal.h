@@ -9,6 +9,7 @@
 #include "kernel/GridGeometry.h"
 
 class iTracer;
+class OutDataFile;
 
 // A regular 2D or 3D grid of reals: node (i, j, k) at index i + nx * (j + ny * k).
 // Every internal use of the value operations goes through the virtual call, so a
@@ -79,6 +80,10 @@ class GridReal : public GridParams {
   // The value writer shared by the text formats: one line per node in the given axis
   // order, built in memory and written in one piece, so a stop leaves nothing.
   bool writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order) const;
+  // The end of every text-format writer: the values in that order, then the file replaced;
+  // false with the last error text when either failed (a stopped write keeps the old file).
+  bool finishTextFile(OutDataFile& out, const std::string& path, iTracer* tracer,
+                      const std::string& order) const;
 
   bool readTgx(const std::string& path);
   bool writeTgx(const std::string& path, iTracer* tracer, const std::string& order) const;

@@ -10,15 +10,9 @@
 #include "kernel/GridWords.h"
 #include "kernel/Numeric.h"
 
-namespace {
-
-// Node counts per axis accepted from a file, as for TGX.
-constexpr int kMinNodes = 2;
-constexpr int kMaxNodes = 5000;
-// Indices are 32-bit: a file may not ask for more nodes than an int counts.
-constexpr std::int64_t kMaxTotalNodes = INT32_MAX;
-
-}  // namespace
+using ondal::QX_MAX_FILE_NODES;
+using ondal::QX_MAX_TOTAL_FILE_NODES;
+using ondal::QX_MIN_FILE_NODES;
 
 bool GridReal::readCps3(const std::string& path) {
   ondal::LineReader in(path);
@@ -94,16 +88,17 @@ bool GridReal::readCps3(const std::string& path) {
         find("FSNROW") && integer(2, first) && integer(3, second) && (!is3DFile || integer(4, nz));
     nx = byColumn ? first : second;
     ny = byColumn ? second : first;
-    good = good && nx >= kMinNodes && nx <= kMaxNodes && ny >= kMinNodes && ny <= kMaxNodes &&
-           (!is3DFile || (nz >= kMinNodes && nz <= kMaxNodes));
+    good = good && nx >= QX_MIN_FILE_NODES && nx <= QX_MAX_FILE_NODES && ny >= QX_MIN_FILE_NODES &&
+           ny <= QX_MAX_FILE_NODES &&
+           (!is3DFile || (nz >= QX_MIN_FILE_NODES && nz <= QX_MAX_FILE_NODES));
     // Before the values are allocated: the total in 64 bits, within an int and memory.
     std::int64_t total = 0;
-    good = good && ondal::checkedProduct(nx, ny, kMaxTotalNodes, total) &&
-           ondal::checkedProduct(total, nz, kMaxTotalNodes, total);
+    good = good && ondal::checkedProduct(nx, ny, QX_MAX_TOTAL_FILE_NODES, total) &&
+           ondal::checkedProduct(total, nz, QX_MAX_TOTAL_FILE_NODES, total);
     std::int64_t doubles = 0;
     good = good &&
            ondal::checkedProduct(total, 1 + static_cast<std::int64_t>(_variables.size()),
-                                 kMaxTotalNodes * 8, doubles) &&
+                                 QX_MAX_TOTAL_FILE_NODES * 8, doubles) &&
            ondal::canHoldDoubles(doubles);
     if (!good) {
       std::ostringstream s;

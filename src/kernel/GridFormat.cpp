@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "interface/iTracer.h"
+#include "kernel/DataFile.h"
 #include "kernel/GridReal.h"
 #include "kernel/GridText.h"
 #include "kernel/StringUtils.h"
@@ -127,6 +128,19 @@ bool GridReal::writeGrid(const std::string& path, iTracer* tracer, GridFormat fo
     default:
       return writePlainValues(path, tracer);
   }
+}
+
+bool GridReal::finishTextFile(OutDataFile& out, const std::string& path, iTracer* tracer,
+                              const std::string& order) const {
+  if (!writeValuesInOrder(out, tracer, order)) {
+    if (out.fail()) setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  if (!out.commit()) {
+    setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  return true;
 }
 
 bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer,

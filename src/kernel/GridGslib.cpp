@@ -17,15 +17,7 @@ bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
   out << 1 + _variables.size() << '\n';
   out << _name << '\n';
   for (const GridReal* extra : _variables) out << extra->getName() << '\n';
-  if (!writeValuesInOrder(out, tracer, "+X +Y +Z")) {
-    if (out.fail()) setLastError("Cannot write grid file " + path);
-    return false;
-  }
-  if (!out.commit()) {
-    setLastError("Cannot write grid file " + path);
-    return false;
-  }
-  return true;
+  return finishTextFile(out, path, tracer, "+X +Y +Z");
 }
 
 bool GridReal::readGslib(const std::string& path) {

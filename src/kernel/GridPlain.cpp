@@ -13,15 +13,7 @@ bool GridReal::writePlainValues(const std::string& path, iTracer* tracer) const 
     setLastError("Cannot write grid file " + path);
     return false;
   }
-  if (!writeValuesInOrder(out, tracer, "+Y +X +Z")) {
-    if (out.fail()) setLastError("Cannot write grid file " + path);
-    return false;
-  }
-  if (!out.commit()) {
-    setLastError("Cannot write grid file " + path);
-    return false;
-  }
-  return true;
+  return finishTextFile(out, path, tracer, "+Y +X +Z");
 }
 
 bool GridReal::readPlainValues(const std::string& path) {

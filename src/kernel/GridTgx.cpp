@@ -14,11 +14,9 @@
 namespace {
 
 constexpr const char* kInvalid = "Invalid TGX file: ";
-// Node counts per axis accepted from a file.
-constexpr int kMinNodes = 2;
-constexpr int kMaxNodes = 5000;
-// Indices are 32-bit: a file may not ask for more nodes than an int counts.
-constexpr std::int64_t kMaxTotalNodes = INT32_MAX;
+using ondal::QX_MAX_FILE_NODES;
+using ondal::QX_MAX_TOTAL_FILE_NODES;
+using ondal::QX_MIN_FILE_NODES;
 
 }  // namespace
 
@@ -81,15 +79,15 @@ bool GridReal::readTgx(const std::string& path) {
     for (std::size_t a = 0; a < axes && good; ++a)
       good = ondal::parseLeadingInt(word(2 + a), nodes[a]);
     for (std::size_t a = 0; a < axes && good; ++a)
-      good = nodes[a] >= kMinNodes && nodes[a] <= kMaxNodes;
+      good = nodes[a] >= QX_MIN_FILE_NODES && nodes[a] <= QX_MAX_FILE_NODES;
     // Before the values are allocated: the total in 64 bits, within an int and memory.
     std::int64_t total = 0;
-    good = good && ondal::checkedProduct(nodes[0], nodes[1], kMaxTotalNodes, total) &&
-           ondal::checkedProduct(total, nodes[2], kMaxTotalNodes, total);
+    good = good && ondal::checkedProduct(nodes[0], nodes[1], QX_MAX_TOTAL_FILE_NODES, total) &&
+           ondal::checkedProduct(total, nodes[2], QX_MAX_TOTAL_FILE_NODES, total);
     std::int64_t doubles = 0;
     good = good &&
            ondal::checkedProduct(total, 1 + static_cast<std::int64_t>(_variables.size()),
-                                 kMaxTotalNodes * 8, doubles) &&
+                                 QX_MAX_TOTAL_FILE_NODES * 8, doubles) &&
            ondal::canHoldDoubles(doubles);
     if (!good) {
       std::ostringstream s;
@@ -228,13 +226,5 @@ bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::str
     ++number;
   }
   out << "TGX_VALUES \n";
-  if (!writeValuesInOrder(out, tracer, order)) {
-    if (out.fail()) setLastError("Cannot write grid file " + path);
-    return false;
-  }
-  if (!out.commit()) {
-    setLastError("Cannot write grid file " + path);
-    return false;
-  }
-  return true;
+  return finishTextFile(out, path, tracer, order);
 }

@@ -14,6 +14,8 @@
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
+using namespace testing_support;
+
 namespace {
 
 std::vector<std::string> gMessages;
@@ -38,11 +40,7 @@ struct ColumnWell : ::testing::Test {
   }
   void make(TestWell& w, const std::string& name) {
     w.setName(name);
-    w.setBricks(0, {{Facies(8), 1, 0},
-                    {Facies(2), 2, 0},
-                    {Facies(8), 3, 0},
-                    {Facies(1), 2.5, 0},
-                    {Facies(7), 0.5, 0}});
+    w.setBricks(0, historyBricks());
     w.setConditioningSettings(settings);
     w.init(Point2D(5, 6), Point2D(1, 2));
   }
@@ -50,19 +48,6 @@ struct ColumnWell : ::testing::Test {
   Parameters params;
   WellConditioningSettings settings;
 };
-
-struct Step {
-  std::string text;
-  std::function<void()> run;
-};
-
-std::string state(const Well& w) {
-  std::ostringstream s;
-  s << "  -> al=" << w.getActiveLevel() << " ab#" << w.getActiveBrickNumber() << " ["
-    << w.getActiveBrickBottom() << "," << w.getActiveBrickTop()
-    << "] zdom=" << w.getDomainElevation() << (w.isCompletelyHonored() ? " honored" : "") << "\n";
-  return s.str();
-}
 
 }  // namespace
 
@@ -85,28 +70,28 @@ TEST_F(ColumnWell, ScriptedHistoriesMatchTheWellsGoldenTrace) {
   auto dep = [&age, &mb](DepositionSet& col, double wd, int f, double th) {
     std::ostringstream s;
     s << "deposit " << abbreviation(f) << " " << th << " wd " << wd;
-    return Step{s.str(), [&col, &age, &mb, wd, f, th] {
-                  col.setWaterDepth(wd);
-                  col.deposit(th, Facies(f), ++age, mb);
-                }};
+    return HistoryStep{s.str(), [&col, &age, &mb, wd, f, th] {
+                         col.setWaterDepth(wd);
+                         col.deposit(th, Facies(f), ++age, mb);
+                       }};
   };
   auto ero = [&mb](DepositionSet& col, double wd, double z) {
     std::ostringstream s;
     s << "erode to " << z << " wd " << wd;
-    return Step{s.str(), [&col, &mb, wd, z] {
-                  col.setWaterDepth(wd);
-                  col.erodeDownTo(z, mb);
-                }};
+    return HistoryStep{s.str(), [&col, &mb, wd, z] {
+                         col.setWaterDepth(wd);
+                         col.erodeDownTo(z, mb);
+                       }};
   };
   auto trim = [](DepositionSet& col, double z) {
     std::ostringstream s;
     s << "trim bottom to " << z;
-    return Step{s.str(), [&col, z] { col.trimBottom(z - col.getBottom()); }};
+    return HistoryStep{s.str(), [&col, z] { col.trimBottom(z - col.getBottom()); }};
   };
   struct History {
     std::string title;
     const Well& well;
-    std::vector<Step> steps;
+    std::vector<HistoryStep> steps;
   };
   const std::vector<History> histories = {
       {"dry deposits on well A",
@@ -128,12 +113,12 @@ TEST_F(ColumnWell, ScriptedHistoriesMatchTheWellsGoldenTrace) {
   std::ostringstream log;
   for (const History& h : histories) {
     log << "== " << h.title << "\n";
-    for (const Step& s : h.steps) {
+    for (const HistoryStep& s : h.steps) {
       gMessages.clear();
       s.run();
       log << s.text << "\n";
       for (const std::string& m : gMessages) log << m;
-      log << state(h.well);
+      log << historyState(h.well);
     }
   }
   const std::string golden =

@@ -15,6 +15,8 @@
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
+using testing_support::messageLine;
+
 using testing_support::checkText;
 using testing_support::dataPath;
 
@@ -23,10 +25,6 @@ namespace {
 std::vector<std::string> gMessages;
 void capture(const char* text, int /*level*/) {
   gMessages.emplace_back(text);
-}
-
-std::string line(int level, const std::string& text) {
-  return std::string(tracePrefix(level)) + text + "\n";
 }
 
 struct UnitRow {
@@ -97,12 +95,13 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
   ASSERT_TRUE(w);
 
   const std::vector<std::string> expected = {
-      line(5, "Init well W [10 20] al : 8.7525 / ab #0 [8.7525,10] :OB"),
-      line(5, "Well W loaded with 3 deposition units [8.7525,18] (Height = 9.2475)."),
-      line(5, "Init well W_1 [20 20] al : 6.25333 / ab #0 [6.25333,8.7525] :OB"),
-      line(5, "Well W_1 loaded with 1 deposition units [6.25333,8.7525] (Height = 2.49916)."),
-      line(5, "Init well W_2 [30 20] al : 0 / ab #0 [0,5] :PB"),
-      line(5, "Well W_2 loaded with 2 deposition units [0,6.25333] (Height = 6.25333)."),
+      messageLine(5, "Init well W [10 20] al : 8.7525 / ab #0 [8.7525,10] :OB"),
+      messageLine(5, "Well W loaded with 3 deposition units [8.7525,18] (Height = 9.2475)."),
+      messageLine(5, "Init well W_1 [20 20] al : 6.25333 / ab #0 [6.25333,8.7525] :OB"),
+      messageLine(5,
+                  "Well W_1 loaded with 1 deposition units [6.25333,8.7525] (Height = 2.49916)."),
+      messageLine(5, "Init well W_2 [30 20] al : 0 / ab #0 [0,5] :PB"),
+      messageLine(5, "Well W_2 loaded with 2 deposition units [0,6.25333] (Height = 6.25333)."),
   };
   EXPECT_EQ(gMessages, expected);
 
@@ -172,7 +171,7 @@ TEST_F(WellFromCore, EmptyFirstPieceIsSkipped) {
   const std::unique_ptr<Well> w = create(core);
   ASSERT_TRUE(w);
   EXPECT_EQ(gMessages.front(),
-            line(3, "Empty well ignored #0! Did you forget to define user classes?"));
+            messageLine(3, "Empty well ignored #0! Did you forget to define user classes?"));
   EXPECT_EQ(w->getName(), "W_1");
   EXPECT_EQ(w->getParent(), nullptr);
   ASSERT_EQ(w->getPieces().size(), 1u);
@@ -195,18 +194,18 @@ TEST_F(WellFromCore, RefusedWellsGiveNoWell) {
        45.5,
        {2},
        45.5,
-       {line(2, "Well W head at [45.5 20 50]m is not inside the grid!")}},
+       {messageLine(2, "Well W head at [45.5 20 50]m is not inside the grid!")}},
       {"nothing to split",
        10,
        {},
        10,
-       {line(3, "Core #0 of well W is empty. Core ignored"),
-        line(2, "Cannot split deviated well W!\n\n")}},
+       {messageLine(3, "Core #0 of well W is empty. Core ignored"),
+        messageLine(2, "Cannot split deviated well W!\n\n")}},
       {"only undefined samples",
        10,
        {0, 0},
        10,
-       {line(3, "Empty well ignored #0! Did you forget to define user classes?")}},
+       {messageLine(3, "Empty well ignored #0! Did you forget to define user classes?")}},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.title);

@@ -15,6 +15,8 @@
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
+using namespace testing_support;
+
 using testing_support::checkText;
 
 namespace {
@@ -22,10 +24,6 @@ namespace {
 std::vector<std::string> gMessages;
 void capture(const char* text, int /*level*/) {
   gMessages.emplace_back(text);
-}
-
-std::string line(int level, const std::string& text) {
-  return std::string(tracePrefix(level)) + text + "\n";
 }
 
 std::string abbreviation(int family) {
@@ -102,12 +100,7 @@ struct Conditioning : ::testing::Test {
     settings.closureLimit = -1;
   }
   void make(TestWell& w, const std::string& name, std::vector<WellUnit> bricks = {}) {
-    if (bricks.empty())
-      bricks = {{Facies(8), 1, 0},
-                {Facies(2), 2, 0},
-                {Facies(8), 3, 0},
-                {Facies(1), 2.5, 0},
-                {Facies(7), 0.5, 0}};
+    if (bricks.empty()) bricks = historyBricks();
     w.setName(name);
     w.setBricks(0, bricks);
     w.setConditioningSettings(settings);
@@ -117,19 +110,6 @@ struct Conditioning : ::testing::Test {
   Parameters params;
   WellConditioningSettings settings;
 };
-
-struct Step {
-  std::string text;
-  std::function<void()> run;
-};
-
-std::string state(const Well& w) {
-  std::ostringstream s;
-  s << "  -> al=" << w.getActiveLevel() << " ab#" << w.getActiveBrickNumber() << " ["
-    << w.getActiveBrickBottom() << "," << w.getActiveBrickTop()
-    << "] zdom=" << w.getDomainElevation() << (w.isCompletelyHonored() ? " honored" : "") << "\n";
-  return s.str();
-}
 
 }  // namespace
 
@@ -146,28 +126,28 @@ TEST_F(Conditioning, ScriptedHistoriesMatchTheGoldenTrace) {
   auto dep = [](ScriptColumn& col, double wd, int f, double th) {
     std::ostringstream s;
     s << "deposit " << abbreviation(f) << " " << th << " wd " << wd;
-    return Step{s.str(), [&col, wd, f, th] {
-                  col.setWaterDepth(wd);
-                  col.deposit(f, th);
-                }};
+    return HistoryStep{s.str(), [&col, wd, f, th] {
+                         col.setWaterDepth(wd);
+                         col.deposit(f, th);
+                       }};
   };
   auto ero = [](ScriptColumn& col, double wd, double z) {
     std::ostringstream s;
     s << "erode to " << z << " wd " << wd;
-    return Step{s.str(), [&col, wd, z] {
-                  col.setWaterDepth(wd);
-                  col.erode(z);
-                }};
+    return HistoryStep{s.str(), [&col, wd, z] {
+                         col.setWaterDepth(wd);
+                         col.erode(z);
+                       }};
   };
   auto trim = [](ScriptColumn& col, double z) {
     std::ostringstream s;
     s << "trim bottom to " << z;
-    return Step{s.str(), [&col, z] { col.trimBottom(z); }};
+    return HistoryStep{s.str(), [&col, z] { col.trimBottom(z); }};
   };
   struct History {
     std::string title;
     const Well& well;
-    std::vector<Step> steps;
+    std::vector<HistoryStep> steps;
   };
   const std::vector<History> histories = {
       {"dry deposits on well A",
@@ -188,12 +168,12 @@ TEST_F(Conditioning, ScriptedHistoriesMatchTheGoldenTrace) {
   };
   for (const History& h : histories) {
     log << "== " << h.title << "\n";
-    for (const Step& s : h.steps) {
+    for (const HistoryStep& s : h.steps) {
       gMessages.clear();
       s.run();
       log << s.text << "\n";
       for (const std::string& m : gMessages) log << m;
-      log << state(h.well);
+      log << historyState(h.well);
     }
   }
   const std::string golden =
@@ -331,8 +311,9 @@ TEST_F(Conditioning, WalksStopAtBothEnds) {
   EXPECT_EQ(w.getActiveLevel(), 9);
   EXPECT_EQ(w.getActiveBrickBottom(), 9);
   EXPECT_EQ(w.getActiveBrickTop(), 9);
-  EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), line(4, "Well W: Completely honored!")),
-            1);
+  EXPECT_EQ(
+      std::count(gMessages.begin(), gMessages.end(), messageLine(4, "Well W: Completely honored!")),
+      1);
 }
 
 // A piece is not announced when honoured (its first piece speaks for the well), but it is
@@ -347,8 +328,9 @@ TEST_F(Conditioning, PiecesAreReactivatedAloud) {
   Facies out;
   EXPECT_TRUE(piece.previousBrick(&out));
   EXPECT_EQ(out.getFamily(), 8);
-  const std::vector<std::string> expected = {line(4, "Well W_1: Reactivated!"),
-                                             line(5, "Well W_1: New ab #0 [0,1] al = 1 : OB")};
+  const std::vector<std::string> expected = {
+      messageLine(4, "Well W_1: Reactivated!"),
+      messageLine(5, "Well W_1: New ab #0 [0,1] al = 1 : OB")};
   EXPECT_EQ(gMessages, expected);
 }
 
@@ -389,7 +371,7 @@ TEST_F(Conditioning, HonouredWellReadsNoBrick) {
     EXPECT_EQ(w.getActiveLevel(), 9);
     if (!r.trace.empty()) {
       ASSERT_FALSE(gMessages.empty());
-      EXPECT_EQ(gMessages.back(), line(5, "Well H" + r.trace));
+      EXPECT_EQ(gMessages.back(), messageLine(5, "Well H" + r.trace));
     } else {
       EXPECT_TRUE(gMessages.empty());
     }
@@ -432,7 +414,7 @@ TEST_F(Conditioning, ReportsWithoutTheirCaseChangeNothingButTheDomainElevation) 
   // Under water, a surface exactly at the well top: none of the water cases, dry ones follow.
   w.setWet(true);
   w.updateOnDeposit(Facies(8), 1, 4, 4, nullptr);
-  EXPECT_EQ(gMessages.back(), line(5, "Well W: Dep. Case F2 al=zdom=5"));
+  EXPECT_EQ(gMessages.back(), messageLine(5, "Well W: Dep. Case F2 al=zdom=5"));
 }
 
 TEST_F(Conditioning, FaultsAreConsistencyChecks) {
@@ -492,7 +474,7 @@ TEST_F(Conditioning, FaultsAreConsistencyChecks) {
     EXPECT_EQ(checkText([&] { c.run(w); }), c.check);
     if (!c.message.empty()) {
       ASSERT_FALSE(gMessages.empty());
-      EXPECT_EQ(gMessages.back(), line(1, c.message));
+      EXPECT_EQ(gMessages.back(), messageLine(1, c.message));
     }
   }
 }

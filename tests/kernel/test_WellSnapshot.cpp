@@ -16,15 +16,13 @@
 #include "kernel/Well.h"
 #include "support/TestWell.h"
 
+using testing_support::messageLine;
+
 namespace {
 
 std::vector<std::string> gMessages;
 void capture(const char* text, int /*level*/) {
   gMessages.emplace_back(text);
-}
-
-std::string line(int level, const std::string& text) {
-  return std::string(tracePrefix(level)) + text + "\n";
 }
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -273,8 +271,8 @@ TEST_F(Snapshot, ActiveBrickIsRebuiltFromItsBottom) {
     std::string message;
   };
   const std::string unmatched =
-      line(QX_LEVEL_WARNING,
-           "Well W: active brick bottom 12 matches no brick, loaded as completely honored");
+      messageLine(QX_LEVEL_WARNING,
+                  "Well W: active brick bottom 12 matches no brick, loaded as completely honored");
   const Row rows[] = {
       {12.5, 12, true, 1, 12.5, 12, 15, ""},
       {12.5, 12 + 5e-7, true, 1, 12.5, 12 + 5e-7, 15, ""},
@@ -282,8 +280,9 @@ TEST_F(Snapshot, ActiveBrickIsRebuiltFromItsBottom) {
       {15, 15, true, 2, 15, 15, 15, ""},  // saved completely honoured
       {10, 10, true, 0, 10, 10, 12, ""},  // first brick, at the bottom
       {16, 12, false, 0, 0, 0, 0,
-       line(QX_LEVEL_ERROR,
-            "Well W: well::binary_input_well(): active level 16 out of active brick [12,15]")},
+       messageLine(
+           QX_LEVEL_ERROR,
+           "Well W: well::binary_input_well(): active level 16 out of active brick [12,15]")},
   };
   for (const Row& r : rows) {
     gMessages.clear();
@@ -317,13 +316,15 @@ TEST_F(Snapshot, LoadTraceAndNameCutAtZero) {
   ASSERT_TRUE(w.readBinary(in));
   EXPECT_EQ(w.getName(), "AB");
   ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0], line(QX_LEVEL_DEBUG, "Loading well AB al : 12.5 / ab #1 [12,15] :OB"));
+  EXPECT_EQ(gMessages[0],
+            messageLine(QX_LEVEL_DEBUG, "Loading well AB al : 12.5 / ab #1 [12,15] :OB"));
 
   gMessages.clear();
   std::istringstream honoured(onePiece(15, 15));
   ASSERT_TRUE(w.readBinary(honoured));
   ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0], line(QX_LEVEL_DEBUG, "Loading well W al : 15 / ab #2 [15,15] :UDF"));
+  EXPECT_EQ(gMessages[0],
+            messageLine(QX_LEVEL_DEBUG, "Loading well W al : 15 / ab #2 [15,15] :UDF"));
 }
 
 TEST_F(Snapshot, UnitBlock) {
@@ -375,7 +376,7 @@ TEST_F(Snapshot, TruncatedAtEveryByteIsRefused) {
   gMessages.clear();
   std::istringstream cut(bytes.substr(0, bytes.size() - 1));
   EXPECT_FALSE(w.readBinary(cut));
-  EXPECT_EQ(gMessages, std::vector<std::string>{line(
+  EXPECT_EQ(gMessages, std::vector<std::string>{messageLine(
                            QX_LEVEL_ERROR, "Binary well file format not correct for well W1")});
   EXPECT_EQ(w.getName(), "W1");
   EXPECT_EQ(w.getPieces().size(), 2u);

@@ -23,10 +23,6 @@ void capture(const char* text, int /*level*/) {
   gMessages.emplace_back(text);
 }
 
-std::string abbreviation(int family) {
-  return Facies::getFamilyInfo(family).getAbbreviation();
-}
-
 // The conditioning well's own test setting: bricks OB 1, PB 2, OB 3, CL 2.5, LV 0.5 from
 // 0 to 9, a 4 m channel, no closure, every conditioning debug line captured.
 struct ColumnWell : ::testing::Test {
@@ -67,63 +63,18 @@ TEST_F(ColumnWell, ScriptedHistoriesMatchTheWellsGoldenTrace) {
   ca.attachWell(&a);
   cc.attachWell(&c);
   std::uint32_t age = 0;
-  auto dep = [&age, &mb](DepositionSet& col, double wd, int f, double th) {
-    std::ostringstream s;
-    s << "deposit " << abbreviation(f) << " " << th << " wd " << wd;
-    return HistoryStep{s.str(), [&col, &age, &mb, wd, f, th] {
-                         col.setWaterDepth(wd);
-                         col.deposit(th, Facies(f), ++age, mb);
-                       }};
+  HistoryColumn<DepositionSet> ops;
+  ops.deposit = [&age, &mb](DepositionSet& col, double wd, int f, double th) {
+    col.setWaterDepth(wd);
+    col.deposit(th, Facies(f), ++age, mb);
   };
-  auto ero = [&mb](DepositionSet& col, double wd, double z) {
-    std::ostringstream s;
-    s << "erode to " << z << " wd " << wd;
-    return HistoryStep{s.str(), [&col, &mb, wd, z] {
-                         col.setWaterDepth(wd);
-                         col.erodeDownTo(z, mb);
-                       }};
+  ops.erodeTo = [&mb](DepositionSet& col, double wd, double z) {
+    col.setWaterDepth(wd);
+    col.erodeDownTo(z, mb);
   };
-  auto trim = [](DepositionSet& col, double z) {
-    std::ostringstream s;
-    s << "trim bottom to " << z;
-    return HistoryStep{s.str(), [&col, z] { col.trimBottom(z - col.getBottom()); }};
-  };
-  struct History {
-    std::string title;
-    const Well& well;
-    std::vector<HistoryStep> steps;
-  };
-  const std::vector<History> histories = {
-      {"dry deposits on well A",
-       a,
-       {dep(ca, 0, 8, 1), dep(ca, 0, 8, 1.5), dep(ca, 0, 8, 1), dep(ca, 0, 8, 2),
-        dep(ca, 0, 8, 2.5), dep(ca, 0, 2, 1), dep(ca, 0, 8, 0.5), dep(ca, 0, 2, 0.5),
-        dep(ca, 0, 0, 0.2), dep(ca, 0, 1, 2)}},
-      {"erosions and trims of well A",
-       a,
-       {ero(ca, 0, 9.5), dep(ca, 0, 2, 0.5), ero(ca, 0, 8), dep(ca, 0, 8, 1), ero(ca, 0, 8.5),
-        ero(ca, 0, 0.5), ero(ca, 0, -0.5), trim(ca, -1), dep(ca, 0, 8, 2), trim(ca, 1.2),
-        trim(ca, 2), dep(ca, 0, 2, 0.95)}},
-      {"well C under water",
-       c,
-       {dep(cc, 1, 8, 0.5), dep(cc, 2, 8, 1), dep(cc, 0.5, 8, 1), dep(cc, 0, 8, 0.5),
-        dep(cc, 10, 8, 1), dep(cc, 1, 8, 8), dep(cc, 1, 8, 1), ero(cc, 1, 9.5), ero(cc, 1, 8.8),
-        ero(cc, 1, 7), ero(cc, 0, 4), ero(cc, 2, 3.5), ero(cc, 1, -3)}},
-  };
-  std::ostringstream log;
-  for (const History& h : histories) {
-    log << "== " << h.title << "\n";
-    for (const HistoryStep& s : h.steps) {
-      gMessages.clear();
-      s.run();
-      log << s.text << "\n";
-      for (const std::string& m : gMessages) log << m;
-      log << historyState(h.well);
-    }
-  }
-  const std::string golden =
-      testing_support::readFile(testing_support::dataPath("wells/conditioning_history.txt"));
-  EXPECT_EQ(log.str(), golden);
+  ops.trimTo = [](DepositionSet& col, double z) { col.trimBottom(z - col.getBottom()); };
+  EXPECT_EQ(playConditioningHistories(a, ca, c, cc, ops, gMessages),
+            readFile(dataPath("wells/conditioning_history.txt")));
 }
 
 // An erosion of less than one step changes no unit, but the well is still told.

@@ -26,10 +26,6 @@ void capture(const char* text, int /*level*/) {
   gMessages.emplace_back(text);
 }
 
-std::string abbreviation(int family) {
-  return Facies::getFamilyInfo(family).getAbbreviation();
-}
-
 // A grid column of the block as the well sees it: units of at most 2.5 m stacked from its
 // bottom, reporting every change to its well as the block's columns do.
 class ScriptColumn : public DepositionUnitCollection {
@@ -118,67 +114,22 @@ struct Conditioning : ::testing::Test {
 TEST_F(Conditioning, ScriptedHistoriesMatchTheGoldenTrace) {
   TestWell a(&params, &tracer);
   TestWell c(&params, &tracer);
-  std::ostringstream log;
   make(a, "A");
   make(c, "C");
   ScriptColumn ca(a, -2);
   ScriptColumn cc(c, -2);
-  auto dep = [](ScriptColumn& col, double wd, int f, double th) {
-    std::ostringstream s;
-    s << "deposit " << abbreviation(f) << " " << th << " wd " << wd;
-    return HistoryStep{s.str(), [&col, wd, f, th] {
-                         col.setWaterDepth(wd);
-                         col.deposit(f, th);
-                       }};
+  HistoryColumn<ScriptColumn> ops;
+  ops.deposit = [](ScriptColumn& col, double wd, int f, double th) {
+    col.setWaterDepth(wd);
+    col.deposit(f, th);
   };
-  auto ero = [](ScriptColumn& col, double wd, double z) {
-    std::ostringstream s;
-    s << "erode to " << z << " wd " << wd;
-    return HistoryStep{s.str(), [&col, wd, z] {
-                         col.setWaterDepth(wd);
-                         col.erode(z);
-                       }};
+  ops.erodeTo = [](ScriptColumn& col, double wd, double z) {
+    col.setWaterDepth(wd);
+    col.erode(z);
   };
-  auto trim = [](ScriptColumn& col, double z) {
-    std::ostringstream s;
-    s << "trim bottom to " << z;
-    return HistoryStep{s.str(), [&col, z] { col.trimBottom(z); }};
-  };
-  struct History {
-    std::string title;
-    const Well& well;
-    std::vector<HistoryStep> steps;
-  };
-  const std::vector<History> histories = {
-      {"dry deposits on well A",
-       a,
-       {dep(ca, 0, 8, 1), dep(ca, 0, 8, 1.5), dep(ca, 0, 8, 1), dep(ca, 0, 8, 2),
-        dep(ca, 0, 8, 2.5), dep(ca, 0, 2, 1), dep(ca, 0, 8, 0.5), dep(ca, 0, 2, 0.5),
-        dep(ca, 0, 0, 0.2), dep(ca, 0, 1, 2)}},
-      {"erosions and trims of well A",
-       a,
-       {ero(ca, 0, 9.5), dep(ca, 0, 2, 0.5), ero(ca, 0, 8), dep(ca, 0, 8, 1), ero(ca, 0, 8.5),
-        ero(ca, 0, 0.5), ero(ca, 0, -0.5), trim(ca, -1), dep(ca, 0, 8, 2), trim(ca, 1.2),
-        trim(ca, 2), dep(ca, 0, 2, 0.95)}},
-      {"well C under water",
-       c,
-       {dep(cc, 1, 8, 0.5), dep(cc, 2, 8, 1), dep(cc, 0.5, 8, 1), dep(cc, 0, 8, 0.5),
-        dep(cc, 10, 8, 1), dep(cc, 1, 8, 8), dep(cc, 1, 8, 1), ero(cc, 1, 9.5), ero(cc, 1, 8.8),
-        ero(cc, 1, 7), ero(cc, 0, 4), ero(cc, 2, 3.5), ero(cc, 1, -3)}},
-  };
-  for (const History& h : histories) {
-    log << "== " << h.title << "\n";
-    for (const HistoryStep& s : h.steps) {
-      gMessages.clear();
-      s.run();
-      log << s.text << "\n";
-      for (const std::string& m : gMessages) log << m;
-      log << historyState(h.well);
-    }
-  }
-  const std::string golden =
-      testing_support::readFile(testing_support::dataPath("wells/conditioning_history.txt"));
-  EXPECT_EQ(log.str(), golden);
+  ops.trimTo = [](ScriptColumn& col, double z) { col.trimBottom(z); };
+  EXPECT_EQ(playConditioningHistories(a, ca, c, cc, ops, gMessages),
+            readFile(dataPath("wells/conditioning_history.txt")));
 }
 
 namespace {

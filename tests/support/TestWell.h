@@ -57,4 +57,70 @@ inline std::string historyState(const Well& w) {
   return s.str();
 }
 
+// How a test column takes the three kinds of step of the scripted histories.
+template <class Column>
+struct HistoryColumn {
+  std::function<void(Column&, double wd, int family, double th)> deposit;
+  std::function<void(Column&, double wd, double z)> erodeTo;
+  std::function<void(Column&, double z)> trimTo;
+};
+
+// Plays the three scripted histories (dry deposits on well A; erosions and bottom trims of
+// A, back from completely honoured; well C under water) on the wells' columns and returns
+// the log of steps, messages and states to compare with wells/conditioning_history.txt.
+template <class Column>
+std::string playConditioningHistories(const Well& a, Column& ca, const Well& c, Column& cc,
+                                      const HistoryColumn<Column>& ops,
+                                      std::vector<std::string>& messages) {
+  auto dep = [&ops](Column& col, double wd, int f, double th) {
+    std::ostringstream s;
+    s << "deposit " << Facies::getFamilyInfo(f).getAbbreviation() << " " << th << " wd " << wd;
+    return HistoryStep{s.str(), [&ops, &col, wd, f, th] { ops.deposit(col, wd, f, th); }};
+  };
+  auto ero = [&ops](Column& col, double wd, double z) {
+    std::ostringstream s;
+    s << "erode to " << z << " wd " << wd;
+    return HistoryStep{s.str(), [&ops, &col, wd, z] { ops.erodeTo(col, wd, z); }};
+  };
+  auto trim = [&ops](Column& col, double z) {
+    std::ostringstream s;
+    s << "trim bottom to " << z;
+    return HistoryStep{s.str(), [&ops, &col, z] { ops.trimTo(col, z); }};
+  };
+  struct History {
+    std::string title;
+    const Well& well;
+    std::vector<HistoryStep> steps;
+  };
+  const std::vector<History> histories = {
+      {"dry deposits on well A",
+       a,
+       {dep(ca, 0, 8, 1), dep(ca, 0, 8, 1.5), dep(ca, 0, 8, 1), dep(ca, 0, 8, 2),
+        dep(ca, 0, 8, 2.5), dep(ca, 0, 2, 1), dep(ca, 0, 8, 0.5), dep(ca, 0, 2, 0.5),
+        dep(ca, 0, 0, 0.2), dep(ca, 0, 1, 2)}},
+      {"erosions and trims of well A",
+       a,
+       {ero(ca, 0, 9.5), dep(ca, 0, 2, 0.5), ero(ca, 0, 8), dep(ca, 0, 8, 1), ero(ca, 0, 8.5),
+        ero(ca, 0, 0.5), ero(ca, 0, -0.5), trim(ca, -1), dep(ca, 0, 8, 2), trim(ca, 1.2),
+        trim(ca, 2), dep(ca, 0, 2, 0.95)}},
+      {"well C under water",
+       c,
+       {dep(cc, 1, 8, 0.5), dep(cc, 2, 8, 1), dep(cc, 0.5, 8, 1), dep(cc, 0, 8, 0.5),
+        dep(cc, 10, 8, 1), dep(cc, 1, 8, 8), dep(cc, 1, 8, 1), ero(cc, 1, 9.5), ero(cc, 1, 8.8),
+        ero(cc, 1, 7), ero(cc, 0, 4), ero(cc, 2, 3.5), ero(cc, 1, -3)}},
+  };
+  std::ostringstream log;
+  for (const History& h : histories) {
+    log << "== " << h.title << "\n";
+    for (const HistoryStep& step : h.steps) {
+      messages.clear();
+      step.run();
+      log << step.text << "\n";
+      for (const std::string& m : messages) log << m;
+      log << historyState(h.well);
+    }
+  }
+  return log.str();
+}
+
 }  // namespace testing_support

@@ -166,10 +166,6 @@ class Well : public WellUnitCollection {
   void setWet(bool wet) { _wet = wet; }
   Well* getParent() const { return _parent; }
   ChannelPoint* getChannelPoint() const { return _channel_point; }
-  // The well's side of a point dropping it: forgotten only when it is still its point.
-  void releaseChannelPoint(const ChannelPoint* point) {
-    if (_channel_point == point) _channel_point = nullptr;
-  }
   const WellConditioningSettings& getSettings() const { return _settings; }
   Parameters* getParameters() const { return _params; }
   Tracer* getTracer() const { return _tracer; }

@@ -5,17 +5,13 @@
 #include <ostream>
 
 #include "kernel/Check.h"
+#include "kernel/FaciesGroups.h"
 
 namespace {
 
 // Wetland, draping and pelagic sediment stays out of the budget.
 bool outOfBudget(QX_int family) {
   return family == QX_FACIES_WL || family == QX_FACIES_DR || family == QX_FACIES_PL;
-}
-
-bool isChannelized(QX_int family) {
-  return family == QX_FACIES_CL || family == QX_FACIES_PB || family == QX_FACIES_SP ||
-         family == QX_FACIES_MP || family == QX_FACIES_HP;
 }
 
 }  // namespace
@@ -41,7 +37,7 @@ void MassBalance::takeDeposit(double thickness, const Facies& facies, DepositPar
     out.push_back({facies.getGrainSize(), thickness});
     return;
   }
-  if (_active && isChannelized(family)) {
+  if (_active && isChannelizedFacies(family)) {
     double t = thickness;
     for (QX_int c = QY_NB_CLASS_GR - 1; c >= 0 && t > 0.0; --c) {
       double& available = _availableVolumes[static_cast<std::size_t>(c)];

@@ -37,8 +37,7 @@ bool Well::isNonErodable(Facies f) {
 }
 
 bool Well::isErodable(Facies f) {
-  const QX_int k = f.getFamily();
-  return (k >= QX_FACIES_CL && k <= QX_FACIES_SP) || k == QX_FACIES_MP || k == QX_FACIES_HP;
+  return isChannelizedFacies(f.getFamily());
 }
 
 bool Well::debugging() const {

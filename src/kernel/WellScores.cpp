@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "interface/iParameters.h"
 #include "kernel/ChannelPoint.h"
@@ -16,8 +17,7 @@ namespace {
 
 // OB, WL, DR, PL.
 bool isFineGroup(Facies f) {
-  const QX_int k = f.getFamily();
-  return k == QX_FACIES_OB || k == QX_FACIES_WL || k == QX_FACIES_DR || k == QX_FACIES_PL;
+  return isClayFacies(f.getFamily());
 }
 
 // CSI, CCH, CSII, LV.
@@ -53,6 +53,19 @@ FlowOffsets offsetsFrom(const WellConditioningSettings& s, const Point2D& well, 
 
 double squared(double x) {
   return x * x;
+}
+
+// The well's own position at the domain elevation.
+Point3D atWell(const Well& w) {
+  return Point3D(w.getPosition(), w.getDomainElevation());
+}
+
+// The well first, then its pieces; stops at the first that answers true.
+template <class Ask>
+bool anyOfWellAndPieces(const Well& well, Ask ask) {
+  if (ask(well)) return true;
+  return std::any_of(well.getPieces().begin(), well.getPieces().end(),
+                     [&ask](const std::unique_ptr<Well>& p) { return ask(*p); });
 }
 
 }  // namespace
@@ -213,36 +226,27 @@ void Well::setChannelPoint(ChannelPoint* p) {
 }
 
 bool Well::blocksAggradation() const {
-  auto clears = [](const Well* w) {
+  return anyOfWellAndPieces(*this, [](const Well& w) {
     bool aggradation = true;
-    w->conditioningScore(Point3D(w->_position, w->_zdom), nullptr, nullptr, &aggradation);
+    w.conditioningScore(atWell(w), nullptr, nullptr, &aggradation);
     return !aggradation;
-  };
-  if (clears(this)) return true;
-  return std::any_of(_pieces.begin(), _pieces.end(),
-                     [&clears](const std::unique_ptr<Well>& p) { return clears(p.get()); });
+  });
 }
 
 bool Well::requestsLocalAvulsion() const {
-  auto asks = [](const Well* w) {
+  return anyOfWellAndPieces(*this, [](const Well& w) {
     bool local = false;
-    w->conditioningScore(Point3D(w->_position, w->_zdom), &local, nullptr, nullptr);
+    w.conditioningScore(atWell(w), &local, nullptr, nullptr);
     return local;
-  };
-  if (asks(this)) return true;
-  return std::any_of(_pieces.begin(), _pieces.end(),
-                     [&asks](const std::unique_ptr<Well>& p) { return asks(p.get()); });
+  });
 }
 
 bool Well::requestsRegionalAvulsion() const {
-  auto asks = [](const Well* w) {
+  return anyOfWellAndPieces(*this, [](const Well& w) {
     bool regional = false;
-    w->conditioningScore(Point3D(w->_position, w->_zdom), nullptr, &regional, nullptr);
+    w.conditioningScore(atWell(w), nullptr, &regional, nullptr);
     return regional;
-  };
-  if (asks(this)) return true;
-  return std::any_of(_pieces.begin(), _pieces.end(),
-                     [&asks](const std::unique_ptr<Well>& p) { return asks(p.get()); });
+  });
 }
 
 bool Well::blocksAvulsion(int* reason) const {

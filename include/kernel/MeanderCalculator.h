@@ -36,7 +36,7 @@ class MeanderCalculator {
   // Both observed, never owned. The parameter table is required; a null tracer drops
   // the reports.
   MeanderCalculator(iParameters* parameters, iTracer* tracer);
-  virtual ~MeanderCalculator();
+  virtual ~MeanderCalculator() = default;
   MeanderCalculator(const MeanderCalculator&) = delete;
   MeanderCalculator& operator=(const MeanderCalculator&) = delete;
 

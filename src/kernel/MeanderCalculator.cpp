@@ -37,11 +37,6 @@ MeanderCalculator::MeanderCalculator(iParameters* parameters, iTracer* tracer)
   QX_CHECK(_parameters != nullptr);
 }
 
-MeanderCalculator::~MeanderCalculator() {
-  _parameters = nullptr;
-  _tracer = nullptr;
-}
-
 // ---------------------------------------------------------------- helpers
 
 double MeanderCalculator::roundNearest(double v) {

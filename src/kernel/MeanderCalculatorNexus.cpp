@@ -488,9 +488,8 @@ bool MeanderCalculator::computeNeqsus(iParameters* parameters, iTracer* tracer,
   const double dx = parameters->getReal("DOMAIN_DX");
   const double dy = parameters->getReal("DOMAIN_DY");
   const double m = parameters->getReal("CHNL_MARGIN") * w;
-  const double a =
-      (90 - parameters->getReal("CHNL_FLW_DIR") - parameters->getReal("DOMAIN_GRID_DIR")) * kPi /
-      180;
+  const double a = c.flowAngleRadians(parameters->getReal("DOMAIN_GRID_DIR"),
+                                      parameters->getReal("CHNL_FLW_DIR"));
   const double fs = c.forecastSandProportion(w, h, lambdaRaw, iob, tobN, e, s, l);
   const double fa = c.forecastAggradationRate(w, nx * dx, ny * dy, a, m, m, lambdaRaw, iob, tobN);
   const double fm = c.forecastMigrationRate(w, targets.maxDepth, e, s, l, QX_UNDEF_REAL);

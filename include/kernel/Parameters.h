@@ -10,6 +10,7 @@
 #include "interface/iParameters.h"
 
 class iTracer;
+struct ParameterDefinition;
 
 // One int or real keyword entry. The bounds are the usual range, offered to callers and
 // shown in the summary; the table never enforces them.
@@ -129,6 +130,8 @@ class Parameters : public iParameters {
   void defineInt(std::string_view keyword, int value, int minimum, int maximum);
   void defineReal(std::string_view keyword, double value, double minimum, double maximum);
   void defineIndexedInt(std::string_view base, int index, int value, int minimum, int maximum);
+  // One table entry with the value and bounds given (fluvial or turbidite ones).
+  void defineFromTable(const ParameterDefinition& d, double value, double minimum, double maximum);
 
   void resetAdvancedSettings();
   bool isSystemType(const char* type) const;

@@ -103,55 +103,44 @@ void Parameters::defineIndexedInt(std::string_view base, int index, int value, i
   defineInt(key.view(), value, minimum, maximum);
 }
 
+void Parameters::defineFromTable(const ParameterDefinition& d, double value, double minimum,
+                                 double maximum) {
+  switch (d.kind) {
+    case ParameterKind::Bool:
+      defineBool(d.keyword, value != 0.0);
+      break;
+    case ParameterKind::Int:
+      defineInt(d.keyword, tableInt(value), tableInt(minimum), tableInt(maximum));
+      break;
+    case ParameterKind::Real:
+      defineReal(d.keyword, value, minimum, maximum);
+      break;
+    case ParameterKind::String:  // the system type survives every reset
+      break;
+  }
+}
+
 void Parameters::resetDefaults(bool withDomain) {
-  for (const ParameterDefinition& d : parameterTable()) {
-    if (d.kind == ParameterKind::String) continue;  // the system type survives every reset
-    if (d.domain && !withDomain) continue;
-    switch (d.kind) {
-      case ParameterKind::Bool:
-        defineBool(d.keyword, d.value != 0.0);
-        break;
-      case ParameterKind::Int:
-        defineInt(d.keyword, tableInt(d.value), tableInt(d.minimum), tableInt(d.maximum));
-        break;
-      case ParameterKind::Real:
-        defineReal(d.keyword, d.value, d.minimum, d.maximum);
-        break;
-      case ParameterKind::String:
-        break;
+  const auto defineSedimentPreset = [this](const std::array<int, QX_SED_LOAD_CLASSES>& preset) {
+    for (int i = 0; i < QX_SED_LOAD_CLASSES; ++i) {
+      defineIndexedInt(QX_SED_LOAD_VOL, i, preset[static_cast<std::size_t>(i)], QX_SED_LOAD_MIN,
+                       QX_SED_LOAD_MAX);
     }
+  };
+  for (const ParameterDefinition& d : parameterTable()) {
+    if (d.domain && !withDomain) continue;
+    defineFromTable(d, d.value, d.minimum, d.maximum);
   }
-  const auto& fluvial = fluvialSedimentPreset();
-  for (int i = 0; i < QX_SED_LOAD_CLASSES; ++i) {
-    defineIndexedInt(QX_SED_LOAD_VOL, i, fluvial[static_cast<std::size_t>(i)], QX_SED_LOAD_MIN,
-                     QX_SED_LOAD_MAX);
-  }
+  defineSedimentPreset(fluvialSedimentPreset());
 
   if (isTurbidite() || isLobe()) {
     for (const ParameterDefinition& d : parameterTable()) {
       if (!d.hasTurbidite() || (d.domain && !withDomain)) continue;
       const bool ownBounds = !std::isnan(d.turbiditeMinimum);
-      const double lo = ownBounds ? d.turbiditeMinimum : d.minimum;
-      const double hi = ownBounds ? d.turbiditeMaximum : d.maximum;
-      switch (d.kind) {
-        case ParameterKind::Bool:
-          defineBool(d.keyword, d.turbiditeValue != 0.0);
-          break;
-        case ParameterKind::Int:
-          defineInt(d.keyword, tableInt(d.turbiditeValue), tableInt(lo), tableInt(hi));
-          break;
-        case ParameterKind::Real:
-          defineReal(d.keyword, d.turbiditeValue, lo, hi);
-          break;
-        case ParameterKind::String:
-          break;
-      }
+      defineFromTable(d, d.turbiditeValue, ownBounds ? d.turbiditeMinimum : d.minimum,
+                      ownBounds ? d.turbiditeMaximum : d.maximum);
     }
-    const auto& turbidite = turbiditeSedimentPreset();
-    for (int i = 0; i < QX_SED_LOAD_CLASSES; ++i) {
-      defineIndexedInt(QX_SED_LOAD_VOL, i, turbidite[static_cast<std::size_t>(i)], QX_SED_LOAD_MIN,
-                       QX_SED_LOAD_MAX);
-    }
+    defineSedimentPreset(turbiditeSedimentPreset());
   }
   resetAdvancedSettings();
 }

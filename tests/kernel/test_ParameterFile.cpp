@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string dataFile(const std::string& name) {
-  return std::string(ONDAL_TEST_DATA_DIR) + "/parameters/" + name;
+  return dataPath("parameters/" + name);
 }
 
 // A fresh folder per test, removed afterwards.

@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kernel/UserSettings.h"
@@ -32,10 +30,7 @@ class UserSettings : public ::testing::Test {
     }
   }
   std::string fileText() const {
-    std::ifstream in(_config + "/ondal/settings.txt", std::ios_base::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testing_support::readFile(_config + "/ondal/settings.txt");
   }
 
   ScratchFolder _dir;
@@ -94,10 +89,8 @@ TEST_F(UserSettings, StoreIsCreatedPrivateThroughARename) {
 
 TEST_F(UserSettings, HandWrittenFileWithCrlfIsRead) {
   std::filesystem::create_directories(_config + "/ondal");
-  {
-    std::ofstream out(_config + "/ondal/settings.txt", std::ios_base::binary);
-    out << "# kept\r\nLAST_PROJECT_0 =/a b\r\nno separator\r\n";
-  }
+  testing_support::writeFile(_config + "/ondal/settings.txt",
+                             "# kept\r\nLAST_PROJECT_0 =/a b\r\nno separator\r\n");
   EXPECT_EQ(readRegistryString("ondal", "LAST_PROJECT_0"), "/a b");
   ASSERT_TRUE(writeRegistryString("ondal", "LAST_PROJECT_2", "/c"));
   EXPECT_EQ(fileText(), "# kept\nLAST_PROJECT_0 =/a b\nno separator\nLAST_PROJECT_2=/c\n");

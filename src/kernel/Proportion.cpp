@@ -140,14 +140,7 @@ QX_int Proportion::AttributeLookup::find(unsigned key, const std::string& name) 
 }
 
 void Proportion::addThickness(const std::string& name, bool sand, QX_int level, double amount) {
-  QX_CHECK(level >= 0 && level < nb_levels());
-  const QX_int iatt = attributeIndex(name);
-  if (iatt < 0) {
-    _premoved[static_cast<std::size_t>(level)] += amount;
-    return;
-  }
-  QX_CHECK(iatt >= 0 && iatt < nb_attribute());
-  addAmount(iatt, sand, level, amount);
+  addAmount(attributeIndex(name), sand, level, amount);
 }
 
 void Proportion::addAmount(QX_int iatt, bool sand, QX_int level, double amount) {

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/facies/";
+const std::string kData = dataPath("facies/");
 
 void expectColor(const ColorRGB& c, double r, double g, double b) {
   EXPECT_NEAR(c.red(), r, 1e-12);

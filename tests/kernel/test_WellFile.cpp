@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/wells/";
+const std::string kData = dataPath("wells/");
 
 std::vector<std::string> g_messages;
 void capture(const char* text, int /*level*/) {

@@ -127,6 +127,9 @@ class Proportion {
   void setStopped(bool s) { _stopped = s; }
   // Empties the amounts and forgets the last error and stop.
   void resetAmounts();
+  // Every column's title, in the table's order.
+  std::vector<std::string> columnTitles(bool withRemoved, bool withUnavailable, bool withTotal,
+                                        bool withXY) const;
 
  private:
   ProgressCallback _progress = nullptr;

@@ -128,6 +128,10 @@ class UserClassList {
  private:
   const UserClass* findByText(const std::string& text) const;
   const UserClass* findByValue(double value) const;
+  // Continuous lists: the class of the lowest lower limit / highest upper limit, first in
+  // order on ties; nullptr for other kinds or an empty list.
+  const UserClass* lowestClass() const;
+  const UserClass* highestClass() const;
   void store(const UserClass& c) { _list[c.key()] = c; }
 
   std::map<std::string, UserClass> _list;

@@ -36,16 +36,11 @@ const UserClass* UserClassList::findByValue(double value) const {
   }
   // The intervals are open below; the bottom of the whole range still belongs to it,
   // and both ends tolerate a rounding error.
-  UserClass lowest;
-  const double low = minLowerBound(&lowest);
-  if (getType() == QX_CLASSES_CONTINUOUS && !_list.empty() &&
-      std::fabs(value - low) <= QX_CLASS_END_TOLERANCE)
-    return &_list.at(lowest.key());
-  UserClass highest;
-  const double high = maxUpperBound(&highest);
-  if (getType() == QX_CLASSES_CONTINUOUS && !_list.empty() &&
-      std::fabs(value - high) <= QX_CLASS_END_TOLERANCE)
-    return &_list.at(highest.key());
+  const UserClass* lowest = lowestClass();
+  if (lowest && std::fabs(value - lowest->getLowerLimit()) <= QX_CLASS_END_TOLERANCE) return lowest;
+  const UserClass* highest = highestClass();
+  if (highest && std::fabs(value - highest->getUpperLimit()) <= QX_CLASS_END_TOLERANCE)
+    return highest;
   return nullptr;
 }
 

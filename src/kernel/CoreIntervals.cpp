@@ -37,10 +37,6 @@ double shareOfFirst(double first, double second) {
   return sum > 0.0 ? first / sum : 0.5;
 }
 
-Point3D withElevation(const Point2D& p, double z) {
-  return Point3D(p, z);
-}
-
 // Thicknesses of the counted runs, top first.
 template <class F>
 void forEachCountedRun(const std::vector<CoreSample>& samples, int mode, F f) {
@@ -100,7 +96,7 @@ void Core::clipToInterval(double bottom, double top) {
       _top_elevation = top;
       setLocation(x);
       CoreSample& s = _samples[k];
-      s.setLength(withElevation(x, top).distance(kb));
+      s.setLength(Point3D(x, top).distance(kb));
       s.setHeight(top - kb.get_elevation());
       _samples.erase(_samples.begin(), _samples.begin() + static_cast<std::ptrdiff_t>(k));
     }
@@ -118,7 +114,7 @@ void Core::clipToInterval(double bottom, double top) {
       CoreSample& s = _samples[k];
       s.setBottomLocation(x);
       s.setBottomElevation(bottom);
-      s.setLength(t.distance(withElevation(x, bottom)));
+      s.setLength(t.distance(Point3D(x, bottom)));
       s.setHeight(t.get_elevation() - bottom);
       _samples.erase(_samples.begin() + static_cast<std::ptrdiff_t>(k) + 1, _samples.end());
     }

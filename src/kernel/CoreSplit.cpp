@@ -76,7 +76,7 @@ std::vector<Core> Core::splitByColumns(const iDomain* domain) {
   const int nbSamples = getNbSamples();
   long long columnsReached = 1;
   for (int n = 1; n <= nbSamples; ++n) {
-    const CoreSample s = _samples[static_cast<std::size_t>(n - 1)];
+    const CoreSample& s = _samples[static_cast<std::size_t>(n - 1)];
     const Point3D b = s.getBottomPoint();
     const Point2D bottom(b.get_abscissa(), b.get_ordinate());
     const Node target = nodeOf(*domain, bottom);
@@ -195,7 +195,7 @@ bool Core::addPiece(Core piece, std::vector<Core>& result, const iDomain* domain
   Core joined(*upper);
   const Point2D lowerLocation = lower->location();
   if (gap >= QX_SPLIT_MIN_GAP) {
-    const std::string udf =
+    const std::string& udf =
         FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF).getAbbreviation();
     const bool filled = joined.addSampleAtPoint(
         QX_FACIES_UDF, lowerLocation.get_abscissa(), lowerLocation.get_ordinate(),

@@ -58,7 +58,7 @@ void FaciesColorMap::setDefaults() {
   _grmap.clear();
   const QX_int n = FaciesRegistry::instance().number_of_facies();
   for (QX_int i = 0; i < n; ++i) {
-    const FaciesFamily f = Facies::getFamilyInfo(i);
+    const FaciesFamily& f = Facies::getFamilyInfo(i);
     addFacies(f._abbreviation, f._name, f.getColor());
   }
   static const ColorRGB grainColors[16] = {

@@ -177,7 +177,7 @@ bool Core::readLasValue(const InDataFile& file, int column, char delimiter, doub
   if (!leadingNumber(word, value)) return lineFail("Error: value is not a number in file ");
 
   if (std::fabs(value - nullValue) <= QX_LAS_VALUE_TOLERANCE) {
-    const FaciesFamily undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);
+    const FaciesFamily& undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);
     name = undefined.getName();
     text = undefined.getAbbreviation();
   } else {
@@ -229,7 +229,7 @@ bool Core::readLasLog(const std::string& path, LasWellLog& log) {
     return false;
   };
   const char delimiter = log._delimiter;
-  const FaciesFamily undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);
+  const FaciesFamily& undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);
   auto isDefined = [&undefined](const std::string& name, const std::string& text) {
     return !(name == undefined.getName() && text == undefined.getAbbreviation());
   };

@@ -140,14 +140,7 @@ QX_int Proportion::AttributeLookup::find(unsigned key, const std::string& name) 
 }
 
 void Proportion::addThickness(const std::string& name, bool sand, QX_int level, double amount) {
-  QX_CHECK(level >= 0 && level < nb_levels());
-  const QX_int iatt = attributeIndex(name);
-  if (iatt < 0) {
-    _premoved[static_cast<std::size_t>(level)] += amount;
-    return;
-  }
-  QX_CHECK(iatt >= 0 && iatt < nb_attribute());
-  addAmount(iatt, sand, level, amount);
+  addAmount(attributeIndex(name), sand, level, amount);
 }
 
 void Proportion::addAmount(QX_int iatt, bool sand, QX_int level, double amount) {
@@ -294,8 +287,8 @@ QX_int Proportion::columnCount(bool withRemoved, bool withUnavailable, bool with
          (withTotal ? 1 : 0);
 }
 
-std::string Proportion::columnName(QX_int col, bool withRemoved, bool withUnavailable,
-                                   bool withTotal, bool withXY) const {
+std::vector<std::string> Proportion::columnTitles(bool withRemoved, bool withUnavailable,
+                                                  bool withTotal, bool withXY) const {
   std::vector<std::string> titles;
   if (withXY) {
     titles.push_back("X");
@@ -308,6 +301,13 @@ std::string Proportion::columnName(QX_int col, bool withRemoved, bool withUnavai
   if (withUnavailable) titles.push_back("Unavail.");
   titles.push_back("Sand");
   if (withTotal) titles.push_back("Total");
+  return titles;
+}
+
+std::string Proportion::columnName(QX_int col, bool withRemoved, bool withUnavailable,
+                                   bool withTotal, bool withXY) const {
+  const std::vector<std::string> titles =
+      columnTitles(withRemoved, withUnavailable, withTotal, withXY);
   if (col < 0 || col >= static_cast<QX_int>(titles.size())) return "???";
   return titles[static_cast<std::size_t>(col)];
 }
@@ -330,12 +330,11 @@ bool Proportion::writeColumnDescriptions(OutDataFile& file, bool withRemoved, bo
 
 bool Proportion::writeColumnTitles(OutDataFile& file, bool withRemoved, bool withUnavailable,
                                    bool withTotal, bool withXY) const {
-  const QX_int n = columnCount(withRemoved, withUnavailable, withTotal, withXY);
-  for (QX_int c = 0; c < n; ++c) {
+  const std::vector<std::string> titles =
+      columnTitles(withRemoved, withUnavailable, withTotal, withXY);
+  for (std::size_t c = 0; c < titles.size(); ++c) {
     if (c > 0) file << ", ";
-    const std::string title =
-        columnName(c, withRemoved, withUnavailable, withTotal, withXY).substr(0, QX_CELL_WIDTH);
-    file << std::setw(QX_CELL_WIDTH) << std::right << title << ' ';
+    file << std::setw(QX_CELL_WIDTH) << std::right << titles[c].substr(0, QX_CELL_WIDTH) << ' ';
   }
   file << '\n';
   return !file.fail();

@@ -266,22 +266,34 @@ bool UserClassList::overlaps(const UserClass& c) const {
   return false;
 }
 
-double UserClassList::minLowerBound(UserClass* holder) const {
-  if (_type != QX_CLASSES_CONTINUOUS) return QX_UNDEF_REAL;
+const UserClass* UserClassList::lowestClass() const {
+  if (_type != QX_CLASSES_CONTINUOUS) return nullptr;
   const UserClass* best = nullptr;
   for (const auto& entry : _list)
     if (best == nullptr || entry.second.getLowerLimit() < best->getLowerLimit())
       best = &entry.second;
+  return best;
+}
+
+const UserClass* UserClassList::highestClass() const {
+  if (_type != QX_CLASSES_CONTINUOUS) return nullptr;
+  const UserClass* best = nullptr;
+  for (const auto& entry : _list)
+    if (best == nullptr || entry.second.getUpperLimit() > best->getUpperLimit())
+      best = &entry.second;
+  return best;
+}
+
+double UserClassList::minLowerBound(UserClass* holder) const {
+  if (_type != QX_CLASSES_CONTINUOUS) return QX_UNDEF_REAL;
+  const UserClass* best = lowestClass();
   if (holder != nullptr) *holder = best ? *best : UserClass();
   return best ? best->getLowerLimit() : QX_UNDEF_REAL;
 }
 
 double UserClassList::maxUpperBound(UserClass* holder) const {
   if (_type != QX_CLASSES_CONTINUOUS) return QX_UNDEF_REAL;
-  const UserClass* best = nullptr;
-  for (const auto& entry : _list)
-    if (best == nullptr || entry.second.getUpperLimit() > best->getUpperLimit())
-      best = &entry.second;
+  const UserClass* best = highestClass();
   if (holder != nullptr) *holder = best ? *best : UserClass();
   return best ? best->getUpperLimit() : QX_LOWEST_REAL;
 }

@@ -14,6 +14,7 @@
 #include "kernel/Facies.h"
 #include "kernel/FaciesColorMap.h"
 #include "kernel/FaciesGroups.h"
+#include "kernel/LasWell.h"
 #include "kernel/Tracer.h"
 #include "kernel/UserClass.h"
 
@@ -66,14 +67,6 @@ bool nextSampleLine(InDataFile& f) {
   return false;
 }
 
-// Tries the section names in order; the file is left after the first one found.
-bool findAnySection(InDataFile& f, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (f.findSection(name)) return true;
-  }
-  return false;
-}
-
 enum class FieldRead { Ok, Missing, NotNumber };
 
 FieldRead readRealField(const InDataFile& f, int column, double& value) {
@@ -101,10 +94,11 @@ enum class AttributeKind { Standard, Discrete, Continuous };
 int detectWellFileFormat(const std::string& path) {
   InDataFile f(path);
   if (!f.is_open()) return QX_WELL_FORMAT_UNKNOWN;
-  if (!findAnySection(f, {"Ascii", "ASCII", "A"})) return QX_WELL_FORMAT_UNKNOWN;
+  if (!ondal::findLasSection(f, ondal::QX_LAS_DATA_SECTIONS)) return QX_WELL_FORMAT_UNKNOWN;
   f._separator = '=';
-  if (findAnySection(f, {"Version", "VERSION", "V"}) && findAnySection(f, {"Well", "WELL", "W"}) &&
-      findAnySection(f, {"Curve", "CURVE", "C"}))
+  if (ondal::findLasSection(f, {"Version", "VERSION", "V"}) &&
+      ondal::findLasSection(f, ondal::QX_LAS_WELL_SECTIONS) &&
+      ondal::findLasSection(f, ondal::QX_LAS_CURVE_SECTIONS))
     return QX_WELL_FORMAT_LAS;
   return f.hasKeyword("X_WELL") ? QX_WELL_FORMAT_OWN : QX_WELL_FORMAT_UNKNOWN;
 }
@@ -226,7 +220,7 @@ bool Core::readKeywordWellFile(const std::string& path) {
           return lineFail("Error: facies is not an integer in file ");
         if (code < 0 || code > QX_LAST_SAMPLE_FACIES)
           return lineFail("Error: facies id out of range in file ");
-        const FaciesFamily family = registry.getFamilyInfo(static_cast<std::uint8_t>(code));
+        const FaciesFamily& family = registry.getFamilyInfo(static_cast<std::uint8_t>(code));
         facies = code;
         name = family.getAbbreviation();
         grain = family.getGrainClass();

@@ -32,7 +32,7 @@ bool headersAgree(const LasWellLog& log, const LasWellLog& trajectory) {
   if (trajectory._elevation != log._elevation) return false;
   if (trajectory._delimiter != log._delimiter) return false;
   if (trajectory._null_value != log._null_value) return false;
-  if (!isUndefined(trajectory._x) && !isUndefined(log._y)) {
+  if (!isUndefined(trajectory._x) && !isUndefined(log._x)) {
     return trajectory._x == log._x && trajectory._y == log._y;
   }
   return true;

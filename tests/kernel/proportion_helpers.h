@@ -31,12 +31,8 @@ inline std::string written(const std::string& tag, const std::function<void(OutD
 // The text of the failed consistency check a call throws, up to " failed at"; "" if none.
 template <class F>
 std::string failedCheck(F f) {
-  try {
-    f();
-  } catch (const std::string& s) {
-    return s.substr(0, s.find(" failed at"));
-  }
-  return "";
+  const std::string s = testing_support::checkFailure(f);
+  return s.substr(0, s.find(" failed at"));
 }
 
 // Each level's attributes, removed and unavailable amounts together.

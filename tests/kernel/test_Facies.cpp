@@ -11,7 +11,6 @@ using namespace testing_support;
 
 namespace {
 
-// Runs f and answers the text of the consistency error it raised ("" when none).
 struct FamilyRow {
   int id;
   const char* abbreviation;

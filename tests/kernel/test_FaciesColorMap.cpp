@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/FaciesColorMap.h"
+#include "kernel/StringUtils.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -15,11 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/facies/";
-
-bool startsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
+const std::string kData = dataPath("facies/");
 
 void expectColor(const ColorRGB& c, double r, double g, double b) {
   EXPECT_NEAR(c.red(), r, 1e-12);
@@ -180,14 +177,14 @@ TEST(FaciesColorMap, EntriesAddRemoveAndChecks) {
 
   const std::string facies = "i < (QX_int)_map.size() failed at [";
   const std::string grain = "i >= 0 && i < (QX_int)_grmap.size() failed at [";
-  EXPECT_TRUE(startsWith(checkFailure([&] { m.getFaciesColor(14); }), facies));
-  EXPECT_TRUE(startsWith(checkFailure([&] { m.getFaciesColor(-1); }), facies));
-  EXPECT_TRUE(startsWith(checkFailure([&] { m.getFaciesColor("ZZ"); }), facies));
-  EXPECT_TRUE(startsWith(checkFailure([&] { m.getFaciesName(14); }), facies));
+  EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getFaciesColor(14); }), facies));
+  EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getFaciesColor(-1); }), facies));
+  EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getFaciesColor("ZZ"); }), facies));
+  EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getFaciesName(14); }), facies));
   EXPECT_NE(checkFailure([&] { m.getFaciesName(14); }).find("src/kernel/FaciesColorMap"),
             std::string::npos);
-  EXPECT_TRUE(startsWith(checkFailure([&] { m.getGrainClassName(16); }), grain));
-  EXPECT_TRUE(startsWith(checkFailure([&] { m.getGrainClassName(-1); }), grain));
+  EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getGrainClassName(16); }), grain));
+  EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getGrainClassName(-1); }), grain));
   EXPECT_EQ(checkFailure([&] { m.getGrainClassName(15); }), "");
   EXPECT_NE(checkFailure([&] { m.getGrainColor(16); }), "");
 

@@ -10,6 +10,7 @@
 #include "kernel/DataFile.h"
 #include "kernel/Facies.h"
 #include "kernel/FaciesColorMap.h"
+#include "kernel/StringUtils.h"
 #include "kernel/Tracer.h"
 #include "kernel/UserClass.h"
 #include "kernel/WellFile.h"
@@ -21,11 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/wells/";
-
-bool startsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
+const std::string kData = dataPath("wells/");
 
 std::vector<std::string> g_messages;
 void capture(const char* text, int /*level*/) {
@@ -206,7 +203,7 @@ TEST_F(WellFileTest, WriteRefusalsLeaveTheOldFile) {
   // The elevation message wins over an unwritable path.
   const std::string nowhere = path("missing/dir/B.onw");
   EXPECT_FALSE(core.writeWellFile(nowhere, "B"));
-  EXPECT_TRUE(startsWith(core.getLastError(), "Invalid core elevations: top elevation ("));
+  EXPECT_TRUE(ondal::startsWith(core.getLastError(), "Invalid core elevations: top elevation ("));
 
   core.setTopElevation(10);
   EXPECT_FALSE(core.writeWellFile(nowhere, "B"));

@@ -6,22 +6,24 @@
 #include "interface/iTracer.h"
 #include "kernel/Check.h"
 #include "kernel/Constants.h"
+#include "kernel/MeanderConstants.h"
 #include "kernel/Numeric.h"
 
 namespace {
 
+using meander::kMinusThird;
+using meander::kPi;
+using meander::kPositive;
+using meander::kSecondsPerYear;
+using meander::kThird;
+using meander::kTwoPi;
+using meander::kTwoThirds;
+
 constexpr double kGravity = 9.81;
 constexpr double kDenseFlowDensity = 1.65;
 constexpr double kMaxFromMean = 1.5;
-constexpr double kTwoThirds = 0.6666666666666666;
 constexpr double kReferenceSinuosity = 1.5;
 constexpr double kDefaultScourFactor = 7.0;
-constexpr double kPi = 3.14159265;
-constexpr double kTwoPi = 6.2831853;
-constexpr double kSecondsPerYear = 31557600.0;
-constexpr double kPositive = 1e-6;
-constexpr double kThird = 0.3333333333333333;
-constexpr double kMinusThird = -0.3333333333333333;
 
 const char* const kMeanDepthRefused = "Mean channel depth cannot be negative or null";
 const char* const kWavelengthRefused = "Wavelength cannot be negative or null";

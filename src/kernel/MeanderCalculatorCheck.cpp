@@ -6,12 +6,14 @@
 #include "interface/iParameters.h"
 #include "kernel/DistributionGenerator.h"
 #include "kernel/MeanderCalculator.h"
+#include "kernel/MeanderConstants.h"
 #include "kernel/SeedGenerator.h"
 #include "kernel/TimeProcess.h"
 
 namespace {
 
-constexpr double kTwoThirds = 0.6666666666666666;
+using meander::kTwoThirds;
+
 constexpr std::int64_t kMaxNodes = 25000000;
 constexpr std::int64_t kSlowNodes = 1000000;
 

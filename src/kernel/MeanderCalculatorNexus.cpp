@@ -6,16 +6,17 @@
 #include "interface/iTracer.h"
 #include "kernel/Constants.h"
 #include "kernel/MeanderCalculator.h"
+#include "kernel/MeanderConstants.h"
 #include "kernel/Numeric.h"
 
 std::string MeanderCalculator::lastMessage;
 
 namespace {
 
-constexpr double kTwoThirds = 0.6666666666666666;
-constexpr double kPi = 3.14159265;
-constexpr double kSecondsPerYear = 3.15576e7;
-constexpr double kPositive = 1e-6;
+using meander::kPi;
+using meander::kPositive;
+using meander::kSecondsPerYear;
+using meander::kTwoThirds;
 
 constexpr int kMinSandBodyIndex = 20;
 constexpr int kMaxSandBodyIndex = 160;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid_helpers.h"
 #include "kernel/GridFormat.h"
 #include "kernel/GridReal.h"
 #include "kernel/GridText.h"
@@ -21,15 +22,11 @@ using namespace testing_support;
 
 namespace fs = std::filesystem;
 
+using gridtest::valueAt;
+
 namespace {
 
 const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/grid/";
-
-double valueAt(const GridReal& g, int i, int j, int k = 0) {
-  double v = -1;
-  EXPECT_TRUE(g.getValue(i, j, k, v)) << i << "," << j << "," << k;
-  return v;
-}
 
 std::vector<std::pair<std::string, int>> g_messages;
 void capture(const char* text, int level) {

@@ -1,33 +1,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench_grids.h"
 #include "kernel/GridReal.h"
 #include "kernel/GridText.h"
 
 namespace {
 
-constexpr int kSide = 2000;
-
-std::string benchPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
-
-// A 2000 by 2000 surface with varied digits and a few undefined nodes.
-void makeSurface(GridReal& g) {
-  g.setGeometry2D(25, 25, kSide, kSide, 0, 0, 0);
-  for (int i = 0; i < kSide; ++i)
-    for (int j = 0; j < kSide; ++j)
-      g.setValue(i, j, 0,
-                 (i * 7 + j * 13) % 97 == 0 ? QX_UNDEF_REAL : 1000.0 + i * 0.37 - j * 0.011);
-}
-
-std::int64_t fileSize(const std::string& path) {
-  return static_cast<std::int64_t>(std::filesystem::file_size(path));
-}
+using bench_grids::benchPath;
+using bench_grids::fileSize;
+using bench_grids::kSide;
+using bench_grids::makeSurface;
 
 void BM_WriteGslib2000(benchmark::State& state) {
   GridReal g;

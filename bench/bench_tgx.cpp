@@ -1,32 +1,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "bench_grids.h"
 #include "kernel/GridReal.h"
 
 namespace {
 
-constexpr int kSide = 2000;
+using bench_grids::fileSize;
 
 std::string benchPath() {
-  return (std::filesystem::temp_directory_path() / "ondal_bench_tgx.tgx").string();
+  return bench_grids::benchPath("ondal_bench_tgx.tgx");
 }
 
-// A 2000 by 2000 surface with varied digits and a few undefined nodes.
+// The shared surface, placed and turned so that the header carries every field.
 void makeSurface(GridReal& g) {
-  g.setGeometry2D(25, 25, kSide, kSide, 0, 0, 0);
+  bench_grids::makeSurface(g);
   g.setLocation(512345.5, 6781234.25, 0);
   g.setRotation(12.5);
-  for (int i = 0; i < kSide; ++i)
-    for (int j = 0; j < kSide; ++j)
-      g.setValue(i, j, 0,
-                 (i * 7 + j * 13) % 97 == 0 ? QX_UNDEF_REAL : 1000.0 + i * 0.37 - j * 0.011);
-}
-
-std::int64_t fileSize(const std::string& path) {
-  return static_cast<std::int64_t>(std::filesystem::file_size(path));
 }
 
 void BM_WriteTgx2000(benchmark::State& state) {

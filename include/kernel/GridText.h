@@ -75,4 +75,9 @@ constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
 // so that a huge count read from a file is refused before a grid is touched.
 bool canHoldDoubles(std::int64_t count);
 
+// Node counts read from a file (nz only when threeD), checked before anything is
+// allocated: each within the limits, the total within an int, and the values of the
+// given number of grids within memory.
+bool acceptsFileNodes(int nx, int ny, int nz, bool threeD, std::int64_t grids);
+
 }  // namespace ondal

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -8,11 +7,6 @@
 #include "kernel/GridReal.h"
 #include "kernel/GridText.h"
 #include "kernel/GridWords.h"
-#include "kernel/Numeric.h"
-
-using ondal::QX_MAX_FILE_NODES;
-using ondal::QX_MAX_TOTAL_FILE_NODES;
-using ondal::QX_MIN_FILE_NODES;
 
 bool GridReal::readCps3(const std::string& path) {
   ondal::LineReader in(path);
@@ -88,18 +82,8 @@ bool GridReal::readCps3(const std::string& path) {
         find("FSNROW") && integer(2, first) && integer(3, second) && (!is3DFile || integer(4, nz));
     nx = byColumn ? first : second;
     ny = byColumn ? second : first;
-    good = good && nx >= QX_MIN_FILE_NODES && nx <= QX_MAX_FILE_NODES && ny >= QX_MIN_FILE_NODES &&
-           ny <= QX_MAX_FILE_NODES &&
-           (!is3DFile || (nz >= QX_MIN_FILE_NODES && nz <= QX_MAX_FILE_NODES));
-    // Before the values are allocated: the total in 64 bits, within an int and memory.
-    std::int64_t total = 0;
-    good = good && ondal::checkedProduct(nx, ny, QX_MAX_TOTAL_FILE_NODES, total) &&
-           ondal::checkedProduct(total, nz, QX_MAX_TOTAL_FILE_NODES, total);
-    std::int64_t doubles = 0;
-    good = good &&
-           ondal::checkedProduct(total, 1 + static_cast<std::int64_t>(_variables.size()),
-                                 QX_MAX_TOTAL_FILE_NODES * 8, doubles) &&
-           ondal::canHoldDoubles(doubles);
+    good = good && ondal::acceptsFileNodes(nx, ny, nz, is3DFile,
+                                           1 + static_cast<std::int64_t>(_variables.size()));
     if (!good) {
       std::ostringstream s;
       s << "The grid size is not correct:\n  NX = " << nx << "\n  NY = " << ny;

@@ -143,6 +143,21 @@ bool GridReal::finishTextFile(OutDataFile& out, const std::string& path, iTracer
   return true;
 }
 
+namespace {
+
+// A node as the text writers put it: the grid's undefined text for its undefined value.
+void appendNode(std::string& text, const GridReal& grid, const int node[3]) {
+  double v = QX_UNDEF_REAL;
+  grid.getValue(node[0], node[1], node[2], v);
+  if (v == grid.getUndefinedValue()) {
+    text += grid.getUndefinedText();
+  } else {
+    ondal::appendDefault(text, v);
+  }
+}
+
+}  // namespace
+
 bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer,
                                   const std::string& order) const {
   std::string t1, t2, t3;
@@ -167,22 +182,10 @@ bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer,
       node[axes.axis[1]] = axes.ascending[1] ? c2 : n2 - 1 - c2;
       for (int c1 = 0; c1 < n1; ++c1) {
         node[axes.axis[0]] = axes.ascending[0] ? c1 : n1 - 1 - c1;
-        double v = QX_UNDEF_REAL;
-        getValue(node[0], node[1], node[2], v);
-        if (v == _undefinedValue) {
-          text += _undefinedText;
-        } else {
-          ondal::appendDefault(text, v);
-        }
+        appendNode(text, *this, node);
         for (const GridReal* extra : _variables) {
-          double w = QX_UNDEF_REAL;
-          extra->getValue(node[0], node[1], node[2], w);
           text += ' ';
-          if (w == extra->getUndefinedValue()) {
-            text += extra->getUndefinedText();
-          } else {
-            ondal::appendDefault(text, w);
-          }
+          appendNode(text, *extra, node);
         }
         text += '\n';
       }

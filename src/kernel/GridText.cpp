@@ -10,6 +10,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "kernel/Numeric.h"
+
 namespace ondal {
 
 // ---------------------------------------------------------------- LineReader
@@ -334,6 +336,17 @@ bool canHoldDoubles(std::int64_t count) {
     return false;
   }
   return true;
+}
+
+bool acceptsFileNodes(int nx, int ny, int nz, bool threeD, std::int64_t grids) {
+  auto inLimits = [](int n) { return n >= QX_MIN_FILE_NODES && n <= QX_MAX_FILE_NODES; };
+  if (!inLimits(nx) || !inLimits(ny) || (threeD && !inLimits(nz))) return false;
+  std::int64_t total = 0;
+  std::int64_t doubles = 0;
+  return checkedProduct(nx, ny, QX_MAX_TOTAL_FILE_NODES, total) &&
+         checkedProduct(total, nz, QX_MAX_TOTAL_FILE_NODES, total) &&
+         checkedProduct(total, grids, QX_MAX_TOTAL_FILE_NODES * 8, doubles) &&
+         canHoldDoubles(doubles);
 }
 
 }  // namespace ondal

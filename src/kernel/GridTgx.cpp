@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <new>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -9,14 +8,10 @@
 #include "kernel/GridFormat.h"
 #include "kernel/GridReal.h"
 #include "kernel/GridText.h"
-#include "kernel/Numeric.h"
 
 namespace {
 
 constexpr const char* kInvalid = "Invalid TGX file: ";
-using ondal::QX_MAX_FILE_NODES;
-using ondal::QX_MAX_TOTAL_FILE_NODES;
-using ondal::QX_MIN_FILE_NODES;
 
 }  // namespace
 
@@ -78,17 +73,8 @@ bool GridReal::readTgx(const std::string& path) {
     bool good = true;
     for (std::size_t a = 0; a < axes && good; ++a)
       good = ondal::parseLeadingInt(word(2 + a), nodes[a]);
-    for (std::size_t a = 0; a < axes && good; ++a)
-      good = nodes[a] >= QX_MIN_FILE_NODES && nodes[a] <= QX_MAX_FILE_NODES;
-    // Before the values are allocated: the total in 64 bits, within an int and memory.
-    std::int64_t total = 0;
-    good = good && ondal::checkedProduct(nodes[0], nodes[1], QX_MAX_TOTAL_FILE_NODES, total) &&
-           ondal::checkedProduct(total, nodes[2], QX_MAX_TOTAL_FILE_NODES, total);
-    std::int64_t doubles = 0;
-    good = good &&
-           ondal::checkedProduct(total, 1 + static_cast<std::int64_t>(_variables.size()),
-                                 QX_MAX_TOTAL_FILE_NODES * 8, doubles) &&
-           ondal::canHoldDoubles(doubles);
+    good = good && ondal::acceptsFileNodes(nodes[0], nodes[1], nodes[2], is3DFile,
+                                           1 + static_cast<std::int64_t>(_variables.size()));
     if (!good) {
       std::ostringstream s;
       s << "Wrong value for TGX_NB_NODES:\n  NX = " << nodes[0] << "\n  NY = " << nodes[1];

@@ -30,14 +30,10 @@ std::string writeTemp(const std::string& name, const std::string& content) {
   return p;
 }
 
-std::string data(const std::string& rel) {
-  return dataPath(rel);
-}
-
 }  // namespace
 
 TEST(InDataFile, FiveLineFile) {
-  InDataFile f(data("datafile/five_lines.txt"));
+  InDataFile f(dataPath("datafile/five_lines.txt"));
   int nx = 0;
   EXPECT_TRUE(f.getInt("NX", nx));
   EXPECT_EQ(nx, 12);
@@ -274,7 +270,7 @@ TEST(OutDataFile, WritesTheGoldenFile) {
     f.writeLine("end");
     EXPECT_TRUE(f.commit());
   }
-  EXPECT_EQ(readFile(path), readFile(data("datafile/golden_out.txt")));
+  EXPECT_EQ(readFile(path), readFile(dataPath("datafile/golden_out.txt")));
 
   // Round trip through the reader.
   InDataFile in(path);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid_helpers.h"
 #include "kernel/GridFormat.h"
 #include "kernel/GridReal.h"
 #include "kernel/Tracer.h"
@@ -17,13 +18,9 @@ using testing_support::ScratchFolder;
 using testing_support::writeFile;
 namespace fs = std::filesystem;
 
-namespace {
+using gridtest::valueAt;
 
-double valueAt(const GridReal& g, int i, int j, int k = 0) {
-  double v = -1;
-  EXPECT_TRUE(g.getValue(i, j, k, v)) << i << "," << j << "," << k;
-  return v;
-}
+namespace {
 
 // The grid of the Part's examples: 3 by 2 nodes, value 10 * i + j + 0.5.
 void makeSmall(GridReal& g) {

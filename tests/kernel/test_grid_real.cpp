@@ -4,20 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "grid_helpers.h"
 #include "kernel/GridReal.h"
 #include "kernel/Tracer.h"
+
+using gridtest::valueAt;
 
 namespace {
 
 std::vector<std::pair<std::string, int>> g_messages;
 void capture(const char* text, int level) {
   g_messages.emplace_back(text, level);
-}
-
-double valueAt(const GridReal& g, int i, int j, int k = 0) {
-  double v = -1;
-  EXPECT_TRUE(g.getValue(i, j, k, v)) << i << "," << j << "," << k;
-  return v;
 }
 
 // Adds one to every value it is asked to store: shows which paths go through the

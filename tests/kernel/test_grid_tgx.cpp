@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid_helpers.h"
 #include "kernel/GridFormat.h"
 #include "kernel/GridReal.h"
 #include "kernel/GridText.h"
@@ -21,14 +22,12 @@ using namespace testing_support;
 
 namespace fs = std::filesystem;
 
+using gridtest::valueAt;
+
 namespace {
 
-const std::string kData = std::string(ONDAL_TEST_DATA_DIR) + "/grid/";
-
-double valueAt(const GridReal& g, int i, int j, int k = 0) {
-  double v = -1;
-  EXPECT_TRUE(g.getValue(i, j, k, v)) << i << "," << j << "," << k;
-  return v;
+std::string gridFile(const std::string& name) {
+  return dataPath("grid/" + name);
 }
 
 std::vector<std::pair<std::string, int>> g_messages;
@@ -119,12 +118,12 @@ TEST_F(TgxTest, WrittenGridsEqualTheGoldenFilesAndReadBackTheSame) {
     SCOPED_TRACE(c.golden);
     const std::string out = path(c.golden);
     ASSERT_TRUE(c.grid.writeTgx(out, &tracer, c.order)) << c.grid.getLastError();
-    EXPECT_EQ(readFile(out), readFile(kData + c.golden));
+    EXPECT_EQ(readFile(out), readFile(gridFile(c.golden)));
     EXPECT_FALSE(fs::exists(out + ".tmp"));
 
     GridReal back;
     back.setName(c.grid.getName());
-    ASSERT_TRUE(back.readTgx(kData + c.golden)) << back.getLastError();
+    ASSERT_TRUE(back.readTgx(gridFile(c.golden))) << back.getLastError();
     expectSameGrid(back, c.grid);
     EXPECT_EQ(back.getUndefinedText(), c.grid.getUndefinedText());
     for (int k = 0; k < c.grid.getNz(); ++k)
@@ -140,7 +139,7 @@ TEST_F(TgxTest, WrittenGridsEqualTheGoldenFilesAndReadBackTheSame) {
         }
     const std::string again = path(std::string("again_") + c.golden);
     ASSERT_TRUE(back.writeTgx(again, &tracer, c.order));
-    EXPECT_EQ(readFile(again), readFile(kData + c.golden));
+    EXPECT_EQ(readFile(again), readFile(gridFile(c.golden)));
   }
 }
 
@@ -149,7 +148,7 @@ TEST_F(TgxTest, ReadingKeepsTheNameAndTakesTheUndefinedText) {
   g.setName("Mine");
   g.setUndefinedText("x");
   g.setUndefinedValue(-5);
-  ASSERT_TRUE(g.readTgx(kData + "block_3d.tgx"));
+  ASSERT_TRUE(g.readTgx(gridFile("block_3d.tgx")));
   EXPECT_EQ(g.getName(), "Mine");
   EXPECT_EQ(g.getUndefinedText(), "-999");
   EXPECT_EQ(g.getUndefinedValue(), QX_UNDEF_REAL);
@@ -177,7 +176,7 @@ TEST_F(TgxTest, ExtraVariablesAreWrittenAsColumnsAndOnlyTheFirstIsRead) {
   age.setValues(4, a);
   const std::string out = path("three.tgx");
   ASSERT_TRUE(facies.writeTgx(out, &tracer, "+Y +X +Z"));
-  EXPECT_EQ(readFile(out), readFile(kData + "three_variables.tgx"));
+  EXPECT_EQ(readFile(out), readFile(gridFile("three_variables.tgx")));
 
   GridReal back;
   ASSERT_TRUE(back.readTgx(out)) << back.getLastError();
@@ -393,7 +392,7 @@ TEST_F(TgxTest, FormatDetectionNamesAndDispatch) {
     EXPECT_EQ(detectGridFormat(file), c.second) << c.first;
   }
   EXPECT_EQ(detectGridFormat(path("missing")), QX_GRID_UNKNOWN);
-  EXPECT_EQ(detectGridFormat(kData + "rotated_xyz.tgx"), QX_GRID_TGX);
+  EXPECT_EQ(detectGridFormat(gridFile("rotated_xyz.tgx")), QX_GRID_TGX);
 
   const std::vector<std::pair<GridFormat, std::string>> names = {
       {-3, "UNDEFINED"}, {-2, "UNDEFINED"}, {-1, "UNDEFINED"}, {0, "TGX"},
@@ -411,7 +410,7 @@ TEST_F(TgxTest, FormatDetectionNamesAndDispatch) {
   writeFile(path("unknown"), "title\n1 2\n");
   EXPECT_FALSE(g.readGrid(path("unknown")));
   EXPECT_EQ(g.getLastError(), before);
-  ASSERT_TRUE(g.readGrid(kData + "block_3d.tgx")) << g.getLastError();
+  ASSERT_TRUE(g.readGrid(gridFile("block_3d.tgx"))) << g.getLastError();
   EXPECT_EQ(g.getNz(), 2);
 }
 
@@ -427,7 +426,7 @@ TEST_F(TgxTest, WriteGridRefusesCps3AndGrdecl) {
   EXPECT_FALSE(fs::exists(path("a.cps")));
   EXPECT_FALSE(fs::exists(path("a.grdecl")));
   ASSERT_TRUE(g.writeGrid(path("a.tgx"), &tracer, QX_GRID_TGX, "+X +Y +Z"));
-  EXPECT_EQ(readFile(path("a.tgx")), readFile(kData + "rotated_xyz.tgx"));
+  EXPECT_EQ(readFile(path("a.tgx")), readFile(gridFile("rotated_xyz.tgx")));
 }
 
 TEST(AxisOrder, OrderStrings) {

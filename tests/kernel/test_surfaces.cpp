@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_helpers.h"
 #include "kernel/GridFormat.h"
 #include "kernel/Surfaces.h"
 #include "support/TestSupport.h"
@@ -11,13 +12,9 @@ using testing_support::dataPath;
 using testing_support::ScratchFolder;
 using testing_support::writeFile;
 
-namespace {
+using gridtest::valueAt;
 
-double valueAt(const GridReal& g, int i, int j, int k = 0) {
-  double v = -1;
-  EXPECT_TRUE(g.getValue(i, j, k, v)) << i << "," << j << "," << k;
-  return v;
-}
+namespace {
 
 // 2 by 2 nodes with the values in the order (0, 0), (1, 0), (0, 1), (1, 1).
 Topo makeTopo(const std::vector<double>& values) {

@@ -1,6 +1,7 @@
 #include "kernel/Parameters.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -250,7 +251,8 @@ bool Parameters::setIndexedInt(std::string_view base, int index, int value) {
 
 bool Parameters::setReal(std::string_view keyword, double value) {
   auto* e = findIn(_reals, keyword);
-  if (!e) return false;
+  // A parameter file cannot hold NaN or an infinity and read it back: refused here.
+  if (!e || !std::isfinite(value)) return false;
   e->current = value;
   return true;
 }

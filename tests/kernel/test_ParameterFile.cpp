@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,24 @@ TEST_F(ParameterFile, ComputedRealsSurviveSaveAndLoad) {
 
 // Each file is loaded into a fluvial table whose CHNL_WIDTH was 99: the reset comes first,
 // then lines are assigned up to the first that cannot be.
+// NaN and infinities never enter the table, so every saved file reads back.
+TEST_F(ParameterFile, NonFiniteRealsAreRefusedAndTheFileReadsBack) {
+  Parameters p;
+  const double width = p.getReal("CHNL_WIDTH");
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(p.setReal("CHNL_WIDTH", bad));
+    EXPECT_FALSE(p.setValue("CHNL_WIDTH", bad));
+    EXPECT_EQ(p.getReal("CHNL_WIDTH"), width);
+  }
+  EXPECT_TRUE(p.setReal("CHNL_WIDTH", 1e30));  // the undefined value is a real like any other
+  ASSERT_TRUE(p.saveParameters(path("p.txt")));
+  Parameters back;
+  EXPECT_TRUE(back.loadParameters(path("p.txt")));
+  EXPECT_EQ(back.getReal("CHNL_WIDTH"), 1e30);
+}
+
 TEST_F(ParameterFile, LoadCases) {
   struct Check {
     const char* keyword;

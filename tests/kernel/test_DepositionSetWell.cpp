@@ -31,18 +31,11 @@ struct ColumnWell : ::testing::Test {
     tracer.setLevel(5);
     tracer.setDebugConditioning(true);
     tracer.setMessageCallback(capture);
-    settings.channelMaxDepth = 4;
-    settings.closureLimit = -1;
   }
-  void make(TestWell& w, const std::string& name) {
-    w.setName(name);
-    w.setBricks(0, historyBricks());
-    w.setConditioningSettings(settings);
-    w.init(Point2D(5, 6), Point2D(1, 2));
-  }
+  void make(TestWell& w, const std::string& name) { makeHistoryWell(w, name, settings); }
   Tracer tracer;
   Parameters params;
-  WellConditioningSettings settings;
+  WellConditioningSettings settings = historySettings();
 };
 
 }  // namespace

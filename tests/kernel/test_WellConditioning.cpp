@@ -92,19 +92,13 @@ struct Conditioning : ::testing::Test {
     tracer.setLevel(5);
     tracer.setDebugConditioning(true);
     tracer.setMessageCallback(capture);
-    settings.channelMaxDepth = 4;
-    settings.closureLimit = -1;
   }
   void make(TestWell& w, const std::string& name, std::vector<WellUnit> bricks = {}) {
-    if (bricks.empty()) bricks = historyBricks();
-    w.setName(name);
-    w.setBricks(0, bricks);
-    w.setConditioningSettings(settings);
-    w.init(Point2D(5, 6), Point2D(1, 2));
+    makeHistoryWell(w, name, settings, std::move(bricks));
   }
   Tracer tracer;
   Parameters params;
-  WellConditioningSettings settings;
+  WellConditioningSettings settings = historySettings();
 };
 
 }  // namespace

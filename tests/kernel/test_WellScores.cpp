@@ -36,11 +36,7 @@ struct Scores : ::testing::Test {
   void SetUp() override {
     gMessages.clear();
     tracer.setMessageCallback(capture);
-    settings.channelMaxDepth = 4;
-    settings.channelWidth = 100;
-    settings.leveeWidth = 10;
-    settings.influenceDistance = 1500;
-    settings.closureLimit = -1;
+    settings = testing_support::scoreSettings();
   }
   std::unique_ptr<ScoreWell> make(const std::vector<WellUnit>& bricks, double al = 0,
                                   Well* parent = nullptr) {

@@ -111,11 +111,7 @@ struct Snapshot : ::testing::Test {
   void SetUp() override {
     gMessages.clear();
     tracer.setMessageCallback(capture);
-    settings.channelMaxDepth = 4;
-    settings.channelWidth = 100;
-    settings.leveeWidth = 10;
-    settings.influenceDistance = 1500;
-    settings.closureLimit = -1;
+    settings = testing_support::scoreSettings();
   }
 
   // W1: OB, PB, LV from 1.5, active in the point bar at 4.25, wet; W1_1: CL, OB from -2,

@@ -42,6 +42,38 @@ inline std::vector<WellUnit> historyBricks() {
           {Facies(7), 0.5, 0}};
 }
 
+// The setting of the scripted histories: a 4 m channel and no closure.
+inline WellConditioningSettings historySettings() {
+  WellConditioningSettings settings;
+  settings.channelMaxDepth = 4;
+  settings.closureLimit = -1;
+  return settings;
+}
+
+// A history well named name: the history bricks (or the given ones) from 0, at world
+// (5, 6), local (1, 2), with the given settings.
+inline void makeHistoryWell(TestWell& w, const std::string& name,
+                            const WellConditioningSettings& settings,
+                            std::vector<WellUnit> bricks = {}) {
+  if (bricks.empty()) bricks = historyBricks();
+  w.setName(name);
+  w.setBricks(0, bricks);
+  w.setConditioningSettings(settings);
+  w.init(Point2D(5, 6), Point2D(1, 2));
+}
+
+// The scoring tests' setting: a 100 m wide, 4 m deep channel, a levee of 10 channel
+// widths, an influence distance of 1500 m and no closure.
+inline WellConditioningSettings scoreSettings() {
+  WellConditioningSettings settings;
+  settings.channelMaxDepth = 4;
+  settings.channelWidth = 100;
+  settings.leveeWidth = 10;
+  settings.influenceDistance = 1500;
+  settings.closureLimit = -1;
+  return settings;
+}
+
 // One step of a scripted history: what the trace says, and what it does.
 struct HistoryStep {
   std::string text;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "kernel/DepositionSet.h"
-#include "kernel/MassBalance.h"
+#include "kernel/block/DepositionSet.h"
+#include "kernel/block/MassBalance.h"
 
 // Deposits and erosions on one column, the innermost loop of every channel step:
 // 10^6 operations (half deposits, half erosions), reported in seconds per operation.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench_grids.h"
-#include "kernel/GridReal.h"
-#include "kernel/GridText.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/GridText.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "kernel/Grid2D.h"
-#include "kernel/GridGeometry.h"
+#include "kernel/grids/Grid2D.h"
+#include "kernel/grids/GridGeometry.h"
 
 namespace {
 

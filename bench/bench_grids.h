@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/GridReal.h"
+#include "kernel/grids/GridReal.h"
 
 namespace bench_grids {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kernel/Parameters.h"
+#include "kernel/parameters/Parameters.h"
 
 // Keyword lookups as the iteration does them: literal keywords, spread over the table.
 namespace {

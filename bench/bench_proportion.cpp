@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/Facies.h"
-#include "kernel/VerticalProportionCurve.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/proportions/VerticalProportionCurve.h"
 
 // A vertical proportion curve of 100 levels over 10,000 cores of 200 samples, as the
 // proportion windows compute it over the columns of a block.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench_grids.h"
-#include "kernel/GridReal.h"
+#include "kernel/grids/GridReal.h"
 
 namespace {
 

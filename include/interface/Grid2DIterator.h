@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "kernel/Grid2D.h"
+#include "kernel/grids/Grid2D.h"
 
 // Walks the cells of a grid without owning them. The usual walk over a whole grid:
 // from (0, 0), nextX until it answers false, then nextY and rowBegin, until nextY

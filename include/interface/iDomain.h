@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Geometry.h"
 
 // The simulated block as the rest of the kernel and the user interface see it.
 // Only the geometry queries that wells rely on are declared so far; the block

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/GridReal.h"
+#include "kernel/grids/GridReal.h"
 
 namespace gridtest {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/DataFile.h"
-#include "kernel/Proportion.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/proportions/Proportion.h"
 #include "support/TestSupport.h"
 
 namespace proptest {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/DataFile.h"
-#include "kernel/SeedGenerator.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/random/SeedGenerator.h"
 #include "support/TestSupport.h"
 
 using testing_support::ScratchFolder;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "interface/iDomain.h"
-#include "kernel/GridGeometry.h"
+#include "kernel/grids/GridGeometry.h"
 
 // A stand-in for the simulated block: its geometry queries on a plain grid geometry.
 class TestDomain : public iDomain, public Grid2DGeom {

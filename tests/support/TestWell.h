@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/Well.h"
+#include "kernel/wells/Well.h"
 
 // A well whose bricks and extent a test sets directly, as a snapshot load would.
 class TestWell : public Well {

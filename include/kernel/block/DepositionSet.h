@@ -5,9 +5,9 @@
 #include <iosfwd>
 #include <vector>
 
-#include "kernel/Facies.h"
-#include "kernel/MassBalance.h"
-#include "kernel/VCollection.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/block/MassBalance.h"
+#include "kernel/facies/VCollection.h"
 
 class Core;
 class Well;

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "kernel/Facies.h"
+#include "kernel/facies/Facies.h"
 
 // One part of a deposit after the mass balance split it: a grain size on the
 // (class + 1) / 16 scale and a thickness.

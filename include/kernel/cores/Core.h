@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/Facies.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Geometry.h"
 
 class Tracer;
 class iDomain;

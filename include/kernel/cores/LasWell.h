@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
+#include "kernel/foundations/Constants.h"
 
 // What the LAS import keeps of a log between reading it and placing it along its
 // trajectory: the header values and the sample boundaries in measured depth.

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "kernel/ColorRGB.h"
-#include "kernel/Constants.h"
-#include "kernel/Facies.h"
-#include "kernel/FaciesColorMap.h"
+#include "kernel/foundations/ColorRGB.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/facies/FaciesColorMap.h"
 
 class Core;
 class Tracer;

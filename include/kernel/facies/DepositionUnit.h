@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "kernel/Facies.h"
+#include "kernel/facies/Facies.h"
 
 // Limits of the record, read by the block when it splits deposits and age gaps.
 constexpr double QX_THICKNESS_STEP = 0.01;            // metres per thickness count

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/ColorRGB.h"
+#include "kernel/foundations/ColorRGB.h"
 
 // The kernel's 32-bit signed integer.
 using QX_int = std::int32_t;

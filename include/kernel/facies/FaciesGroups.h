@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/Facies.h"
+#include "kernel/facies/Facies.h"
 
 // Facies groups shared by the analyses of wells and of the block (core operations,
 // proportions, inference). The undefined family 0 belongs to none of them.

@@ -3,9 +3,9 @@
 #include <iosfwd>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/DepositionUnit.h"
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/facies/DepositionUnit.h"
+#include "kernel/foundations/Geometry.h"
 
 // A vertical column at one map position: a grid column of the block or a well.
 // Elevations are stored relative; absolute = relative + reference offset + flattening offset.

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "kernel/Check.h"
-#include "kernel/GridGeometry.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/grids/GridGeometry.h"
 
 // A two-dimensional array of nx by ny cells on a grid geometry, stored in one block
 // row after row: cell (i, j) is element i + j * nx.

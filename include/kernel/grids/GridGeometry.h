@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iosfwd>
 
-#include "kernel/Constants.h"
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Geometry.h"
 
 // The value of pi with which grid rotations are turned into radians; stored
 // geometries were rotated with it, so it is kept rather than the full constant.

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/GridFormat.h"
-#include "kernel/GridGeometry.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridGeometry.h"
 
 class iTracer;
 class OutDataFile;

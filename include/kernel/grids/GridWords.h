@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "kernel/Constants.h"
-#include "kernel/GridText.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/grids/GridText.h"
 
 // The value lists of the GSLIB, plain and CPS-3 files: numbers in any layout of
 // lines and blanks, taken word by word from a line reader.

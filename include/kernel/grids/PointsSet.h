@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Geometry.h"
 
 // An ordered set of 2D or 3D points, each with the values of named auxiliary
 // variables (1e30 = undefined), read and written as a keyword data file.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kernel/GridReal.h"
+#include "kernel/grids/GridReal.h"
 
 // The roles that real grids play in a simulation. None adds data to GridReal.
 

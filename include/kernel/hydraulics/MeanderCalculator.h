@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kernel/Constants.h"
+#include "kernel/foundations/Constants.h"
 
 class iParameters;
 class iTracer;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Geometry.h"
 
 class Well;
 

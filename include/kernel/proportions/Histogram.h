@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Proportion.h"
+#include "kernel/proportions/Proportion.h"
 
 class Core;
 

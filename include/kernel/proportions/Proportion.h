@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/Constants.h"
-#include "kernel/Facies.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/facies/Facies.h"
 
 class Core;
 class CoreSample;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kernel/Proportion.h"
+#include "kernel/proportions/Proportion.h"
 
 class Core;
 

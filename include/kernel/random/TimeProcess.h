@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "kernel/DistributionGenerator.h"
+#include "kernel/random/DistributionGenerator.h"
 
 class InDataFile;
 class OutDataFile;

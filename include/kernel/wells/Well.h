@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Facies.h"
-#include "kernel/Geometry.h"
-#include "kernel/VCollection.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Geometry.h"
+#include "kernel/facies/VCollection.h"
 
 class ChannelPoint;
 class Core;

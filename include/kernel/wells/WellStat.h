@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Geometry.h"
 
 class OutDataFile;
 

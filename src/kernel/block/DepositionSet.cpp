@@ -1,4 +1,4 @@
-#include "kernel/DepositionSet.h"
+#include "kernel/block/DepositionSet.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,10 +6,10 @@
 #include <istream>
 #include <ostream>
 
-#include "kernel/BinaryIO.h"
-#include "kernel/Check.h"
-#include "kernel/Core.h"
-#include "kernel/Well.h"
+#include "kernel/foundations/BinaryIO.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/cores/Core.h"
+#include "kernel/wells/Well.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "kernel/MassBalance.h"
+#include "kernel/block/MassBalance.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <ostream>
 
-#include "kernel/Check.h"
-#include "kernel/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "kernel/Core.h"
+#include "kernel/cores/Core.h"
 
 #include <cmath>
 #include <iomanip>
 #include <map>
 #include <sstream>
 
-#include "kernel/Check.h"
-#include "kernel/Constants.h"
-#include "kernel/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 

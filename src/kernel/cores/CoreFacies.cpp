@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "kernel/Check.h"
-#include "kernel/Constants.h"
-#include "kernel/Core.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/UserClass.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/cores/UserClass.h"
 
 namespace {
 

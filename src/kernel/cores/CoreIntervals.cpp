@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "kernel/Constants.h"
-#include "kernel/Core.h"
-#include "kernel/FaciesGroups.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 

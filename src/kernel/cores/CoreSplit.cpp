@@ -5,11 +5,11 @@
 
 #include "interface/iDomain.h"
 #include "interface/iTracer.h"
-#include "kernel/Check.h"
-#include "kernel/Core.h"
-#include "kernel/Facies.h"
-#include "kernel/Numeric.h"
-#include "kernel/Tracer.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/Tracer.h"
 
 namespace {
 

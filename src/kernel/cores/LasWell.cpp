@@ -1,16 +1,16 @@
-#include "kernel/LasWell.h"
+#include "kernel/cores/LasWell.h"
 
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/Core.h"
-#include "kernel/DataFile.h"
-#include "kernel/Facies.h"
-#include "kernel/Numeric.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace {
 

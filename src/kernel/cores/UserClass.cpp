@@ -1,14 +1,14 @@
-#include "kernel/UserClass.h"
+#include "kernel/cores/UserClass.h"
 
 #include <cmath>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
-#include "kernel/Check.h"
-#include "kernel/Constants.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/Numeric.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Numeric.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kernel/WellFile.h"
+#include "kernel/cores/WellFile.h"
 
 #include <climits>
 #include <cmath>
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/Core.h"
-#include "kernel/DataFile.h"
-#include "kernel/Facies.h"
-#include "kernel/FaciesColorMap.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/LasWell.h"
-#include "kernel/Tracer.h"
-#include "kernel/UserClass.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/facies/FaciesColorMap.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/cores/LasWell.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/cores/UserClass.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/Core.h"
-#include "kernel/DataFile.h"
-#include "kernel/Facies.h"
-#include "kernel/Geometry.h"
-#include "kernel/LasWell.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Geometry.h"
+#include "kernel/cores/LasWell.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace {
 

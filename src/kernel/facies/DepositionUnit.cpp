@@ -1,4 +1,4 @@
-#include "kernel/DepositionUnit.h"
+#include "kernel/facies/DepositionUnit.h"
 
 #include <istream>
 #include <ostream>

@@ -1,11 +1,11 @@
-#include "kernel/Facies.h"
+#include "kernel/facies/Facies.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 
-#include "kernel/Check.h"
+#include "kernel/foundations/Check.h"
 
 // ---------------------------------------------------------------- FaciesFamily
 

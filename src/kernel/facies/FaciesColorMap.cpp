@@ -1,12 +1,12 @@
-#include "kernel/FaciesColorMap.h"
+#include "kernel/facies/FaciesColorMap.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "kernel/Check.h"
-#include "kernel/DataFile.h"
-#include "kernel/Numeric.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace {
 

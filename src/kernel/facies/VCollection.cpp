@@ -1,10 +1,10 @@
-#include "kernel/VCollection.h"
+#include "kernel/facies/VCollection.h"
 
 #include <cstdint>
 #include <istream>
 #include <ostream>
 
-#include "kernel/BinaryIO.h"
+#include "kernel/foundations/BinaryIO.h"
 
 void DepositionUnitCollection::writeBinary(std::ostream& os) const {
   ondal::writeLE(os, _referenceElevation);

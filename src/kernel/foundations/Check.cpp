@@ -1,4 +1,4 @@
-#include "kernel/Check.h"
+#include "kernel/foundations/Check.h"
 
 namespace ondal {
 

@@ -1,10 +1,10 @@
-#include "kernel/ColorRGB.h"
+#include "kernel/foundations/ColorRGB.h"
 
 #include <cstdio>
 #include <istream>
 #include <ostream>
 
-#include "kernel/DataFile.h"
+#include "kernel/foundations/DataFile.h"
 
 std::string ColorRGB::toString() const {
   char buf[96];

@@ -1,11 +1,11 @@
-#include "kernel/DataFile.h"
+#include "kernel/foundations/DataFile.h"
 
 #include <iomanip>
 #include <sstream>
 
-#include "kernel/Constants.h"
-#include "kernel/FileReplace.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/FileReplace.h"
+#include "kernel/foundations/StringUtils.h"
 
 using ondal::trim;
 

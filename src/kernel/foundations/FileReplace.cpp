@@ -1,4 +1,4 @@
-#include "kernel/FileReplace.h"
+#include "kernel/foundations/FileReplace.h"
 
 #include <cstdio>
 

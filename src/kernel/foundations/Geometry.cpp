@@ -1,10 +1,10 @@
-#include "kernel/Geometry.h"
+#include "kernel/foundations/Geometry.h"
 
 #include <algorithm>
 #include <ostream>
 #include <sstream>
 
-#include "kernel/Check.h"
+#include "kernel/foundations/Check.h"
 
 std::string Point2D::toString() const {
   std::ostringstream s;

@@ -1,4 +1,4 @@
-#include "kernel/Numeric.h"
+#include "kernel/foundations/Numeric.h"
 
 #include <cerrno>
 #include <cstdio>

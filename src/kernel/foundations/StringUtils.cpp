@@ -1,4 +1,4 @@
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/StringUtils.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "kernel/Tracer.h"
+#include "kernel/foundations/Tracer.h"
 
 #include <cstdio>
 

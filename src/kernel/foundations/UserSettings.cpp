@@ -1,4 +1,4 @@
-#include "kernel/UserSettings.h"
+#include "kernel/foundations/UserSettings.h"
 
 // A private file of name=value lines in the user's configuration folder.
 
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
-#include "kernel/FileReplace.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/FileReplace.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/GridReal.h"
-#include "kernel/GridText.h"
-#include "kernel/GridWords.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/GridText.h"
+#include "kernel/grids/GridWords.h"
 
 bool GridReal::readCps3(const std::string& path) {
   ondal::LineReader in(path);

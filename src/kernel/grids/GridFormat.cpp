@@ -1,12 +1,12 @@
-#include "kernel/GridFormat.h"
+#include "kernel/grids/GridFormat.h"
 
 #include <ostream>
 
 #include "interface/iTracer.h"
-#include "kernel/DataFile.h"
-#include "kernel/GridReal.h"
-#include "kernel/GridText.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/GridText.h"
+#include "kernel/foundations/StringUtils.h"
 
 using ondal::LineReader;
 

@@ -1,10 +1,10 @@
-#include "kernel/GridGeometry.h"
+#include "kernel/grids/GridGeometry.h"
 
 #include <climits>
 #include <cstdint>
 #include <ostream>
 
-#include "kernel/Check.h"
+#include "kernel/foundations/Check.h"
 
 GridParams::GridParams(double dx, double dy, int nx, int ny, double ox, double oy) {
   setGeometry2D(dx, dy, nx, ny, ox, oy);

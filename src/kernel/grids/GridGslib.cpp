@@ -2,10 +2,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "kernel/DataFile.h"
-#include "kernel/GridReal.h"
-#include "kernel/GridText.h"
-#include "kernel/GridWords.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/GridText.h"
+#include "kernel/grids/GridWords.h"
 
 bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
   OutDataFile out(path, true);

@@ -1,12 +1,12 @@
-#include "kernel/GridReal.h"
+#include "kernel/grids/GridReal.h"
 
 #include <climits>
 #include <cstdint>
 #include <sstream>
 
 #include "interface/iTracer.h"
-#include "kernel/Check.h"
-#include "kernel/Numeric.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Numeric.h"
 
 namespace {
 

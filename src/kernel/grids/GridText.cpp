@@ -1,4 +1,4 @@
-#include "kernel/GridText.h"
+#include "kernel/grids/GridText.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "kernel/Numeric.h"
+#include "kernel/foundations/Numeric.h"
 
 namespace ondal {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/DataFile.h"
-#include "kernel/GridFormat.h"
-#include "kernel/GridReal.h"
-#include "kernel/GridText.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/GridText.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "kernel/PointsSet.h"
+#include "kernel/grids/PointsSet.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <sstream>
 
-#include "kernel/Check.h"
-#include "kernel/Constants.h"
-#include "kernel/DataFile.h"
-#include "kernel/Facies.h"
-#include "kernel/GridText.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/grids/GridText.h"
 
 PointsSet::~PointsSet() = default;
 

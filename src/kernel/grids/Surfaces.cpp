@@ -1,4 +1,4 @@
-#include "kernel/Surfaces.h"
+#include "kernel/grids/Surfaces.h"
 
 #include <cstdint>
 #include <sstream>

@@ -1,13 +1,13 @@
-#include "kernel/MeanderCalculator.h"
+#include "kernel/hydraulics/MeanderCalculator.h"
 
 #include <cmath>
 
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
-#include "kernel/Check.h"
-#include "kernel/Constants.h"
-#include "kernel/MeanderConstants.h"
-#include "kernel/Numeric.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/hydraulics/MeanderConstants.h"
+#include "kernel/foundations/Numeric.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "interface/iParameters.h"
-#include "kernel/DistributionGenerator.h"
-#include "kernel/MeanderCalculator.h"
-#include "kernel/MeanderConstants.h"
-#include "kernel/SeedGenerator.h"
-#include "kernel/TimeProcess.h"
+#include "kernel/random/DistributionGenerator.h"
+#include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/hydraulics/MeanderConstants.h"
+#include "kernel/random/SeedGenerator.h"
+#include "kernel/random/TimeProcess.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
-#include "kernel/Constants.h"
-#include "kernel/MeanderCalculator.h"
-#include "kernel/MeanderConstants.h"
-#include "kernel/Numeric.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/hydraulics/MeanderConstants.h"
+#include "kernel/foundations/Numeric.h"
 
 std::string MeanderCalculator::lastMessage;
 

@@ -1,6 +1,6 @@
-#include "kernel/ChannelPoint.h"
+#include "kernel/network/ChannelPoint.h"
 
-#include "kernel/Well.h"
+#include "kernel/wells/Well.h"
 
 ChannelPoint::~ChannelPoint() {
   setWell(nullptr);

@@ -1,4 +1,4 @@
-#include "kernel/ParameterTable.h"
+#include "kernel/parameters/ParameterTable.h"
 
 #include <iterator>
 

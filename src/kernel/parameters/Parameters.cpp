@@ -1,4 +1,4 @@
-#include "kernel/Parameters.h"
+#include "kernel/parameters/Parameters.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "interface/iTracer.h"
-#include "kernel/Check.h"
-#include "kernel/Constants.h"
-#include "kernel/DataFile.h"
-#include "kernel/Numeric.h"
-#include "kernel/ParameterTable.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/parameters/ParameterTable.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace {
 

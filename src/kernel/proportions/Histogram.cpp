@@ -1,10 +1,10 @@
-#include "kernel/Histogram.h"
+#include "kernel/proportions/Histogram.h"
 
 #include <algorithm>
 
-#include "kernel/Check.h"
-#include "kernel/Core.h"
-#include "kernel/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "kernel/Proportion.h"
+#include "kernel/proportions/Proportion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
 
-#include "kernel/Check.h"
-#include "kernel/Core.h"
-#include "kernel/DataFile.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/DataFile.h"
 
 namespace {
 

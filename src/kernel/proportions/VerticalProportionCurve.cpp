@@ -1,8 +1,8 @@
-#include "kernel/VerticalProportionCurve.h"
+#include "kernel/proportions/VerticalProportionCurve.h"
 
-#include "kernel/Check.h"
-#include "kernel/Core.h"
-#include "kernel/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 

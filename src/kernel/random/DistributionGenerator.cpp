@@ -1,10 +1,10 @@
-#include "kernel/DistributionGenerator.h"
+#include "kernel/random/DistributionGenerator.h"
 
 #include <cmath>
 #include <utility>
 
-#include "kernel/Check.h"
-#include "kernel/SeedGenerator.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/random/SeedGenerator.h"
 
 namespace {
 constexpr double QX_RAW_SPAN = 2147483647.0;

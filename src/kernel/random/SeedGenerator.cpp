@@ -1,8 +1,8 @@
-#include "kernel/SeedGenerator.h"
+#include "kernel/random/SeedGenerator.h"
 
 #include <string>
 
-#include "kernel/DataFile.h"
+#include "kernel/foundations/DataFile.h"
 
 int SeedGenerator::step(int state) {
   const int hi = state / QX_SEED_QUOTIENT;

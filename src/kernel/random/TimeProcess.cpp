@@ -1,11 +1,11 @@
-#include "kernel/TimeProcess.h"
+#include "kernel/random/TimeProcess.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-#include "kernel/DataFile.h"
-#include "kernel/Numeric.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
 
 namespace {
 

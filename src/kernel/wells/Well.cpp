@@ -1,18 +1,18 @@
-#include "kernel/Well.h"
+#include "kernel/wells/Well.h"
 
 #include <memory>
 #include <sstream>
 
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"
-#include "kernel/ChannelPoint.h"
-#include "kernel/Check.h"
-#include "kernel/Core.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/GridGeometry.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/UserClass.h"
+#include "kernel/network/ChannelPoint.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/grids/GridGeometry.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/cores/UserClass.h"
 
 // ---------------------------------------------------------------- WellUnit
 

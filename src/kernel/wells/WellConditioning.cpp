@@ -5,11 +5,11 @@
 #include <string>
 
 #include "interface/iParameters.h"
-#include "kernel/Check.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/Well.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/wells/Well.h"
 
 // The debug trace of a conditioning decision: "Well <name><text>".
 #define wellTrace(text)                                                               \

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "interface/iParameters.h"
-#include "kernel/ChannelPoint.h"
-#include "kernel/Check.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/Well.h"
+#include "kernel/network/ChannelPoint.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/wells/Well.h"
 
 namespace {
 

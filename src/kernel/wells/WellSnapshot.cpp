@@ -9,9 +9,9 @@
 #include <memory>
 #include <ostream>
 
-#include "kernel/BinaryIO.h"
-#include "kernel/Tracer.h"
-#include "kernel/Well.h"
+#include "kernel/foundations/BinaryIO.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/wells/Well.h"
 
 using ondal::readLE;
 using ondal::writeLE;

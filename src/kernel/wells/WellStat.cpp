@@ -1,18 +1,18 @@
 // The statistics of a conditioning well against its simulated column, the text report of a
 // well, and the well blocks of the conditioning statistics file.
 
-#include "kernel/WellStat.h"
+#include "kernel/wells/WellStat.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <sstream>
 
-#include "kernel/Check.h"
-#include "kernel/DataFile.h"
-#include "kernel/Facies.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/Tracer.h"
-#include "kernel/Well.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/wells/Well.h"
 
 const char* const QX_TOTAL_WELL_STAT = "Total";
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "kernel/DepositionSet.h"
-#include "kernel/MassBalance.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
+#include "kernel/block/DepositionSet.h"
+#include "kernel/block/MassBalance.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/TestWell.h"
 
 // This program counts every allocation, so that the column's hot path can show it makes

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/DepositionSet.h"
-#include "kernel/MassBalance.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/Well.h"
+#include "kernel/block/DepositionSet.h"
+#include "kernel/block/MassBalance.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/wells/Well.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 

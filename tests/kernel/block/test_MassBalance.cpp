@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/MassBalance.h"
+#include "kernel/block/MassBalance.h"
 
 namespace {
 MassBalance::Volumes volumes(std::initializer_list<std::pair<int, double>> entries) {

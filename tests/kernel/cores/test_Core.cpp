@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/Tracer.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

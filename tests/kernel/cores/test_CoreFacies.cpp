@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/FaciesGroups.h"
-#include "kernel/UserClass.h"
+#include "kernel/cores/Core.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/cores/UserClass.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
+#include "kernel/cores/Core.h"
 
 namespace {
 

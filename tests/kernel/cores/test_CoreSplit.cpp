@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/Tracer.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/TestDomain.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/DataFile.h"
-#include "kernel/LasWell.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/cores/LasWell.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/WellFile.h"
+#include "kernel/cores/Core.h"
+#include "kernel/cores/WellFile.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/UserClass.h"
+#include "kernel/cores/UserClass.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

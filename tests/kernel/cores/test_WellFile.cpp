@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Core.h"
-#include "kernel/DataFile.h"
-#include "kernel/Facies.h"
-#include "kernel/FaciesColorMap.h"
-#include "kernel/StringUtils.h"
-#include "kernel/Tracer.h"
-#include "kernel/UserClass.h"
-#include "kernel/WellFile.h"
+#include "kernel/cores/Core.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/facies/FaciesColorMap.h"
+#include "kernel/foundations/StringUtils.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/cores/UserClass.h"
+#include "kernel/cores/WellFile.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/DepositionUnit.h"
+#include "kernel/facies/DepositionUnit.h"
 
 TEST(DepositionUnit, PointBarUnitWritesItsThreeBytesAndReadsBack) {
   const DepositionUnit unit(Facies(QX_FACIES_PB, 10), 37, 4);

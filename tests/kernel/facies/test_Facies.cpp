@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/Facies.h"
+#include "kernel/facies/Facies.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -176,7 +176,7 @@ TEST(Facies, ConstructorsCheckFamilyAndClass) {
       EXPECT_EQ(err, "");
     } else {
       EXPECT_EQ(err.rfind(std::string(c.expression) + " failed at [", 0), 0u) << err;
-      EXPECT_NE(err.find("src/kernel/Facies"), std::string::npos) << err;
+      EXPECT_NE(err.find("src/kernel/facies/Facies"), std::string::npos) << err;
     }
   }
 }

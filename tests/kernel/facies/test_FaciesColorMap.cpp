@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/FaciesColorMap.h"
-#include "kernel/StringUtils.h"
+#include "kernel/facies/FaciesColorMap.h"
+#include "kernel/foundations/StringUtils.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -181,7 +181,7 @@ TEST(FaciesColorMap, EntriesAddRemoveAndChecks) {
   EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getFaciesColor(-1); }), facies));
   EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getFaciesColor("ZZ"); }), facies));
   EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getFaciesName(14); }), facies));
-  EXPECT_NE(checkFailure([&] { m.getFaciesName(14); }).find("src/kernel/FaciesColorMap"),
+  EXPECT_NE(checkFailure([&] { m.getFaciesName(14); }).find("src/kernel/facies/FaciesColorMap"),
             std::string::npos);
   EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getGrainClassName(16); }), grain));
   EXPECT_TRUE(ondal::startsWith(checkFailure([&] { m.getGrainClassName(-1); }), grain));

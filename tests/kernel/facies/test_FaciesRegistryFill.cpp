@@ -1,7 +1,7 @@
 // Fills the process-wide registry to its limit, so it runs in its own program.
 #include <gtest/gtest.h>
 
-#include "kernel/Facies.h"
+#include "kernel/facies/Facies.h"
 
 TEST(FaciesRegistryFill, AcceptsTwoMoreFamiliesThenRefuses) {
   FaciesRegistry& reg = FaciesRegistry::instance();

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/ColorRGB.h"
-#include "kernel/Constants.h"
-#include "kernel/DataFile.h"
+#include "kernel/foundations/ColorRGB.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/ColorRGB.h"
-#include "kernel/DataFile.h"
-#include "kernel/Geometry.h"
+#include "kernel/foundations/ColorRGB.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Geometry.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

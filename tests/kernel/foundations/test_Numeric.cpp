@@ -8,9 +8,9 @@
 #include <fstream>
 #include <limits>
 
-#include "kernel/FileReplace.h"
-#include "kernel/Numeric.h"
-#include "kernel/StringUtils.h"
+#include "kernel/foundations/FileReplace.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "support/TestSupport.h"
 
 using testing_support::ScratchFolder;

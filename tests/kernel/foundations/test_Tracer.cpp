@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/Check.h"
-#include "kernel/Tracer.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

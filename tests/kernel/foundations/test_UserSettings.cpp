@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/UserSettings.h"
+#include "kernel/foundations/UserSettings.h"
 #include "support/RandomTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "interface/Grid2DIterator.h"
-#include "kernel/Grid2D.h"
+#include "kernel/grids/Grid2D.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

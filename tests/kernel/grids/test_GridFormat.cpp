@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "grid_helpers.h"
-#include "kernel/GridFormat.h"
-#include "kernel/GridReal.h"
-#include "kernel/Tracer.h"
+#include "support/GridTestSupport.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/TestSupport.h"
 
 using testing_support::dataPath;

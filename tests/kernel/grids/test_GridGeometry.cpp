@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/GridGeometry.h"
+#include "kernel/grids/GridGeometry.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

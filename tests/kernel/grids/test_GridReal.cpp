@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "grid_helpers.h"
-#include "kernel/GridReal.h"
-#include "kernel/Tracer.h"
+#include "support/GridTestSupport.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/foundations/Tracer.h"
 
 using gridtest::valueAt;
 

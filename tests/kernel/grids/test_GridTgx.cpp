@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "grid_helpers.h"
-#include "kernel/GridFormat.h"
-#include "kernel/GridReal.h"
-#include "kernel/GridText.h"
-#include "kernel/Tracer.h"
+#include "support/GridTestSupport.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/GridText.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

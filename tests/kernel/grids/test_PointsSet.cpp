@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/PointsSet.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/grids/PointsSet.h"
 #include "support/TestSupport.h"
 
 using testing_support::checkText;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "grid_helpers.h"
-#include "kernel/GridFormat.h"
-#include "kernel/Surfaces.h"
+#include "support/GridTestSupport.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/Surfaces.h"
 #include "support/TestSupport.h"
 
 using testing_support::dataPath;

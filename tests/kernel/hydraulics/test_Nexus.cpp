@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/MeanderCalculator.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/TestSupport.h"
 
 using testing_support::readFile;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Parameters.h"
+#include "kernel/parameters/Parameters.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

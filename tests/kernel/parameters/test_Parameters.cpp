@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Constants.h"
-#include "kernel/ParameterTable.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/parameters/ParameterTable.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
 
 namespace {
 

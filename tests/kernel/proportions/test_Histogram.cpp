@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Histogram.h"
-#include "kernel/proportion_helpers.h"
+#include "kernel/proportions/Histogram.h"
+#include "support/ProportionTestSupport.h"
 
 using proptest::expectRowsSumToOne;
 using proptest::failedCheck;

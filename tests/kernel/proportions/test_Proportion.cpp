@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Proportion.h"
-#include "kernel/proportion_helpers.h"
+#include "kernel/proportions/Proportion.h"
+#include "support/ProportionTestSupport.h"
 
 using proptest::failedCheck;
 using proptest::makeCore;

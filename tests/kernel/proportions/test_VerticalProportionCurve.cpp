@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/VerticalProportionCurve.h"
-#include "kernel/proportion_helpers.h"
+#include "kernel/proportions/VerticalProportionCurve.h"
+#include "support/ProportionTestSupport.h"
 
 using proptest::expectRowsSumToOne;
 using proptest::failedCheck;

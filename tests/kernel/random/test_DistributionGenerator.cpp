@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "kernel/DistributionGenerator.h"
-#include "kernel/SeedGenerator.h"
+#include "kernel/random/DistributionGenerator.h"
+#include "kernel/random/SeedGenerator.h"
 #include "support/RandomTestSupport.h"
 
 namespace {

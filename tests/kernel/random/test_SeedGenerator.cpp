@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/DataFile.h"
-#include "kernel/SeedGenerator.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/random/SeedGenerator.h"
 #include "support/RandomTestSupport.h"
 #include "support/TestSupport.h"
 

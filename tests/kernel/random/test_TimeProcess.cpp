@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/DataFile.h"
-#include "kernel/SeedGenerator.h"
-#include "kernel/TimeProcess.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/random/SeedGenerator.h"
+#include "kernel/random/TimeProcess.h"
 #include "support/RandomTestSupport.h"
 #include "support/TestSupport.h"
 

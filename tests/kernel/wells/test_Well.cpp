@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/ChannelPoint.h"
-#include "kernel/Core.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/UserClass.h"
-#include "kernel/Well.h"
+#include "kernel/network/ChannelPoint.h"
+#include "kernel/cores/Core.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/cores/UserClass.h"
+#include "kernel/wells/Well.h"
 #include "support/TestDomain.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/VCollection.h"
-#include "kernel/Well.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/facies/VCollection.h"
+#include "kernel/wells/Well.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/ChannelPoint.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/Well.h"
+#include "kernel/network/ChannelPoint.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/wells/Well.h"
 #include "support/TestWell.h"
 
 using testing_support::messageLine;

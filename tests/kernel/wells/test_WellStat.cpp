@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/DataFile.h"
-#include "kernel/DepositionSet.h"
-#include "kernel/Parameters.h"
-#include "kernel/Tracer.h"
-#include "kernel/VCollection.h"
-#include "kernel/Well.h"
-#include "kernel/WellStat.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/block/DepositionSet.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/facies/VCollection.h"
+#include "kernel/wells/Well.h"
+#include "kernel/wells/WellStat.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 

@@ -24,6 +24,8 @@ bool checkedProduct(std::int64_t a, std::int64_t b, std::int64_t cap, std::int64
 // double; written in the stream's general notation. A value six digits hold is
 // written exactly as a default stream writes it.
 std::string formatRoundTrip(double v);
+// The same text appended to out, without a stream: for writers of many coordinates.
+void appendRoundTrip(std::string& out, double v);
 
 // Default stream form of a real: six significant digits, general notation.
 std::string formatDefault(double v);

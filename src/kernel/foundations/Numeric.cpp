@@ -1,6 +1,7 @@
 #include "kernel/foundations/Numeric.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -56,15 +57,27 @@ std::string formatDefault(double v) {
 }
 
 std::string formatRoundTrip(double v) {
-  if (!std::isfinite(v)) return formatDefault(v);
-  std::ostringstream s;
-  for (int p = 6; p <= 17; ++p) {
-    s.str(std::string());
-    s.precision(p);
-    s << v;
-    if (std::strtod(s.str().c_str(), nullptr) == v) break;
+  std::string s;
+  appendRoundTrip(s, v);
+  return s;
+}
+
+// to_chars in general notation with a precision writes what printf's %g (and so a
+// text stream) writes; from_chars reads back exactly, whatever the locale.
+void appendRoundTrip(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += formatDefault(v);
+    return;
   }
-  return s.str();
+  char buffer[64];
+  char* end = buffer;
+  for (int p = 6; p <= 17; ++p) {
+    end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, p).ptr;
+    double back = 0.0;
+    std::from_chars(buffer, end, back);
+    if (back == v) break;
+  }
+  out.append(buffer, end);
 }
 
 bool parseReal(const std::string& s, double& out) {

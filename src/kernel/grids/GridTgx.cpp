@@ -5,6 +5,7 @@
 
 #include "interface/iTracer.h"
 #include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
@@ -192,15 +193,18 @@ bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::str
   const bool threeD = is3D();
   out << "TGX_DIM " << (threeD ? 3 : 2) << '\n';
   out << "TGX_VERSION " << 1 << '\n';
-  out << "TGX_LOCATION " << _location.get_abscissa() << ' ' << _location.get_ordinate() << ' '
-      << _location.get_elevation() << '\n';
-  out << "TGX_ROTATION " << _rotation << '\n';
-  out << "TGX_ORIGIN " << _ox << ' ' << _oy;
-  if (threeD) out << ' ' << _oz;
+  // Geometry with as many digits as read back the same: projected coordinates have
+  // seven before the decimal point. A value six digits hold is written as before.
+  const auto real = [](double v) { return ondal::formatRoundTrip(v); };
+  out << "TGX_LOCATION " << real(_location.get_abscissa()) << ' '
+      << real(_location.get_ordinate()) << ' ' << real(_location.get_elevation()) << '\n';
+  out << "TGX_ROTATION " << real(_rotation) << '\n';
+  out << "TGX_ORIGIN " << real(_ox) << ' ' << real(_oy);
+  if (threeD) out << ' ' << real(_oz);
   out << "\nTGX_NB_NODES " << _nx << ' ' << _ny;
   if (threeD) out << ' ' << _nz;
-  out << "\nTGX_LAGS " << _dx << ' ' << _dy;
-  if (threeD) out << ' ' << _dz;
+  out << "\nTGX_LAGS " << real(_dx) << ' ' << real(_dy);
+  if (threeD) out << ' ' << real(_dz);
   out << "\nTGX_ORDER " << order << '\n';
   out << "TGX_NB_VARIABLES " << 1 + _variables.size() << '\n';
   out << "TGX_VARIABLE_1 " << _name << '\n';

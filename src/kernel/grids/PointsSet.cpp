@@ -7,6 +7,7 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/grids/GridText.h"
 
@@ -152,15 +153,17 @@ bool PointsSet::writeFile(const std::string& path, const std::string& title) con
   out.writeRule();
   out.writeSection("Ascii");
 
+  // Coordinates are positions, written to read back exactly; auxiliary values are
+  // measures and keep six digits.
   std::string text;
   for (std::size_t p = 0; p < _x.size(); ++p) {
     text.clear();
-    ondal::appendDefault(text, _x[p]);
+    ondal::appendRoundTrip(text, _x[p]);
     text += ' ';
-    ondal::appendDefault(text, _y[p]);
+    ondal::appendRoundTrip(text, _y[p]);
     text += ' ';
     if (_is3D) {
-      ondal::appendDefault(text, _z[p]);
+      ondal::appendRoundTrip(text, _z[p]);
       text += ' ';
     }
     for (const std::vector<double>& values : _v) {

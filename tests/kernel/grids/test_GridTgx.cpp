@@ -143,6 +143,53 @@ TEST_F(TgxTest, WrittenGridsEqualTheGoldenFilesAndReadBackTheSame) {
   }
 }
 
+// Projected coordinates (a northing has seven digits before the point) must survive a
+// write; node values keep six digits.
+TEST_F(TgxTest, GeometryReadsBackExactlyAndConversionsKeepIt) {
+  const double coordinates[] = {0, 50, 1000.5, 623456.78, 6712345.4, -1234567.891, 1e-7, 4e15};
+  for (double c : coordinates) {
+    SCOPED_TRACE(c);
+    GridReal g;
+    g.setGeometry3D(0.1 + 0.2, 12.5, 1.0 / 3.0, 2, 2, 2, c, c, c, 0);
+    g.setLocation(c, c, c);
+    g.setRotation(100.0 / 3.0);
+    g.setValue(0, 0, 0, 623456.78);
+    const std::string out = path("geometry.tgx");
+    ASSERT_TRUE(g.writeTgx(out, &tracer, "+X +Y +Z")) << g.getLastError();
+    GridReal back;
+    ASSERT_TRUE(back.readTgx(out)) << back.getLastError();
+    expectSameGrid(back, g);
+    EXPECT_EQ(valueAt(back, 0, 0, 0), 623457);
+  }
+
+  GridReal utm;
+  utm.setGeometry2D(25, 25, 3, 2, 0.5, 1000.5, QX_UNDEF_REAL);
+  utm.setLocation(623456.78, 6712345.4, 0);
+  utm.setRotation(12.3456789);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) utm.setValue(i, j, 0, 6712345.4 + i + j);
+  const std::string first = path("utm.tgx");
+  ASSERT_TRUE(utm.writeTgx(first, &tracer, "+X +Y +Z"));
+  const std::string text = readFile(first);
+  EXPECT_NE(text.find("TGX_LOCATION 623456.78 6712345.4 0\nTGX_ROTATION 12.3456789\n"
+                      "TGX_ORIGIN 0.5 1000.5\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("TGX_VALUES \n6.71235e+06"), std::string::npos) << text;
+  // TGX to TGX through the detecting reader, twice: the same grid and the same bytes.
+  std::string from = first;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    GridReal converted;
+    ASSERT_TRUE(converted.readGrid(from)) << converted.getLastError();
+    expectSameGrid(converted, utm);
+    const std::string to = path("converted_" + std::to_string(pass) + ".tgx");
+    ASSERT_TRUE(converted.writeGrid(to, &tracer, QX_GRID_TGX, "+X +Y +Z"));
+    EXPECT_EQ(readFile(to), text);
+    from = to;
+  }
+}
+
 TEST_F(TgxTest, ReadingKeepsTheNameAndTakesTheUndefinedText) {
   GridReal g;
   g.setName("Mine");

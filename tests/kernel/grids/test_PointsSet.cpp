@@ -42,10 +42,11 @@ class BrokenSet : public PointsSet {
 }  // namespace
 
 TEST(PointsSet, CenterlinesWrittenEqualTheGoldenFilesAndReadBack) {
+  // Coordinates that six digits hold, so that the files keep their six-digit form.
   Centerline axis;
-  axis.addPoint(623456.78, 1234567, 12.5, {});
-  axis.addPoint(623500, 1234600.4, -3.25, {});
-  axis.addPoint(0.000123456789, -1e-7, 0, {});
+  axis.addPoint(623457, 1234570, 12.5, {});
+  axis.addPoint(623500, 1234600, -3.25, {});
+  axis.addPoint(0.000123457, -1e-7, 0, {});
 
   // 2D with auxiliary values: they follow y, as written.
   Centerline flat;
@@ -75,12 +76,49 @@ TEST(PointsSet, CenterlinesWrittenEqualTheGoldenFilesAndReadBack) {
     for (int p = 0; p < back.size(); ++p) {
       const Point3D a = back.getPoint(p);
       const Point3D b = set->getPoint(p);
-      expectSixDigits(a.get_abscissa(), b.get_abscissa());
-      expectSixDigits(a.get_ordinate(), b.get_ordinate());
-      expectSixDigits(a.get_elevation(), b.get_elevation());
+      EXPECT_EQ(a.get_abscissa(), b.get_abscissa());
+      EXPECT_EQ(a.get_ordinate(), b.get_ordinate());
+      EXPECT_EQ(a.get_elevation(), b.get_elevation());
       for (int v = 0; v < back.getVariableCount(); ++v)
         expectSixDigits(back.getValue(v, p), set->getValue(v, p));
     }
+  }
+}
+
+// A saved run keeps its centerline in such a file: its points must come back exactly,
+// save after save. Auxiliary values are measures and keep six digits.
+TEST(PointsSet, CoordinatesReadBackExactlyThroughRepeatedSaves) {
+  const std::vector<double> coordinates = {0,          50,           1000.5, 623456.78,
+                                           6712345.4, -1234567.891, 1e-7,   4e15};
+  Centerline line;
+  for (std::size_t i = 0; i < coordinates.size(); ++i) {
+    const double c = coordinates[i];
+    line.addPoint(c, coordinates[coordinates.size() - 1 - i], -c, {c});
+  }
+  ScratchFolder dir;
+  const std::string first = dir.file("centerline.txt");
+  ASSERT_TRUE(line.writeFile(first)) << line.getLastError();
+  const std::string text = readFile(first);
+  EXPECT_NE(text.find("\n623456.78 6712345.4 -623456.78 623457 \n"), std::string::npos) << text;
+
+  const Centerline* from = &line;
+  Centerline saved[2];
+  std::string path = first;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    Centerline& back = saved[pass];
+    ASSERT_TRUE(back.readFile(path)) << back.getLastError();
+    ASSERT_EQ(back.size(), line.size());
+    ASSERT_EQ(back.getVariableCount(), 1);
+    for (int p = 0; p < back.size(); ++p) {
+      EXPECT_EQ(back.getPoint(p), line.getPoint(p)) << p;
+      EXPECT_EQ(back.getPoint(p).get_elevation(), line.getPoint(p).get_elevation()) << p;
+      expectSixDigits(back.getValue(0, p), from->getValue(0, p));
+    }
+    path = dir.file("again_" + std::to_string(pass) + ".txt");
+    ASSERT_TRUE(back.writeFile(path)) << back.getLastError();
+    EXPECT_EQ(readFile(path), text);
+    from = &back;
   }
 }
 

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "kernel/foundations/FileReplace.h"
 #include "kernel/foundations/Numeric.h"
@@ -89,6 +93,28 @@ TEST(Numeric, RoundTripFormatKeepsTheSixDigitForm) {
   EXPECT_EQ(formatDefault(463.1234567), "463.123");
   for (double v : {DBL_MAX, DBL_MIN, 5e-324, 123456789.123456789, 2.0 / 7.0})
     EXPECT_EQ(std::strtod(formatRoundTrip(v).c_str(), nullptr), v) << v;
+}
+
+// Without a stream, the text is still the one a stream writes at the fewest digits,
+// six or more, that read back; and it is appended to what the text already holds.
+TEST(Numeric, AppendedRoundTripIsTheStreamText) {
+  std::vector<double> values = {0, 50, 1000.5, 623456.78, 6712345.4, -1234567.891, 1e-7, 4e15,
+                                1e30, -0.0, 9.9999995e5, 999999.5, DBL_MAX, DBL_MIN, 5e-324};
+  std::mt19937_64 draw(49);
+  std::uniform_real_distribution<double> exponent(-30, 30);
+  for (int n = 0; n < 2000; ++n) values.push_back(std::pow(10.0, exponent(draw)));
+  for (double v : values) {
+    std::ostringstream s;
+    for (int p = 6; p <= 17; ++p) {
+      s.str(std::string());
+      s.precision(p);
+      s << v;
+      if (std::strtod(s.str().c_str(), nullptr) == v) break;
+    }
+    std::string text = "x ";
+    appendRoundTrip(text, v);
+    EXPECT_EQ(text, "x " + s.str()) << v;
+  }
 }
 
 TEST(Numeric, ParseRealWholeWordOnly) {

@@ -30,16 +30,16 @@ struct Block {
   SeedGenerator seeds;
   MassBalance mb;
   Topo flattening;
-  Domain domain{&calculator, &seeds, &mb, &flattening, 50, 50, 200, 200, Point2D(), 0, 0, 0,
-                Facies()};
+  Domain domain{&calculator, &seeds,    &mb, &flattening, 50, 50,      200,
+                200,         Point2D(), 0,   0,           0,  Facies()};
 };
 
 // Nanoseconds per unit of work: the inverted rate of n units per iteration, counted in
 // billions so that the figure is in nanoseconds.
 void perUnit(benchmark::State& state, const char* name, std::int64_t n) {
-  state.counters[name] = benchmark::Counter(
-      static_cast<double>(n) * static_cast<double>(state.iterations()) / 1e9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()) / 1e9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Every cell of the grid and a ring of margins around it, inside reads dominating.
@@ -64,10 +64,18 @@ void sweep(benchmark::State& state, int border) {
   perUnit(state, "ns_per_read", reads);
 }
 
-void BM_ExtrapolatedElevationInside(benchmark::State& state) { sweep<true>(state, 0); }
-void BM_ExtrapolatedElevationWithMargins(benchmark::State& state) { sweep<true>(state, 20); }
-void BM_ExtrapolatedErodibilityInside(benchmark::State& state) { sweep<false>(state, 0); }
-void BM_ExtrapolatedErodibilityWithMargins(benchmark::State& state) { sweep<false>(state, 20); }
+void BM_ExtrapolatedElevationInside(benchmark::State& state) {
+  sweep<true>(state, 0);
+}
+void BM_ExtrapolatedElevationWithMargins(benchmark::State& state) {
+  sweep<true>(state, 20);
+}
+void BM_ExtrapolatedErodibilityInside(benchmark::State& state) {
+  sweep<false>(state, 0);
+}
+void BM_ExtrapolatedErodibilityWithMargins(benchmark::State& state) {
+  sweep<false>(state, 20);
+}
 
 void BM_AlteredTopography(benchmark::State& state) {
   Block b;

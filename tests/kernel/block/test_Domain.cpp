@@ -73,8 +73,8 @@ TEST(Domain, ConstructionGivesColumnsTheirFrame) {
   EXPECT_FALSE(d.isInside(0, -1));
   EXPECT_EQ(checkText([&] { d.at(4, 0); }), "i < _nx");
   EXPECT_EQ(checkText([&] {
-              Domain none(nullptr, &b.seeds, &b.massBalance, &b.flattening, 1, 1, 1, 1,
-                          Point2D(), 0, 0, 0, Facies());
+              Domain none(nullptr, &b.seeds, &b.massBalance, &b.flattening, 1, 1, 1, 1, Point2D(),
+                          0, 0, 0, Facies());
             }),
             "calculator != nullptr");
 }
@@ -276,8 +276,7 @@ TEST(Domain, OneCellAxisKeepsItsCell) {
   d.computeMaxBorderElevations();
   for (int i : {-1, 1, 2, -7}) {
     EXPECT_EQ(d.getExtrapolatedErodibility(i, 1), 2) << i;
-    EXPECT_EQ(d.getExtrapolatedElevation(true, false, i, 1, QX_UNDEF_INT, QX_UNDEF_INT, false),
-              2)
+    EXPECT_EQ(d.getExtrapolatedElevation(true, false, i, 1, QX_UNDEF_INT, QX_UNDEF_INT, false), 2)
         << i;
   }
   // The other axis still mirrors: j = -1 continues the gradient 1, 2, 3.
@@ -303,8 +302,8 @@ TEST(Domain, ElevationStaysWithinTheBorderExtremes) {
   for (int j = -9; j < 15; ++j) {
     for (int i = -9; i < 16; ++i) {
       if (d.isInside(i, j)) continue;
-      const double t = d.getExtrapolatedElevation(true, false, i, j, QX_UNDEF_INT, QX_UNDEF_INT,
-                                                  false);
+      const double t =
+          d.getExtrapolatedElevation(true, false, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
       EXPECT_GE(t, d.getMinBorderWaterSurface()) << i << " " << j;
       EXPECT_LE(t, d.getMaxBorderWaterSurface()) << i << " " << j;
       const double a = d.getExtrapolatedElevation(false, false, i, j, 1, 1, false);
@@ -343,8 +342,7 @@ TEST(Domain, ElevationBeforeTheExtremesAreComputed) {
   d.computeMinBorderElevations();
   d.computeMaxBorderElevations();
   gMessages.clear();
-  EXPECT_EQ(d.getExtrapolatedElevation(false, false, -1, 1, QX_UNDEF_INT, QX_UNDEF_INT, false),
-            0);
+  EXPECT_EQ(d.getExtrapolatedElevation(false, false, -1, 1, QX_UNDEF_INT, QX_UNDEF_INT, false), 0);
   EXPECT_EQ(gMessages, std::vector<std::string>{warning});
 }
 
@@ -353,8 +351,8 @@ TEST(Domain, HighestDryNeighbour) {
   Domain& d = b.domain;
   d.setMargins(2, 2);
   for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 4; ++i) d.at(i, j).deposit(1.0 + i + 4 * j, Facies(QX_FACIES_OB), 1,
-                                                   b.massBalance);
+    for (int i = 0; i < 4; ++i)
+      d.at(i, j).deposit(1.0 + i + 4 * j, Facies(QX_FACIES_OB), 1, b.massBalance);
   }
   d.computeMinBorderElevations();
   d.computeMaxBorderElevations();

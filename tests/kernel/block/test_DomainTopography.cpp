@@ -71,8 +71,8 @@ struct Altered : ::testing::Test {
 TEST_F(Altered, DrawsInOrderAndRepeat) {
   Domain& d = b.domain;
   for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 5; ++i) d.at(i, j).deposit(0.1 * (i + j), Facies(QX_FACIES_OB), 1,
-                                                   b.massBalance);
+    for (int i = 0; i < 5; ++i)
+      d.at(i, j).deposit(0.1 * (i + j), Facies(QX_FACIES_OB), 1, b.massBalance);
   AttractingWell well(&b.parameters, &b.tracer);
   well.setName("W");
   well.setBricks(0, {WellUnit(Facies(QX_FACIES_PB), 10, 0)});
@@ -80,8 +80,8 @@ TEST_F(Altered, DrawsInOrderAndRepeat) {
   well.init(d.cellToWorld(2, 1), d.cellToLocal(2, 1));
   d.at(2, 1).attachWell(&well);
   well.setDomainElevation(4);
-  const double score = well.conditioningScore(Point3D(d.cellToLocal(0, 3), 0), nullptr, nullptr,
-                                              nullptr);
+  const double score =
+      well.conditioningScore(Point3D(d.cellToLocal(0, 3), 0), nullptr, nullptr, nullptr);
   ASSERT_GT(score, 0.5);
 
   UniformDistributionGenerator p(b.seeds, 0, 1);
@@ -161,9 +161,9 @@ TEST_F(Altered, ZeroErodibilityGivesNoNaN) {
     EXPECT_FALSE(std::isnan(a));
     EXPECT_NEAR(a, a > 0.25 ? 0.5 : 0.0, 2e-5);
   }
-  EXPECT_EQ(gMessages, std::vector<std::string>{
-                           kWarning +
-                           "Maximum erodibility is null: the altered topography ignores the "
+  EXPECT_EQ(gMessages,
+            std::vector<std::string>{
+                kWarning + "Maximum erodibility is null: the altered topography ignores the "
                            "erodibility\n"});
 }
 
@@ -177,8 +177,8 @@ TEST_F(Altered, InvalidValueWarnedAndKept) {
   d.computeAlteredTopography(1.0, p);
   EXPECT_EQ(d.at(3, 2).getAlteredTopography(), 0);
   EXPECT_LT(d.at(0, 0).getAlteredTopography(), -1e39);
-  EXPECT_EQ(gMessages,
-            std::vector<std::string>{kWarning + "Computed altered topo is invalid at cell (3,2)\n"});
+  EXPECT_EQ(gMessages, std::vector<std::string>{
+                           kWarning + "Computed altered topo is invalid at cell (3,2)\n"});
 }
 
 // ---------------------------------------------------------------- block-wide deposits
@@ -189,7 +189,7 @@ TEST(DomainDeposits, WetlandAndDraping) {
     std::vector<double> tops;
     std::vector<bool> wet;
     bool draping;
-    double value;              // wetland fraction or draping intensity
+    double value;               // wetland fraction or draping intensity
     std::vector<int> expected;  // steps of WL or DR per column
   };
   // Wetland with dt 1000, rate 0.05, factor 0.6: 0.06 m for each metre below the level.
@@ -258,7 +258,10 @@ TEST(DomainDeposits, LayerTectonicsAndResiduals) {
       EXPECT_NEAR(c.getBottom(), 0.1 * (i + 3 * j), 1e-12) << i << " " << j;
     }
   }
-  EXPECT_NEAR(b.massBalance.depositedVolumes()[Facies(QX_FACIES_OB).getGrainClass()], 3.0, 1e-12);
+  EXPECT_NEAR(
+      b.massBalance
+          .depositedVolumes()[static_cast<std::size_t>(Facies(QX_FACIES_OB).getGrainClass())],
+      3.0, 1e-12);
   d.depositLayer(0.004, Facies(QX_FACIES_OB), 3);
   EXPECT_NEAR(d.at(2, 1).getResidual(), 0.004, 1e-12);
   d.resetResidualThicknesses();

@@ -52,6 +52,16 @@ Mirrored mirror(int k, int n, int margin) {
   return r;
 }
 
+// Up the first column, along the last row, down the last column, back along the first
+// row; corners come twice.
+template <class Visit>
+void walkBorder(int nx, int ny, const Visit& visit) {
+  for (int j = 0; j < ny; ++j) visit(0, j);
+  for (int i = 0; i < nx; ++i) visit(i, ny - 1);
+  for (int j = ny - 1; j >= 0; --j) visit(nx - 1, j);
+  for (int i = nx - 1; i >= 0; --i) visit(i, 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- altered topography
@@ -177,16 +187,6 @@ void Domain::resetResidualThicknesses() {
 }
 
 // ---------------------------------------------------------------- border extremes
-
-// Up the first column, along the last row, down the last column, back along the first
-// row; corners come twice.
-template <class Visit>
-static void walkBorder(int nx, int ny, const Visit& visit) {
-  for (int j = 0; j < ny; ++j) visit(0, j);
-  for (int i = 0; i < nx; ++i) visit(i, ny - 1);
-  for (int j = ny - 1; j >= 0; --j) visit(nx - 1, j);
-  for (int i = nx - 1; i >= 0; --i) visit(i, 0);
-}
 
 void Domain::computeMinBorderElevations() {
   _minBorderWaterSurface = QX_UNDEF_REAL;
@@ -314,7 +314,7 @@ bool Domain::applyFlattening() {
   for (int j = 0; j < _ny; ++j) {
     for (int i = 0; i < _nx; ++i) {
       double v = QX_UNDEF_REAL;
-      if (!surface.getValue(i, j, v) || isUndefined(v) || std::isnan(v)) {
+      if (!surface.getValue(i, j, v) || isUndefined(v)) {
         traceMessage(_tracer, QX_LEVEL_ERROR,
                      "Flattening surface not defined at [" << i << "," << j << "]");
         return false;

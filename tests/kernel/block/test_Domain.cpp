@@ -20,7 +20,6 @@ void capture(const char* text, int /*level*/) {
 }
 
 const std::string kWarning = "#  WARNING  # : ";
-const std::string kError = "##  ERROR  ## : ";
 
 // Grid corners as whole grid positions, to compare with a local corner.
 Point2D gridOf(const Domain& d, const Point2D& local) {

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/cores/Core.h"
 #include "kernel/foundations/Tracer.h"
-#include "support/TestDomain.h"
+#include "support/TestBlock.h"
 
 namespace {
 
@@ -44,10 +45,9 @@ struct Grid {
   double locationX, locationY;
 };
 
-TestDomain makeDomain(const Grid& g) {
-  TestDomain d(g.lag, g.lag, g.nx, g.ny);
-  d.setLocation(g.locationX, g.locationY, 0.0);
-  return d;
+std::unique_ptr<testing_support::TestBlock> makeBlock(const Grid& g) {
+  return std::make_unique<testing_support::TestBlock>(g.lag, g.lag, g.nx, g.ny, 0.0,
+                                                      Point2D(g.locationX, g.locationY));
 }
 
 Core makeWell(Tracer* tracer, double x, double y, double z, const std::vector<Bottom>& path) {
@@ -168,7 +168,8 @@ TEST_F(TracedSplit, PathsSplitIntoPiecesPerColumn) {
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.title);
     gMessages.clear();
-    const TestDomain domain = makeDomain(c.grid);
+    const auto block = makeBlock(c.grid);
+    const Domain& domain = block->domain;
     Core well = makeWell(&tracer, c.headX, c.headY, c.headZ, c.path);
     const std::string before = well.toString();
 
@@ -226,7 +227,8 @@ TEST(CoreSplit, PieceTextsOfCloseNodesCoincide) {
 }
 
 TEST_F(TracedSplit, RefusedSplitsLeaveAnEmptyResultAndTheReason) {
-  const TestDomain domain(10, 10, 5, 5);
+  const testing_support::TestBlock block(10, 10, 5, 5);
+  const Domain& domain = block.domain;
   struct HeadCase {
     double x, y;
     bool inside;
@@ -251,7 +253,8 @@ TEST_F(TracedSplit, RefusedSplitsLeaveAnEmptyResultAndTheReason) {
 }
 
 TEST_F(TracedSplit, WellWithoutSamplesGivesNoPiece) {
-  const TestDomain domain(10, 10, 5, 5);
+  const testing_support::TestBlock block(10, 10, 5, 5);
+  const Domain& domain = block.domain;
   Core well = makeWell(&tracer, 11, 11, 10, {});
   EXPECT_TRUE(well.splitByColumns(&domain).empty());
   EXPECT_EQ(well.getLastError(), "");
@@ -267,7 +270,8 @@ TEST_F(TracedSplit, WellWithoutSamplesGivesNoPiece) {
 
 // A path the stepping cannot follow (a bottom without a position) fails instead of looping.
 TEST_F(TracedSplit, PathWithoutPositionFailsWithTheSplitMessage) {
-  const TestDomain domain(10, 10, 5, 5);
+  const testing_support::TestBlock block(10, 10, 5, 5);
+  const Domain& domain = block.domain;
   for (double bad : {std::nan(""), HUGE_VAL}) {
     Core well = makeWell(&tracer, 11, 11, 10, {{1, bad, 11, 5, 0, "CL"}});
     EXPECT_TRUE(well.splitByColumns(&domain).empty());
@@ -278,7 +282,8 @@ TEST_F(TracedSplit, PathWithoutPositionFailsWithTheSplitMessage) {
 
 // Filing pieces by hand: joins above and below, the gap rule, and the three refusals.
 TEST_F(TracedSplit, AddPieceJoinsVisitsAndRefusesPiecesOutside) {
-  const TestDomain domain(10, 10, 3, 3);
+  const testing_support::TestBlock block(10, 10, 3, 3);
+  const Domain& domain = block.domain;
   Core well("W", &tracer);
   std::vector<Core> result;
 

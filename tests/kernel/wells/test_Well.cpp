@@ -11,7 +11,7 @@
 #include "kernel/foundations/Tracer.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/wells/Well.h"
-#include "support/TestDomain.h"
+#include "support/TestBlock.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
@@ -79,7 +79,8 @@ struct WellFromCore : ::testing::Test {
   Tracer tracer;
   Parameters params;
   UserClassList standard;
-  TestDomain domain{10, 10, 5, 5, 30.0};
+  testing_support::TestBlock block{10, 10, 5, 5, 30.0};
+  const Domain& domain = block.domain;
 };
 
 }  // namespace
@@ -143,10 +144,9 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
 TEST_F(WellFromCore, VerticalWellIsOneWellWithoutPieces) {
   Core core("V", &tracer);
   ASSERT_TRUE(core.readKeywordWellFile(dataPath("wells/vertical_standard.onw")));
-  TestDomain located(10, 10, 5, 5, 0.0);
-  located.setLocation(980, 1980, 0);
+  const testing_support::TestBlock located(10, 10, 5, 5, 0.0, Point2D(980, 1980));
   const std::unique_ptr<Well> w(
-      Well::createFromCore(&params, &tracer, "V", &core, standard, &located));
+      Well::createFromCore(&params, &tracer, "V", &core, standard, &located.domain));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->getName(), "V");
   EXPECT_TRUE(w->getPieces().empty());
@@ -220,13 +220,15 @@ TEST_F(WellFromCore, RefusedWellsGiveNoWell) {
   }
 }
 
-// A block that fails when asked for its reference elevation a second time.
-class FailingDomain : public TestDomain {
+// The real block, made to fail when asked for its reference elevation a second time.
+class FailingDomain : public testing_support::BlockServices, public Domain {
  public:
-  FailingDomain() : TestDomain(10, 10, 5, 5, 30.0) {}
+  FailingDomain()
+      : Domain(&calculator, &seeds, &massBalance, &flattening, 10, 10, 5, 5, Point2D(), 0.0, 30.0,
+               0, Facies()) {}
   double getReferenceElevation() const override {
     if (++_calls == 2) throw std::string("block fault");
-    return TestDomain::getReferenceElevation();
+    return Domain::getReferenceElevation();
   }
 
  private:

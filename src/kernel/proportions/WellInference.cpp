@@ -34,8 +34,6 @@ constexpr double QX_DEPTH_FACTOR = 1.2;
 constexpr double QX_INDEX_EXPONENT = 6.328;
 constexpr double QX_INDEX_FACTOR = 0.5764;
 
-const char* const kContinuation = "              : ";
-
 int groupMode(bool channelized) {
   return channelized ? QX_GROUP_CHANNELIZED : QX_GROUP_SAND;
 }
@@ -54,8 +52,9 @@ std::string cell(double v) {
   return isUndefined(v) ? std::string("NA") : ondal::formatDefault(v);
 }
 
+// A continuation line of a report: the listing level carries the blank prefix.
 void continuation(iTracer* tracer, const std::string& text) {
-  traceMessage(tracer, QX_LEVEL_LISTING, kContinuation << text);
+  traceMessage(tracer, QX_LEVEL_LISTING, text);
 }
 
 // A copy lying wholly outside the interval keeps nothing of it: clipping leaves such a

@@ -194,10 +194,9 @@ std::string depthText(double v) {
 
 }  // namespace
 
-NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cores,
-                                                    iTracer* tracer, NexusTargets targets,
-                                                    bool* ok, std::string histogramFile,
-                                                    int levelCount) {
+NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cores, iTracer* tracer,
+                                                    NexusTargets targets, bool* ok,
+                                                    std::string histogramFile, int levelCount) {
   traceMessage(tracer, QX_LEVEL_INFO,
                "Nexus Inference from Wells" << targets.intervalToString() << ":");
   bool flag = true;
@@ -255,19 +254,17 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
       intercept = icp / den;
       const double depth = intercept / slope * QX_DEPTH_FACTOR;
       if (depth > m.maxClassHeight) {
-        lastMessage = "Channel maximum depth found: " + depthText(depth) + "m" +
-                      " greater than biggest sand crossing thickness: " +
-                      depthText(m.maxClassHeight) + "m." +
-                      " You should analyze intervals bigger than " + depthText(m.maxClassHeight) +
-                      "m.";
+        lastMessage =
+            "Channel maximum depth found: " + depthText(depth) + "m" +
+            " greater than biggest sand crossing thickness: " + depthText(m.maxClassHeight) + "m." +
+            " You should analyze intervals bigger than " + depthText(m.maxClassHeight) + "m.";
         flag = false;
       } else if (!isUndefined(targets.bottom) && !isUndefined(targets.top) &&
                  depth > (targets.top - targets.bottom) * 0.5) {
-        lastMessage = "Channel maximum depth found: " + depthText(depth) + "m" +
-                      " is big regarding the interval thickness: " +
-                      depthText(targets.top - targets.bottom) + "m." +
-                      " You should analyze intervals bigger than " + depthText(2.0 * depth) +
-                      "m.";
+        lastMessage =
+            "Channel maximum depth found: " + depthText(depth) + "m" +
+            " is big regarding the interval thickness: " + depthText(targets.top - targets.bottom) +
+            "m." + " You should analyze intervals bigger than " + depthText(2.0 * depth) + "m.";
       }
       targets.maxDepth = roundScaled(depth, 100);
     }
@@ -278,12 +275,12 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
   double propA = 0.0;
   if (flag) {
     Histogram histogram(0, true);
-    const std::vector<std::string> names = {
-        Facies::getFamilyInfo(QX_FACIES_PB).getAbbreviation()};
+    const std::vector<std::string> names = {Facies::getFamilyInfo(QX_FACIES_PB).getAbbreviation()};
     histogram.computeByLevelCount(names, work, levelCount, 0.0, m.maxClassHeight);
     if (!histogramFile.empty()) {
       OutDataFile file(histogramFile, true);
-      const bool written = file.is_open() && histogram.writeColumnTitles(file, false, false, false, false) &&
+      const bool written = file.is_open() &&
+                           histogram.writeColumnTitles(file, false, false, false, false) &&
                            histogram.writeRows(file, false, false, false) && file.commit();
       if (!written) {
         lastMessage = "Cannot write thickness histogram file: " + histogramFile;
@@ -299,13 +296,14 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
       if (z > 0.75 * targets.maxDepth) propA += histogram.levelAttributeProportions(0, i);
     }
     int index = 0;
-    if (!(propB > 0.0)) {
+    // After a failed histogram file its reason stands and the index is not set.
+    if (flag && !(propB > 0.0)) {
       lastMessage =
           "Cannot calculate sand body extension index: no sand body thicker than a quarter of "
           "the channel maximum depth";
       flag = false;
-    } else if (!ondal::toIntChecked(
-                   std::exp(QX_INDEX_EXPONENT * propA / propB) * QX_INDEX_FACTOR, index)) {
+    } else if (flag && !ondal::toIntChecked(
+                           std::exp(QX_INDEX_EXPONENT * propA / propB) * QX_INDEX_FACTOR, index)) {
       lastMessage = "Cannot calculate sand body extension index: it has no integer value";
       flag = false;
     } else if (flag) {
@@ -315,12 +313,15 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
 
   if (tracer && tracer->isActive(QX_LEVEL_INFO)) {
     if (flag) {
-      traceMessage(tracer, QX_LEVEL_INFO,
-                   "Global Nexus parameters " << (targets.channelized ? "[Channelized]:"
-                                                                      : "[Sand]:"));
-      continuation(tracer, "  Max Channel Depth         : " + ondal::formatDefault(targets.maxDepth));
-      continuation(tracer, "  Sand Body Extension Index : " + std::to_string(targets.sandBodyIndex));
-      continuation(tracer, "  Net to Gross              : " + ondal::formatDefault(targets.netToGross));
+      traceMessage(
+          tracer, QX_LEVEL_INFO,
+          "Global Nexus parameters " << (targets.channelized ? "[Channelized]:" : "[Sand]:"));
+      continuation(tracer,
+                   "  Max Channel Depth         : " + ondal::formatDefault(targets.maxDepth));
+      continuation(tracer,
+                   "  Sand Body Extension Index : " + std::to_string(targets.sandBodyIndex));
+      continuation(tracer,
+                   "  Net to Gross              : " + ondal::formatDefault(targets.netToGross));
     }
     const double hmax = ratio(intercept, slope);
     const double fromNetToGross =

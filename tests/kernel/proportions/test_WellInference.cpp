@@ -37,7 +37,9 @@ class InScratch : public ::testing::Test {
     MeanderCalculator::lastMessage = "untouched";
   }
   void TearDown() override { std::filesystem::current_path(_previous); }
-  bool exists(const std::string& name) const { return std::filesystem::exists(_scratch.file(name)); }
+  bool exists(const std::string& name) const {
+    return std::filesystem::exists(_scratch.file(name));
+  }
 
   testing_support::ScratchFolder _scratch;
   std::filesystem::path _previous;
@@ -165,26 +167,65 @@ TEST_F(InScratch, EdgeCases) {
 
   const char* kDiv0 = "Cannot calculate slope and intercept of avoidance function (DIV_0)";
   const std::vector<InferenceCase> cases = {
-      {"open top: no interval warning", {thin}, interval(0, kUndef), true, 66, 1.56, 322,
+      {"open top: no interval warning",
+       {thin},
+       interval(0, kUndef),
+       true,
+       66,
+       1.56,
+       322,
        "untouched"},
-      {"open bottom: no interval warning", {thin}, interval(kUndef, 3), true, 66, 1.56, 322,
+      {"open bottom: no interval warning",
+       {thin},
+       interval(kUndef, 3),
+       true,
+       66,
+       1.56,
+       322,
        "untouched"},
-      {"depth above half the interval: a warning, all targets set", {thin}, interval(0, 3), true,
-       66, 1.56, 322,
+      {"depth above half the interval: a warning, all targets set",
+       {thin},
+       interval(0, 3),
+       true,
+       66,
+       1.56,
+       322,
        "Channel maximum depth found: 1.56m is big regarding the interval thickness: 3m. You "
        "should analyze intervals bigger than 3.11m."},
-      {"depth above the thickest sand", {cyclicCore(3, {{1, 2}}, 1)}, interval(kUndef, kUndef),
-       false, 33, 2.73, QX_UNDEF_INT,
+      {"depth above the thickest sand",
+       {cyclicCore(3, {{1, 2}}, 1)},
+       interval(kUndef, kUndef),
+       false,
+       33,
+       2.73,
+       QX_UNDEF_INT,
        "Channel maximum depth found: 2.73m greater than biggest sand crossing thickness: 1m. You "
        "should analyze intervals bigger than 1m."},
       {"ratio A/B of 0.5", {alternating}, NexusTargets(), true, 50, 1.6, 13, "untouched"},
-      {"ratio 0.3999 is floored", {ratio}, NexusTargets(), false, 39, 8.46, QX_UNDEF_INT,
+      {"ratio 0.3999 is floored",
+       {ratio},
+       NexusTargets(),
+       false,
+       39,
+       8.46,
+       QX_UNDEF_INT,
        "Channel maximum depth found: 8.46m greater than biggest sand crossing thickness: 4m. You "
        "should analyze intervals bigger than 4m."},
-      {"sand mode: PB and CSI", {mixed}, NexusTargets(), false, 40, 2.45, QX_UNDEF_INT,
+      {"sand mode: PB and CSI",
+       {mixed},
+       NexusTargets(),
+       false,
+       40,
+       2.45,
+       QX_UNDEF_INT,
        "Channel maximum depth found: 2.45m greater than biggest sand crossing thickness: 2m. You "
        "should analyze intervals bigger than 2m."},
-      {"channelized mode: PB, MP and HP", {mixed}, interval(kUndef, kUndef, true), false, 60, 6.15,
+      {"channelized mode: PB, MP and HP",
+       {mixed},
+       interval(kUndef, kUndef, true),
+       false,
+       60,
+       6.15,
        QX_UNDEF_INT,
        "Channel maximum depth found: 6.15m greater than biggest sand crossing thickness: 6m. You "
        "should analyze intervals bigger than 6m."},

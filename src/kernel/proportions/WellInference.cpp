@@ -123,6 +123,38 @@ CoreMeasures measureCores(const std::vector<Core>& cores, int mode, iTracer* tra
   return m;
 }
 
+// Core::nonSandThickness for windows that only move down a core: the same terms summed in
+// the same order, but each window starts at the first sample reaching below its top rather
+// than at the core's top, so a series of windows reads each sample about once.
+class DescendingNonSand {
+ public:
+  explicit DescendingNonSand(const Core& core)
+      : _samples(core.getSamples()), _first_top(core.topElevation()) {}
+
+  double between(double bottom, double top) {
+    while (_first < _samples.size() && !(top > _samples[_first].getBottomElevation())) {
+      _first_top = _samples[_first].getBottomElevation();
+      ++_first;
+    }
+    double total = 0.0;
+    double sampleTop = _first_top;
+    for (std::size_t k = _first; k < _samples.size(); ++k) {
+      if (!(sampleTop > bottom)) break;
+      const CoreSample& s = _samples[k];
+      const double f = s.getBottomElevation();
+      if (top > f && isNonSandFacies(s.getFacies()))
+        total += std::min(top, sampleTop) - std::max(bottom, f);
+      sampleTop = f;
+    }
+    return total;
+  }
+
+ private:
+  const std::vector<CoreSample>& _samples;
+  std::size_t _first = 0;
+  double _first_top;
+};
+
 // The share of positions where a segment of height d lies inside one non-class sample,
 // with the non-class covariance and the covariogram ratio, for d in steps up to 5 m.
 AvoidanceSeries avoidanceSeries(const std::vector<Core>& cores, int mode, double meanHeight,
@@ -137,12 +169,13 @@ AvoidanceSeries avoidanceSeries(const std::vector<Core>& cores, int mode, double
     for (const Core& core : cores) {
       double z = core.topElevation() - d;
       double total = 0.0;
+      DescendingNonSand nonSand(core);
       for (const CoreSample& s : core.getSamples()) {
         const double h = s.getHeight();
         const double zlow = std::max(core.bottomElevation(), z - h);
         total += h;
         if (!inClass(s.getFacies(), mode)) {
-          n += core.nonSandThickness(zlow, z);
+          n += nonSand.between(zlow, z);
           if (h - d > 0.0) e += h - d;
         }
         z = zlow;

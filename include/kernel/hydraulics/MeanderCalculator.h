@@ -1,11 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kernel/foundations/Constants.h"
 
+class Core;
 class iParameters;
 class iTracer;
+struct GeologicalUnits;
 
 // The targets of the parameter inference; the last four fields are options of the
 // inference from wells.
@@ -136,6 +139,15 @@ class MeanderCalculator {
   // Nexus, then the event periods scaled to the targets.
   static bool computeNeqsus(iParameters* parameters, iTracer* tracer, const NexusTargets& targets,
                             bool force);
+
+  // The inference from well cores and the clustering of wells read cores and proportions,
+  // so they are defined with the proportions (kernel/proportions/WellInference.h), which
+  // callers include.
+  static NexusTargets inferNexusFromWells(const std::vector<Core>& cores, iTracer* tracer,
+                                          NexusTargets targets, bool* ok,
+                                          std::string histogramFile, int levelCount);
+  static GeologicalUnits clusterWells(const std::vector<Core>& cores, iTracer* tracer,
+                                      GeologicalUnits* units, bool* ok, bool channelized);
 
   // Relations of the inference.
   double overbankThicknessFromMeanDepth(double meanDepth) const;

@@ -376,6 +376,10 @@ TEST(Cps3Format, MalformedHeadersAndValuesGiveTheirMessagesAndKeepTheGrid) {
        p + "The grid size is not correct:\n  NX = 5001\n  NY = 3"},
       {&base, "FSNROW", "FSNROW 2 5000",
        p + "wrong number of values!\nWe read 15 values (10000 expected)."},
+      {&block, "FSNROW", "FSNROW 5000 5000 2",
+       p + "wrong number of values!\nWe read 30 values (50000000 expected)."},
+      {&block, "FSNROW", "FSNROW 5000 5000 85",
+       p + "wrong number of values!\nWe read 30 values (2125000000 expected)."},
       {&block, "FSNROW", "FSNROW 3 5 1",
        p + "The grid size is not correct:\n  NX = 5\n  NY = 3\n  NZ = 1"},
       // Within the per-axis bounds, but more nodes than an index counts.
@@ -400,8 +404,10 @@ TEST(Cps3Format, MalformedHeadersAndValuesGiveTheirMessagesAndKeepTheGrid) {
     EXPECT_EQ(ok, c.error.empty());
     if (c.error.empty()) continue;
     EXPECT_EQ(g.getLastError().substr(0, c.error.size()), c.error);
-    // Header faults leave the grid as it was; value faults keep the file's geometry.
-    if (c.error.find("wrong number of values") == std::string::npos) {
+    // Header faults and files too short for their count leave the grid as it was; value
+    // faults keep the file's geometry.
+    if (c.error.find("wrong number of values") == std::string::npos ||
+        c.error.find("000 expected") != std::string::npos) {
       EXPECT_EQ(g.getNx(), 2);
       EXPECT_EQ(g.getDx(), 7);
       EXPECT_EQ(g.getRotation(), 15);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "kernel/foundations/Tracer.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
+#include "support/FuzzMutator.h"
 #include "support/TestWell.h"
 
 // Mutated copies of well snapshots, from a fixed seed: whatever a snapshot holds, the load
@@ -20,37 +20,17 @@ namespace {
 
 void quiet(const char* /*text*/, int /*level*/) {}
 
-class Mutator {
+class Mutator : public testing_support::FuzzMutator {
  public:
-  explicit Mutator(std::uint32_t seed) : _random(seed) {}
+  using FuzzMutator::FuzzMutator;
 
-  std::size_t below(std::size_t n) {
-    return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(_random);
-  }
-  char anyByte() { return static_cast<char>(below(256)); }
-
-  std::string flipped(std::string bytes) {
-    const std::size_t flips = 1 + below(4);
-    for (std::size_t k = 0; k < flips && !bytes.empty(); ++k) bytes[below(bytes.size())] = anyByte();
-    return bytes;
-  }
-
-  // One of the eight bytes of a double or four of an int32 set to a value that reaches the
-  // checks: a sign bit, an exponent of infinity, a count's high byte.
+  // One byte set to a value that reaches the checks: a sign bit, an exponent of infinity,
+  // a count's high byte.
   std::string poked(std::string bytes) {
     static const char kValues[] = {'\x00', '\x7f', '\x80', '\xff', '\x3f', '\xbf'};
     if (!bytes.empty()) bytes[below(bytes.size())] = kValues[below(sizeof kValues)];
     return bytes;
   }
-
-  std::string garbage(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = anyByte();
-    return bytes;
-  }
-
- private:
-  std::mt19937 _random;
 };
 
 // A well of three pieces: one active inside a brick, one with slivers at its top, completely

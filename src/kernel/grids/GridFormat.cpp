@@ -163,8 +163,8 @@ void appendNode(std::string& text, const GridReal& grid, const int node[3],
 
 }  // namespace
 
-bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer,
-                                  const std::string& order, const char* undefinedText) const {
+bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order,
+                                  const char* undefinedText) const {
   std::string t1, t2, t3;
   ondal::AxisOrder axes;
   if (!parseAxisOrder(order, t1, t2, t3) || !ondal::toAxisOrder(t1, t2, t3, axes)) {

@@ -347,7 +347,8 @@ TEST_F(TracedSplit, BottomFarOutsideTheGridEndsTheWalkAtTheGrid) {
   for (const double far : {1e7, 1e12}) {
     SCOPED_TRACE(far);
     // Down 10 m in column (0, 1), then along y = 13 towards x = far, falling to 0 there.
-    Core well = makeWell(&tracer, 2, 13, 100, {{2, 2, 13, 90, 1, "down"}, {8, far, 13, 0, 2, "out"}});
+    Core well =
+        makeWell(&tracer, 2, 13, 100, {{2, 2, 13, 90, 1, "down"}, {8, far, 13, 0, 2, "out"}});
     gMessages.clear();
     const std::vector<Core> pieces = well.splitByColumns(&domain);
     // Where the path crosses x, on the way out.

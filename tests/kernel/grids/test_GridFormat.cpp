@@ -133,10 +133,11 @@ TEST(GslibFormat, ValueOrdersOfGslibAndPlainListsAndTheirExtraColumns) {
 // file reads back with the same nodes undefined.
 TEST(GslibFormat, UndefinedNodesWrittenAsNAReadBack) {
   ScratchFolder dir;
-  writeFile(dir.file("in.tgx"),
-            "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
-            "TGX_NB_NODES 3 2\nTGX_LAGS 50 50\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
-            "TGX_VARIABLE_1 v\nTGX_UNDEFINED_1 -999\nTGX_VALUES \n0.5\n-999\n20.5\n1.5\n11.5\n-999\n");
+  writeFile(
+      dir.file("in.tgx"),
+      "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
+      "TGX_NB_NODES 3 2\nTGX_LAGS 50 50\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
+      "TGX_VARIABLE_1 v\nTGX_UNDEFINED_1 -999\nTGX_VALUES \n0.5\n-999\n20.5\n1.5\n11.5\n-999\n");
   GridReal g;
   ASSERT_TRUE(g.readTgx(dir.file("in.tgx"))) << g.getLastError();
   ASSERT_EQ(g.getUndefinedText(), "-999");

@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -250,11 +252,10 @@ TEST_F(TgxTest, NodeCountBoundsAreAcceptedOnBothSides) {
 TEST_F(TgxTest, FilesTooShortForTheirCountAllocateNothing) {
   auto file = [&](const std::string& nodes, const std::string& values) {
     const bool threeD = nodes.find(' ', nodes.find(' ') + 1) != std::string::npos;
-    const std::string text = std::string("TGX_DIM ") + (threeD ? "3" : "2") +
-                             "\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0 0\n"
-                             "TGX_NB_NODES " + nodes + "\nTGX_LAGS 1 1 1\nTGX_ORDER +X +Y +Z\n"
-                             "TGX_NB_VARIABLES 1\nTGX_VARIABLE_1 v\nTGX_UNDEFINED_1 NA\n"
-                             "TGX_VALUES \n" + values;
+    std::string text = std::string("TGX_DIM ") + (threeD ? "3" : "2") + "\n";
+    text += "TGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0 0\n";
+    text += "TGX_NB_NODES " + nodes + "\nTGX_LAGS 1 1 1\nTGX_ORDER +X +Y +Z\n";
+    text += "TGX_NB_VARIABLES 1\nTGX_VARIABLE_1 v\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n" + values;
     writeFile(path("short.tgx"), text);
     return path("short.tgx");
   };
@@ -278,6 +279,28 @@ TEST_F(TgxTest, FilesTooShortForTheirCountAllocateNothing) {
   GridReal g;
   ASSERT_TRUE(g.readTgx(file("3 2", "1\n2\n3\n4\n5\n6"))) << g.getLastError();
   EXPECT_EQ(valueAt(g, 2, 1), 6);
+}
+
+// A file whose size is not known (a pipe) is read as before: the count is found short after
+// the values, and the grid has the file's geometry.
+TEST_F(TgxTest, PipeWithoutSizeIsReadToItsEnd) {
+  const std::string fifo = path("values.pipe");
+  if (mkfifo(fifo.c_str(), 0600) != 0) GTEST_SKIP() << "no named pipes";
+  const std::string text =
+      "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
+      "TGX_NB_NODES 3 2\nTGX_LAGS 50 50\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
+      "TGX_VARIABLE_1 v\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n1\n2\n3\n";
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << text;
+  });
+  GridReal g(7, 7, 2, 2, 0, 0, 9);
+  EXPECT_FALSE(g.readTgx(fifo));
+  writer.join();
+  EXPECT_EQ(g.getLastError(),
+            "Invalid TGX file: Wrong number of values!\nWe read 3 values (6 expected).");
+  EXPECT_EQ(g.getNx(), 3);
+  EXPECT_EQ(valueAt(g, 2, 0), 3);
 }
 
 // A valid 3 by 2 file, changed line by line: each case replaces (or with an empty

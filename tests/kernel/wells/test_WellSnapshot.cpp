@@ -351,8 +351,8 @@ TEST_F(Snapshot, SliverBricksReadBackAsWritten) {
   }
   for (std::size_t k = 0; k < levels.size(); ++k) {
     up.moveActiveLevel(levels[k]);
-    roundTrip(up, "up to level #" + std::to_string(k) + " brick " +
-                      std::to_string(up.getActiveBrick()));
+    roundTrip(
+        up, "up to level #" + std::to_string(k) + " brick " + std::to_string(up.getActiveBrick()));
   }
   down.moveActiveLevel(levels.back());
   for (std::size_t k = levels.size(); k-- > 0;) {

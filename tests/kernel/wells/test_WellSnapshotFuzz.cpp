@@ -39,17 +39,17 @@ std::string seedSnapshot(Parameters& params, Tracer& tracer) {
   auto first = std::make_unique<TestWell>(&params, &tracer);
   first->setName("W1");
   first->setReferenceElevation(100);
-  first->setBricks(1.5, {WellUnit(Facies(QX_FACIES_OB, 2), 2, 3),
-                         WellUnit(Facies(QX_FACIES_PB, 5), 1.5, 7),
-                         WellUnit(Facies(QX_FACIES_LV, 1), 0.5, 0)});
+  first->setBricks(
+      1.5, {WellUnit(Facies(QX_FACIES_OB, 2), 2, 3), WellUnit(Facies(QX_FACIES_PB, 5), 1.5, 7),
+            WellUnit(Facies(QX_FACIES_LV, 1), 0.5, 0)});
   first->init(Point2D(110.5, 120.25), Point2D(10.5, 20.25));
   first->moveActiveLevel(4.25);
 
   auto second = std::make_unique<TestWell>(&params, &tracer, first.get());
   second->setName("W1_1");
-  second->setBricks(-2, {WellUnit(Facies(QX_FACIES_CL, 4), 1, 0),
-                         WellUnit(Facies(QX_FACIES_OB, 0), 0, 0),
-                         WellUnit(Facies(QX_FACIES_SP, 0), 5e-7, 0)});
+  second->setBricks(
+      -2, {WellUnit(Facies(QX_FACIES_CL, 4), 1, 0), WellUnit(Facies(QX_FACIES_OB, 0), 0, 0),
+           WellUnit(Facies(QX_FACIES_SP, 0), 5e-7, 0)});
   second->init(Point2D(120.5, 120.25), Point2D(20.5, 20.25));
   second->moveActiveLevel(5);
 

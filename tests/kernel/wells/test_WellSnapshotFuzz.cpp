@@ -33,28 +33,30 @@ class Mutator : public testing_support::FuzzMutator {
   }
 };
 
-// A well of three pieces: one active inside a brick, one with slivers at its top, completely
-// honoured, one at the bottom of its first brick.
+// A well of three pieces: one active in a sliver between thicker bricks, one with slivers at
+// its top, completely honoured, one at the bottom of its first brick.
 std::string seedSnapshot(Parameters& params, Tracer& tracer) {
   auto first = std::make_unique<TestWell>(&params, &tracer);
-  first->setName("W1");
-  first->setReferenceElevation(100);
+  first->setName("Head");
+  first->setReferenceElevation(50);
   first->setBricks(
-      1.5, {WellUnit(Facies(QX_FACIES_OB, 2), 2, 3), WellUnit(Facies(QX_FACIES_PB, 5), 1.5, 7),
-            WellUnit(Facies(QX_FACIES_LV, 1), 0.5, 0)});
-  first->init(Point2D(110.5, 120.25), Point2D(10.5, 20.25));
-  first->moveActiveLevel(4.25);
+      -3, {WellUnit(Facies(QX_FACIES_CL, 3), 1.25, 2), WellUnit(Facies(QX_FACIES_SP, 1), 4e-7, 5),
+           WellUnit(Facies(QX_FACIES_OB, 0), 2, 9)});
+  first->init(Point2D(60.5, 70.25), Point2D(-9.5, 0.25));
+  first->moveActiveLevel(-3 + 1.25 + 2e-7);
+  EXPECT_EQ(first->getActiveBrick(), 1u);
 
   auto second = std::make_unique<TestWell>(&params, &tracer, first.get());
-  second->setName("W1_1");
+  second->setName("Head_1");
   second->setBricks(
       -2, {WellUnit(Facies(QX_FACIES_CL, 4), 1, 0), WellUnit(Facies(QX_FACIES_OB, 0), 0, 0),
            WellUnit(Facies(QX_FACIES_SP, 0), 5e-7, 0)});
   second->init(Point2D(120.5, 120.25), Point2D(20.5, 20.25));
   second->moveActiveLevel(5);
+  EXPECT_TRUE(second->isCompletelyHonored());
 
   auto third = std::make_unique<TestWell>(&params, &tracer, first.get());
-  third->setName("W1_2");
+  third->setName("Head_2");
   third->setBricks(-4, {WellUnit(Facies(QX_FACIES_SP, 14), 2, 11)});
   third->init(Point2D(130.5, 120.25), Point2D(30.5, 20.25));
 

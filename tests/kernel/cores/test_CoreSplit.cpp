@@ -348,7 +348,8 @@ TEST_F(TracedSplit, AddPieceJoinsVisitsAndRefusesPiecesOutside) {
 // A sample bottom far outside the grid (a typing slip): the walk ends where the path leaves
 // the grid for good, with the pieces inside the grid that the bounded walk gives.
 TEST_F(TracedSplit, BottomFarOutsideTheGridEndsTheWalkAtTheGrid) {
-  const TestDomain domain(10, 10, 6, 4);
+  const testing_support::TestBlock block(10, 10, 6, 4);
+  const Domain& domain = block.domain;
   for (const double far : {1e7, 1e12}) {
     SCOPED_TRACE(far);
     // Down 10 m in column (0, 1), then along y = 13 towards x = far, falling to 0 there.

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "kernel/foundations/Numeric.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/grids/GridReal.h"

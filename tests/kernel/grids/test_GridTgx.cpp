@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "support/GridTestSupport.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"

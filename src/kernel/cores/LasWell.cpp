@@ -69,25 +69,6 @@ std::vector<std::string> readLasCurveNames(InDataFile& file) {
 
 }  // namespace ondal
 
-// ---------------------------------------------------------------- the import
-
-bool Core::importLasWell(const std::string& logPath, const std::string& trajectoryPath) {
-  clearSamples();
-  // A LAS well carries value texts, never standard facies codes.
-  _standard_facies = false;
-  if (logPath.empty() || trajectoryPath.empty()) {
-    _error = "Cannot import LAS well: facies and trajectory files must be defined";
-    return false;
-  }
-  LasWellLog log;
-  if (!readLasLog(logPath, log)) {
-    clearSamples();
-    _standard_facies = false;
-    return false;
-  }
-  return readTrajectory(trajectoryPath, log);
-}
-
 bool Core::readLasHeader(InDataFile& file, LasWellLog& log) {
   const std::string& path = file.getFileName();
   auto fail = [this, &path](const std::string& message) {

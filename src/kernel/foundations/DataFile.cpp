@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/FileReplace.h"
 #include "kernel/foundations/Numeric.h"
@@ -282,6 +283,10 @@ void OutDataFile::writeCell(const std::string& text, int width) {
 
 void OutDataFile::writeLine(const std::string& text) {
   *this << text << std::endl;
+}
+
+void OutDataFile::writeColor(const ColorRGB& colour) {
+  *this << colour.toString() << std::endl;
 }
 
 void OutDataFile::writeSection(const std::string& name) {

@@ -6,7 +6,7 @@
 #include "kernel/foundations/Numeric.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/DataFile.h"
-#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 

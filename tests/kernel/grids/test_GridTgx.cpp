@@ -14,6 +14,7 @@
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 #include "support/GridTestSupport.h"
+#include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"

@@ -145,4 +145,6 @@ class Facies {
 std::ostream& operator<<(std::ostream& os, const Facies& f);
 
 // The sixteen grain-size class names, index = class (" 0 - Undefined" to "15 - Cobble (-6,-8)").
+namespace ondal {
 const std::vector<std::string>& grainClassNames();
+}  // namespace ondal

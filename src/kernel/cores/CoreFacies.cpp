@@ -9,9 +9,9 @@ void Core::binarizeFacies(int mode) {
     const QX_int f = s.getFacies();
     if (f != QX_FACIES_UDF) {
       if (mode == QX_GROUP_SAND)
-        s.setFacies(isSandFacies(f) ? QX_FACIES_PB : QX_FACIES_OB);
+        s.setFacies(ondal::isSandFacies(f) ? QX_FACIES_PB : QX_FACIES_OB);
       else if (mode == QX_GROUP_CHANNELIZED)
-        s.setFacies(isChannelizedFacies(f) ? QX_FACIES_PB : QX_FACIES_OB);
+        s.setFacies(ondal::isChannelizedFacies(f) ? QX_FACIES_PB : QX_FACIES_OB);
     }
     s.setName(Facies::getFamilyInfo(s.getFacies()).getAbbreviation());
   }

@@ -131,8 +131,8 @@ bool UserClassList::check() {
       }
       lastFacies = f;
     }
-    if (isChannelizedFacies(f)) channelized = true;
-    if (isClayFacies(f)) clay = true;
+    if (ondal::isChannelizedFacies(f)) channelized = true;
+    if (ondal::isClayFacies(f)) clay = true;
     ++i;
   }
   if (_type == QX_CLASSES_DISCRETE || _type == QX_CLASSES_CONTINUOUS) {

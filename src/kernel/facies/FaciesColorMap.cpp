@@ -47,7 +47,7 @@ void FaciesColorMap::setDefaults() {
       {0.94, 0.88, 0.24}, {0.97, 0.87, 0.12}, {1.0, 0.84, 0.05},  {0.97, 0.69, 0.05},
       {0.94, 0.54, 0.04}, {0.93, 0.44, 0.05}, {0.91, 0.32, 0.08}, {0.9, 0.22, 0.09},
   };
-  const auto& names = grainClassNames();
+  const auto& names = ondal::grainClassNames();
   for (std::size_t c = 0; c < names.size() && c < 16; ++c) addGrainClass(names[c], grainColors[c]);
 }
 

@@ -73,8 +73,8 @@ void VerticalProportionCurve::addCore(const Core& core, double delta, AttributeL
   while (current && j < _nl) {
     const CoreSample& s = core.getSample(cur);
     const QX_int iatt = lookup.find(_mode == 1 ? s.getGrainClass() : s.getFacies(),
-                                    proportionAttributeName(s, _mode));
-    const bool sand = isSandFacies(s.getFacies());
+                                    ondal::proportionAttributeName(s, _mode));
+    const bool sand = ondal::isSandFacies(s.getFacies());
     while (sp.t >= m && j < _nl) {
       addAmount(iatt, sand, j, (o > sp.b ? delta : m - sp.b) * sp.g);
       o = m;

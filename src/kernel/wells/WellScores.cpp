@@ -16,7 +16,7 @@ namespace {
 
 // OB, WL, DR, PL.
 bool isFineGroup(Facies f) {
-  return isClayFacies(f.getFamily());
+  return ondal::isClayFacies(f.getFamily());
 }
 
 // CSI, CCH, CSII, LV.
@@ -263,7 +263,7 @@ bool Well::blocksAvulsionHere(int* reason) const {
     const WellUnit& brick = _units[k];
     const double part = std::min(brick.getThickness(), a - b);
     walked += part;
-    if (isSandFacies(brick.getFacies().getFamily())) sand += part;
+    if (ondal::isSandFacies(brick.getFacies().getFamily())) sand += part;
     a = b;
     if (k == 0) break;
     --k;

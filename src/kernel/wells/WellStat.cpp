@@ -20,7 +20,7 @@ namespace {
 
 // The row of a family's group, or -1 for the undefined family, draping and unknown values.
 int groupRow(QX_int family) {
-  if (isSandFacies(family)) return WellStat::kSand;
+  if (ondal::isSandFacies(family)) return WellStat::kSand;
   switch (family) {
     case QX_FACIES_MP:
     case QX_FACIES_HP:
@@ -45,7 +45,7 @@ bool isLeveeFamily(QX_int family) {
 
 // Sands match sands and levee deposits match levee deposits; the rest only themselves.
 bool similar(QX_int a, QX_int b) {
-  return a == b || (isSandFacies(a) && isSandFacies(b)) || (isLeveeFamily(a) && isLeveeFamily(b));
+  return a == b || (ondal::isSandFacies(a) && ondal::isSandFacies(b)) || (isLeveeFamily(a) && isLeveeFamily(b));
 }
 
 std::string abbreviation(Facies f) {
@@ -257,9 +257,9 @@ void Well::computeWellStatistics(const DepositionUnitCollection& column, WellSta
     if (wDefined) v[WellStat::kLength][WellStat::kData] += len;
     if (sDefined) v[WellStat::kLength][WellStat::kSimu] += len;
     if (wDefined && sDefined) v[WellStat::kLength][WellStat::kMatch] += len;
-    if (isChannelizedFacies(wk)) v[WellStat::kChannel][WellStat::kData] += len;
-    if (isChannelizedFacies(sk)) v[WellStat::kChannel][WellStat::kSimu] += len;
-    if (isChannelizedFacies(wk) && isChannelizedFacies(sk))
+    if (ondal::isChannelizedFacies(wk)) v[WellStat::kChannel][WellStat::kData] += len;
+    if (ondal::isChannelizedFacies(sk)) v[WellStat::kChannel][WellStat::kSimu] += len;
+    if (ondal::isChannelizedFacies(wk) && ondal::isChannelizedFacies(sk))
       v[WellStat::kChannel][WellStat::kMatch] += len;
     const int wRow = groupRow(wk);
     const int sRow = groupRow(sk);

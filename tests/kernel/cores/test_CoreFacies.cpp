@@ -73,10 +73,10 @@ TEST(FaciesGroups, Membership) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.family);
-    EXPECT_EQ(isSandFacies(r.family), r.sand);
-    EXPECT_EQ(isChannelizedFacies(r.family), r.channelized);
-    EXPECT_EQ(isNonSandFacies(r.family), r.nonSand);
-    EXPECT_EQ(isClayFacies(r.family), r.clay);
+    EXPECT_EQ(ondal::isSandFacies(r.family), r.sand);
+    EXPECT_EQ(ondal::isChannelizedFacies(r.family), r.channelized);
+    EXPECT_EQ(ondal::isNonSandFacies(r.family), r.nonSand);
+    EXPECT_EQ(ondal::isClayFacies(r.family), r.clay);
   }
 }
 

@@ -36,31 +36,31 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // and only there; every default lies within its bounds for both system types.
 TEST(ParametersTable, FreshTableHoldsEveryKeywordInItsKind) {
   const Parameters p;
-  EXPECT_EQ(parameterTable().size() + QX_SED_LOAD_CLASSES, 97u);
+  EXPECT_EQ(ondal::parameterTable().size() + QX_SED_LOAD_CLASSES, 97u);
   int strings = 0, bools = 0, ints = QX_SED_LOAD_CLASSES, reals = 0;
-  for (const ParameterDefinition& d : parameterTable()) {
+  for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
     SCOPED_TRACE(d.keyword);
-    const bool isInt = d.kind == ParameterKind::Int, isReal = d.kind == ParameterKind::Real;
-    EXPECT_EQ(p.getString(d.keyword) != QX_UNDEF_STRING, d.kind == ParameterKind::String);
+    const bool isInt = d.kind == ondal::ParameterKind::Int, isReal = d.kind == ondal::ParameterKind::Real;
+    EXPECT_EQ(p.getString(d.keyword) != QX_UNDEF_STRING, d.kind == ondal::ParameterKind::String);
     EXPECT_EQ(p.getInt(d.keyword) != QX_UNDEF_INT, isInt);
     EXPECT_EQ(p.getReal(d.keyword) != QX_UNDEF_REAL, isReal);
     switch (d.kind) {
-      case ParameterKind::String:
+      case ondal::ParameterKind::String:
         ++strings;
         EXPECT_EQ(p.getDefaultString(d.keyword), d.text);
         break;
-      case ParameterKind::Bool:
+      case ondal::ParameterKind::Bool:
         ++bools;
         EXPECT_EQ(p.getBool(d.keyword), d.value != 0.0);
         EXPECT_EQ(p.getDefaultBool(d.keyword), d.value != 0.0);
         break;
-      case ParameterKind::Int:
+      case ondal::ParameterKind::Int:
         ++ints;
         EXPECT_EQ(p.getDefaultInt(d.keyword), static_cast<int>(d.value));
         EXPECT_EQ(p.getMinInt(d.keyword), static_cast<int>(d.minimum));
         EXPECT_EQ(p.getMaxInt(d.keyword), static_cast<int>(d.maximum));
         break;
-      case ParameterKind::Real:
+      case ondal::ParameterKind::Real:
         ++reals;
         EXPECT_EQ(p.getDefaultReal(d.keyword), d.value);
         EXPECT_EQ(p.getMinReal(d.keyword), d.minimum);
@@ -83,8 +83,8 @@ TEST(ParametersTable, FreshTableHoldsEveryKeywordInItsKind) {
   EXPECT_EQ(reals, 48);
   int fluvialSum = 0, turbiditeSum = 0;
   for (int i = 0; i < QX_SED_LOAD_CLASSES; ++i) {
-    fluvialSum += fluvialSedimentPreset()[static_cast<std::size_t>(i)];
-    turbiditeSum += turbiditeSedimentPreset()[static_cast<std::size_t>(i)];
+    fluvialSum += ondal::fluvialSedimentPreset()[static_cast<std::size_t>(i)];
+    turbiditeSum += ondal::turbiditeSedimentPreset()[static_cast<std::size_t>(i)];
   }
   EXPECT_EQ(fluvialSum, 100);
   EXPECT_EQ(turbiditeSum, 100);
@@ -100,8 +100,8 @@ TEST(ParametersTable, FreshTableValues) {
   EXPECT_EQ(p.getDefaultReal("EROD_COEF"), 4e-8);
   EXPECT_EQ(p.getMaxReal("EROD_COEF"), 2e-7);
   EXPECT_TRUE(p.getBool("AG_RAND_LAMBDA"));
-  for (const ParameterDefinition& d : parameterTable()) {
-    if (d.kind == ParameterKind::Bool && std::string(d.keyword) != "AG_RAND_LAMBDA") {
+  for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
+    if (d.kind == ondal::ParameterKind::Bool && std::string(d.keyword) != "AG_RAND_LAMBDA") {
       EXPECT_FALSE(p.getBool(d.keyword)) << d.keyword;
     }
   }
@@ -115,7 +115,7 @@ TEST(ParametersTable, FreshTableValues) {
 TEST(ParametersTable, ControllingKeywordsAreSelectors) {
   const Parameters p;
   int controlled = 0;
-  for (const ParameterDefinition& d : parameterTable()) {
+  for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
     if (!d.control) continue;
     ++controlled;
     const std::string selector = d.control;
@@ -134,15 +134,15 @@ TEST(ParametersTable, ControllingKeywordsAreSelectors) {
         0);
   }
   EXPECT_EQ(controlled, 29);  // seven members of each of three laws, two of each of four time laws
-  const ParameterDefinition* d = findParameterDefinition("CHNL_SCALE_MIN");
+  const ondal::ParameterDefinition* d = ondal::findParameterDefinition("CHNL_SCALE_MIN");
   ASSERT_NE(d, nullptr);
   EXPECT_STREQ(d->control, "CHNL_SCALE_DIST");
   EXPECT_EQ(d->controlValue, 1);
-  d = findParameterDefinition("AV_LOC_POISSON");
+  d = ondal::findParameterDefinition("AV_LOC_POISSON");
   ASSERT_NE(d, nullptr);
   EXPECT_STREQ(d->control, "AV_LOC_FREQ");
   EXPECT_EQ(d->controlValue, 2);
-  EXPECT_EQ(findParameterDefinition("CHNL_WIDTH")->control, nullptr);
+  EXPECT_EQ(ondal::findParameterDefinition("CHNL_WIDTH")->control, nullptr);
 }
 
 // A keyword of another kind, a misspelt or differently cased one, or an index outside the

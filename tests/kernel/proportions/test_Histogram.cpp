@@ -74,7 +74,7 @@ TEST(Histogram, CrossingCountsEachSampleInItsThicknessClass) {
 }
 
 TEST(Histogram, CrossingNamesOutsideTheListAndGrainClasses) {
-  const std::vector<std::string>& gr = grainClassNames();
+  const std::vector<std::string>& gr = ondal::grainClassNames();
   const std::vector<Core> cores{runs({{2, "PB", 0.5, 10}, {7, "LV", 1.5, 10}, {8, "OB", 0.5, 3}})};
   Histogram byName(0, false, 1);
   ASSERT_TRUE(byName.computeByLevelCount({"PB"}, cores, 2, 0.0, 2.0));
@@ -134,7 +134,7 @@ TEST(Histogram, CumulativeSandFlagOfClassNames) {
   ASSERT_TRUE(byName.computeByLevelCount({"PB", "Sand1"}, cores, 2, 0.0, 2.0));
   expectNear(byName._psand, {1.0, 0});
 
-  const std::vector<std::string>& gr = grainClassNames();
+  const std::vector<std::string>& gr = ondal::grainClassNames();
   Histogram byClass(1, true, 1);
   ASSERT_TRUE(byClass.computeByLevelCount({gr[9], gr[10]}, cores, 2, 0.0, 2.0));
   expectNear(column(byClass, 0), {0.5, 0});

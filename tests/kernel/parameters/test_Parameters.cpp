@@ -10,19 +10,19 @@
 #include "kernel/parameters/ParameterTable.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/foundations/Tracer.h"
+#include "support/MessageCapture.h"
+
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
+using testing_support::capturedTexts;
 
 namespace {
-
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
 
 // A table whose error messages are collected.
 struct TracedParameters : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
   }
   Tracer tracer;
   Parameters params{&tracer};
@@ -367,15 +367,15 @@ TEST_F(TracedParameters, AdvancedSettingsCheckTheirValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gMessages.clear();
+    clearCapturedMessages();
     Parameters p(&tracer);
     c.set(p);
     EXPECT_EQ(c.get(p), c.stored);
     if (c.error) {
-      ASSERT_EQ(gMessages.size(), 1u);
-      EXPECT_EQ(gMessages[0], std::string("##  ERROR  ## : ") + c.error + "\n");
+      ASSERT_EQ(capturedTexts().size(), 1u);
+      EXPECT_EQ(capturedTexts()[0], std::string("##  ERROR  ## : ") + c.error + "\n");
     } else {
-      EXPECT_TRUE(gMessages.empty());
+      EXPECT_TRUE(capturedTexts().empty());
     }
   }
 }
@@ -446,7 +446,7 @@ TEST_F(TracedParameters, ResetsRestoreTheAdvancedSettings) {
   EXPECT_EQ(params.getScourFactor(), -1.0);
   EXPECT_EQ(params.getFrictionCoefficient(), -1.0);
   EXPECT_EQ(params.getCondSandRatio(), 0.8);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 TEST_F(TracedParameters, SedimentLoadVolumes) {
@@ -456,23 +456,23 @@ TEST_F(TracedParameters, SedimentLoadVolumes) {
   EXPECT_EQ(params.getMedianGrainClass(), 9);
 
   params.setSedimentLoadVolumes(std::vector<int>(14, 1));
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0], "##  ERROR  ## : Wrong number of grain size class\n");
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0], "##  ERROR  ## : Wrong number of grain size class\n");
   EXPECT_EQ(params.getIndexedInt("SED_LOAD_VOL", 8), 27);
   params.setSedimentLoadVolumes(std::vector<int>(16, 1));
-  EXPECT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(capturedTexts().size(), 2u);
   EXPECT_EQ(params.getIndexedInt("SED_LOAD_VOL", 0), 0);
 
   const std::vector<int> sum120 = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
   params.setSedimentLoadVolumes(sum120);
-  EXPECT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(capturedTexts().size(), 2u);
   EXPECT_EQ(params.getSedimentLoadVolumes(), sum120);
 
   // Errors are emitted only when the verbosity admits them.
   tracer.setLevel(QX_LEVEL_FATAL);
   params.setSedimentLoadVolumes({});
   params.setScourFactor(-3);
-  EXPECT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(capturedTexts().size(), 2u);
   EXPECT_EQ(params.getScourFactor(), -1.0);
 }
 

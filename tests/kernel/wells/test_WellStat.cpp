@@ -14,18 +14,18 @@
 #include "kernel/wells/WellStat.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
+#include "support/MessageCapture.h"
 
 using testing_support::checkText;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
 
-namespace {
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
+using testing_support::capturedTrace;
 
-std::string gTrace;
-void capture(const char* text, int /*level*/) {
-  gTrace += text;
-}
+namespace {
 
 // A simulated column of the block: units stacked from its bottom, the top following.
 class TestColumn : public DepositionUnitCollection {
@@ -75,10 +75,10 @@ const Table kZeros(8, std::vector<double>(3, 0.0));
 
 struct WellStats : ::testing::Test {
   void SetUp() override {
-    gTrace.clear();
+    clearCapturedMessages();
     tracer.setLevel(5);
     tracer.setDebugConditioning(true);
-    tracer.setMessageCallback(capture);
+    tracer.setMessageCallback(captureMessage);
   }
   // W1: PB 2, OB 1, HP 3 from 10 to 16, at world (1250.5, 3400), cell (6, 9).
   void makeW1(StatWell& w) {
@@ -105,7 +105,7 @@ TEST_F(WellStats, WellAgainstItsColumnGivesTheHandComputedTable) {
   WellStat stat;
   WellStat total;
   total._name = "Total";
-  gTrace.clear();
+  clearCapturedMessages();
   w.computeWellStatistics(column, stat, total);
 
   EXPECT_EQ(stat._name, "W1");
@@ -123,7 +123,7 @@ TEST_F(WellStats, WellAgainstItsColumnGivesTheHandComputedTable) {
                             {0.0, 0.0, 0.0},  // WL/PL
                             {1.0, 1.0, 0.2}});
   EXPECT_EQ(stat.print(), readFile(dataPath("wellstat/w1_table.txt")));
-  EXPECT_EQ(gTrace, readFile(dataPath("wellstat/w1_trace.txt")));
+  EXPECT_EQ(capturedTrace(), readFile(dataPath("wellstat/w1_trace.txt")));
 
   // The total got the raw thicknesses; completing it gives the well's shares.
   expectNear(
@@ -163,9 +163,9 @@ TEST_F(WellStats, TracesOnlyWhileDebuggingConditioning) {
   tracer.setDebugConditioning(false);
   const TestColumn column(9.5, {dep(QX_FACIES_PB, 200)});
   WellStat stat, total;
-  gTrace.clear();
+  clearCapturedMessages();
   w.computeWellStatistics(column, stat, total);
-  EXPECT_EQ(gTrace, "");
+  EXPECT_EQ(capturedTrace(), "");
   EXPECT_GT(stat._values[WellStat::kLength][0], 0);
 }
 
@@ -305,15 +305,15 @@ TEST_F(WellStats, EarlyStopsLeaveTheTotalUntouched) {
     WellStat stat, total;
     stat._values[WellStat::kSand][0] = 7;  // reset first
     total._values[WellStat::kLength][0] = 3;
-    gTrace.clear();
+    clearCapturedMessages();
     w.computeWellStatistics(column, stat, total);
     expectNear(shares(stat), kZeros);
     EXPECT_EQ(stat._values[WellStat::kBottom][WellStat::kSimu], c.rowsFilled ? c.columnBottom : 0);
     EXPECT_EQ(total._values[WellStat::kLength][0], 3);
     EXPECT_EQ(total._values[WellStat::kBottom][0], 0);
     const std::string last = tracePrefix(QX_LEVEL_DEBUG) + std::string(c.message) + "\n";
-    ASSERT_GE(gTrace.size(), last.size());
-    EXPECT_EQ(gTrace.substr(gTrace.size() - last.size()), last);
+    ASSERT_GE(capturedTrace().size(), last.size());
+    EXPECT_EQ(capturedTrace().substr(capturedTrace().size() - last.size()), last);
   }
 }
 

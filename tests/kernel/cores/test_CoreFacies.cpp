@@ -37,7 +37,7 @@ UserClassList discreteList() {
 Core coreOf(const std::vector<int>& facies) {
   Core core("W", nullptr);
   for (std::size_t i = 0; i < facies.size(); ++i)
-    EXPECT_TRUE(core.addSample(facies[i], -1.0 - (double)i, 5, 7, "x"));
+    EXPECT_TRUE(core.addSample(facies[i], -1.0 - static_cast<double>(i), 5, 7, "x"));
   return core;
 }
 
@@ -187,9 +187,9 @@ TEST(UserClassLookups, ApplyToCoreByKind) {
     Core core = sampleCore();
     EXPECT_TRUE(c.list.applyToCore(nullptr, &core));
     ASSERT_EQ(core.getNbSamples(), 3);
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
-      const CoreSample& s = core.getSample(i);
+      const CoreSample& s = core.getSample(static_cast<int>(i));
       EXPECT_EQ(s.getFacies(), c.samples[i].facies);
       EXPECT_EQ(s.getName(), c.samples[i].name);
       EXPECT_EQ(s.getValue(), c.samples[i].value);

@@ -172,13 +172,13 @@ TEST(Histogram, ProgressReports) {
 
   // Cumulative: cores, one per class, the complement to 13 classes (never negative), levels.
   for (std::size_t nbCores : {2u, 15u}) {
-    const std::vector<Core> some(cores.begin(), cores.begin() + nbCores);
+    const std::vector<Core> some(cores.begin(), cores.begin() + static_cast<std::ptrdiff_t>(nbCores));
     Histogram h(0, true, 1);
     h.setProgressCallback(recordProgress);
     g_calls.clear();
     ASSERT_TRUE(h.computeByLevelCount({"C10"}, some, 3, 0.0, 3.0));
     std::vector<int> want(2 * nbCores, 1);
-    want.push_back(nbCores < 13 ? 13 - (int)nbCores : 0);
+    want.push_back(nbCores < 13 ? 13 - static_cast<int>(nbCores) : 0);
     want.insert(want.end(), 3, 1);
     EXPECT_EQ(g_calls, want) << nbCores << " classes";
     EXPECT_FALSE(h.stopped());

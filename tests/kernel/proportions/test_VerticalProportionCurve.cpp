@@ -147,7 +147,7 @@ TEST(VerticalProportionCurve, SingleCoreCases) {
     VerticalProportionCurve vpc;
     ASSERT_TRUE(vpc.computeByLevelCount({"CL", "PB", "CSI", "OB"}, {c.core}, 4, 0.0, 4.0));
     for (QX_int l = 0; l < 4; ++l) {
-      expectLevel(vpc, l, c.levels[l]);
+      expectLevel(vpc, l, c.levels[static_cast<std::size_t>(l)]);
       for (QX_int a = 0; a < vpc.nb_attribute(); ++a)
         EXPECT_FALSE(std::isnan(vpc.levelAttributeProportions(a, l)));
     }

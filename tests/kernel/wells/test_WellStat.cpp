@@ -59,7 +59,7 @@ using Table = std::vector<std::vector<double>>;
 // Rows Length to Total, each Data, Simu, Match.
 Table shares(const WellStat& s) {
   Table t;
-  for (int r = WellStat::kLength; r <= WellStat::kTotal; ++r)
+  for (std::size_t r = WellStat::kLength; r <= WellStat::kTotal; ++r)
     t.push_back({s._values[r][0], s._values[r][1], s._values[r][2]});
   return t;
 }
@@ -67,7 +67,7 @@ Table shares(const WellStat& s) {
 void expectNear(const Table& got, const Table& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t r = 0; r < got.size(); ++r)
-    for (int c = 0; c < 3; ++c)
+    for (std::size_t c = 0; c < 3; ++c)
       EXPECT_NEAR(got[r][c], want[r][c], 1e-12) << "row " << r + WellStat::kLength << " col " << c;
 }
 
@@ -392,9 +392,11 @@ WellStat record(const std::string& name, Point2D location, Point2D position, Poi
   s._location = location;
   s._position = position;
   s._cell = cell;
-  for (int r = 0; r < WellStat::kRows; ++r)
-    for (int c = 0; c < WellStat::kColumns; ++c)
-      s._values[r][c] = r <= WellStat::kLength ? base + 10 * r + c : 0.125 * (r - 2) + 0.01 * c;
+  for (std::size_t r = 0; r < WellStat::kRows; ++r)
+    for (std::size_t c = 0; c < WellStat::kColumns; ++c)
+      s._values[r][c] = r <= WellStat::kLength
+                            ? base + 10 * static_cast<double>(r) + static_cast<double>(c)
+                            : 0.125 * static_cast<double>(r - 2) + 0.01 * static_cast<double>(c);
   return s;
 }
 

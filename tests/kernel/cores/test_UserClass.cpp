@@ -323,6 +323,7 @@ TEST(UserClassList, MergeDiscreteAndKinds) {
   // A standard list never holds classes of its own to merge into.
   const std::string thrown = checkFailure([&] { s2.merge(s1); });
   EXPECT_EQ(thrown.rfind("_list.size() == 0 failed at [", 0), 0u) << thrown;
+  EXPECT_NE(thrown.find("src/kernel/cores/UserClass.cpp, line: "), std::string::npos) << thrown;
 }
 
 TEST(UserClassList, MergeContinuousWidensTheRange) {

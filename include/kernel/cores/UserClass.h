@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "kernel/foundations/ColorRGB.h"
-#include "kernel/foundations/Constants.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesColorMap.h"
+#include "kernel/foundations/ColorRGB.h"
+#include "kernel/foundations/Constants.h"
 
 class Core;
 class iTracer;

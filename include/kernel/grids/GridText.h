@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/foundations/StringUtils.h"
-
 // Node counts per axis that the grid readers accept from a file.
 constexpr int QX_MIN_FILE_NODES = 2;
 constexpr int QX_MAX_FILE_NODES = 5000;

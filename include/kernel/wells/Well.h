@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kernel/facies/Facies.h"
-#include "kernel/foundations/Geometry.h"
 #include "kernel/facies/VCollection.h"
+#include "kernel/foundations/Geometry.h"
 
 class Core;
 class GridParams;

@@ -6,9 +6,9 @@
 #include <istream>
 #include <ostream>
 
+#include "kernel/cores/Core.h"
 #include "kernel/foundations/BinaryIO.h"
 #include "kernel/foundations/Check.h"
-#include "kernel/cores/Core.h"
 #include "kernel/wells/Well.h"
 
 namespace {

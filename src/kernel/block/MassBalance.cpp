@@ -4,8 +4,8 @@
 #include <iomanip>
 #include <ostream>
 
-#include "kernel/foundations/Check.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
 
 namespace {
 

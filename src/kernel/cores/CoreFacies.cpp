@@ -1,8 +1,8 @@
 // The reduction of core samples' facies to two classes, for the analyses of sand bodies.
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Constants.h"
 
 void Core::binarizeFacies(int mode) {
   for (CoreSample& s : _samples) {

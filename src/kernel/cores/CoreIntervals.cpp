@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Constants.h"
 
 namespace {
 
@@ -131,7 +131,8 @@ void Core::mergeSimilarSamples(int mode) {
     bool merge = uf == lf && u.getName() == l.getName();
     if (!merge && lf != QX_FACIES_UDF) {
       if (mode == QX_GROUP_SAND) merge = ondal::isSandFacies(uf) == ondal::isSandFacies(lf);
-      if (mode == QX_GROUP_CHANNELIZED) merge = ondal::isChannelizedFacies(uf) == ondal::isChannelizedFacies(lf);
+      if (mode == QX_GROUP_CHANNELIZED)
+        merge = ondal::isChannelizedFacies(uf) == ondal::isChannelizedFacies(lf);
     }
     if (!merge) {
       ++k;

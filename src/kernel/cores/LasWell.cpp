@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
 #include "kernel/facies/Facies.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 
@@ -143,7 +143,8 @@ bool Core::readLasValue(const InDataFile& file, int column, char delimiter, doub
     return lineFail("Error: attribute is not a valid string in file ");
   // A word that is no number cannot be told from the null value.
   double value = 0.0;
-  if (!ondal::parseLeadingReal(word, value)) return lineFail("Error: value is not a number in file ");
+  if (!ondal::parseLeadingReal(word, value))
+    return lineFail("Error: value is not a number in file ");
 
   if (std::fabs(value - nullValue) <= QX_LAS_VALUE_TOLERANCE) {
     const FaciesFamily& undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);

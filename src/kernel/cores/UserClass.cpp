@@ -5,10 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "kernel/foundations/Check.h"
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
 
 namespace {

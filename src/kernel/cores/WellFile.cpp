@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
+#include "kernel/cores/LasWell.h"
+#include "kernel/cores/UserClass.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/cores/LasWell.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Tracer.h"
-#include "kernel/cores/UserClass.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
-#include "kernel/facies/Facies.h"
-#include "kernel/foundations/Geometry.h"
 #include "kernel/cores/LasWell.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Geometry.h"
 #include "kernel/foundations/StringUtils.h"
 
 namespace {

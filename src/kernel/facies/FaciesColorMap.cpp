@@ -139,7 +139,8 @@ bool FaciesColorMap::removeGrainClass(QX_int i) {
 }
 
 const std::string& FaciesColorMap::getGrainClassName(QX_int i) const {
-  QX_CHECK_MSG(i >= 0 && i < static_cast<QX_int>(_grmap.size()), "i >= 0 && i < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(i >= 0 && i < static_cast<QX_int>(_grmap.size()),
+               "i >= 0 && i < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(i)].name;
 }
 
@@ -150,12 +151,14 @@ std::vector<std::string> FaciesColorMap::getGrainClassNames() const {
 }
 
 ColorRGB& FaciesColorMap::getGrainColor(QX_int gr) {
-  QX_CHECK_MSG(gr >= 0 && gr < static_cast<QX_int>(_grmap.size()), "gr >= 0 && gr < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(gr >= 0 && gr < static_cast<QX_int>(_grmap.size()),
+               "gr >= 0 && gr < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(gr)].color;
 }
 
 const ColorRGB& FaciesColorMap::getGrainColor(QX_int gr) const {
-  QX_CHECK_MSG(gr >= 0 && gr < static_cast<QX_int>(_grmap.size()), "gr >= 0 && gr < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(gr >= 0 && gr < static_cast<QX_int>(_grmap.size()),
+               "gr >= 0 && gr < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(gr)].color;
 }
 

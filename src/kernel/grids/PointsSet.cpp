@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <sstream>
 
-#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridText.h"
 
 PointsSet::~PointsSet() = default;

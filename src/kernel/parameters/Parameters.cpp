@@ -10,8 +10,8 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
-#include "kernel/parameters/ParameterTable.h"
 #include "kernel/foundations/StringUtils.h"
+#include "kernel/parameters/ParameterTable.h"
 
 namespace {
 

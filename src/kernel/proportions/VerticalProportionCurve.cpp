@@ -1,8 +1,8 @@
 #include "kernel/proportions/VerticalProportionCurve.h"
 
-#include "kernel/foundations/Check.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
 
 namespace {
 
@@ -99,9 +99,11 @@ void VerticalProportionCurve::addCore(const Core& core, double delta, AttributeL
 }
 
 bool VerticalProportionCurve::compute(const std::vector<Core>& cl) {
-  QX_CHECK_MSG(_nl == static_cast<QX_int>(_punavailable.size()) && _nl == static_cast<QX_int>(_premoved.size()) &&
-           _nl == static_cast<QX_int>(_psand.size()),
-           "_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() && _nl == (QX_int)_psand.size()");
+  QX_CHECK_MSG(_nl == static_cast<QX_int>(_punavailable.size()) &&
+                   _nl == static_cast<QX_int>(_premoved.size()) &&
+                   _nl == static_cast<QX_int>(_psand.size()),
+               "_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() && _nl == "
+               "(QX_int)_psand.size()");
   const double delta = levelSize();
   AttributeLookup lookup(*this);
   for (const Core& core : cl) {

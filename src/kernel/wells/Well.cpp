@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "interface/iParameters.h"
-#include "kernel/foundations/Check.h"
+#include "interface/iTracer.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "interface/iTracer.h"
+#include "kernel/foundations/Check.h"
 
 // ---------------------------------------------------------------- WellUnit
 

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "interface/iDomain.h"
+#include "interface/iTracer.h"
 #include "kernel/cores/Core.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/facies/FaciesGroups.h"
 #include "kernel/foundations/Check.h"
-#include "interface/iTracer.h"
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/wells/Well.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "interface/iParameters.h"
-#include "kernel/foundations/Check.h"
-#include "kernel/facies/FaciesGroups.h"
 #include "interface/iTracer.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/wells/Well.h"
 
 // The debug trace of a conditioning decision: "Well <name><text>".
@@ -71,7 +71,8 @@ Facies Well::conditioningUnit(std::size_t p) const {
   const double d = _settings.channelMaxDepth;
 
   // A non-sand break thinner than the closure limit between sand above and sand below.
-  if (c > 0 && !ondal::isSandFacies(unit.getFacies().getFamily()) && p != 0 && unit.getThickness() < c) {
+  if (c > 0 && !ondal::isSandFacies(unit.getFacies().getFamily()) && p != 0 &&
+      unit.getThickness() < c) {
     double sum = unit.getThickness();
     std::size_t k = p + 1;
     for (; k < _units.size() && !ondal::isSandFacies(_units[k].getFacies().getFamily()); ++k)

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "interface/iParameters.h"
-#include "kernel/wells/WellPoint.h"
-#include "kernel/foundations/Check.h"
-#include "kernel/facies/FaciesGroups.h"
 #include "interface/iTracer.h"
+#include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/wells/Well.h"
+#include "kernel/wells/WellPoint.h"
 
 namespace {
 

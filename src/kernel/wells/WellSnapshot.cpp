@@ -9,8 +9,8 @@
 #include <memory>
 #include <ostream>
 
-#include "kernel/foundations/BinaryIO.h"
 #include "interface/iTracer.h"
+#include "kernel/foundations/BinaryIO.h"
 #include "kernel/wells/Well.h"
 
 using ondal::readLE;

@@ -7,11 +7,11 @@
 #include <iomanip>
 #include <sstream>
 
-#include "kernel/foundations/Check.h"
-#include "kernel/foundations/DataFile.h"
+#include "interface/iTracer.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "interface/iTracer.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/wells/Well.h"
 
 const char* const QX_TOTAL_WELL_STAT = "Total";
@@ -52,7 +52,8 @@ bool isLeveeFamily(QX_int family) {
 
 // Sands match sands and levee deposits match levee deposits; the rest only themselves.
 bool similar(QX_int a, QX_int b) {
-  return a == b || (ondal::isSandFacies(a) && ondal::isSandFacies(b)) || (isLeveeFamily(a) && isLeveeFamily(b));
+  return a == b || (ondal::isSandFacies(a) && ondal::isSandFacies(b)) ||
+         (isLeveeFamily(a) && isLeveeFamily(b));
 }
 
 std::string abbreviation(Facies f) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/cores/Core.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/MassBalance.h"
+#include "kernel/cores/Core.h"
 #include "support/TestSupport.h"
 
 using testing_support::checkText;

@@ -8,12 +8,12 @@
 #include "interface/iTracer.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/parameters/Parameters.h"
 #include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
-#include "support/MessageCapture.h"
 
 using namespace testing_support;
 

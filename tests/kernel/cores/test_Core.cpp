@@ -287,8 +287,8 @@ TEST(Core, CheckConsistencyTable) {
       EXPECT_NEAR(s.getHeight(), c.result[i].height, 1e-9);
       EXPECT_NEAR(s.getLength(), c.result[i].length, 1e-9);
       // Contiguous: each top is the bottom above.
-      const double top =
-          i == 0 ? core.topElevation() : core.getSample(static_cast<int>(i) - 1).getBottomElevation();
+      const double top = i == 0 ? core.topElevation()
+                                : core.getSample(static_cast<int>(i) - 1).getBottomElevation();
       EXPECT_NEAR(s.getBottomElevation() + s.getHeight(), top, 1e-6);
     }
     EXPECT_NEAR(core.topElevation(), c.top, 1e-9);

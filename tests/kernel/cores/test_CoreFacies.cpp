@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kernel/cores/Core.h"
-#include "kernel/facies/FaciesGroups.h"
 #include "kernel/cores/UserClass.h"
+#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 

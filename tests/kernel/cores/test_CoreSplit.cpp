@@ -6,12 +6,12 @@
 
 #include "kernel/cores/Core.h"
 #include "kernel/foundations/Tracer.h"
-#include "support/TestDomain.h"
 #include "support/MessageCapture.h"
+#include "support/TestDomain.h"
 
+using testing_support::capturedTexts;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
-using testing_support::capturedTexts;
 
 namespace {
 

@@ -21,7 +21,8 @@ UserClassList listOf(int type) {
 // A discrete list with one class per (value, facies), in that order.
 UserClassList discrete(const std::vector<std::pair<std::string, int>>& classes) {
   UserClassList l = listOf(QX_CLASSES_DISCRETE);
-  for (const auto& c : classes) EXPECT_TRUE(l.addClass(UserClass(static_cast<std::uint8_t>(c.second), c.first)));
+  for (const auto& c : classes)
+    EXPECT_TRUE(l.addClass(UserClass(static_cast<std::uint8_t>(c.second), c.first)));
   return l;
 }
 

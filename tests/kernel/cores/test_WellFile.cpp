@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
-#include "kernel/facies/Facies.h"
-#include "kernel/facies/FaciesColorMap.h"
-#include "kernel/foundations/StringUtils.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/cores/WellFile.h"
-#include "support/TestSupport.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/facies/FaciesColorMap.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/StringUtils.h"
+#include "kernel/foundations/Tracer.h"
 #include "support/MessageCapture.h"
+#include "support/TestSupport.h"
 
 using namespace testing_support;
 
@@ -304,9 +304,9 @@ TEST_F(WellFileTest, AcceptedLayouts) {
   const std::string p = write("n.onw", kVerticalHead + "~Ascii\n1 0\n2 6 1\n");
   ASSERT_TRUE(warned.readKeywordWellFile(p));
   ASSERT_EQ(capturedTexts().size(), 1u);
-  EXPECT_NE(
-      capturedTexts()[0].find("Core sample with null length is ignored in well file " + p + "\n1 0"),
-      std::string::npos);
+  EXPECT_NE(capturedTexts()[0].find("Core sample with null length is ignored in well file " + p +
+                                    "\n1 0"),
+            std::string::npos);
   EXPECT_EQ(warned.getSample(0).getValue(), QX_UNDEF_REAL);
 }
 

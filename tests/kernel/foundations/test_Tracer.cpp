@@ -11,8 +11,8 @@
 
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Tracer.h"
-#include "support/TestSupport.h"
 #include "support/MessageCapture.h"
+#include "support/TestSupport.h"
 
 using namespace testing_support;
 

@@ -4,16 +4,16 @@
 #include <utility>
 #include <vector>
 
-#include "support/GridTestSupport.h"
-#include "kernel/grids/GridReal.h"
 #include "kernel/foundations/Tracer.h"
+#include "kernel/grids/GridReal.h"
+#include "support/GridTestSupport.h"
 #include "support/MessageCapture.h"
 
 using gridtest::valueAt;
 
+using testing_support::capturedRecords;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
-using testing_support::capturedRecords;
 
 namespace {
 

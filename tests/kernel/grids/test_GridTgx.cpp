@@ -13,14 +13,14 @@
 
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
-#include "support/GridTestSupport.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
-#include "kernel/foundations/Tracer.h"
-#include "support/TestSupport.h"
+#include "support/GridTestSupport.h"
 #include "support/MessageCapture.h"
+#include "support/TestSupport.h"
 
 using namespace testing_support;
 

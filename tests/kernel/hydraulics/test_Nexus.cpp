@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
-#include "support/TestSupport.h"
 #include "support/MessageCapture.h"
+#include "support/TestSupport.h"
 
 using testing_support::readFile;
 
-using testing_support::captureMessage;
-using testing_support::clearCapturedMessages;
 using testing_support::capturedMessages;
 using testing_support::capturedTrace;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
 namespace {
 
@@ -110,7 +110,8 @@ TEST_F(Inference, FluvialExampleWritesTheParameterSetAndItsTrace) {
   EXPECT_EQ(capturedTrace(), readFile(dataPath("nexus_fluvial_trace.txt")));
   ASSERT_FALSE(capturedMessages().empty());
   EXPECT_EQ(capturedMessages().front().level, QX_LEVEL_INFO);
-  for (std::size_t i = 1; i < capturedMessages().size(); ++i) EXPECT_EQ(capturedMessages()[i].level, 6) << i;
+  for (std::size_t i = 1; i < capturedMessages().size(); ++i)
+    EXPECT_EQ(capturedMessages()[i].level, 6) << i;
 }
 
 TEST_F(Inference, TurbiditeExampleValues) {
@@ -144,7 +145,8 @@ TEST_F(Inference, DefaultTargetsChangeNothing) {
   EXPECT_EQ(MeanderCalculator::lastMessage, kDefaultTargetsMessage);
   EXPECT_EQ(snapshot(params), before);
   ASSERT_EQ(capturedMessages().size(), 1u);
-  EXPECT_EQ(capturedMessages()[0].text, std::string("    Debug     : ") + kDefaultTargetsMessage + "\n");
+  EXPECT_EQ(capturedMessages()[0].text,
+            std::string("    Debug     : ") + kDefaultTargetsMessage + "\n");
 
   EXPECT_FALSE(MeanderCalculator::computeNexus(&params, &tracer, NexusTargets(), true));
   EXPECT_EQ(MeanderCalculator::lastMessage.rfind(kDefaultTargetsMessage, 0), 0u);

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/parameters/ParameterTable.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "support/MessageCapture.h"
 
+using testing_support::capturedTexts;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
-using testing_support::capturedTexts;
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST(ParametersTable, FreshTableHoldsEveryKeywordInItsKind) {
   int strings = 0, bools = 0, ints = QX_SED_LOAD_CLASSES, reals = 0;
   for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
     SCOPED_TRACE(d.keyword);
-    const bool isInt = d.kind == ondal::ParameterKind::Int, isReal = d.kind == ondal::ParameterKind::Real;
+    const bool isInt = d.kind == ondal::ParameterKind::Int,
+               isReal = d.kind == ondal::ParameterKind::Real;
     EXPECT_EQ(p.getString(d.keyword) != QX_UNDEF_STRING, d.kind == ondal::ParameterKind::String);
     EXPECT_EQ(p.getInt(d.keyword) != QX_UNDEF_INT, isInt);
     EXPECT_EQ(p.getReal(d.keyword) != QX_UNDEF_REAL, isReal);

@@ -172,7 +172,8 @@ TEST(Histogram, ProgressReports) {
 
   // Cumulative: cores, one per class, the complement to 13 classes (never negative), levels.
   for (std::size_t nbCores : {2u, 15u}) {
-    const std::vector<Core> some(cores.begin(), cores.begin() + static_cast<std::ptrdiff_t>(nbCores));
+    const std::vector<Core> some(cores.begin(),
+                                 cores.begin() + static_cast<std::ptrdiff_t>(nbCores));
     Histogram h(0, true, 1);
     h.setProgressCallback(recordProgress);
     g_calls.clear();

@@ -319,12 +319,14 @@ TEST(Proportion, ColumnNamesAndCounts) {
        {"X", "Y", "MIN", "MAX", "A", "B", "Remov.", "Unavail.", "Sand", "Total"}},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(p.columnCount(c.removed, c.unavailable, c.total, c.xy), static_cast<QX_int>(c.titles.size()));
+    ASSERT_EQ(p.columnCount(c.removed, c.unavailable, c.total, c.xy),
+              static_cast<QX_int>(c.titles.size()));
     for (std::size_t i = 0; i < c.titles.size(); ++i)
       EXPECT_EQ(p.columnName(static_cast<QX_int>(i), c.removed, c.unavailable, c.total, c.xy),
                 c.titles[i]);
-    EXPECT_EQ(p.columnName(static_cast<QX_int>(c.titles.size()), c.removed, c.unavailable, c.total, c.xy),
-              "???");
+    EXPECT_EQ(
+        p.columnName(static_cast<QX_int>(c.titles.size()), c.removed, c.unavailable, c.total, c.xy),
+        "???");
   }
 }
 

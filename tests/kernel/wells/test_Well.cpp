@@ -5,25 +5,25 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/network/ChannelPoint.h"
 #include "kernel/cores/Core.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/cores/UserClass.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/network/ChannelPoint.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestDomain.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
-#include "support/MessageCapture.h"
 
 using testing_support::messageLine;
 
 using testing_support::checkText;
 using testing_support::dataPath;
 
+using testing_support::capturedTexts;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
-using testing_support::capturedTexts;
 
 namespace {
 
@@ -117,7 +117,8 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
   EXPECT_TRUE(w1.getPieces().empty());
 
   // Bottom-up units with the families' default grain classes and the samples' ages.
-  expectUnits(*w, {{QX_FACIES_OB, 3, 1.2475, 3}, {QX_FACIES_PB, 10, 4, 5}, {QX_FACIES_SP, 9, 4, 6}});
+  expectUnits(*w,
+              {{QX_FACIES_OB, 3, 1.2475, 3}, {QX_FACIES_PB, 10, 4, 5}, {QX_FACIES_SP, 9, 4, 6}});
   expectUnits(w1, {{QX_FACIES_OB, 3, 2.499165, 3}});
   expectUnits(w2, {{QX_FACIES_PB, 10, 5, 1}, {QX_FACIES_OB, 3, 1.253335, 3}});
   for (const Well* piece : {static_cast<const Well*>(w.get()), &w1, &w2}) {
@@ -134,7 +135,8 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
   ASSERT_TRUE(w->fillCore(&back));
   EXPECT_EQ(back.location(), Point2D(10, 20));
   EXPECT_NEAR(back.topElevation(), 48.0, 1e-9);
-  expectSamples(back, {{QX_FACIES_SP, 44, "SP"}, {QX_FACIES_PB, 40, "PB"}, {QX_FACIES_OB, 38.7525, "OB"}});
+  expectSamples(
+      back, {{QX_FACIES_SP, 44, "SP"}, {QX_FACIES_PB, 40, "PB"}, {QX_FACIES_OB, 38.7525, "OB"}});
   ASSERT_TRUE(w2.fillCore(&back));
   EXPECT_NEAR(back.topElevation(), 36.25333, 1e-5);
   expectSamples(back, {{QX_FACIES_OB, 35, "OB"}, {QX_FACIES_PB, 30, "PB"}});
@@ -151,7 +153,8 @@ TEST_F(WellFromCore, VerticalWellIsOneWellWithoutPieces) {
   EXPECT_EQ(w->getName(), "V");
   EXPECT_TRUE(w->getPieces().empty());
   // The undefined bottom sample is trimmed; the well sits at the node nearest its head.
-  expectUnits(*w, {{QX_FACIES_CL, 13, 3.25, 7}, {QX_FACIES_OB, 3, 1.5, 10}, {QX_FACIES_PB, 10, 2.5, 12}});
+  expectUnits(
+      *w, {{QX_FACIES_CL, 13, 3.25, 7}, {QX_FACIES_OB, 3, 1.5, 10}, {QX_FACIES_PB, 10, 2.5, 12}});
   EXPECT_EQ(w->getLocation(), Point2D(1000, 2000));
   EXPECT_EQ(w->getPosition(), Point2D(20, 20));
   EXPECT_NEAR(w->getBottom(), 92.75, 1e-9);
@@ -293,7 +296,10 @@ struct FillCase {
 TEST(Well, FillCoreWritesOneSamplePerRun) {
   const std::vector<FillCase> cases = {
       {"thin break taken off the running bottom",
-       {{Facies(QX_FACIES_PB), 1, 4}, {Facies(QX_FACIES_PB), 2, 5}, {Facies(QX_FACIES_OB), 0.005, 6}, {Facies(QX_FACIES_CL), 1, 7}},
+       {{Facies(QX_FACIES_PB), 1, 4},
+        {Facies(QX_FACIES_PB), 2, 5},
+        {Facies(QX_FACIES_OB), 0.005, 6},
+        {Facies(QX_FACIES_CL), 1, 7}},
        {{QX_FACIES_PB, 97, "PB"}, {QX_FACIES_CL, 95.995, "CL"}},
        {10, 13}},
       {"a run of one centimetre is kept",
@@ -301,7 +307,9 @@ TEST(Well, FillCoreWritesOneSamplePerRun) {
        {{QX_FACIES_PB, 99, "PB"}, {QX_FACIES_OB, 98.99, "OB"}},
        {10, 3}},
       {"grain class of the run's lowest unit",
-       {{Facies(QX_FACIES_PB, 3), 1, 0}, {Facies(QX_FACIES_PB, 7), 1, 0}, {Facies(QX_FACIES_MP), 1, 0}},
+       {{Facies(QX_FACIES_PB, 3), 1, 0},
+        {Facies(QX_FACIES_PB, 7), 1, 0},
+        {Facies(QX_FACIES_MP), 1, 0}},
        {{QX_FACIES_PB, 98, "PB"}, {QX_FACIES_MP, 97, "MP"}},
        {7, 2}},
       {"no unit", {}, {}, {}},

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/facies/VCollection.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
-#include "support/MessageCapture.h"
 
 using namespace testing_support;
 

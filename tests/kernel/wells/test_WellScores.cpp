@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "interface/iTracer.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/network/ChannelPoint.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
-#include "support/MessageCapture.h"
 
 using testing_support::checkText;
 
+using testing_support::capturedTexts;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
-using testing_support::capturedTexts;
 
 namespace {
 
@@ -324,7 +324,8 @@ TEST_F(Scores, ForcedAvulsionTraceAndPlugs) {
   bool local = false;
   pb->conditioningScore(Point3D(0, 0, 0), &local, nullptr, nullptr);
   ASSERT_EQ(capturedTexts().size(), 1u);
-  EXPECT_EQ(capturedTexts()[0], std::string(tracePrefix(QX_LEVEL_DEBUG)) + "above_al(1) > CDR*0.975\n");
+  EXPECT_EQ(capturedTexts()[0],
+            std::string(tracePrefix(QX_LEVEL_DEBUG)) + "above_al(1) > CDR*0.975\n");
 
   // A wet plug asks for an avulsion when the switch is on, even under water.
   params.setCondForceAvulsion(false);

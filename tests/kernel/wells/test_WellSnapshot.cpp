@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "interface/iTracer.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/network/ChannelPoint.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/wells/Well.h"
-#include "support/TestWell.h"
 #include "support/MessageCapture.h"
+#include "support/TestWell.h"
 
 using testing_support::messageLine;
 
+using testing_support::capturedTexts;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
-using testing_support::capturedTexts;
 
 namespace {
 
@@ -372,8 +372,9 @@ TEST_F(Snapshot, TruncatedAtEveryByteIsRefused) {
   clearCapturedMessages();
   std::istringstream cut(bytes.substr(0, bytes.size() - 1));
   EXPECT_FALSE(w.readBinary(cut));
-  EXPECT_EQ(capturedTexts(), std::vector<std::string>{messageLine(
-                           QX_LEVEL_ERROR, "Binary well file format not correct for well W1")});
+  EXPECT_EQ(capturedTexts(),
+            std::vector<std::string>{
+                messageLine(QX_LEVEL_ERROR, "Binary well file format not correct for well W1")});
   EXPECT_EQ(w.getName(), "W1");
   EXPECT_EQ(w.getPieces().size(), 2u);
   std::ostringstream out;

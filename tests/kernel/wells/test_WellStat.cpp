@@ -5,25 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/DataFile.h"
 #include "kernel/block/DepositionSet.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/facies/VCollection.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
 #include "kernel/wells/WellStat.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
-#include "support/MessageCapture.h"
 
 using testing_support::checkText;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
 
+using testing_support::capturedTrace;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
-using testing_support::capturedTrace;
 
 namespace {
 

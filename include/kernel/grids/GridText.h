@@ -6,6 +6,12 @@
 #include <string_view>
 #include <vector>
 
+// Node counts per axis that the grid readers accept from a file.
+constexpr int QX_MIN_FILE_NODES = 2;
+constexpr int QX_MAX_FILE_NODES = 5000;
+// Indices are 32-bit: a file may not ask for more nodes than an int counts.
+constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
+
 // Text scanning shared by the grid file readers and writers: they run over millions
 // of lines, so nothing here builds a stream or allocates per line or per value.
 namespace ondal {
@@ -54,30 +60,9 @@ class LineReader {
   std::int64_t _lineNumber = 0;
 };
 
-// The whitespace the grid files separate words with.
-inline bool isBlankChar(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-std::string_view trimBlanks(std::string_view s);
-// The first blank-separated word of a line; empty when there is none.
-std::string_view firstWord(std::string_view s);
-// Blank-separated words of a line.
-std::vector<std::string> lineWords(std::string_view s);
-
-// Stream extraction of the number a text begins with (leading whitespace skipped,
-// trailing characters ignored): "12.5" reads as the integer 12, "3abc" as the real 3.
-// A text without a number, or one beyond the type's range, is refused.
-bool parseLeadingInt(std::string_view text, int& out);
-bool parseLeadingReal(std::string_view text, double& out);
-
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);
 
-// Node counts per axis that the grid readers accept from a file.
-constexpr int QX_MIN_FILE_NODES = 2;
-constexpr int QX_MAX_FILE_NODES = 5000;
-// Indices are 32-bit: a file may not ask for more nodes than an int counts.
-constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
 
 // Node counts read from a file (nz only when threeD), checked before anything is
 // allocated: each within the limits, the total within an int, and the values of the

@@ -6,7 +6,8 @@
 #include "interface/iTracer.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
-#include "kernel/grids/GridFormat.h"
+#include "kernel/foundations/StringUtils.h"
+#include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 
@@ -31,7 +32,7 @@ bool GridReal::readTgx(const std::string& path) {
   auto find = [&](const std::string& keyword) {
     std::string_view line;
     if (!in.findKeyword(keyword, line)) return fail("could not find " + keyword + " keyword");
-    words = ondal::lineWords(line);
+    words = ondal::splitWords(line);
     return true;
   };
   // Word n of the keyword line, counted from 1 (the keyword itself).

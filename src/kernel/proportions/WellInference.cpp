@@ -39,7 +39,8 @@ int groupMode(bool channelized) {
 }
 
 bool inClass(QX_int facies, int mode) {
-  return mode == QX_GROUP_CHANNELIZED ? isChannelizedFacies(facies) : isSandFacies(facies);
+  return mode == QX_GROUP_CHANNELIZED ? ondal::isChannelizedFacies(facies)
+                                      : ondal::isSandFacies(facies);
 }
 
 // a / b, and a NaN of one sign when b is zero, so reports do not vary with the platform.
@@ -142,7 +143,7 @@ class DescendingNonSand {
       if (!(sampleTop > bottom)) break;
       const CoreSample& s = _samples[k];
       const double f = s.getBottomElevation();
-      if (top > f && isNonSandFacies(s.getFacies()))
+      if (top > f && ondal::isNonSandFacies(s.getFacies()))
         total += std::min(top, sampleTop) - std::max(bottom, f);
       sampleTop = f;
     }

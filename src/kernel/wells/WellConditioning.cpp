@@ -5,22 +5,15 @@
 #include <string>
 
 #include "interface/iParameters.h"
-#include "kernel/foundations/Check.h"
+#include "interface/iTracer.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/wells/Well.h"
 
 // The debug trace of a conditioning decision: "Well <name><text>".
 #define wellTrace(text)                                                               \
   do {                                                                                \
     if (debugging()) traceMessage(_tracer, QX_LEVEL_DEBUG, "Well " << _name << text); \
-  } while (0)
-
-// A check whose text is not the expression written: the column's units are plain records.
-#define QX_CHECK_AS(expr, text)                                        \
-  do {                                                                 \
-    if (!(expr)) ::ondal::throwCheckFailure(text, __FILE__, __LINE__); \
   } while (0)
 
 namespace {
@@ -37,7 +30,7 @@ bool Well::isNonErodable(Facies f) {
 }
 
 bool Well::isErodable(Facies f) {
-  return isChannelizedFacies(f.getFamily());
+  return ondal::isChannelizedFacies(f.getFamily());
 }
 
 bool Well::debugging() const {
@@ -78,19 +71,20 @@ Facies Well::conditioningUnit(std::size_t p) const {
   const double d = _settings.channelMaxDepth;
 
   // A non-sand break thinner than the closure limit between sand above and sand below.
-  if (c > 0 && !isSandFacies(unit.getFacies().getFamily()) && p != 0 && unit.getThickness() < c) {
+  if (c > 0 && !ondal::isSandFacies(unit.getFacies().getFamily()) && p != 0 &&
+      unit.getThickness() < c) {
     double sum = unit.getThickness();
     std::size_t k = p + 1;
-    for (; k < _units.size() && !isSandFacies(_units[k].getFacies().getFamily()); ++k)
+    for (; k < _units.size() && !ondal::isSandFacies(_units[k].getFacies().getFamily()); ++k)
       sum += _units[k].getThickness();
     if (k < _units.size()) {
       k = p - 1;
-      while (!isSandFacies(_units[k].getFacies().getFamily())) {
+      while (!ondal::isSandFacies(_units[k].getFacies().getFamily())) {
         sum += _units[k].getThickness();
         if (k == 0) break;
         --k;
       }
-      if (isSandFacies(_units[k].getFacies().getFamily()) && c > sum) return _undefined;
+      if (ondal::isSandFacies(_units[k].getFacies().getFamily()) && c > sum) return _undefined;
     }
   }
 
@@ -260,7 +254,7 @@ void Well::updateOnDeposit(Facies facies, double th, double zdep, double wd,
       const std::vector<DepositionUnit>* units = column ? &column->getUnits() : nullptr;
       if (units != nullptr && !units->empty()) {
         const DepositionUnit* tmpb = &units->back();
-        QX_CHECK_AS(tmpb->facies() == facies, "tmpb->nature() == facies");
+        QX_CHECK_MSG(tmpb->facies() == facies, "tmpb->nature() == facies");
       }
       const double pob = nonErodableShare(column, _zdom);
       if (pob > 0.2) {

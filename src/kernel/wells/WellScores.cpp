@@ -6,18 +6,17 @@
 #include <memory>
 
 #include "interface/iParameters.h"
-#include "kernel/network/ChannelPoint.h"
-#include "kernel/foundations/Check.h"
+#include "interface/iTracer.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/wells/Well.h"
+#include "kernel/wells/WellPoint.h"
 
 namespace {
 
 // OB, WL, DR, PL.
 bool isFineGroup(Facies f) {
-  return isClayFacies(f.getFamily());
+  return ondal::isClayFacies(f.getFamily());
 }
 
 // CSI, CCH, CSII, LV.
@@ -213,18 +212,6 @@ double Well::conditioningScore(const Point3D& location, bool* local, bool* regio
   return 0.0;
 }
 
-void Well::setChannelPoint(ChannelPoint* p) {
-  // Scored first: a failed check leaves both links as they were.
-  const double score = p != nullptr ? channelPointScore(*p) : 1.0;
-  ChannelPoint* old = _channel_point;
-  _channel_point = p;
-  if (old != nullptr && old != p) old->releaseWell(this);
-  if (p == nullptr) return;
-  p->setWellScore(score);
-  p->setWellKind(score > 1 ? 1 : (score < 1 ? 2 : 0));
-  p->setWell(this);
-}
-
 bool Well::blocksAggradation() const {
   return anyOfWellAndPieces(*this, [](const Well& w) {
     bool aggradation = true;
@@ -276,7 +263,7 @@ bool Well::blocksAvulsionHere(int* reason) const {
     const WellUnit& brick = _units[k];
     const double part = std::min(brick.getThickness(), a - b);
     walked += part;
-    if (isSandFacies(brick.getFacies().getFamily())) sand += part;
+    if (ondal::isSandFacies(brick.getFacies().getFamily())) sand += part;
     a = b;
     if (k == 0) break;
     --k;

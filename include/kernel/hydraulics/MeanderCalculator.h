@@ -40,6 +40,10 @@ class MeanderCalculator {
   MeanderCalculator(const MeanderCalculator&) = delete;
   MeanderCalculator& operator=(const MeanderCalculator&) = delete;
 
+  // The objects the relations read, for the callers that read them through the calculator.
+  iParameters* getParameters() const { return _parameters; }
+  iTracer* getTracer() const { return _tracer; }
+
   // Rounding half away from zero through a 32-bit int; a value that has no such int
   // (NaN, an infinity, beyond the range) answers the undefined real 1e30.
   static double roundNearest(double v);

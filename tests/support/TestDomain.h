@@ -9,7 +9,27 @@ class TestDomain : public iDomain, public Grid2DGeom {
   TestDomain(double dx, double dy, int nx, int ny, double referenceElevation = 0.0)
       : Grid2DGeom(dx, dy, nx, ny, 0.0, 0.0), _reference(referenceElevation) {}
 
+  double getRegionalSlope() const override { return QX_UNDEF_REAL; }
+  double getSlopeX() const override { return QX_UNDEF_REAL; }
+  double getSlopeY() const override { return QX_UNDEF_REAL; }
   double getReferenceElevation() const override { return _reference; }
+  double getRotation() const override { return Grid2DGeom::getRotation(); }
+  double getFlowDirection() const override { return QX_UNDEF_REAL; }
+  double getErodibilityCoefficient() const override { return QX_UNDEF_REAL; }
+  double getDx() const override { return Grid2DGeom::getDx(); }
+  double getDy() const override { return Grid2DGeom::getDy(); }
+  int getNx() const override { return Grid2DGeom::getNx(); }
+  int getNy() const override { return Grid2DGeom::getNy(); }
+  GridParams getGridParams() const override { return GridParams(*this); }
+  Point2D localToWorld(const Point2D& p) const override {
+    Point2D q(p.get_abscissa(), p.get_ordinate());
+    return Grid2DGeom::localToWorld(q);
+  }
+  Point2D worldToLocal(const Point2D& p) const override {
+    Point2D q(p.get_abscissa(), p.get_ordinate());
+    return Grid2DGeom::worldToLocal(q);
+  }
+  Point2D cellToLocal(int i, int j) const override { return Grid2DGeom::cellToLocal(i, j); }
   Point2D cellToWorld(int i, int j) const override { return Grid2DGeom::cellToWorld(i, j); }
   Point2D localToGrid(const Point2D& local) const override {
     Point2D p(local.get_abscissa(), local.get_ordinate());

@@ -40,7 +40,8 @@ class MeanderCalculator {
   MeanderCalculator(const MeanderCalculator&) = delete;
   MeanderCalculator& operator=(const MeanderCalculator&) = delete;
 
-  // The objects the relations read, for the callers that read them through the calculator.
+  // The two references, for the objects that read the parameters and report through
+  // the calculator (the block, the channels, the network).
   iParameters* getParameters() const { return _parameters; }
   iTracer* getTracer() const { return _tracer; }
 

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "interface/iDomain.h"
+#include "kernel/block/DepositionSet.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Geometry.h"
+#include "kernel/grids/Grid2D.h"
+
+class DistributionGenerator;
+class MassBalance;
+class MeanderCalculator;
+class SeedGenerator;
+class Topo;
+class iTracer;
+
+// The simulated block: nx by ny columns on a possibly rotated grid, with the flow frame
+// that channel routing reads (regional slope, flow direction, the corners and lines of
+// the domain extended by its margins) and the block-wide deposits. The services it works
+// with are observed, never owned.
+class Domain : public Grid2D<DepositionSet>, public iDomain {
+ public:
+  // Location (x, y) with the reference elevation as z; rotation in degrees.
+  Domain(MeanderCalculator* calculator, SeedGenerator* seedGenerator, MassBalance* massBalance,
+         Topo* flatteningSurface, double dx, double dy, int nx, int ny, const Point2D& location,
+         double rotation, double referenceElevation, std::uint32_t initialAge,
+         Facies initialFacies);
+  Domain(const Domain&) = delete;
+  Domain& operator=(const Domain&) = delete;
+  ~Domain() override = default;
+
+  // The eight neighbour offsets, in the order the route search weighs its candidates:
+  // (-1,-1), (0,-1), (1,-1), (-1,0), (1,0), (-1,1), (0,1), (1,1).
+  static const std::array<Vector2D, 8>& neighbourOffsets();
+
+  // ---- flow frame (Domain.cpp)
+  // Slope in m/m, direction in degrees in the user's frame; the margins are set first.
+  void setRegionalSlope(double slope, double flowDirection);
+  // Local points; a point on the line across the flow through a corner is neither.
+  bool isUpstreamOfMargins(const Point2D& p) const;
+  bool isDownstreamOfMargins(const Point2D& p) const;
+  bool isUpstreamOfGrid(const Point2D& p) const;
+  bool isDownstreamOfGrid(const Point2D& p) const;
+  // Distance from Q1 to Q3.
+  double getFlowLength() const;
+
+  // ---- altered topography, block-wide deposits, tectonics, borders (DomainTopography.cpp)
+  void computeAlteredTopography(double depthScale, DistributionGenerator& perturbation);
+  void depositDraping(double dt, double intensity, std::uint32_t age);
+  void depositWetland(double dt, double fraction, double rate, double factor, std::uint32_t age);
+  void depositLayer(double thickness, Facies facies, std::uint32_t age);
+  void applyTectonics(std::uint32_t iterations);
+  void resetResidualThicknesses();
+  void computeMinBorderElevations();
+  void computeMaxBorderElevations();
+  // Margins given as the largest int mean the block's own.
+  double getExtrapolatedElevation(bool trueSurface, bool withWater, int i, int j, int marginX,
+                                  int marginY, bool withoutSlope) const;
+  double getExtrapolatedErodibility(int i, int j) const;
+  double getMaxDryNeighbourElevation(int i, int j) const;
+
+  // ---- flattening (DomainTopography.cpp)
+  // Offsets every column by the flattening surface above its minimum. False, with an
+  // error and no column changed, when the surface does not match the block node for
+  // node or is undefined somewhere; a surface without values means no flattening.
+  bool applyFlattening();
+
+  // ---- iDomain
+  double getRegionalSlope() const override { return _regionalSlope; }
+  double getSlopeX() const override { return _slopeX; }
+  double getSlopeY() const override { return _slopeY; }
+  double getReferenceElevation() const override { return _location.get_elevation(); }
+  double getRotation() const override { return GridParams::getRotation(); }
+  double getFlowDirection() const override;
+  double getErodibilityCoefficient() const override { return _maxErodibility; }
+  double getDx() const override { return GridParams::getDx(); }
+  double getDy() const override { return GridParams::getDy(); }
+  int getNx() const override { return GridParams::getNx(); }
+  int getNy() const override { return GridParams::getNy(); }
+  GridParams getGridParams() const override { return GridParams(*this); }
+  Point2D cellToWorld(int i, int j) const override { return GridParams::cellToWorld(i, j); }
+  Point2D localToWorld(const Point2D& local) const override;
+  Point2D worldToLocal(const Point2D& world) const override;
+  Point2D cellToLocal(int i, int j) const override { return GridParams::cellToLocal(i, j); }
+  Point2D localToGrid(const Point2D& local) const override;
+  Point2D worldToGrid(const Point2D& world) const override;
+  bool isInside(int i, int j) const override;
+  // The in-place conversions of the geometry stay reachable beside the interface's.
+  using GridParams::localToGrid;
+  using GridParams::worldToGrid;
+
+  // ---- margins and fields
+  QX_int getMarginX() const { return _marginX; }
+  QX_int getMarginY() const { return _marginY; }
+  void setMarginX(QX_int m) { _marginX = m; }
+  void setMarginY(QX_int m) { _marginY = m; }
+  void setMargins(QX_int mx, QX_int my) {
+    _marginX = mx;
+    _marginY = my;
+  }
+  double getCellDiagonal() const { return _cellDiagonal; }
+  double getFlowCosine() const { return _flowCosine; }
+  double getFlowSine() const { return _flowSine; }
+  double getFlowAngle() const { return _flowAngle; }
+  double getMaxErodibility() const { return _maxErodibility; }
+  void setMaxErodibility(double e) { _maxErodibility = e; }
+  double getMeanErodibility() const { return _meanErodibility; }
+  void setMeanErodibility(double e) { _meanErodibility = e; }
+  double getMinBorderWaterSurface() const { return _minBorderWaterSurface; }
+  double getMinBorderAlteredTopography() const { return _minBorderAlteredTopography; }
+  double getMaxBorderWaterSurface() const { return _maxBorderWaterSurface; }
+  double getMaxBorderAlteredTopography() const { return _maxBorderAlteredTopography; }
+  const std::array<double, 8>& getFlowDotProducts() const { return _flowDotProducts; }
+  const Point2D& getUpstreamMarginCorner() const { return _upstreamMarginCorner; }
+  const Point2D& getDownstreamMarginCorner() const { return _downstreamMarginCorner; }
+  const Line2D& getUpstreamLine() const { return _upstreamLine; }
+  const Line2D& getDownstreamLine() const { return _downstreamLine; }
+  const Point2D& getUpstreamGridCorner() const { return _upstreamGridCorner; }
+  const Point2D& getDownstreamGridCorner() const { return _downstreamGridCorner; }
+  const Point2D& getQ1() const { return _q1; }
+  const Point2D& getQ2() const { return _q2; }
+  const Point2D& getQ3() const { return _q3; }
+  const Point2D& getQ4() const { return _q4; }
+  MeanderCalculator* getCalculator() const { return _calculator; }
+  iTracer* getTracer() const { return _tracer; }
+  SeedGenerator* getSeedGenerator() const { return _seedGenerator; }
+  MassBalance* getMassBalance() const { return _massBalance; }
+  Topo* getFlatteningSurface() const { return _flatteningSurface; }
+
+ private:
+  // Column reads without the grid's checks, for loops that stay inside.
+  const DepositionSet& column(int i, int j) const {
+    return _first_element[static_cast<std::size_t>(i) +
+                          static_cast<std::size_t>(j) * static_cast<std::size_t>(_nx)];
+  }
+  template <class Value>
+  double extrapolate(const Value& value, int i, int j, int marginX, int marginY, bool clamp,
+                     double low, double high) const;
+
+  QX_int _marginX = QX_UNDEF_INT;
+  QX_int _marginY = QX_UNDEF_INT;
+  double _cellDiagonal = 0.0;
+  double _regionalSlope = QX_UNDEF_REAL;
+  double _flowCosine = QX_UNDEF_REAL;
+  double _flowSine = QX_UNDEF_REAL;
+  double _slopeX = QX_UNDEF_REAL;
+  double _slopeY = QX_UNDEF_REAL;
+  double _maxErodibility = QX_UNDEF_REAL;
+  double _meanErodibility = QX_UNDEF_REAL;
+  double _flowAngle = QX_UNDEF_REAL;
+  double _minBorderWaterSurface = QX_UNDEF_REAL;
+  double _minBorderAlteredTopography = QX_UNDEF_REAL;
+  double _maxBorderWaterSurface = QX_LOWEST_REAL;
+  double _maxBorderAlteredTopography = QX_LOWEST_REAL;
+  std::array<double, 8> _flowDotProducts{};
+  Point2D _upstreamMarginCorner;
+  Point2D _downstreamMarginCorner;
+  Line2D _upstreamLine{Point2D(0.0, 0.0), Vector2D(1.0, 0.0)};
+  Line2D _downstreamLine{Point2D(0.0, 0.0), Vector2D(1.0, 0.0)};
+  Point2D _upstreamGridCorner;
+  Point2D _downstreamGridCorner;
+  Point2D _q1;
+  Point2D _q2;
+  Point2D _q3;
+  Point2D _q4;
+  MeanderCalculator* _calculator;     // not owned
+  iTracer* _tracer;                   // not owned: the calculator's
+  SeedGenerator* _seedGenerator;      // not owned
+  MassBalance* _massBalance;          // not owned
+  Topo* _flatteningSurface;           // not owned; may hold no values
+};

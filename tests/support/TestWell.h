@@ -22,7 +22,7 @@ class TestWell : public Well {
     for (const WellUnit& u : bottomUp) _zt += u.getThickness();
   }
   // The well's side of a link, as the scoring will make it.
-  void linkChannelPoint(ChannelPoint* p) { _channel_point = p; }
+  void linkChannelPoint(WellPoint* p) { _channel_point = p; }
 };
 
 namespace testing_support {

@@ -13,3 +13,10 @@ namespace ondal {
   do {                                                                  \
     if (!(expr)) ::ondal::throwCheckFailure(#expr, __FILE__, __LINE__); \
   } while (0)
+
+// A check that raises its own text instead of the expression written: an index
+// check that names its bound only, or a check on a plain record's field.
+#define QX_CHECK_MSG(expr, text)                                       \
+  do {                                                                 \
+    if (!(expr)) ::ondal::throwCheckFailure(text, __FILE__, __LINE__); \
+  } while (0)

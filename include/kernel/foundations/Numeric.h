@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ondal {
 
@@ -30,5 +31,14 @@ std::string formatDefault(double v);
 
 // Parses a whole word as a real (strtod rules, no trailing garbage); false otherwise.
 bool parseReal(const std::string& s, double& out);
+// Parses a whole word as a decimal integer: "0.60" or "14abc" is none; false beyond range.
+bool parseInteger(const std::string& s, long long& out);
+
+// Stream extraction of the number a text begins with (leading whitespace skipped,
+// trailing characters ignored): "12.5" reads as the integer 12, "3abc" as the real 3.
+// A text without a number, or one beyond the type's range, is refused. No stream
+// is built: the grid readers parse millions of values with these.
+bool parseLeadingInt(std::string_view text, int& out);
+bool parseLeadingReal(std::string_view text, double& out);
 
 }  // namespace ondal

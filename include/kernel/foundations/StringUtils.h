@@ -8,13 +8,21 @@ namespace ondal {
 
 // The whitespace every kernel text reader trims: blank, tab, carriage return, line feed.
 inline constexpr const char* QX_BLANKS = " \t\r\n";
+inline bool isBlankChar(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
+// The text without its leading and trailing blanks, as a view into it: the grid
+// readers trim millions of lines and allocate for none of them.
+std::string_view trimBlanks(std::string_view s);
 std::string trim(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
 // Splits at runs of blanks and tabs (and CR/LF), dropping empty tokens.
 std::vector<std::string> splitWords(std::string_view s);
+// The first blank-separated word; empty when there is none.
+std::string_view firstWord(std::string_view s);
 // Splits at each occurrence of sep, keeping empty fields.
 std::vector<std::string> splitFields(std::string_view s, char sep);
 

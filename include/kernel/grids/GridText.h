@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/foundations/StringUtils.h"
+
 // Text scanning shared by the grid file readers and writers: they run over millions
 // of lines, so nothing here builds a stream or allocates per line or per value.
 namespace ondal {
@@ -45,22 +47,6 @@ class LineReader {
   bool _readError = false;
   std::int64_t _lineNumber = 0;
 };
-
-// The whitespace the grid files separate words with.
-inline bool isBlankChar(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-std::string_view trimBlanks(std::string_view s);
-// The first blank-separated word of a line; empty when there is none.
-std::string_view firstWord(std::string_view s);
-// Blank-separated words of a line.
-std::vector<std::string> lineWords(std::string_view s);
-
-// Stream extraction of the number a text begins with (leading whitespace skipped,
-// trailing characters ignored): "12.5" reads as the integer 12, "3abc" as the real 3.
-// A text without a number, or one beyond the type's range, is refused.
-bool parseLeadingInt(std::string_view text, int& out);
-bool parseLeadingReal(std::string_view text, double& out);
 
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);

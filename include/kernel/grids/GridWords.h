@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/grids/GridText.h"
 

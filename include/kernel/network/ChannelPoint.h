@@ -1,27 +1,25 @@
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "interface/iChannelPoint.h"
 #include "kernel/foundations/Geometry.h"
-#include "kernel/foundations/LinkedElement1D.h"
 #include "kernel/network/Flow.h"
+#include "kernel/wells/WellPoint.h"
 
 class Domain;
 class GridParams;
 class MeanderCalculator;
-class Well;
 class iDomain;
 
 // One point of a channel's centerline: its position and elevation linked to the previous
-// and next points, the channel's hydraulic state there, the geometry the channel computes
-// for it, and the conditioning well linked to it with the score and kind that well gives
-// it. The well link is mutual and owns nothing; whichever side drops it tells the other.
-// The channel that holds the chain owns its points and relinks it.
-class ChannelPoint : public iChannelPoint, public LinkedElement1D<Point3D> {
+// and next points (the LinkedElement1D<Point3D> of its well side), the channel's hydraulic
+// state there and the geometry the channel computes for it. Its well side (WellPoint) holds
+// the conditioning well linked to it with the score and kind that well gives it. The
+// channel that holds the chain owns its points and relinks it.
+class ChannelPoint : public iChannelPoint, public WellPoint {
  public:
   // A point outside any chain, with no calculator and an empty flow.
   explicit ChannelPoint(const Point3D& p);
@@ -38,8 +36,8 @@ class ChannelPoint : public iChannelPoint, public LinkedElement1D<Point3D> {
                ChannelPoint* next);
   ChannelPoint(const ChannelPoint&) = delete;
   ChannelPoint& operator=(const ChannelPoint&) = delete;
-  // Unlinks the well; the neighbours' links are the channel's to mend.
-  ~ChannelPoint() override;
+  // The well side unlinks the well; the neighbours' links are the channel's to mend.
+  ~ChannelPoint() override = default;
 
   // ---- iChannelPoint
   double getX() const override { return _x; }
@@ -112,20 +110,7 @@ class ChannelPoint : public iChannelPoint, public LinkedElement1D<Point3D> {
   // from other to this point; 0 at other's place.
   double directionalDistance(const Point2D& other, double a, double b) const;
 
-  // ---- well
-  // Above 1 the well attracts the channel, below 1 it repels it, 1 is neutral.
-  double getWellScore() const { return _wellScore; }
-  void setWellScore(double score) { _wellScore = score; }
-  // 0 no effect, 1 attraction, 2 repulsion.
-  std::int32_t getWellKind() const { return _wellKind; }
-  void setWellKind(std::int32_t kind) { _wellKind = kind; }
-  Well* getWell() const { return _well; }
-  // Records the well; a different well held before is unlinked (Well::setChannelPoint(null)).
-  void setWell(Well* well);
-  // The point's side of a well going away: forgotten only when it is still its well.
-  void releaseWell(const Well* well) {
-    if (_well == well) _well = nullptr;
-  }
+  // ---- well (score, kind and the linked well are the well side's)
   // Unlinks the well; the point is neutral again (score 1, kind 0).
   void clearWell();
 
@@ -143,9 +128,6 @@ class ChannelPoint : public iChannelPoint, public LinkedElement1D<Point3D> {
   double _curvAbscissa = 0.0;
   Vector2D _normal{0.0, 1.0};  // until the channel sets it
   double _lastRaise = 0.0;     // 0 after a lowering
-  double _wellScore = 0.0;
-  Well* _well = nullptr;  // observed
-  std::int32_t _wellKind = 0;
   MeanderCalculator* _calculator = nullptr;  // not owned
 };
 

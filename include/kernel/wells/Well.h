@@ -10,12 +10,12 @@
 #include "kernel/foundations/Geometry.h"
 #include "kernel/facies/VCollection.h"
 
-class ChannelPoint;
 class Core;
 class GridParams;
 class Parameters;
 class Tracer;
 class UserClassList;
+class WellPoint;
 class WellStat;
 class iDomain;
 class iParameters;
@@ -96,8 +96,8 @@ class Well : public WellUnitCollection {
   ~Well() override;
 
   // The first piece of a new well with its other pieces, or null (with one error message
-  // when the well is refused). The caller owns the result; the domain is the block, which
-  // gives both its grid queries and its grid geometry.
+  // when the well is refused); in WellBuild.cpp. The caller owns the result; the domain is
+  // the block, which gives both its grid queries and its grid geometry.
   template <class Domain>
   static Well* createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
                               const Core* core, const UserClassList& classes,
@@ -165,7 +165,7 @@ class Well : public WellUnitCollection {
   bool is_wet() const { return _wet; }
   void setWet(bool wet) { _wet = wet; }
   Well* getParent() const { return _parent; }
-  ChannelPoint* getChannelPoint() const { return _channel_point; }
+  WellPoint* getChannelPoint() const { return _channel_point; }
   const WellConditioningSettings& getSettings() const { return _settings; }
   Parameters* getParameters() const { return _params; }
   Tracer* getTracer() const { return _tracer; }
@@ -178,7 +178,8 @@ class Well : public WellUnitCollection {
   // Position, extent and state; detail 0 or less adds the active brick, 1 or more every unit.
   std::string describe(int detail) const;
 
-  // ---- channel-point scores, requests and snapshots (WellScores.cpp, WellSnapshot.cpp)
+  // ---- channel-point scores, requests and snapshots (WellScores.cpp, WellSnapshot.cpp;
+  // the link to the point in WellLink.cpp)
   // 0 below lim1, 1 above lim2, linear between; with equal limits 1 from them on.
   static double ramp(double x, double lim1, double lim2);
   // Migration factor of a channel point at p (its elevation is p's): above 1 attracts.
@@ -188,7 +189,7 @@ class Well : public WellUnitCollection {
   double conditioningScore(const Point3D& location, bool* local, bool* regional,
                            bool* aggradation) const;
   // Links the point (or none) and gives it its score and kind; each side unlinks the other.
-  void setChannelPoint(ChannelPoint* p);
+  void setChannelPoint(WellPoint* p);
   // The flags at the well itself, for the well and its pieces.
   bool blocksAggradation() const;
   bool requestsLocalAvulsion() const;
@@ -227,7 +228,7 @@ class Well : public WellUnitCollection {
   Point2D _cell;
   std::vector<std::unique_ptr<Well>> _pieces;
   Well* _parent = nullptr;
-  ChannelPoint* _channel_point = nullptr;
+  WellPoint* _channel_point = nullptr;
   Facies _undefined;
   Facies _splay;
   bool _wet = false;

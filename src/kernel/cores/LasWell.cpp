@@ -1,7 +1,6 @@
 #include "kernel/cores/LasWell.h"
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,17 +25,6 @@ constexpr double QX_LAS_VALUE_TOLERANCE = 1e-6;
 
 // A LAS header line puts a period between the mnemonic and the rest.
 constexpr char QX_LAS_SEPARATOR = '.';
-
-// Standard stream extraction of the number a word begins with ("3.5", "12abc");
-// false for a word without leading digits.
-bool leadingNumber(const std::string& word, double& value) {
-  std::istringstream is(word);
-  double v = 0.0;
-  is >> v;
-  if (is.fail() || is.bad()) return false;
-  value = v;
-  return true;
-}
 
 }  // namespace
 
@@ -80,25 +68,6 @@ std::vector<std::string> readLasCurveNames(InDataFile& file) {
 }
 
 }  // namespace ondal
-
-// ---------------------------------------------------------------- the import
-
-bool Core::importLasWell(const std::string& logPath, const std::string& trajectoryPath) {
-  clearSamples();
-  // A LAS well carries value texts, never standard facies codes.
-  _standard_facies = false;
-  if (logPath.empty() || trajectoryPath.empty()) {
-    _error = "Cannot import LAS well: facies and trajectory files must be defined";
-    return false;
-  }
-  LasWellLog log;
-  if (!readLasLog(logPath, log)) {
-    clearSamples();
-    _standard_facies = false;
-    return false;
-  }
-  return readTrajectory(trajectoryPath, log);
-}
 
 bool Core::readLasHeader(InDataFile& file, LasWellLog& log) {
   const std::string& path = file.getFileName();
@@ -174,7 +143,7 @@ bool Core::readLasValue(const InDataFile& file, int column, char delimiter, doub
     return lineFail("Error: attribute is not a valid string in file ");
   // A word that is no number cannot be told from the null value.
   double value = 0.0;
-  if (!leadingNumber(word, value)) return lineFail("Error: value is not a number in file ");
+  if (!ondal::parseLeadingReal(word, value)) return lineFail("Error: value is not a number in file ");
 
   if (std::fabs(value - nullValue) <= QX_LAS_VALUE_TOLERANCE) {
     const FaciesFamily& undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);

@@ -126,6 +126,24 @@ bool readWellName(const std::string& path, const std::string& defaultName, std::
 
 // ---------------------------------------------------------------- reading
 
+// A LAS well: the log's samples, placed along the trajectory.
+bool Core::importLasWell(const std::string& logPath, const std::string& trajectoryPath) {
+  clearSamples();
+  // A LAS well carries value texts, never standard facies codes.
+  _standard_facies = false;
+  if (logPath.empty() || trajectoryPath.empty()) {
+    _error = "Cannot import LAS well: facies and trajectory files must be defined";
+    return false;
+  }
+  LasWellLog log;
+  if (!readLasLog(logPath, log)) {
+    clearSamples();
+    _standard_facies = false;
+    return false;
+  }
+  return readTrajectory(trajectoryPath, log);
+}
+
 bool Core::readWellFile(const std::string& fileName, const std::string& trajectoryFileName) {
   switch (detectWellFileFormat(fileName)) {
     case QX_WELL_FORMAT_OWN:

@@ -124,32 +124,22 @@ QX_int number_of_facies() {
   return FaciesRegistry::instance().number_of_facies();
 }
 
-// The check's text names the bound only; a negative index fails it too.
-void checkFamily(QX_int family, int line) {
-  if (family < 0 || !(family < number_of_facies()))
-    ondal::throwCheckFailure("family < number_of_facies()", __FILE__, line);
-}
-
-void checkGrainClass(QX_int gr, int line) {
-  if (gr < 0 || !(gr < QY_NB_CLASS_GR))
-    ondal::throwCheckFailure("gr < QY_NB_CLASS_GR", __FILE__, line);
-}
-
 std::uint8_t pack(QX_int family, QX_int gr) {
   return static_cast<std::uint8_t>(((gr & 0x0F) << 4) | (family & 0x0F));
 }
 
 }  // namespace
 
+// The checks' texts name the bound only; a negative index fails them too.
 Facies::Facies(QX_int family) {
-  checkFamily(family, __LINE__);
+  QX_CHECK_MSG(family >= 0 && family < number_of_facies(), "family < number_of_facies()");
   const QX_int gr = std::min<QX_int>(getFamilyInfo(family)._grain_class, 15);
   _code = pack(family, gr);
 }
 
 Facies::Facies(QX_int family, QX_int gr) {
-  checkFamily(family, __LINE__);
-  checkGrainClass(gr, __LINE__);
+  QX_CHECK_MSG(family >= 0 && family < number_of_facies(), "family < number_of_facies()");
+  QX_CHECK_MSG(gr >= 0 && gr < QY_NB_CLASS_GR, "gr < QY_NB_CLASS_GR");
   _code = pack(family, gr);
 }
 

@@ -1,8 +1,5 @@
 #include "kernel/facies/FaciesColorMap.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
@@ -14,17 +11,6 @@ const ColorRGB QX_WHITE(1.0, 1.0, 1.0);
 
 ColorRGB scaled(const ColorRGB& c, double s) {
   return ColorRGB(c.red() * s, c.green() * s, c.blue() * s);
-}
-
-// The whole word as a decimal integer; a word such as "0.60" or "14abc" is not one.
-bool parseCount(const std::string& word, long long& out) {
-  if (word.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(word.c_str(), &end, 10);
-  if (end == word.c_str() || *end != '\0' || errno == ERANGE) return false;
-  out = v;
-  return true;
 }
 
 // The first three blank-separated words of a colour line, each a whole real.
@@ -40,12 +26,6 @@ bool parseColor(const std::string& line, ColorRGB& out) {
 }
 
 }  // namespace
-
-// The index checks raise the text of their bound for a negative index as well.
-#define QX_CHECK_INDEX(ok, text)                                     \
-  do {                                                               \
-    if (!(ok)) ::ondal::throwCheckFailure(text, __FILE__, __LINE__); \
-  } while (0)
 
 FaciesColorMap::FaciesColorMap(bool empty) {
   if (!empty) setDefaults();
@@ -101,12 +81,12 @@ bool FaciesColorMap::removeFacies(QX_int i) {
 }
 
 ColorRGB& FaciesColorMap::getFaciesColor(QX_int i) {
-  QX_CHECK_INDEX(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
   return _map[static_cast<std::size_t>(i)].color;
 }
 
 const ColorRGB& FaciesColorMap::getFaciesColor(QX_int i) const {
-  QX_CHECK_INDEX(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
   return _map[static_cast<std::size_t>(i)].color;
 }
 
@@ -123,12 +103,12 @@ const ColorRGB& FaciesColorMap::getFaciesColor(const std::string& abbreviation) 
 }
 
 const std::string& FaciesColorMap::getFaciesName(QX_int i) const {
-  QX_CHECK_INDEX(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
   return _map[static_cast<std::size_t>(i)].name;
 }
 
 const std::string& FaciesColorMap::getFaciesFullName(QX_int i) const {
-  QX_CHECK_INDEX(i >= 0 && i < (QX_int)_full_names.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < (QX_int)_full_names.size(), "i < (QX_int)_map.size()");
   return _full_names[static_cast<std::size_t>(i)];
 }
 
@@ -159,7 +139,7 @@ bool FaciesColorMap::removeGrainClass(QX_int i) {
 }
 
 const std::string& FaciesColorMap::getGrainClassName(QX_int i) const {
-  QX_CHECK_INDEX(i >= 0 && i < (QX_int)_grmap.size(), "i >= 0 && i < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(i >= 0 && i < (QX_int)_grmap.size(), "i >= 0 && i < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(i)].name;
 }
 
@@ -170,12 +150,12 @@ std::vector<std::string> FaciesColorMap::getGrainClassNames() const {
 }
 
 ColorRGB& FaciesColorMap::getGrainColor(QX_int gr) {
-  QX_CHECK_INDEX(gr >= 0 && gr < (QX_int)_grmap.size(), "gr >= 0 && gr < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(gr >= 0 && gr < (QX_int)_grmap.size(), "gr >= 0 && gr < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(gr)].color;
 }
 
 const ColorRGB& FaciesColorMap::getGrainColor(QX_int gr) const {
-  QX_CHECK_INDEX(gr >= 0 && gr < (QX_int)_grmap.size(), "gr >= 0 && gr < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(gr >= 0 && gr < (QX_int)_grmap.size(), "gr >= 0 && gr < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(gr)].color;
 }
 
@@ -266,7 +246,7 @@ bool FaciesColorMap::readColorMapFile(const std::string& path, std::string& aler
   std::string line;
   while (in.readLine(line)) {
     const auto words = ondal::splitWords(line);
-    if (!words.empty() && parseCount(words[0], count)) break;
+    if (!words.empty() && ondal::parseInteger(words[0], count)) break;
   }
   const long long nb = static_cast<long long>(_map.size());
   if (count < 0 || count != nb) {

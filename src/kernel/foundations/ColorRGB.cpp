@@ -4,8 +4,6 @@
 #include <istream>
 #include <ostream>
 
-#include "kernel/foundations/DataFile.h"
-
 std::string ColorRGB::toString() const {
   char buf[96];
   std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", _r, _g, _b);
@@ -20,8 +18,4 @@ std::istream& operator>>(std::istream& is, ColorRGB& c) {
 
 std::ostream& operator<<(std::ostream& os, const ColorRGB& c) {
   return os << c.toString();
-}
-
-void OutDataFile::writeColor(const ColorRGB& colour) {
-  *this << colour.toString() << std::endl;
 }

@@ -3,8 +3,10 @@
 #include <iomanip>
 #include <sstream>
 
+#include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/FileReplace.h"
+#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 
 using ondal::trim;
@@ -56,11 +58,9 @@ bool InDataFile::readLine(std::string& line) {
   line.clear();
   while (good()) {
     if (!std::getline(static_cast<std::ifstream&>(*this), _raw)) break;
-    const auto b = _raw.find_first_not_of(ondal::QX_BLANKS);
-    if (b == std::string::npos) continue;
-    if (_raw[b] == _comment) continue;
-    const auto e = _raw.find_last_not_of(ondal::QX_BLANKS);
-    line.assign(_raw, b, e - b + 1);
+    const std::string_view t = ondal::trimBlanks(_raw);
+    if (t.empty() || t.front() == _comment) continue;
+    line.assign(t);
     _currentLine = line;
     return true;
   }
@@ -114,7 +114,16 @@ std::string skipTo(const std::string& text, const std::string& set) {
   return p == std::string::npos ? std::string() : text.substr(p);
 }
 
-// Standard stream extraction, assigned only on success.
+// Standard stream extraction, assigned only on success; the numbers that have
+// their own parser take it.
+bool extract(const std::string& text, int& out) {
+  return ondal::parseLeadingInt(text, out);
+}
+
+bool extract(const std::string& text, double& out) {
+  return ondal::parseLeadingReal(text, out);
+}
+
 template <class T>
 bool extract(const std::string& text, T& out) {
   std::istringstream is(text);
@@ -274,6 +283,10 @@ void OutDataFile::writeCell(const std::string& text, int width) {
 
 void OutDataFile::writeLine(const std::string& text) {
   *this << text << std::endl;
+}
+
+void OutDataFile::writeColor(const ColorRGB& colour) {
+  *this << colour.toString() << std::endl;
 }
 
 void OutDataFile::writeSection(const std::string& name) {

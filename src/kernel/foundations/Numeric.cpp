@@ -1,6 +1,7 @@
 #include "kernel/foundations/Numeric.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -74,6 +75,87 @@ bool parseReal(const std::string& s, double& out) {
   errno = 0;
   const double v = std::strtod(b, &e);
   if (e == b || *e != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool parseInteger(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (end == s.c_str() || *end != '\0' || errno == ERANGE) return false;
+  out = v;
+  return true;
+}
+
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::size_t skipSpace(std::string_view s) {
+  std::size_t p = 0;
+  while (p < s.size() && isSpace(s[p])) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool parseLeadingInt(std::string_view text, int& out) {
+  std::size_t p = skipSpace(text);
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  const std::size_t digits = p;
+  long long v = 0;
+  while (p < text.size() && isDigit(text[p])) {
+    v = v * 10 + (text[p++] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (p == digits) return false;
+  if (negative) v = -v;
+  if (v < INT_MIN || v > INT_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool parseLeadingReal(std::string_view text, double& out) {
+  std::size_t p = skipSpace(text);
+  const std::size_t start = p;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  std::size_t mantissa = 0;
+  while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
+  if (p < text.size() && text[p] == '.') {
+    ++p;
+    while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
+  }
+  if (mantissa == 0) return false;
+  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    // A stream takes the exponent mark and then fails without its digits.
+    ++p;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    std::size_t exponent = 0;
+    while (p < text.size() && isDigit(text[p])) ++p, ++exponent;
+    if (exponent == 0) return false;
+  }
+  const char* b = text.data() + start;
+  const char* e = text.data() + p;
+  if (*b == '+') ++b;
+  double v = 0.0;
+  const auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ec == std::errc() && r.ptr == e) {
+    out = v;
+    return true;
+  }
+  // Out of range: overflow fails as in a stream, underflow keeps strtod's tiny value.
+  const std::string copy(b, e);
+  errno = 0;
+  v = std::strtod(copy.c_str(), nullptr);
+  if (std::isinf(v)) return false;
   out = v;
   return true;
 }

@@ -5,32 +5,49 @@
 
 namespace ondal {
 
+std::string_view trimBlanks(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && isBlankChar(s[b])) ++b;
+  std::size_t e = s.size();
+  while (e > b && isBlankChar(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
 std::string trim(std::string_view s) {
-  return trimRight(trimLeft(s));
+  return std::string(trimBlanks(s));
 }
 
 std::string trimLeft(std::string_view s) {
-  const auto b = s.find_first_not_of(QX_BLANKS);
-  return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
+  std::size_t b = 0;
+  while (b < s.size() && isBlankChar(s[b])) ++b;
+  return std::string(s.substr(b));
 }
 
 std::string trimRight(std::string_view s) {
-  const auto e = s.find_last_not_of(QX_BLANKS);
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+  std::size_t e = s.size();
+  while (e > 0 && isBlankChar(s[e - 1])) --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string_view firstWord(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && isBlankChar(s[b])) ++b;
+  std::size_t e = b;
+  while (e < s.size() && !isBlankChar(s[e])) ++e;
+  return s.substr(b, e - b);
 }
 
 std::vector<std::string> splitWords(std::string_view s) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    i = s.find_first_not_of(QX_BLANKS, i);
-    if (i == std::string_view::npos) break;
-    std::size_t e = s.find_first_of(QX_BLANKS, i);
-    if (e == std::string_view::npos) e = s.size();
-    out.emplace_back(s.substr(i, e - i));
-    i = e;
+  std::vector<std::string> words;
+  std::size_t p = 0;
+  while (p < s.size()) {
+    while (p < s.size() && isBlankChar(s[p])) ++p;
+    std::size_t e = p;
+    while (e < s.size() && !isBlankChar(s[e])) ++e;
+    if (e > p) words.emplace_back(s.substr(p, e - p));
+    p = e;
   }
-  return out;
+  return words;
 }
 
 std::vector<std::string> splitFields(std::string_view s, char sep) {

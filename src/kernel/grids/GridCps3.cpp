@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/foundations/Numeric.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 #include "kernel/grids/GridWords.h"
@@ -23,7 +24,7 @@ bool GridReal::readCps3(const std::string& path) {
   auto find = [&](std::string_view keyword) {
     std::string_view line;
     if (!in.findKeyword(keyword, line)) return false;
-    words = ondal::lineWords(line);
+    words = ondal::splitWords(line);
     return true;
   };
   // Word n of the keyword line, counted from 1 (the keyword itself); assigned only when read.

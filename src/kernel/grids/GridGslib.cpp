@@ -2,6 +2,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"

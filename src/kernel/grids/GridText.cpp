@@ -1,12 +1,8 @@
 #include "kernel/grids/GridText.h"
 
-#include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -110,110 +106,6 @@ void LineReader::rewind() {
   _begin = _end = 0;
   _eof = false;
   _readError = false;
-}
-
-// ---------------------------------------------------------------- words
-
-std::string_view trimBlanks(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && isBlankChar(s[b])) ++b;
-  std::size_t e = s.size();
-  while (e > b && isBlankChar(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-std::string_view firstWord(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && isBlankChar(s[b])) ++b;
-  std::size_t e = b;
-  while (e < s.size() && !isBlankChar(s[e])) ++e;
-  return s.substr(b, e - b);
-}
-
-std::vector<std::string> lineWords(std::string_view s) {
-  std::vector<std::string> words;
-  std::size_t p = 0;
-  while (p < s.size()) {
-    while (p < s.size() && isBlankChar(s[p])) ++p;
-    std::size_t e = p;
-    while (e < s.size() && !isBlankChar(s[e])) ++e;
-    if (e > p) words.emplace_back(s.substr(p, e - p));
-    p = e;
-  }
-  return words;
-}
-
-// ---------------------------------------------------------------- numbers
-
-namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-std::size_t skipSpace(std::string_view s) {
-  std::size_t p = 0;
-  while (p < s.size() && isSpace(s[p])) ++p;
-  return p;
-}
-
-}  // namespace
-
-bool parseLeadingInt(std::string_view text, int& out) {
-  std::size_t p = skipSpace(text);
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  const std::size_t digits = p;
-  long long v = 0;
-  while (p < text.size() && isDigit(text[p])) {
-    v = v * 10 + (text[p++] - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (p == digits) return false;
-  if (negative) v = -v;
-  if (v < INT_MIN || v > INT_MAX) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-bool parseLeadingReal(std::string_view text, double& out) {
-  std::size_t p = skipSpace(text);
-  const std::size_t start = p;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-  std::size_t mantissa = 0;
-  while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
-  if (p < text.size() && text[p] == '.') {
-    ++p;
-    while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
-  }
-  if (mantissa == 0) return false;
-  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
-    // A stream takes the exponent mark and then fails without its digits.
-    ++p;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-    std::size_t exponent = 0;
-    while (p < text.size() && isDigit(text[p])) ++p, ++exponent;
-    if (exponent == 0) return false;
-  }
-  const char* b = text.data() + start;
-  const char* e = text.data() + p;
-  if (*b == '+') ++b;
-  double v = 0.0;
-  const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec == std::errc() && r.ptr == e) {
-    out = v;
-    return true;
-  }
-  // Out of range: overflow fails as in a stream, underflow keeps strtod's tiny value.
-  const std::string copy(b, e);
-  errno = 0;
-  v = std::strtod(copy.c_str(), nullptr);
-  if (std::isinf(v)) return false;
-  out = v;
-  return true;
 }
 
 namespace {

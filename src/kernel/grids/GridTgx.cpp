@@ -3,9 +3,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/foundations/Numeric.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/DataFile.h"
-#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 
@@ -30,7 +31,7 @@ bool GridReal::readTgx(const std::string& path) {
   auto find = [&](const std::string& keyword) {
     std::string_view line;
     if (!in.findKeyword(keyword, line)) return fail("could not find " + keyword + " keyword");
-    words = ondal::lineWords(line);
+    words = ondal::splitWords(line);
     return true;
   };
   // Word n of the keyword line, counted from 1 (the keyword itself).

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <sstream>
 
+#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
@@ -102,7 +103,7 @@ bool PointsSet::readFile(const std::string& path) {
   std::string line;
   int read = 0;
   for (int p = 0; p < points && in.readLine(line); ++p) {
-    const std::vector<std::string> words = ondal::lineWords(line);
+    const std::vector<std::string> words = ondal::splitWords(line);
     double xyz[3] = {0.0, 0.0, QX_UNDEF_REAL};
     bool good = words.size() >= fields;
     for (std::size_t f = 0; f < coordinates && good; ++f)

@@ -12,9 +12,8 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
-#include "kernel/wells/Well.h"
 
-ChannelPoint::ChannelPoint(const Point3D& p) : LinkedElement1D<Point3D>(p), _flow(nullptr) {}
+ChannelPoint::ChannelPoint(const Point3D& p) : WellPoint(p), _flow(nullptr) {}
 
 ChannelPoint::ChannelPoint(MeanderCalculator* calculator, const std::vector<double>& fractions,
                            double width, const Point2D& position, ChannelPoint* prev,
@@ -24,7 +23,7 @@ ChannelPoint::ChannelPoint(MeanderCalculator* calculator, const std::vector<doub
 ChannelPoint::ChannelPoint(MeanderCalculator* calculator, const std::vector<double>& fractions,
                            double width, const Point3D& position, ChannelPoint* prev,
                            ChannelPoint* next)
-    : LinkedElement1D<Point3D>(position), _flow(calculator), _calculator(calculator) {
+    : WellPoint(position), _flow(calculator), _calculator(calculator) {
   // Set up before linking: a failed set-up leaves the neighbours as they were.
   initFromNeighbours(width, fractions, prev, next);
   link(prev, next);
@@ -32,7 +31,7 @@ ChannelPoint::ChannelPoint(MeanderCalculator* calculator, const std::vector<doub
 
 ChannelPoint::ChannelPoint(MeanderCalculator* calculator, const ChannelPoint& source,
                            ChannelPoint* prev, ChannelPoint* next)
-    : LinkedElement1D<Point3D>(source),
+    : WellPoint(static_cast<const Point3D&>(source)),
       _localSlope(source._localSlope),
       _meanDepth(source._meanDepth),
       _flow(source._flow, calculator),
@@ -41,13 +40,9 @@ ChannelPoint::ChannelPoint(MeanderCalculator* calculator, const ChannelPoint& so
       _curvAbscissa(source._curvAbscissa),
       _normal(source._normal),
       _lastRaise(source._lastRaise),
-      _wellScore(source._wellScore),
       _calculator(calculator) {
+  setWellScore(source.getWellScore());
   link(prev, next);
-}
-
-ChannelPoint::~ChannelPoint() {
-  setWell(nullptr);
 }
 
 void ChannelPoint::link(ChannelPoint* prev, ChannelPoint* next) {
@@ -89,21 +84,10 @@ void ChannelPoint::initFromNeighbours(double width, const std::vector<double>& f
   }
 }
 
-void ChannelPoint::setWell(Well* well) {
-  // Relinking the same well must keep the well's side of the link.
-  if (_well != nullptr && _well != well) {
-    Well* old = _well;
-    _well = nullptr;
-    // A well already linked elsewhere keeps its newer link.
-    if (old->getChannelPoint() == this) old->setChannelPoint(nullptr);
-  }
-  _well = well;
-}
-
 void ChannelPoint::clearWell() {
   setWell(nullptr);
-  _wellKind = 0;
-  _wellScore = 1.0;
+  setWellKind(0);
+  setWellScore(1.0);
 }
 
 double ChannelPoint::getTrueElevation(const iDomain& domain, bool removeSlope,

@@ -534,10 +534,8 @@ bool Parameters::loadParameters(const std::string& path) {
     const std::string key = ondal::trim(std::string_view(line).substr(0, eq));
     const std::string value = ondal::trim(std::string_view(line).substr(eq + 1));
     if (setString(key, value)) continue;
-    std::istringstream is(value);
     double x = 0.0;
-    is >> x;
-    if (!is.fail() && setValue(key, x)) continue;
+    if (ondal::parseLeadingReal(value, x) && setValue(key, x)) continue;
     return false;  // lines before stay assigned; the caller reports
   }
   return !in.bad();

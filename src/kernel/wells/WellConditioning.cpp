@@ -17,12 +17,6 @@
     if (debugging()) traceMessage(_tracer, QX_LEVEL_DEBUG, "Well " << _name << text); \
   } while (0)
 
-// A check whose text is not the expression written: the column's units are plain records.
-#define QX_CHECK_AS(expr, text)                                        \
-  do {                                                                 \
-    if (!(expr)) ::ondal::throwCheckFailure(text, __FILE__, __LINE__); \
-  } while (0)
-
 namespace {
 
 std::string abbreviation(Facies f) {
@@ -260,7 +254,7 @@ void Well::updateOnDeposit(Facies facies, double th, double zdep, double wd,
       const std::vector<DepositionUnit>* units = column ? &column->getUnits() : nullptr;
       if (units != nullptr && !units->empty()) {
         const DepositionUnit* tmpb = &units->back();
-        QX_CHECK_AS(tmpb->facies() == facies, "tmpb->nature() == facies");
+        QX_CHECK_MSG(tmpb->facies() == facies, "tmpb->nature() == facies");
       }
       const double pob = nonErodableShare(column, _zdom);
       if (pob > 0.2) {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "interface/iParameters.h"
-#include "kernel/network/ChannelPoint.h"
+#include "kernel/wells/WellPoint.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/facies/FaciesGroups.h"
 #include "kernel/parameters/Parameters.h"
@@ -211,18 +211,6 @@ double Well::conditioningScore(const Point3D& location, bool* local, bool* regio
   if (r > CDR * 0.75)
     return 0.5 * r * std::exp(-squared(1.73 * std::fabs(o.across) / (4 * w + along)));
   return 0.0;
-}
-
-void Well::setChannelPoint(ChannelPoint* p) {
-  // Scored first: a failed check leaves both links as they were.
-  const double score = p != nullptr ? channelPointScore(*p) : 1.0;
-  ChannelPoint* old = _channel_point;
-  _channel_point = p;
-  if (old != nullptr && old != p) old->releaseWell(this);
-  if (p == nullptr) return;
-  p->setWellScore(score);
-  p->setWellKind(score > 1 ? 1 : (score < 1 ? 2 : 0));
-  p->setWell(this);
 }
 
 bool Well::blocksAggradation() const {

@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "support/GridTestSupport.h"
+#include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"

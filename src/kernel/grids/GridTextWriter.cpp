@@ -1,0 +1,76 @@
+// The node values of the text grid files, written in a given axis order: the part
+// every text writer shares.
+
+#include <ostream>
+
+#include "interface/iTracer.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/grids/GridAxisOrder.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/GridText.h"
+
+bool GridReal::finishTextFile(OutDataFile& out, const std::string& path, iTracer* tracer,
+                              const std::string& order) const {
+  if (!writeValuesInOrder(out, tracer, order)) {
+    if (out.fail()) setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  if (!out.commit()) {
+    setLastError("Cannot write grid file " + path);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A node as the text writers put it: the grid's undefined text for its undefined value.
+void appendNode(std::string& text, const GridReal& grid, const int node[3]) {
+  double v = QX_UNDEF_REAL;
+  grid.getValue(node[0], node[1], node[2], v);
+  if (v == grid.getUndefinedValue()) {
+    text += grid.getUndefinedText();
+  } else {
+    ondal::appendDefault(text, v);
+  }
+}
+
+}  // namespace
+
+bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer,
+                                  const std::string& order) const {
+  std::string t1, t2, t3;
+  ondal::AxisOrder axes;
+  if (!parseAxisOrder(order, t1, t2, t3) || !ondal::toAxisOrder(t1, t2, t3, axes)) {
+    setLastError("Order string is not valid!");
+    return false;
+  }
+  const int counts[3] = {_nx, _ny, _nz};
+  const int n1 = counts[axes.axis[0]];
+  const int n2 = counts[axes.axis[1]];
+  const int n3 = counts[axes.axis[2]];
+  if (tracer) tracer->progress(-n3);
+
+  // The whole list is built first: a stop asked through progress writes nothing.
+  std::string text;
+  text.reserve(_values.size() * (8 + 8 * _variables.size()));
+  int node[3] = {0, 0, 0};
+  for (int c3 = 0; c3 < n3; ++c3) {
+    node[axes.axis[2]] = axes.ascending[2] ? c3 : n3 - 1 - c3;
+    for (int c2 = 0; c2 < n2; ++c2) {
+      node[axes.axis[1]] = axes.ascending[1] ? c2 : n2 - 1 - c2;
+      for (int c1 = 0; c1 < n1; ++c1) {
+        node[axes.axis[0]] = axes.ascending[0] ? c1 : n1 - 1 - c1;
+        appendNode(text, *this, node);
+        for (const GridReal* extra : _variables) {
+          text += ' ';
+          appendNode(text, *extra, node);
+        }
+        text += '\n';
+      }
+    }
+    if (tracer && !tracer->progress(1)) return false;
+  }
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return !os.fail();
+}

@@ -1,31 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
 #include "kernel/network/ChannelPoint.h"
+#include "support/AllocationCounter.h"
 #include "support/TestHydraulics.h"
 
 // This program counts every allocation, so that the migration's per-point calls can show
 // they make none.
-namespace {
-std::size_t gAllocations = 0;
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using testing_support::gAllocations;
 
 TEST(ChannelPointAllocation, FlowUpdateAndBankErodibilityAllocateNothing) {
   testing_support::Hydraulics h;

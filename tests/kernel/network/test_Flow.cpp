@@ -86,7 +86,7 @@ TEST_F(FlowTest, InitSetsUpTheFlowAndFifteenClasses) {
     ASSERT_TRUE(f.init(50, 2, 1.5, 0.3, 0.004, threeClassLoad()));
     const double c = dense ? 0.1 : 0.01;
     EXPECT_EQ(f.getMeanConcentration(), c);
-    EXPECT_DOUBLE_EQ(f.getSuperElevationFactor(), 50 / (32.373 * c));
+    EXPECT_DOUBLE_EQ(f.getSuperElevationFactor(), dense ? 50 / 3.2373 : 50 / 0.32373);
     EXPECT_EQ(f.getWidth(), 50);
     EXPECT_EQ(f.getMeanThickness(), 2);
     EXPECT_DOUBLE_EQ(f.getMaxThickness(), dense ? 9.0 : 3.0);  // 4.5 and 1.5 x hmean

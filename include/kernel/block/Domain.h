@@ -165,9 +165,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   Point2D _q2;
   Point2D _q3;
   Point2D _q4;
-  MeanderCalculator* _calculator;     // not owned
-  iTracer* _tracer;                   // not owned: the calculator's
-  SeedGenerator* _seedGenerator;      // not owned
-  MassBalance* _massBalance;          // not owned
-  Topo* _flatteningSurface;           // not owned; may hold no values
+  MeanderCalculator* _calculator;  // not owned
+  iTracer* _tracer;                // not owned: the calculator's
+  SeedGenerator* _seedGenerator;   // not owned
+  MassBalance* _massBalance;       // not owned
+  Topo* _flatteningSurface;        // not owned; may hold no values
 };

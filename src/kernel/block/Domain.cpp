@@ -101,12 +101,10 @@ void Domain::setRegionalSlope(double slope, double flowDirection) {
   const Vector2D along(_flowCosine, _flowSine);
   _upstreamLine = Line2D(_upstreamMarginCorner, across);
   _downstreamLine = Line2D(_downstreamMarginCorner, across);
-  const Line2D a(Point2D(_downstreamMarginCorner.get_abscissa(),
-                         _upstreamMarginCorner.get_ordinate()),
-                 along);
-  const Line2D b(Point2D(_upstreamMarginCorner.get_abscissa(),
-                         _downstreamMarginCorner.get_ordinate()),
-                 along);
+  const Line2D a(
+      Point2D(_downstreamMarginCorner.get_abscissa(), _upstreamMarginCorner.get_ordinate()), along);
+  const Line2D b(
+      Point2D(_upstreamMarginCorner.get_abscissa(), _downstreamMarginCorner.get_ordinate()), along);
   // Lines across and along the flow are perpendicular, so each pair meets.
   a.intersect(_upstreamLine, _q1);
   b.intersect(_downstreamLine, _q2);
@@ -133,7 +131,9 @@ bool Domain::isDownstreamOfGrid(const Point2D& p) const {
   return (p - _downstreamGridCorner).dot(Point2D(_flowCosine, _flowSine)) > 0.0;
 }
 
-double Domain::getFlowLength() const { return _q1.distance(_q3); }
+double Domain::getFlowLength() const {
+  return _q1.distance(_q3);
+}
 
 // ---------------------------------------------------------------- iDomain
 

@@ -248,8 +248,8 @@ double Domain::getExtrapolatedErodibility(int i, int j) const {
   return std::max(0.0, extrapolate(value, i, j, _marginX, _marginY, false, 0.0, 0.0));
 }
 
-double Domain::getExtrapolatedElevation(bool trueSurface, bool withWater, int i, int j,
-                                        int marginX, int marginY, bool withoutSlope) const {
+double Domain::getExtrapolatedElevation(bool trueSurface, bool withWater, int i, int j, int marginX,
+                                        int marginY, bool withoutSlope) const {
   const bool sloped = !trueSurface && withoutSlope;
   if (i >= 0 && i < _nx && j >= 0 && j < _ny) {
     const DepositionSet& c = column(i, j);

@@ -6,7 +6,6 @@
 
 #include "kernel/foundations/Constants.h"
 #include "kernel/facies/Facies.h"
-#include "kernel/facies/FaciesGroups.h"
 #include "kernel/foundations/Geometry.h"
 
 class Tracer;

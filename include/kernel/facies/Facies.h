@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "kernel/foundations/ColorRGB.h"
-
-// The kernel's 32-bit signed integer.
-using QX_int = std::int32_t;
+#include "kernel/foundations/Constants.h"
 
 // Bound (exclusive) of the grain-size classes the explicit Facies constructor accepts.
 constexpr QX_int QY_NB_CLASS_GR = 15;

@@ -5,7 +5,6 @@
 
 #include "interface/iTracer.h"
 #include "kernel/foundations/Constants.h"
-#include "kernel/facies/Facies.h"
 
 class Core;
 class CoreSample;

@@ -395,7 +395,7 @@ std::string UserClassList::nameOfValue(double value) const {
 
 // ---------------------------------------------------------------- conversions
 
-bool UserClassList::applyToCore(Tracer* /*tracer*/, Core* core) const {
+bool UserClassList::applyToCore(iTracer* /*tracer*/, Core* core) const {
   QX_CHECK(core != nullptr);
   for (int i = 0; i < core->getNbSamples(); ++i) {
     CoreSample& s = core->getSample(i);

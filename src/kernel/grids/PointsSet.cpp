@@ -8,7 +8,6 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
-#include "kernel/facies/Facies.h"
 #include "kernel/grids/GridText.h"
 
 PointsSet::~PointsSet() = default;

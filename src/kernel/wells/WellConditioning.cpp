@@ -7,8 +7,7 @@
 #include "interface/iParameters.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "interface/iTracer.h"
 #include "kernel/wells/Well.h"
 
 // The debug trace of a conditioning decision: "Well <name><text>".

@@ -9,8 +9,7 @@
 #include "kernel/wells/WellPoint.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "interface/iTracer.h"
 #include "kernel/wells/Well.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "kernel/foundations/BinaryIO.h"
-#include "kernel/foundations/Tracer.h"
+#include "interface/iTracer.h"
 #include "kernel/wells/Well.h"
 
 using ondal::readLE;

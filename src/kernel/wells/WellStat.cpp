@@ -11,7 +11,7 @@
 #include "kernel/foundations/DataFile.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/foundations/Tracer.h"
+#include "interface/iTracer.h"
 #include "kernel/wells/Well.h"
 
 const char* const QX_TOTAL_WELL_STAT = "Total";

@@ -16,6 +16,8 @@ namespace {
 
 // 2 x (2.65 - 1) x 9.81: the super-elevation factor is width / (this x concentration).
 constexpr double kSuperElevationDivisor = 32.373;
+// Classes of the sediment load.
+constexpr std::size_t kClassCount = static_cast<std::size_t>(QY_NB_CLASS_GR);
 // Density of the grains the flows carry.
 constexpr double kGrainDensity = 2.65;
 // The friction factor of the shear velocity, u* = sqrt(0.005) |u|.
@@ -48,7 +50,7 @@ void Flow::setDepthAndCoefficients(double width, double hmean, double u0) {
 
 bool Flow::init(double width, double hmean, double u0, double u1, double cf,
                 const std::vector<double>& fractions) {
-  QX_CHECK(fractions.size() >= static_cast<std::size_t>(QY_NB_CLASS_GR));
+  QX_CHECK(fractions.size() >= kClassCount);
   _cf = cf;
   _cmean = _calculator->defaultSedimentConcentration();
   QX_CHECK(_cmean > 0);
@@ -155,11 +157,11 @@ void Flow::computeConcentrations(int side, bool quick) {
 
 double Flow::medianGrainSize(double z, double fraction, int side) const {
   QX_CHECK(_conc.size() == _grains.size());
-  QX_CHECK(_grains.size() <= static_cast<std::size_t>(QY_NB_CLASS_GR));
+  QX_CHECK(_grains.size() <= kClassCount);
   const double us = shearVelocity(side);
   const double zp = std::max(kLowestHeight, z);
   // Kept on the stack: the profiles call this for every height they sample.
-  std::array<double, QY_NB_CLASS_GR> recorded{};
+  std::array<double, kClassCount> recorded{};
   std::size_t count = 0;
   QX_int first = 0;
   double total = 0.0;

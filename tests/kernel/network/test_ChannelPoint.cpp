@@ -11,6 +11,7 @@
 #include "kernel/block/MassBalance.h"
 #include "kernel/network/ChannelPoint.h"
 #include "support/TestHydraulics.h"
+#include "support/TestSupport.h"
 #include "support/TestWell.h"
 
 using testing_support::Hydraulics;
@@ -111,9 +112,11 @@ TEST_F(ChannelPointTest, FailedSetUpLeavesTheChainAlone) {
   auto b = neighbour(100, 0.003, 4, 2.0, -0.6, 0.008);
   a->setNext(b.get());
   b->setPrev(a.get());
-  EXPECT_THROW(ChannelPoint(&fluvialCalc, std::vector<double>(3, 0.1), 60, Point2D(50, 0),
-                            a.get(), b.get()),
-               std::string);
+  EXPECT_EQ(testing_support::checkText([&] {
+              ChannelPoint(&fluvialCalc, std::vector<double>(3, 0.1), 60, Point2D(50, 0),
+                           a.get(), b.get());
+            }),
+            "fractions.size() >= kClassCount");
   EXPECT_EQ(a->getNext(), b.get());
   EXPECT_EQ(b->getPrev(), a.get());
 }

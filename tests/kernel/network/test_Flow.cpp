@@ -274,6 +274,16 @@ TEST_F(FlowTest, MedianGrainSizeMatchesTheReference) {
   EXPECT_EQ(f.medianGrainSize(1, 0, 0), 0.25);
 }
 
+// The classes and their concentrations go together: a median read before the
+// concentrations of the classes were computed is refused, not read beyond them.
+TEST_F(FlowTest, MedianNeedsTheConcentrationsOfTheClasses) {
+  Flow f(&fluvialCalc);
+  f.init(50, 2, 1, 0, 0.005, threeClassLoad());
+  EXPECT_EQ(checkText([&] { f.medianGrainSize(1, 0.5, 0); }), "_conc.size() == _grains.size()");
+  EXPECT_EQ(checkText([&] { f.init(50, 2, 1, 0, 0.005, std::vector<double>(14, 0.1)); }),
+            "fractions.size() >= kClassCount");
+}
+
 TEST_F(FlowTest, AnExactZeroOfALoadedClassEndsTheMedianScan) {
   // A slow flow: near its top the coarse class underflows to 0, so the scan ends at entry 9
   // and a fraction above 1 counts the nine entries recorded before it (0.625, not 1.0).

@@ -3,17 +3,18 @@
 #include <cstdint>
 
 #include "kernel/foundations/Geometry.h"
+#include "kernel/foundations/LinkedElement1D.h"
 
 class Well;
 
 // The well side of a channel point: its position and elevation, and the conditioning
 // well linked to it with the score and kind that well gives it. The link is mutual and
 // owns nothing; whichever side drops it tells the other. The network's channel point
-// extends it.
-class WellPoint : public Point3D {
+// extends it; the chain links come with the position, so that a channel point has one.
+class WellPoint : public LinkedElement1D<Point3D> {
  public:
   WellPoint() = default;
-  explicit WellPoint(const Point3D& p) : Point3D(p) {}
+  explicit WellPoint(const Point3D& p) : LinkedElement1D<Point3D>(p) {}
   WellPoint(const WellPoint&) = delete;
   WellPoint& operator=(const WellPoint&) = delete;
   ~WellPoint() override;

@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/MassBalance.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/foundations/Tracer.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWell.h"
 
 // This program counts every allocation, so that the column's hot path can show it makes
 // none once its unit vector and the deposit split have grown.
-namespace {
-std::size_t gAllocations = 0;
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using testing_support::gAllocations;
 
 namespace {
 

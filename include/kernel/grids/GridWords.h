@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridText.h"
 
 // The value lists of the GSLIB, plain and CPS-3 files: numbers in any layout of

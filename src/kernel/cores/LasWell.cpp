@@ -29,6 +29,9 @@ constexpr double QX_LAS_VALUE_TOLERANCE = 1e-6;
 // A LAS header line puts a period between the mnemonic and the rest.
 constexpr char QX_LAS_SEPARATOR = '.';
 
+// The version whose well section writes the values of its text items after the colon.
+constexpr double QX_LAS_VERSION_VALUE_AFTER_COLON = 1.2;
+
 }  // namespace
 
 void LasWellLog::resetHeader() {
@@ -46,12 +49,12 @@ void LasWellLog::resetHeader() {
   _y = fresh._y;
 }
 
-namespace ondal {
-
 const std::vector<std::string> QX_LAS_WELL_SECTIONS = {"Well", "WELL", "W"};
 const std::vector<std::string> QX_LAS_PARAMETER_SECTIONS = {"Parameter", "PARAMETER", "P"};
 const std::vector<std::string> QX_LAS_CURVE_SECTIONS = {"Curve", "CURVE", "C"};
 const std::vector<std::string> QX_LAS_DATA_SECTIONS = {"Ascii", "ASCII", "A"};
+
+namespace ondal {
 
 bool findLasSection(InDataFile& file, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
@@ -130,9 +133,6 @@ bool readLasNumber(InDataFile& file, const char* mnemonic, double& value,
   value = number;
   return true;
 }
-
-// The version whose well section writes the values of its text items after the colon.
-constexpr double QX_LAS_VERSION_VALUE_AFTER_COLON = 1.2;
 
 }  // namespace
 
@@ -226,7 +226,7 @@ bool Core::readLasHeader(InDataFile& file, LasWellLog& log) {
   if (!ondal::readLasWellName(file, log._well_name))
     return fail("Error when parsing WELL in file ");
 
-  if (ondal::findLasSection(file, ondal::QX_LAS_PARAMETER_SECTIONS)) {
+  if (ondal::findLasSection(file, QX_LAS_PARAMETER_SECTIONS)) {
     const bool hasX = ondal::readLasNumber(file, "XWELL", log._x);
     const bool hasY = ondal::readLasNumber(file, "YWELL", log._y);
     if (hasX != hasY) return fail("Error when parsing XWELL and YWELL in file ");
@@ -272,11 +272,11 @@ bool Core::readLasLog(const std::string& path, LasWellLog& log) {
 
   InDataFile file(path);
   if (!file.is_open()) return fail("Cannot read well file ");
-  if (!ondal::findLasSection(file, ondal::QX_LAS_WELL_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_WELL_SECTIONS))
     return fail("Error when parsing input file. Well section was not found in file ");
   if (!readLasHeader(file, log)) return false;
 
-  if (!ondal::findLasSection(file, ondal::QX_LAS_CURVE_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_CURVE_SECTIONS))
     return fail("Error when parsing input file. Curve section was not found in file ");
   int depthColumn = 0;
   int attributeColumn = 0;
@@ -301,7 +301,7 @@ bool Core::readLasLog(const std::string& path, LasWellLog& log) {
       depthColumn > 0 ? curves[static_cast<std::size_t>(depthColumn) - 1]._unit : std::string();
   if (!ondal::checkLasDepthUnit(depthUnit, log._start_unit, unitMessage)) return fail(unitMessage);
 
-  if (!ondal::findLasSection(file, ondal::QX_LAS_DATA_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_DATA_SECTIONS))
     return fail("Error when parsing input file. Ascii section was not found in file ");
 
   auto lineFail = [this, &path](const std::string& message, const std::string& line) {

@@ -110,11 +110,11 @@ bool holdsNulInFirstBytes(const std::string& path) {
 int detectWellFileFormat(const std::string& path) {
   InDataFile f(path);
   if (!f.is_open()) return QX_WELL_FORMAT_UNKNOWN;
-  if (!ondal::findLasSection(f, ondal::QX_LAS_DATA_SECTIONS)) return QX_WELL_FORMAT_UNKNOWN;
+  if (!ondal::findLasSection(f, QX_LAS_DATA_SECTIONS)) return QX_WELL_FORMAT_UNKNOWN;
   f._separator = '=';
   if (ondal::findLasSection(f, {"Version", "VERSION", "V"}) &&
-      ondal::findLasSection(f, ondal::QX_LAS_WELL_SECTIONS) &&
-      ondal::findLasSection(f, ondal::QX_LAS_CURVE_SECTIONS))
+      ondal::findLasSection(f, QX_LAS_WELL_SECTIONS) &&
+      ondal::findLasSection(f, QX_LAS_CURVE_SECTIONS))
     return QX_WELL_FORMAT_LAS;
   return f.hasKeyword("X_WELL") ? QX_WELL_FORMAT_OWN : QX_WELL_FORMAT_UNKNOWN;
 }

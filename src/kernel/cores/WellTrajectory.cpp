@@ -86,11 +86,11 @@ bool Core::readTrajectory(const std::string& path, const LasWellLog& log) {
   std::string startUnit;
   double elevation = 0.0;
   char delimiter = 0;
-  if (ondal::findLasSection(file, ondal::QX_LAS_WELL_SECTIONS)) {
+  if (ondal::findLasSection(file, QX_LAS_WELL_SECTIONS)) {
     LasWellLog header;
     if (!readLasHeader(file, header)) return false;
     if (!headersAgree(log, header)) return fail("Error: LAS headers do not match in ");
-    if (!ondal::findLasSection(file, ondal::QX_LAS_CURVE_SECTIONS))
+    if (!ondal::findLasSection(file, QX_LAS_CURVE_SECTIONS))
       return fail("Error when parsing input file. Curve section was not found in file ");
     for (ondal::LasCurve& curve : ondal::readLasCurves(file)) {
       names.push_back(std::move(curve._name));
@@ -130,7 +130,7 @@ bool Core::readTrajectory(const std::string& path, const LasWellLog& log) {
       return fail(message);
   }
 
-  if (!ondal::findLasSection(file, ondal::QX_LAS_DATA_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_DATA_SECTIONS))
     return fail("Error when parsing input file. Ascii section was not found in file ");
 
   double currentMd = 0.0;

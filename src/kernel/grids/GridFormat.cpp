@@ -1,7 +1,8 @@
 #include "kernel/grids/GridFormat.h"
 
-#include "kernel/foundations/Numeric.h"
 #include "interface/iTracer.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace ondal {
 

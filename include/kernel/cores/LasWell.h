@@ -72,8 +72,8 @@ bool checkLasDepthUnit(const std::string& curveUnit, const std::string& startUni
 // The version number of the file's VERS line; false when it has none that reads.
 bool readLasVersion(InDataFile& file, double& version);
 
-// The name of WELL: in a LAS 1.2 file the text after the colon, trimmed, else the
-// word of its value. False when it has none.
+// The name of WELL: in a LAS 1.2 file the text after the colon, trimmed, else (or when
+// nothing follows the colon) the word of its value. False when it has none.
 bool readLasWellName(InDataFile& file, std::string& name);
 
 }  // namespace ondal

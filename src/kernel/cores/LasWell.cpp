@@ -145,13 +145,15 @@ bool readLasWellName(InDataFile& file, std::string& name) {
   name = QX_UNDEF_STRING;
   file._separator = QX_LAS_SEPARATOR;
   double version = 0.0;
-  if (readLasVersion(file, version) && version == QX_LAS_VERSION_VALUE_AFTER_COLON) {
-    std::string discarded;
-    if (!file.findKeyword("WELL", discarded)) return false;
+  std::string discarded;
+  if (readLasVersion(file, version) && version == QX_LAS_VERSION_VALUE_AFTER_COLON &&
+      file.findKeyword("WELL", discarded)) {
     const std::string text = splitLasLine(file.getCurrentLine())._description;
-    if (text.empty()) return false;
-    name = text;
-    return true;
+    if (!text.empty()) {
+      name = text;
+      return true;
+    }
+    // Nothing after the colon: written as in later versions, the name before it.
   }
   // The word of the value: a blank or a colon ends it.
   std::string word;

@@ -40,7 +40,8 @@ class InDataFile : public BaseDataFile, public std::ifstream {
   explicit InDataFile(const std::string& path);
   ~InDataFile() override;
 
-  // Next line that is neither empty nor a comment, trimmed; false at the end.
+  // Next line that is neither empty nor a comment, trimmed; false at the end. A UTF-8
+  // byte-order mark in front of the file's first line is not part of it.
   bool readLine(std::string& line);
   bool nextLine();
   const std::string& getCurrentLine() const { return _currentLine; }
@@ -64,7 +65,8 @@ class InDataFile : public BaseDataFile, public std::ifstream {
   void rewind();
   bool columnText(int n, char separator, std::string& text) const;
   std::string _currentLine;
-  std::string _raw;  // line buffer kept between reads
+  std::string _raw;      // line buffer kept between reads
+  bool _atStart = true;  // the next line read is the file's first
 };
 
 class OutDataFile : public BaseDataFile, public std::ofstream {

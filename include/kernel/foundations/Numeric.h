@@ -42,5 +42,8 @@ bool parseInteger(const std::string& s, long long& out);
 // is built: the grid readers parse millions of values with these.
 bool parseLeadingInt(std::string_view text, int& out);
 bool parseLeadingReal(std::string_view text, double& out);
+// The whole text as one decimal number of that form: "-1.#IND", "7.02010113.188",
+// "123,420", "nan" or " 3" are none.
+bool parseDecimalReal(std::string_view text, double& out);
 
 }  // namespace ondal

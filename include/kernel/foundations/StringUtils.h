@@ -28,6 +28,11 @@ std::string_view firstWord(std::string_view s);
 std::vector<std::string> splitFields(std::string_view s, char sep);
 
 bool startsWith(std::string_view s, std::string_view prefix);
+
+// Editors on some systems put the UTF-8 byte-order mark in front of a text file; the
+// readers take the file's first line without it. True when one was dropped.
+inline constexpr std::string_view QX_UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+bool dropByteOrderMark(std::string_view& firstLine);
 std::string toUpper(std::string_view s);
 std::string toLower(std::string_view s);
 

@@ -1,7 +1,10 @@
 #include "kernel/cores/LasWell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kernel/cores/Core.h"
@@ -26,6 +29,9 @@ constexpr double QX_LAS_VALUE_TOLERANCE = 1e-6;
 // A LAS header line puts a period between the mnemonic and the rest.
 constexpr char QX_LAS_SEPARATOR = '.';
 
+// The version whose well section writes the values of its text items after the colon.
+constexpr double QX_LAS_VERSION_VALUE_AFTER_COLON = 1.2;
+
 }  // namespace
 
 void LasWellLog::resetHeader() {
@@ -37,6 +43,8 @@ void LasWellLog::resetHeader() {
   _null_value = fresh._null_value;
   _start = fresh._start;
   _stop = fresh._stop;
+  _start_unit = fresh._start_unit;
+  _bottom_up = fresh._bottom_up;
   _x = fresh._x;
   _y = fresh._y;
 }
@@ -55,16 +63,103 @@ bool findLasSection(InDataFile& file, const std::vector<std::string>& names) {
   return false;
 }
 
-std::vector<std::string> readLasCurveNames(InDataFile& file) {
-  std::vector<std::string> names;
+LasLine splitLasLine(const std::string& line) {
+  LasLine item;
+  const std::string t = trim(line);
+  const std::size_t period = t.find(QX_LAS_SEPARATOR);
+  if (period == std::string::npos) {
+    item._mnemonic = std::string(firstWord(t));
+    return item;
+  }
+  item._mnemonic = trim(std::string_view(t).substr(0, period));
+  // The unit is glued to the period; a colon right after it ends it too ("SRVC.:").
+  std::size_t unitEnd = period + 1;
+  while (unitEnd < t.size() && !isBlankChar(t[unitEnd]) && t[unitEnd] != ':') ++unitEnd;
+  item._unit = t.substr(period + 1, unitEnd - period - 1);
+  const std::size_t colon = t.find(':', unitEnd);
+  if (colon == std::string::npos) {
+    item._value = trim(std::string_view(t).substr(unitEnd));
+  } else {
+    item._value = trim(std::string_view(t).substr(unitEnd, colon - unitEnd));
+    item._description = trim(std::string_view(t).substr(colon + 1));
+  }
+  return item;
+}
+
+std::vector<LasCurve> readLasCurves(InDataFile& file) {
+  std::vector<LasCurve> curves;
   std::string line;
   while (file.readLine(line)) {
-    const std::vector<std::string> words = splitWords(line);
-    if (words.empty()) continue;
-    if (words[0][0] == file._section) break;
-    names.push_back(toUpper(words[0]));
+    if (line[0] == file._section) break;
+    LasLine item = splitLasLine(line);
+    curves.push_back({toUpper(item._mnemonic), std::move(item._unit)});
   }
-  return names;
+  return curves;
+}
+
+bool checkLasDepthUnit(const std::string& curveUnit, const std::string& startUnit,
+                       std::string& message) {
+  const std::string& unit = curveUnit.empty() ? startUnit : curveUnit;
+  const std::string upper = toUpper(unit);
+  for (const char* metres : {"", "M", "METER", "METERS", "METRE", "METRES"}) {
+    if (upper == metres) return true;
+  }
+  // No conversion: a plain trajectory states no unit, so a converted log could meet a
+  // trajectory in feet unnoticed.
+  message = "Error: depth unit " + unit + " is not supported (depths must be in metres) in file ";
+  return false;
+}
+
+namespace {
+
+// The number of a header line: its value, or its description when a colon comes first
+// ("STRT.M : 10"), or the unit when only a number stands against the period
+// ("NULL.-999.25"). The first word must read whole as a number. The file's separator
+// must be the period.
+bool readLasNumber(InDataFile& file, const char* mnemonic, double& value,
+                   std::string* unit = nullptr) {
+  std::string discarded;
+  if (!file.findKeyword(mnemonic, discarded)) return false;
+  const LasLine item = splitLasLine(file.getCurrentLine());
+  double number = 0.0;
+  if (item._value.empty() && parseDecimalReal(item._unit, number)) {
+    if (unit) unit->clear();
+    value = number;
+    return true;
+  }
+  const std::string& text = item._value.empty() ? item._description : item._value;
+  if (!parseDecimalReal(firstWord(text), number)) return false;
+  if (unit) *unit = item._unit;
+  value = number;
+  return true;
+}
+
+}  // namespace
+
+bool readLasVersion(InDataFile& file, double& version) {
+  file._separator = QX_LAS_SEPARATOR;
+  return readLasNumber(file, "VERS", version);
+}
+
+bool readLasWellName(InDataFile& file, std::string& name) {
+  name = QX_UNDEF_STRING;
+  file._separator = QX_LAS_SEPARATOR;
+  double version = 0.0;
+  std::string discarded;
+  if (readLasVersion(file, version) && version == QX_LAS_VERSION_VALUE_AFTER_COLON &&
+      file.findKeyword("WELL", discarded)) {
+    const std::string text = splitLasLine(file.getCurrentLine())._description;
+    if (!text.empty()) {
+      name = text;
+      return true;
+    }
+    // Nothing after the colon: written as in later versions, the name before it.
+  }
+  // The word of the value: a blank or a colon ends it.
+  std::string word;
+  if (!file.getString("WELL", word) || word.empty()) return false;
+  name = word;
+  return true;
 }
 
 }  // namespace ondal
@@ -101,15 +196,25 @@ bool Core::readLasHeader(InDataFile& file, LasWellLog& log) {
     if (ondal::toUpper(word) != "MD") return fail("Error: DEPTH_TYPE must be MD in file ");
   }
 
-  // Depths may carry their unit in front of the value.
-  if (!file.getReal("STRT", log._start, true)) return fail("Error when parsing STRT in file ");
-  if (!file.getReal("STOP", log._stop, true)) return fail("Error when parsing STOP in file ");
-  if (log._start > log._stop) return fail("Error: STRT > STOP in file ");
+  if (!ondal::readLasNumber(file, "STRT", log._start, &log._start_unit))
+    return fail("Error when parsing STRT in file ");
+  if (!ondal::readLasNumber(file, "STOP", log._stop))
+    return fail("Error when parsing STOP in file ");
 
-  if (!file.getReal("ELEV", log._elevation, true)) log._elevation = 0.0;
-
+  // STEP 0 marks an irregular sampling, as no STEP does.
   double step = 0.0;
-  if (file.getReal("STEP", step, true)) {
+  const bool hasStep = ondal::readLasNumber(file, "STEP", step) && step != 0.0;
+  if (log._start > log._stop) {
+    // Written from the bottom up: read as the same log from the top.
+    if (hasStep && step > 0.0) return fail("Error: STRT > STOP in file ");
+    std::swap(log._start, log._stop);
+    step = -step;
+    log._bottom_up = true;
+  }
+
+  if (!ondal::readLasNumber(file, "ELEV", log._elevation)) log._elevation = 0.0;
+
+  if (hasStep) {
     if (step < QX_LAS_MIN_STEP || isUndefined(step))
       return fail("Error: STEP must be greater than " + ondal::formatDefault(QX_LAS_MIN_STEP) +
                   "m in file ");
@@ -118,12 +223,14 @@ bool Core::readLasHeader(InDataFile& file, LasWellLog& log) {
     log._step = QX_UNDEF_REAL;
   }
 
-  if (!file.getReal("NULL", log._null_value)) return fail("Error when parsing NULL in file ");
-  if (!file.getString("WELL", log._well_name)) return fail("Error when parsing WELL in file ");
+  if (!ondal::readLasNumber(file, "NULL", log._null_value))
+    return fail("Error when parsing NULL in file ");
+  if (!ondal::readLasWellName(file, log._well_name))
+    return fail("Error when parsing WELL in file ");
 
   if (ondal::findLasSection(file, QX_LAS_PARAMETER_SECTIONS)) {
-    const bool hasX = file.getReal("XWELL", log._x, true);
-    const bool hasY = file.getReal("YWELL", log._y, true);
+    const bool hasX = ondal::readLasNumber(file, "XWELL", log._x);
+    const bool hasY = ondal::readLasNumber(file, "YWELL", log._y);
     if (hasX != hasY) return fail("Error when parsing XWELL and YWELL in file ");
   }
   return true;
@@ -141,9 +248,10 @@ bool Core::readLasValue(const InDataFile& file, int column, char delimiter, doub
   std::string word;
   if (!file.getColumnString(column, word, delimiter) || word.empty())
     return lineFail("Error: attribute is not a valid string in file ");
-  // A word that is no number cannot be told from the null value.
+  // A word that is no number cannot be told from the null value; one that only begins
+  // with a number ("-1.#IND", a run-on "7.020101130.188") is none either.
   double value = 0.0;
-  if (!ondal::parseLeadingReal(word, value))
+  if (!ondal::parseDecimalReal(word, value))
     return lineFail("Error: value is not a number in file ");
 
   if (std::fabs(value - nullValue) <= QX_LAS_VALUE_TOLERANCE) {
@@ -174,9 +282,9 @@ bool Core::readLasLog(const std::string& path, LasWellLog& log) {
     return fail("Error when parsing input file. Curve section was not found in file ");
   int depthColumn = 0;
   int attributeColumn = 0;
-  const std::vector<std::string> curves = ondal::readLasCurveNames(file);
+  const std::vector<ondal::LasCurve> curves = ondal::readLasCurves(file);
   for (std::size_t i = 0; i < curves.size(); ++i) {
-    const std::string& curve = curves[i];
+    const std::string& curve = curves[i]._name;
     const int column = static_cast<int>(i) + 1;
     if (curve == "DEPTH" || curve == "DEPT") {
       depthColumn = column;
@@ -190,73 +298,101 @@ bool Core::readLasLog(const std::string& path, LasWellLog& log) {
   }
   if (depthColumn == 0 && attributeColumn == 0)
     return fail("Error: DEPTH and <attribute> column positions not found in file ");
+  std::string unitMessage;
+  const std::string depthUnit =
+      depthColumn > 0 ? curves[static_cast<std::size_t>(depthColumn) - 1]._unit : std::string();
+  if (!ondal::checkLasDepthUnit(depthUnit, log._start_unit, unitMessage)) return fail(unitMessage);
 
   if (!ondal::findLasSection(file, QX_LAS_DATA_SECTIONS))
     return fail("Error when parsing input file. Ascii section was not found in file ");
 
-  auto lineFail = [this, &path, &file](const std::string& message) {
-    _error = message + path + "\n" + file.getCurrentLine();
+  auto lineFail = [this, &path](const std::string& message, const std::string& line) {
+    _error = message + path + "\n" + line;
     return false;
   };
   const char delimiter = log._delimiter;
-  const FaciesFamily& undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);
-  auto isDefined = [&undefined](const std::string& name, const std::string& text) {
-    return !(name == undefined.getName() && text == undefined.getAbbreviation());
+  auto readDepth = [&file, depthColumn, delimiter](double& depth) {
+    std::string word;
+    return file.getColumnString(depthColumn, word, delimiter) &&
+           ondal::parseDecimalReal(word, depth);
   };
 
-  double depth = 0.0;
-  if (!file.nextLine() || !file.getColumnReal(depthColumn, depth, delimiter))
-    return lineFail("Error: depth is not a number in file ");
-  if (std::fabs(depth - log._start) > QX_LAS_DEPTH_TOLERANCE)
-    return fail("Error: first measure depth (MD) is not equal to the start depth (STRT) in file ");
-  std::string name;
-  std::string text;
-  if (!readLasValue(file, attributeColumn, delimiter, log._null_value, name, text)) return false;
+  // The data lines in the file's order, each checked as it is read; the depths must
+  // run from STRT to STOP as written, one way.
+  struct DataLine {
+    double _depth = 0.0;
+    std::string _name;
+    std::string _text;
+    std::string _line;
+  };
+  std::vector<DataLine> lines;
+  const double writtenStart = log._bottom_up ? log._stop : log._start;
+  const double writtenStop = log._bottom_up ? log._start : log._stop;
+  bool more = file.nextLine();
+  do {
+    DataLine data;
+    if (!more || !readDepth(data._depth))
+      return lineFail("Error: depth is not a number in file ", file.getCurrentLine());
+    if (lines.empty()) {
+      if (std::fabs(data._depth - writtenStart) > QX_LAS_DEPTH_TOLERANCE)
+        return fail(
+            "Error: first measure depth (MD) is not equal to the start depth (STRT) in file ");
+    } else {
+      const double previous = lines.back()._depth;
+      if (log._bottom_up ? data._depth > previous : data._depth < previous)
+        return lineFail("Error: decreasing depth forbidden in well ", file.getCurrentLine());
+    }
+    if (!readLasValue(file, attributeColumn, delimiter, log._null_value, data._name, data._text))
+      return false;
+    data._line = file.getCurrentLine();
+    lines.push_back(std::move(data));
+    more = file.nextLine();
+  } while (more);
+  // Else the last sample would stretch down to STOP.
+  if (std::fabs(lines.back()._depth - writtenStop) > QX_LAS_DEPTH_TOLERANCE)
+    return fail("Error: last measure depth (MD) is not equal to the stop depth (STOP) in file ");
+  if (log._bottom_up) std::reverse(lines.begin(), lines.end());
+
+  const FaciesFamily& undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);
+  auto isDefined = [&undefined](const DataLine& data) {
+    return !(data._name == undefined.getName() && data._text == undefined.getAbbreviation());
+  };
+  // Undefined lines at the top of the log are dropped unchecked.
+  std::size_t first = 0;
+  while (first < lines.size() && !isDefined(lines[first])) ++first;
+  if (first == lines.size()) return fail("Error: no defined sample in well ");
 
   const bool regular = !isUndefined(log._step);
-  bool keptDefined = false;
-  long lastDefined = -1;  // entry of the last defined interval kept
-  auto keep = [&log, &lastDefined, &keptDefined](double boundary, const std::string& entryName,
-                                                 const std::string& entryText, bool defined) {
-    log._boundaries.push_back(boundary);
-    log._names.push_back(entryName);
-    log._texts.push_back(entryText);
-    if (defined) {
-      lastDefined = static_cast<long>(log._boundaries.size()) - 1;
-      keptDefined = true;
+  if (regular) {
+    // Pair by pair in the file's order, naming the later line of the first pair at fault.
+    const std::size_t pairs = lines.size() - 1 - first;
+    for (std::size_t p = 0; p < pairs; ++p) {
+      const std::size_t k = log._bottom_up ? lines.size() - 1 - p : first + 1 + p;
+      if (std::fabs((lines[k]._depth - lines[k - 1]._depth) - log._step) > QX_LAS_VALUE_TOLERANCE)
+        return lineFail("Error: well is not regular in well ",
+                        log._bottom_up ? lines[k - 1]._line : lines[k]._line);
     }
-  };
-
-  while (file.nextLine()) {
-    double next = 0.0;
-    if (!file.getColumnReal(depthColumn, next, delimiter))
-      return lineFail("Error: depth is not a number in file ");
-    if (next < depth) return lineFail("Error: decreasing depth forbidden in well ");
-
-    // Undefined lines at the top of the log are dropped unchecked.
-    const bool defined = isDefined(name, text);
-    if (defined || keptDefined) {
-      double boundary = 0.0;
-      if (regular) {
-        if (std::fabs((next - depth) - log._step) > QX_LAS_VALUE_TOLERANCE)
-          return lineFail("Error: well is not regular in well ");
-        boundary = depth + 0.5 * log._step;
-      } else {
-        boundary = 0.5 * (depth + next);
-      }
-      if (boundary > log._stop + QX_LAS_DEPTH_TOLERANCE)
-        return lineFail("Error: sample bottom elevation is below well bottom in well ");
-      keep(boundary, name, text, defined);
-    }
-
-    depth = next;
-    if (!readLasValue(file, attributeColumn, delimiter, log._null_value, name, text)) return false;
   }
 
-  keep(log._stop, name, text, isDefined(name, text));
-  if (lastDefined < 0) return fail("Error: no defined sample in well ");
-  // Undefined values at the bottom of the log describe nothing.
-  const std::size_t kept = static_cast<std::size_t>(lastDefined) + 1;
+  // From the top: each line's interval ends halfway to the next line, the last at STOP.
+  std::size_t kept = 0;  // entries up to the last defined one
+  auto keep = [&log, &kept](double boundary, const DataLine& data, bool defined) {
+    log._boundaries.push_back(boundary);
+    log._names.push_back(data._name);
+    log._texts.push_back(data._text);
+    if (defined) kept = log._boundaries.size();
+  };
+  for (std::size_t k = first + 1; k < lines.size(); ++k) {
+    const DataLine& above = lines[k - 1];
+    const double boundary =
+        regular ? above._depth + 0.5 * log._step : 0.5 * (above._depth + lines[k]._depth);
+    keep(boundary, above, isDefined(above));
+  }
+  keep(log._stop, lines.back(), isDefined(lines.back()));
+
+  // Undefined values at the bottom of the log describe nothing; the first boundary is
+  // the top, so a sample needs a second one.
+  if (kept < 2) return fail("Error: no defined sample in well ");
   log._boundaries.resize(kept);
   log._names.resize(kept);
   log._texts.resize(kept);

@@ -1,8 +1,10 @@
 #include "kernel/cores/WellFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -87,6 +89,20 @@ double roundedAsWritten(double value) {
 
 enum class AttributeKind { Standard, Discrete, Continuous };
 
+// The first bytes of a file that tell a text file from UTF-16 or binary data.
+constexpr std::size_t QX_TEXT_PROBE_BYTES = 512;
+
+// The LAS version whose layout the import does not read.
+constexpr double QX_LAS_VERSION_3 = 3.0;
+
+bool holdsNulInFirstBytes(const std::string& path) {
+  std::ifstream in(path, std::ios_base::binary);
+  char bytes[QX_TEXT_PROBE_BYTES];
+  in.read(bytes, static_cast<std::streamsize>(sizeof bytes));
+  const std::size_t got = static_cast<std::size_t>(in.gcount());
+  return std::find(bytes, bytes + got, '\0') != bytes + got;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- format detection
@@ -112,10 +128,8 @@ bool readWellName(const std::string& path, const std::string& defaultName, std::
     case QX_WELL_FORMAT_LAS: {
       InDataFile f(path);
       if (!f.is_open()) return false;
-      // LAS header lines put a period between the mnemonic and the value.
-      f._separator = '.';
       std::string word;
-      if (!f.getString("WELL", word, false) || word.empty()) return false;
+      if (!ondal::readLasWellName(f, word)) return false;
       name = word;
       return true;
     }
@@ -151,8 +165,19 @@ bool Core::readWellFile(const std::string& fileName, const std::string& trajecto
     case QX_WELL_FORMAT_LAS:
       return importLasWell(fileName, trajectoryFileName);
     default:
-      return false;
+      break;
   }
+  // Files a user takes for well files say why they are not read; for others the caller
+  // words the refusal.
+  if (holdsNulInFirstBytes(fileName)) {
+    _error = "Error: file " + fileName + " is not a text file (UTF-16 or binary)";
+    return false;
+  }
+  InDataFile f(fileName);
+  double version = 0.0;
+  if (f.is_open() && ondal::readLasVersion(f, version) && version == QX_LAS_VERSION_3)
+    _error = "Error: LAS 3.0 files are not read (save the log as LAS 2.0) in file " + fileName;
+  return false;
 }
 
 bool Core::readKeywordWellFile(const std::string& path) {

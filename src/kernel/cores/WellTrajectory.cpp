@@ -1,5 +1,6 @@
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/cores/Core.h"
@@ -81,6 +82,8 @@ bool Core::readTrajectory(const std::string& path, const LasWellLog& log) {
 
   // A LAS trajectory names its columns in its curve section, a plain one on its first line.
   std::vector<std::string> names;
+  std::vector<std::string> units;  // of a LAS trajectory's curves
+  std::string startUnit;
   double elevation = 0.0;
   char delimiter = 0;
   if (ondal::findLasSection(file, QX_LAS_WELL_SECTIONS)) {
@@ -89,7 +92,11 @@ bool Core::readTrajectory(const std::string& path, const LasWellLog& log) {
     if (!headersAgree(log, header)) return fail("Error: LAS headers do not match in ");
     if (!ondal::findLasSection(file, QX_LAS_CURVE_SECTIONS))
       return fail("Error when parsing input file. Curve section was not found in file ");
-    names = ondal::readLasCurveNames(file);
+    for (ondal::LasCurve& curve : ondal::readLasCurves(file)) {
+      names.push_back(std::move(curve._name));
+      units.push_back(std::move(curve._unit));
+    }
+    startUnit = header._start_unit;
     elevation = header._elevation;
     delimiter = header._delimiter;
   } else {
@@ -114,6 +121,13 @@ bool Core::readTrajectory(const std::string& path, const LasWellLog& log) {
     if (tvdColumn == 0) zColumn = columnOf(names, "Z");
     if (tvdColumn == 0 && zColumn == 0)
       return fail("Missing required column (TVD or TVDRT or Z) in trajectory file ");
+  }
+
+  if (!units.empty()) {
+    std::string message;
+    if (!ondal::checkLasDepthUnit(units[static_cast<std::size_t>(mdColumn) - 1], startUnit,
+                                  message))
+      return fail(message);
   }
 
   if (!ondal::findLasSection(file, QX_LAS_DATA_SECTIONS))

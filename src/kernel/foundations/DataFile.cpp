@@ -58,7 +58,12 @@ bool InDataFile::readLine(std::string& line) {
   line.clear();
   while (good()) {
     if (!std::getline(static_cast<std::ifstream&>(*this), _raw)) break;
-    const std::string_view t = ondal::trimBlanks(_raw);
+    std::string_view t = _raw;
+    if (_atStart) {
+      ondal::dropByteOrderMark(t);
+      _atStart = false;
+    }
+    t = ondal::trimBlanks(t);
     if (t.empty() || t.front() == _comment) continue;
     line.assign(t);
     _currentLine = line;
@@ -77,6 +82,7 @@ bool InDataFile::nextLine() {
 void InDataFile::rewind() {
   clear();
   seekg(0, std::ios_base::beg);
+  _atStart = true;
 }
 
 bool InDataFile::findKeyword(const std::string& keyword, std::string& value) {

@@ -135,7 +135,12 @@ bool parseLeadingInt(std::string_view text, int& out) {
   return true;
 }
 
-bool parseLeadingReal(std::string_view text, double& out) {
+namespace {
+
+// The decimal number the text begins with (leading whitespace skipped), and where it
+// ends; the grammar a text stream extracts: sign, digits with one optional period, and
+// an exponent only with its digits.
+bool scanReal(std::string_view text, double& out, std::size_t& end) {
   std::size_t p = skipSpace(text);
   const std::size_t start = p;
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
@@ -161,6 +166,7 @@ bool parseLeadingReal(std::string_view text, double& out) {
   const auto r = std::from_chars(b, e, v, std::chars_format::general);
   if (r.ec == std::errc() && r.ptr == e) {
     out = v;
+    end = p;
     return true;
   }
   // Out of range: overflow fails as in a stream, underflow keeps strtod's tiny value.
@@ -168,6 +174,23 @@ bool parseLeadingReal(std::string_view text, double& out) {
   errno = 0;
   v = std::strtod(copy.c_str(), nullptr);
   if (std::isinf(v)) return false;
+  out = v;
+  end = p;
+  return true;
+}
+
+}  // namespace
+
+bool parseLeadingReal(std::string_view text, double& out) {
+  std::size_t end = 0;
+  return scanReal(text, out, end);
+}
+
+bool parseDecimalReal(std::string_view text, double& out) {
+  double v = 0.0;
+  std::size_t end = 0;
+  if (text.empty() || isSpace(text.front())) return false;
+  if (!scanReal(text, v, end) || end != text.size()) return false;
   out = v;
   return true;
 }

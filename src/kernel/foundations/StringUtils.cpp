@@ -68,6 +68,12 @@ bool startsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool dropByteOrderMark(std::string_view& firstLine) {
+  if (!startsWith(firstLine, QX_UTF8_BYTE_ORDER_MARK)) return false;
+  firstLine.remove_prefix(QX_UTF8_BYTE_ORDER_MARK.size());
+  return true;
+}
+
 std::string toUpper(std::string_view s) {
   std::string r(s);
   std::transform(r.begin(), r.end(), r.begin(),

@@ -69,7 +69,7 @@ bool LineReader::nextRawLine(std::string_view& line) {
       const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
       line = std::string_view(base + _begin, pos - _begin);
       _begin = pos + 1;
-      ++_lineNumber;
+      if (++_lineNumber == 1 && _bufferPos == 0) dropByteOrderMark(line);
       return true;
     }
     const std::size_t scanned = _end - _begin;
@@ -80,7 +80,7 @@ bool LineReader::nextRawLine(std::string_view& line) {
   // Last line without a line end.
   line = std::string_view(_buffer.data() + _begin, _end - _begin);
   _begin = _end;
-  ++_lineNumber;
+  if (++_lineNumber == 1 && _bufferPos == 0) dropByteOrderMark(line);
   return true;
 }
 

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
 #include "kernel/cores/LasWell.h"
+#include "kernel/cores/WellFile.h"
+#include "kernel/foundations/DataFile.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -179,6 +180,151 @@ TEST(LasWellImport, TabAndCommaDelimitersReadLikeBlanks) {
   }
 }
 
+// ---------------------------------------------------------------- as logging software writes them
+
+namespace {
+
+// A vertical hole at (100, 200) deep enough for every log below: elevation = -MD.
+const char* const kVertical = "vertical_trajectory.txt";
+
+struct WrittenCase {
+  const char* file;
+  std::string wellName;  // what readWellName gives ("??" when it refuses)
+  std::string message;   // "{path}" stands for the file's path; empty when the well reads
+  double top;
+  std::vector<double> bottoms;
+  std::vector<std::string> texts;
+};
+
+std::string withPath(std::string message, const std::string& path) {
+  const auto p = message.find("{path}");
+  if (p != std::string::npos) message.replace(p, 6, path);
+  return message;
+}
+
+}  // namespace
+
+TEST(LasWellFiles, AsLoggingSoftwareWritesThem) {
+  const std::string notMetres = " is not supported (depths must be in metres) in file {path}";
+  const std::string noSample = "Error: no defined sample in well {path}";
+  const std::string notNumber = "Error: value is not a number in file {path}\n";
+  const std::vector<WrittenCase> cases = {
+      {"glued_units.las",
+       "GL-1",
+       "",
+       -1500.375,
+       {-1500.625, -1500.875, -1501},
+       {"47.5000", "61.0020", "58.2500"}},
+      {"spaced_units.las",
+       "SP-2",
+       "",
+       -1500.125,
+       {-1500.375, -1500.625, -1500.875},
+       {"47.5000", "UDF", "61.0020"}},
+      {"depth_in_feet.las", "FT-3", "Error: depth unit FT" + notMetres, 0, {}, {}},
+      {"unit_meters.las", "MT-4", "", -1500.25, {-1500.75, -1501}, {"3", "3"}},
+      {"unit_tenth_inch.las", "TI-5", "Error: depth unit 1IN" + notMetres, 0, {}, {}},
+      {"bottom_up_step.las", "EXAMPLE-1", "", -10.5, {-11.5, -12}, {"UDF", "5"}},
+      {"bottom_up_no_step.las", "IR-6", "", -1620.2, {-1620.95, -1621.75, -1622}, {"2", "3", "4"}},
+      {"step_zero.las", "IR-6", "", -1620.2, {-1620.95, -1621.75, -1622}, {"2", "3", "4"}},
+      {"ends_above_stop.las",
+       "ST-7",
+       "Error: last measure depth (MD) is not equal to the stop depth (STOP) in file {path}",
+       0,
+       {},
+       {}},
+      {"value_ind.las", "IND-8", notNumber + "1500.5000    -1.#IND0000", 0, {}, {}},
+      {"value_run_on.las", "RO-9", notNumber + "1500.5000 7.020101130.188", 0, {}, {}},
+      {"value_thousands.las", "TH-10", notNumber + "1500.5000     123,420", 0, {}, {}},
+      {"value_comma_delimited.las", "CD-11", "", -123.5, {-124.5, -125}, {"421", "422"}},
+      {"single_line.las", "SL-12", noSample, 0, {}, {}},
+      {"last_line_defined.las", "LL-13", noSample, 0, {}, {}},
+      {"byte_order_mark.las", "BOM-14", "", -1500.25, {-1500.75, -1501}, {"3", "5"}},
+      {"las12_well_name.las",
+       "ANY ET AL OIL WELL #12",
+       "",
+       -1500.25,
+       {-1500.75, -1501},
+       {"2.0000", "2.0000"}},
+      {"las20_well_name.las", "AAE-12/34", "", -1500.25, {-1500.75, -1501}, {"2.0000", "2.0000"}},
+      {"las30.las",
+       "??",
+       "Error: LAS 3.0 files are not read (save the log as LAS 2.0) in file {path}",
+       0,
+       {},
+       {}},
+      {"utf16.las", "??", "Error: file {path} is not a text file (UTF-16 or binary)", 0, {}, {}},
+  };
+  for (const WrittenCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = las(c.file);
+    std::string name;
+    EXPECT_EQ(readWellName(path, "default", name), c.wellName != "??");
+    EXPECT_EQ(name, c.wellName);
+
+    Core core("W");
+    const bool ok = core.readWellFile(path, las(kVertical));
+    if (!c.message.empty()) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(core.getLastError(), withPath(c.message, path));
+      EXPECT_EQ(core.getNbSamples(), 0);
+      continue;
+    }
+    EXPECT_TRUE(ok) << core.getLastError();
+    EXPECT_EQ(core.location(), Point2D(100, 200));
+    EXPECT_NEAR(core.topElevation(), c.top, 1e-9);
+    EXPECT_EQ(core.getNbSamples(), static_cast<int>(c.bottoms.size()));
+    if (core.getNbSamples() != static_cast<int>(c.bottoms.size())) continue;
+    for (std::size_t i = 0; i < c.bottoms.size(); ++i) {
+      const CoreSample& sample = core.getSample(static_cast<int>(i));
+      EXPECT_NEAR(sample.getBottomElevation(), c.bottoms[i], 1e-9) << i;
+      EXPECT_EQ(sample.getRawAttribute(), c.texts[i]) << i;
+    }
+  }
+}
+
+TEST(LasWellFiles, BottomUpLogsGiveTheCoresOfTheirTopDownTwins) {
+  struct Twins {
+    const char* topDown;
+    const char* bottomUp;
+  };
+  ScratchFolder scratch;
+  for (const Twins& t : {Twins{"example.las", "bottom_up_step.las"},
+                         Twins{"step_zero.las", "bottom_up_no_step.las"}}) {
+    SCOPED_TRACE(t.bottomUp);
+    Core down("TWIN");
+    Core up("TWIN");
+    ASSERT_TRUE(down.readWellFile(las(t.topDown), las(kVertical))) << down.getLastError();
+    ASSERT_TRUE(up.readWellFile(las(t.bottomUp), las(kVertical))) << up.getLastError();
+    ASSERT_GT(down.getNbSamples(), 0);
+
+    // Identical to the last bit, and so are their copies in the own format.
+    auto expectSame = [](const Core& a, const Core& b) {
+      EXPECT_EQ(a.location(), b.location());
+      EXPECT_EQ(a.topElevation(), b.topElevation());
+      ASSERT_EQ(a.getNbSamples(), b.getNbSamples());
+      for (int i = 0; i < a.getNbSamples(); ++i) {
+        EXPECT_EQ(a.getSample(i).getBottomElevation(), b.getSample(i).getBottomElevation()) << i;
+        EXPECT_EQ(a.getSample(i).getRawAttribute(), b.getSample(i).getRawAttribute()) << i;
+      }
+    };
+    expectSame(down, up);
+
+    const std::string downFile = scratch.file("down.onw");
+    const std::string upFile = scratch.file("up.onw");
+    ASSERT_TRUE(down.writeWellFile(downFile, "TWIN")) << down.getLastError();
+    ASSERT_TRUE(up.writeWellFile(upFile, "TWIN")) << up.getLastError();
+    EXPECT_EQ(readFile(downFile), readFile(upFile));
+    Core downAgain("TWIN");
+    Core upAgain("TWIN");
+    ASSERT_TRUE(downAgain.readWellFile(downFile)) << downAgain.getLastError();
+    ASSERT_TRUE(upAgain.readWellFile(upFile)) << upAgain.getLastError();
+    expectSame(downAgain, upAgain);
+    // The own format keeps four decimals: these logs need no more.
+    expectSame(down, downAgain);
+  }
+}
+
 // ---------------------------------------------------------------- the log
 
 TEST(LasWellLog, BoundariesFromTheDataSection) {
@@ -234,11 +380,38 @@ TEST(LasWellLog, BoundariesFromTheDataSection) {
        {10.5, 11, 11.5, 12},
        {"3", "4", "5", "6"},
        {"3", "4", "5", "6"}},
-      {"first depth 0.0005 from STRT",
-       [](LasText& t) { t.data = "10.0005 3\n11.0005 5\n"; },
-       {10.5005, 12},
-       {"3", "5"},
-       {"3", "5"}},
+      {"first and last depths 0.0005 from STRT and STOP",
+       [](LasText& t) { t.data = "10.0005 3\n11.0005 4\n12.0005 5\n"; },
+       {10.5005, 11.5005, 12},
+       {"3", "4", "5"},
+       {"3", "4", "5"}},
+      {"STEP 0 is an irregular sampling",
+       [](LasText& t) {
+         t.well = replaced(t.well, "1.0    : STEP", "0 : STEP");
+         t.data = "10 3\n10.4 4\n12 5\n";
+       },
+       {10.2, 11.2, 12},
+       {"3", "4", "5"},
+       {"3", "4", "5"}},
+      {"mnemonics glued to their units, a unit against the value's period",
+       [](LasText& t) {
+         t.well = replaced(replaced(t.well, "NULL.   -999.25", "NULL.M  -999.25"), "STRT.M  10.0",
+                           "STRT.   10.0");
+         t.curves = "DEPTH.M : depth\nFACIES.CODE : facies\n";
+       },
+       {10.5, 11.5, 12},
+       {"3", "UDF", "5"},
+       {"3", "Undefined", "5"}},
+      {"bottom up, STEP negative",
+       [](LasText& t) {
+         t.well = replaced(replaced(replaced(t.well, "10.0    :", "12.0    :"), "12.0    : STOP",
+                                    "10.0    : STOP"),
+                           "1.0    : STEP", "-1.0   : STEP");
+         t.data = "12 5\n11 -999.25\n10 3\n";
+       },
+       {10.5, 11.5, 12},
+       {"3", "UDF", "5"},
+       {"3", "Undefined", "5"}},
       {"STEP of 0.01 (the smallest)",
        [](LasText& t) {
          t.well = replaced(replaced(t.well, "1.0    : STEP", "0.01 : STEP"), "12.0", "10.02");
@@ -355,10 +528,24 @@ TEST(LasWellLog, HeaderAndDataErrors) {
        "Error: STRT > STOP in file ", ""},
       {"tiny STEP", [](LasText& t) { t.well = replaced(t.well, "1.0    : STEP", "0.005 : STEP"); },
        "Error: STEP must be greater than 0.01m in file ", ""},
-      {"STEP of 0", [](LasText& t) { t.well = replaced(t.well, "1.0    : STEP", "0 : STEP"); },
+      {"negative STEP from the top",
+       [](LasText& t) { t.well = replaced(t.well, "1.0    : STEP", "-1.0 : STEP"); },
        "Error: STEP must be greater than 0.01m in file ", ""},
-      {"NULL with a unit", [](LasText& t) { t.well = replaced(t.well, "NULL.   ", "NULL.M  "); },
+      {"bottom up with a positive STEP",
+       [](LasText& t) {
+         t.well = replaced(replaced(t.well, "10.0    :", "12.0    :"), "12.0    : STOP",
+                           "10.0    : STOP");
+       },
+       "Error: STRT > STOP in file ", ""},
+      {"NULL that only begins with a number",
+       [](LasText& t) { t.well = replaced(t.well, "-999.25 :", "-1.#IND :"); },
        "Error when parsing NULL in file ", ""},
+      {"unit of STRT for a depth curve without one",
+       [](LasText& t) {
+         t.well = replaced(t.well, "STRT.M  10.0", "STRT.1IN 10.0");
+         t.curves = "DEPT . : depth\nFACIES . : facies\n";
+       },
+       "Error: depth unit 1IN is not supported (depths must be in metres) in file ", ""},
       {"no WELL", [](LasText& t) { t.well = replaced(t.well, "WELL.   EXAMPLE-1 : WELL\n", ""); },
        "Error when parsing WELL in file ", ""},
       {"XWELL without YWELL", [](LasText& t) { t.parameters = "XWELL.M 100 : x\n"; },
@@ -369,9 +556,9 @@ TEST(LasWellLog, HeaderAndDataErrors) {
        "Error when parsing input file. Curve section was not found in file ", ""},
       {"second attribute curve", [](LasText& t) { t.curves += "GR     .GAPI : Gamma ray\n"; },
        "Error: Only one <attribute> column is authorized in file ", ""},
-      {"mnemonic against its unit is not the depth",
-       [](LasText& t) { t.curves = "DEPT.M : depth\nFACIES . : facies\n"; },
-       "Error: Only one <attribute> column is authorized in file ", ""},
+      {"depth curve in feet before a STRT in metres",
+       [](LasText& t) { t.curves = "DEPT.F : depth\nFACIES . : facies\n"; },
+       "Error: depth unit F is not supported (depths must be in metres) in file ", ""},
       {"neither depth nor attribute", [](LasText& t) { t.curves = "X .M : x\nY .M : y\n"; },
        "Error: DEPTH and <attribute> column positions not found in file ", ""},
       {"depth curve only", [](LasText& t) { t.curves = "DEPT .M : depth\n"; },
@@ -392,12 +579,30 @@ TEST(LasWellLog, HeaderAndDataErrors) {
        "Error: decreasing depth forbidden in well ", "11 5"},
       {"irregular spacing with STEP", [](LasText& t) { t.data = "10 3\n11.5 4\n12 5\n"; },
        "Error: well is not regular in well ", "11.5 4"},
-      {"boundary below STOP",
-       [](LasText& t) {
-         t.well = replaced(t.well, "12.0    :", "10.4    :");
-         t.data = "10 3\n11 5\n";
+      {"last depth 0.002 above STOP", [](LasText& t) { t.data = "10 3\n11 4\n11.998 5\n"; },
+       "Error: last measure depth (MD) is not equal to the stop depth (STOP) in file ", ""},
+      {"depths both ways in a bottom-up log",
+       [&noStep](LasText& t) {
+         noStep(t);
+         t.well = replaced(replaced(t.well, "10.0    :", "12.0    :"), "12.0    : STOP",
+                           "10.0    : STOP");
+         t.data = "12 3\n10.5 4\n11 5\n10 6\n";
        },
-       "Error: sample bottom elevation is below well bottom in well ", "11 5"},
+       "Error: decreasing depth forbidden in well ", "11 5"},
+      {"irregular spacing in a bottom-up log",
+       [](LasText& t) {
+         t.well = replaced(replaced(replaced(t.well, "10.0    :", "12.0    :"), "12.0    : STOP",
+                                    "10.0    : STOP"),
+                           "1.0    : STEP", "-1.0   : STEP");
+         t.data = "12 3\n11.5 4\n10 5\n";
+       },
+       "Error: well is not regular in well ", "11.5 4"},
+      {"only the first kept value defined",
+       [](LasText& t) { t.data = "10 3\n11 -999.25\n12 -999.25\n"; },
+       "Error: no defined sample in well ", ""},
+      {"depth that only begins with a number",
+       [](LasText& t) { t.data = "10 3\n11.0.1 4\n12 5\n"; },
+       "Error: depth is not a number in file ", "11.0.1 4"},
       {"every value NULL", [](LasText& t) { t.data = "10 -999.25\n11 -999.25\n12 -999.25\n"; },
        "Error: no defined sample in well ", ""},
       {"value that is no number", [](LasText& t) { t.data = "10 3\n11 SAND\n12 5\n"; },
@@ -443,7 +648,7 @@ TEST(LasWellImport, FailedLogLeavesNoSamples) {
   ASSERT_TRUE(core.importLasWell(las("example.las"), las("example_trajectory.txt")));
   ASSERT_EQ(core.getNbSamples(), 2);
   LasText t;
-  t.data = "10 -999.25\n";
+  t.data = "10 -999.25\n11 -999.25\n12 -999.25\n";
   const std::string path = scratch.file("null.las");
   writeFile(path, t.text());
   EXPECT_FALSE(core.importLasWell(path, las("example_trajectory.txt")));
@@ -575,6 +780,11 @@ TEST(WellTrajectory, Errors) {
        "Error: LAS headers do not match in ", ""},
       {"LAS trajectory with another XWELL", replaced(lasTrajectory, "1000.0000   ", "1001.0000   "),
        "Error: LAS headers do not match in ", ""},
+      {"LAS trajectory in feet", replaced(lasTrajectory, "MD     .M", "MD     .FT"),
+       "Error: depth unit FT is not supported (depths must be in metres) in file ", ""},
+      {"LAS trajectory whose MD takes the unit of STRT",
+       replaced(replaced(lasTrajectory, "MD     .M", "MD     . "), "STRT   .M", "STRT   .F"),
+       "Error: depth unit F is not supported (depths must be in metres) in file ", ""},
       {"LAS trajectory with a header error", replaced(lasTrajectory, "NO : ONE", "YES : ONE"),
        "Error: WRAP must be NO in file ", ""},
       {"LAS trajectory without curves",

@@ -19,13 +19,34 @@ namespace {
 struct Pair {
   const char* log;
   const char* trajectory;
+  bool mutateTrajectory;  // the trajectories the logs share are mutated once
 };
 
 const Pair kPairs[] = {
-    {"example.las", "example_trajectory.txt"},
-    {"deviated.las", "deviated_trajectory.las"},
-    {"tabbed.las", "example_trajectory.txt"},
-    {"comma.las", "example_trajectory.txt"},
+    {"example.las", "example_trajectory.txt", true},
+    {"deviated.las", "deviated_trajectory.las", true},
+    {"tabbed.las", "example_trajectory.txt", true},
+    {"comma.las", "example_trajectory.txt", true},
+    {"glued_units.las", "vertical_trajectory.txt", true},
+    {"spaced_units.las", "vertical_trajectory.txt", false},
+    {"depth_in_feet.las", "vertical_trajectory.txt", false},
+    {"unit_meters.las", "vertical_trajectory.txt", false},
+    {"unit_tenth_inch.las", "vertical_trajectory.txt", false},
+    {"bottom_up_step.las", "vertical_trajectory.txt", false},
+    {"bottom_up_no_step.las", "vertical_trajectory.txt", false},
+    {"step_zero.las", "vertical_trajectory.txt", false},
+    {"ends_above_stop.las", "vertical_trajectory.txt", false},
+    {"value_ind.las", "vertical_trajectory.txt", false},
+    {"value_run_on.las", "vertical_trajectory.txt", false},
+    {"value_thousands.las", "vertical_trajectory.txt", false},
+    {"value_comma_delimited.las", "vertical_trajectory.txt", false},
+    {"single_line.las", "vertical_trajectory.txt", false},
+    {"last_line_defined.las", "vertical_trajectory.txt", false},
+    {"byte_order_mark.las", "vertical_trajectory.txt", false},
+    {"las12_well_name.las", "vertical_trajectory.txt", false},
+    {"las20_well_name.las", "vertical_trajectory.txt", false},
+    {"las30.las", "vertical_trajectory.txt", false},
+    {"utf16.las", "vertical_trajectory.txt", false},
 };
 
 class Mutator : public FuzzMutator {
@@ -79,16 +100,22 @@ TEST(LasWellFuzz, MalformedFilesEndWithAMessage) {
       EXPECT_FALSE(core.hasStandardFacies()) << label;
       for (const CoreSample& s : core.getSamples()) EXPECT_FALSE(s.getRawAttribute().empty());
     }
-    // The generic reader takes the same road for what it recognises as LAS.
-    if (mutateLog && detectWellFileFormat(log) == QX_WELL_FORMAT_LAS) {
+    // The generic reader takes the same road for what it recognises as LAS, and refuses
+    // what it does not.
+    const int format = mutateLog ? detectWellFileFormat(log) : QX_WELL_FORMAT_OWN;
+    if (format == QX_WELL_FORMAT_LAS) {
       Core generic("FUZZ");
       EXPECT_EQ(generic.readWellFile(log, trajectory), ok) << label;
       EXPECT_EQ(generic.getLastError(), core.getLastError()) << label;
+    } else if (format == QX_WELL_FORMAT_UNKNOWN) {
+      Core generic("FUZZ");
+      EXPECT_FALSE(generic.readWellFile(log, trajectory)) << label;
     }
   };
 
   for (const Pair& pair : kPairs) {
     for (const bool mutateLog : {true, false}) {
+      if (!mutateLog && !pair.mutateTrajectory) continue;
       const std::string name = mutateLog ? pair.log : pair.trajectory;
       const std::string text = readFile(dataPath("las/" + name));
       ASSERT_FALSE(text.empty()) << name;

@@ -449,6 +449,7 @@ TEST_F(WellFileTest, DetectsTheFormat) {
       {"~V\nVERS. 2.0 :\n~W\nWELL. A :\n~C\nDEPT.M :\n~A\n1 2\n", QX_WELL_FORMAT_LAS},
       {"~Version\n~Well\nWELL. A :\nX_WELL=3\n~A\n1 2\n", QX_WELL_FORMAT_OWN},
       {"~Version\n~Well\nWELL. A :\n~A\n1 2\n", QX_WELL_FORMAT_UNKNOWN},
+      {"\xEF\xBB\xBF" + las, QX_WELL_FORMAT_LAS},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -471,6 +472,11 @@ TEST_F(WellFileTest, ReadsWellNames) {
       {lasHead + "WELL.   BIG WELL : the well\n" + lasTail, true, "BIG"},
       {lasHead + "WELL. W-7: name and description\n" + lasTail, true, "W-7"},
       {lasHead + "WELL. : no name\n" + lasTail, false, "??"},
+      {"~Version\nVERS. 1.2: version\n~Well\nWELL.  WELL : ANY ET AL OIL WELL #12 \n" + lasTail,
+       true, "ANY ET AL OIL WELL #12"},
+      {"~Version\nVERS. 1.20: version\n~Well\nWELL.  AB-1 :\n" + lasTail, true, "AB-1"},
+      {"~Version\nVERS. 1.2: version\n~Well\nWELL.  :\n" + lasTail, false, "??"},
+      {"~Version\nVERS. 2.0: version\n~Well\nWELL.  WELL : ANY ET AL\n" + lasTail, true, "WELL"},
       {lasHead + lasTail, false, "??"},
       {"no sections at all\n", false, "??"},
   };
@@ -500,6 +506,14 @@ TEST_F(WellFileTest, ReadWellFileDispatchesOnTheFormat) {
   Core unknown("U");
   EXPECT_FALSE(unknown.readWellFile(write("u.txt", "nothing\n"), ""));
   EXPECT_EQ(unknown.getLastError(), "");
+  // Binary data a NUL gives away; a LAS 2.0 file without its curve section is no LAS 3.0.
+  const std::string binary = write("b.las", std::string("~V\0\1\2", 5));
+  EXPECT_FALSE(unknown.readWellFile(binary, ""));
+  EXPECT_EQ(unknown.getLastError(),
+            "Error: file " + binary + " is not a text file (UTF-16 or binary)");
+  Core noCurves("N");
+  EXPECT_FALSE(noCurves.readWellFile(write("nc.las", "~V\nVERS. 2.0 :\n~W\nWELL. A :\n~A\n1 2\n")));
+  EXPECT_EQ(noCurves.getLastError(), "");
 
   // A LAS log goes to the LAS import with its trajectory, whose messages come back.
   Core las("L");

@@ -52,6 +52,33 @@ TEST(InDataFile, FiveLineFile) {
   EXPECT_EQ(f.getCurrentLine(), "");
 }
 
+TEST(InDataFile, ByteOrderMarkIsNotPartOfTheFirstLine) {
+  // Written by an editor that marks UTF-8: keyword, section and rows read as without it,
+  // also after the scans that go back to the start.
+  const std::string path = writeTemp("bom.txt", "\xEF\xBB\xBFNX=12\r\n~Ascii\r\n1 2 3\r\n");
+  InDataFile f(path);
+  int nx = 0;
+  EXPECT_TRUE(f.getInt("NX", nx));
+  EXPECT_EQ(nx, 12);
+  ASSERT_TRUE(f.findSection("Ascii"));
+  std::string row;
+  ASSERT_TRUE(f.readLine(row));
+  EXPECT_EQ(row, "1 2 3");
+  EXPECT_TRUE(f.getInt("NX", nx));
+  EXPECT_EQ(nx, 12);
+
+  // The mark is skipped only in front of the file.
+  const std::string inside = writeTemp("inside.txt", "A=1\n\xEF\xBB\xBFNX=12\n");
+  InDataFile g(inside);
+  EXPECT_FALSE(g.getInt("NX", nx));
+  // A section line first.
+  const std::string section = writeTemp("section.txt", "\xEF\xBB\xBF~Ascii\n4 5\n");
+  InDataFile h(section);
+  ASSERT_TRUE(h.findSection("Ascii"));
+  ASSERT_TRUE(h.readLine(row));
+  EXPECT_EQ(row, "4 5");
+}
+
 // One file holding every kind of value the getters meet; read as LF and as CRLF.
 const char* const kValues =
     "# header comment\n"

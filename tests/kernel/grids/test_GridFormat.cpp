@@ -467,3 +467,32 @@ TEST(GridDispatch, ReadGridAndWriteGridReachEveryTextFormat) {
   ASSERT_TRUE(cps.readGrid(dataPath("grid/columns_v1.cps"))) << cps.getLastError();
   EXPECT_EQ(cps.getNx(), 3);
 }
+
+TEST(GridDispatch, AByteOrderMarkInFrontOfTheFileIsSkipped) {
+  ScratchFolder dir;
+  GridReal g;
+  makeSmall(g);
+  std::vector<std::pair<std::string, GridFormat>> files;
+  for (GridFormat format : {QX_GRID_TGX, QX_GRID_GSLIB, QX_GRID_PLAIN}) {
+    const std::string out = dir.file("grid" + std::to_string(format + 10));
+    ASSERT_TRUE(g.writeGrid(out, nullptr, format, "+X +Y +Z")) << g.getLastError();
+    files.emplace_back(out, format);
+  }
+  files.emplace_back(dataPath("grid/columns_v1.cps"), QX_GRID_CPS3);
+  for (const auto& [path, format] : files) {
+    SCOPED_TRACE(path);
+    const std::string marked = dir.file("marked");
+    writeFile(marked, "\xEF\xBB\xBF" + readFile(path));
+    EXPECT_EQ(detectGridFormat(marked), format);
+    GridReal plain;
+    GridReal withMark;
+    for (GridReal* grid : {&plain, &withMark}) grid->setGeometry2D(50, 50, 3, 2, 0, 0, 0);
+    ASSERT_TRUE(plain.readGrid(path)) << plain.getLastError();
+    ASSERT_TRUE(withMark.readGrid(marked)) << withMark.getLastError();
+    ASSERT_EQ(withMark.getNx(), plain.getNx());
+    ASSERT_EQ(withMark.getNy(), plain.getNy());
+    for (int i = 0; i < plain.getNx(); ++i)
+      for (int j = 0; j < plain.getNy(); ++j)
+        EXPECT_EQ(valueAt(withMark, i, j), valueAt(plain, i, j));
+  }
+}

@@ -1,0 +1,16 @@
+﻿~Version Information
+VERS.          2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0
+WRAP.           NO : ONE LINE PER DEPTH STEP
+~Well Information
+STRT.M   1500.0000 : START DEPTH
+STOP.M   1501.0000 : STOP DEPTH
+STEP.M      0.5000 : STEP
+NULL.    -999.2500 : NULL VALUE
+WELL.       BOM-14 : WELL
+~Curve Information
+DEPT.M             : DEPTH
+FACIES.            : FACIES CODE
+~A
+1500.0000   2
+1500.5000   3
+1501.0000   5

@@ -1,0 +1,17 @@
+~Version Information
+VERS.          2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0
+WRAP.           NO : ONE LINE PER DEPTH STEP
+~Well Information
+STRT.M   1500.0000 : START DEPTH
+STOP.M   1501.5000 : STOP DEPTH
+STEP.M      0.5000 : STEP
+NULL.    -999.2500 : NULL VALUE
+WELL.       LL-13  : WELL
+~Curve Information
+DEPT.M             : DEPTH
+FACIES.            : FACIES CODE
+~A
+1500.0000   -999.2500
+1500.5000   -999.2500
+1501.0000   -999.2500
+1501.5000           4

@@ -1,0 +1,16 @@
+~Version Information
+VERS.          2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0
+WRAP.           NO : ONE LINE PER DEPTH STEP
+~Well Information
+STRT.1IN   590520.0 : START DEPTH
+STOP.1IN   590530.0 : STOP DEPTH
+STEP.1IN        5.0 : STEP
+NULL.     -999.2500 : NULL VALUE
+WELL.        TI-5   : WELL
+~Curve Information
+DEPT.1IN            : DEPTH
+GR  .GAPI           : GAMMA RAY
+~A
+590520.0   45.1230
+590525.0   47.5000
+590530.0   61.0020

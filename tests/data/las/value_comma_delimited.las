@@ -1,0 +1,17 @@
+~Version Information
+VERS.          2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0
+WRAP.           NO : ONE LINE PER DEPTH STEP
+DLM .        COMMA : DELIMITING CHARACTER
+~Well Information
+STRT.M    123.0000 : START DEPTH
+STOP.M    125.0000 : STOP DEPTH
+STEP.M      1.0000 : STEP
+NULL.    -999.2500 : NULL VALUE
+WELL.       CD-11  : WELL
+~Curve Information
+DEPT.M             : DEPTH
+RT.OHMM            : TRUE RESISTIVITY
+~A
+123,420
+124,421
+125,422

@@ -1,0 +1,16 @@
+~Version Information
+VERS.          2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0
+WRAP.           NO : ONE LINE PER DEPTH STEP
+~Well Information
+STRT.M   1500.0000 : START DEPTH
+STOP.M   1501.0000 : STOP DEPTH
+STEP.M      0.5000 : STEP
+NULL.    -999.2500 : NULL VALUE
+WELL.       IND-8  : WELL
+~Curve Information
+DEPT.M             : DEPTH
+PHIE.V/V           : EFFECTIVE POROSITY
+~A
+1500.0000      0.2310000
+1500.5000    -1.#IND0000
+1501.0000      0.1980000

@@ -1,0 +1,16 @@
+~Version Information
+VERS.          2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0
+WRAP.           NO : ONE LINE PER DEPTH STEP
+~Well Information
+STRT.M   1500.0000 : START DEPTH
+STOP.M   1501.0000 : STOP DEPTH
+STEP.M      0.5000 : STEP
+NULL.    -999.2500 : NULL VALUE
+WELL.       TH-10  : WELL
+~Curve Information
+DEPT.M             : DEPTH
+RT.OHMM            : TRUE RESISTIVITY
+~A
+1500.0000      98.100
+1500.5000     123,420
+1501.0000      87.500

@@ -19,7 +19,7 @@ std::string las(const std::string& name) {
   return dataPath("las/" + name);
 }
 
-// A small LAS 2.0 log whose parts the cases edit: the Part's example of three depths.
+// A small LAS 2.0 log whose parts the cases edit: the documented example of three depths.
 struct LasText {
   std::string version =
       "VERS.   2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\n"
@@ -84,7 +84,7 @@ void expectSamples(const Core& core, const std::vector<Bottom>& expected, double
   }
 }
 
-// The core the Part's example gives: the top at the first boundary, the interval of
+// The core the documented example gives: the top at the first boundary, the interval of
 // value 3 above it not kept.
 void expectExampleCore(const Core& core) {
   EXPECT_EQ(core.location(), Point2D(100, 200));
@@ -667,7 +667,7 @@ TEST(LasWellImport, FailedLogLeavesNoSamples) {
 
 namespace {
 
-// The log record of the Part's example: boundaries 10.5, 11.5 and 12.
+// The log record of the documented example: boundaries 10.5, 11.5 and 12.
 LasWellLog exampleLog() {
   LasWellLog log;
   log._well_name = "EXAMPLE-1";

@@ -22,7 +22,7 @@ using gridtest::valueAt;
 
 namespace {
 
-// The grid of the Part's examples: 3 by 2 nodes, value 10 * i + j + 0.5.
+// The grid of the documented examples: 3 by 2 nodes, value 10 * i + j + 0.5.
 void makeSmall(GridReal& g) {
   g.setGeometry2D(50, 50, 3, 2, 0, 0, QX_UNDEF_REAL);
   for (int i = 0; i < 3; ++i)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "interface/iDomain.h"
 #include "kernel/grids/GridGeometry.h"
 
-// A stand-in for the simulated block: its geometry queries on a plain grid geometry.
+// A stand-in for the simulated block: its geometry queries on a plain grid geometry. Its
+// content reads answer as a block without sediment would, and it exports nothing.
 class TestDomain : public iDomain, public Grid2DGeom {
  public:
   TestDomain(double dx, double dy, int nx, int ny, double referenceElevation = 0.0)
@@ -41,6 +46,40 @@ class TestDomain : public iDomain, public Grid2DGeom {
   }
   bool isInside(int i, int j) const override {
     return i >= 0 && i <= getNx() - 1 && j >= 0 && j <= getNy() - 1;
+  }
+
+  std::uint32_t getMaxAge() const override { return 0; }
+  double getMaxTopography() const override { return _reference; }
+  double getMinWaterSurface() const override { return _reference; }
+  double getMinAbsoluteBottom() const override { return _reference; }
+  double getMaxRelativeTopography() const override { return 0.0; }
+  double getMinRelativeWaterSurface() const override { return 0.0; }
+  double getMinRelativeBottom() const override { return 0.0; }
+  double getMeanTopography(bool) const override { return _reference; }
+  double getFaciesProportion(QX_int, double, double) const override { return 0.0; }
+  double getFaciesProportionInBox(QX_int, int, int, int, int, double, double) const override {
+    return 0.0;
+  }
+  std::vector<double> getAllThicknesses() const override { return {}; }
+  std::vector<std::uint8_t> getAllFacies() const override { return {}; }
+  std::vector<double> getAllGrainSizes() const override { return {}; }
+  std::vector<int> getAllGrainClasses() const override { return {}; }
+  std::vector<int> getAllAges() const override { return {}; }
+  bool getRegularPile(int, int, double, std::vector<std::uint8_t>&, std::vector<int>*,
+                      std::vector<double>*, const double*, const int*) const override {
+    return false;
+  }
+  bool getRegular(int, int, int, int, double, std::vector<std::uint8_t>&, std::vector<int>*,
+                  std::vector<double>*, const double*, const int*) const override {
+    return false;
+  }
+  std::vector<std::uint8_t> getRegularFacies(double, double, int) const override { return {}; }
+  std::vector<double> getRegularOutput3(double, double, int) const override { return {}; }
+  std::vector<int> getRegularOutput2(double, double, int) const override { return {}; }
+  bool getTopography(GridReal&, bool, int) const override { return false; }
+  bool saveSimu(const std::string&, double, bool, bool, bool, double, double,
+                const std::string&) const override {
+    return false;
   }
 
  private:

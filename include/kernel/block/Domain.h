@@ -213,6 +213,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // Mean thickness per column of the box, of one family when given.
   double meanThickness(const Facies* family, int imin, int imax, int jmin, int jmax, double zmin,
                        double zmax) const;
+  // The same with the box checked and every failure turned into its message and 0.
+  double volumeInBox(const Facies* family, int imin, int imax, int jmin, int jmax, double zmin,
+                     double zmax) const;
   // Progress through the tracer; true without one.
   bool progress(int n) const;
   template <class Value>

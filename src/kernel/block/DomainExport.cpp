@@ -191,31 +191,27 @@ double Domain::getDepositVolume(double zmin, double zmax) const {
   return meanThickness(nullptr, 0, _nx - 1, 0, _ny - 1, zmin, zmax);
 }
 
-double Domain::volume1D(Facies facies, int imin, int imax, int jmin, int jmax, double zmin,
-                        double zmax) const {
+double Domain::volumeInBox(const Facies* family, int imin, int imax, int jmin, int jmax,
+                           double zmin, double zmax) const {
   if (!isInside(imin, jmin) || !isInside(imax, jmax)) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "Wrong indices!");
     return 0.0;
   }
   try {
-    return meanThickness(&facies, imin, imax, jmin, jmax, zmin, zmax);
+    return meanThickness(family, imin, imax, jmin, jmax, zmin, zmax);
   } catch (...) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "Error in volume1D!");
     return 0.0;
   }
 }
 
+double Domain::volume1D(Facies facies, int imin, int imax, int jmin, int jmax, double zmin,
+                        double zmax) const {
+  return volumeInBox(&facies, imin, imax, jmin, jmax, zmin, zmax);
+}
+
 double Domain::volume1D(int imin, int imax, int jmin, int jmax, double zmin, double zmax) const {
-  if (!isInside(imin, jmin) || !isInside(imax, jmax)) {
-    traceMessage(_tracer, QX_LEVEL_ERROR, "Wrong indices!");
-    return 0.0;
-  }
-  try {
-    return meanThickness(nullptr, imin, imax, jmin, jmax, zmin, zmax);
-  } catch (...) {
-    traceMessage(_tracer, QX_LEVEL_ERROR, "Error in volume1D!");
-    return 0.0;
-  }
+  return volumeInBox(nullptr, imin, imax, jmin, jmax, zmin, zmax);
 }
 
 double Domain::getMeanTopography(bool withWater) const {

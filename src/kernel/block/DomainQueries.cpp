@@ -34,46 +34,49 @@ std::uint32_t Domain::getMaxAge() const {
   return a;
 }
 
-double Domain::getMaxTopography() const {
+namespace {
+
+// The extreme of one column value over the block in storage order, from start.
+template <class Value>
+double highest(const Domain& d, const Value& value) {
   double z = QX_LOWEST_REAL;
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::max(z, _first_element[k].getAbsoluteTop());
+  const std::size_t n = d.getCellCount();
+  for (std::size_t k = 0; k < n; ++k) z = std::max(z, value(d.getFirstElement()[k]));
   return z;
+}
+
+template <class Value>
+double lowest(const Domain& d, const Value& value) {
+  double z = QX_UNDEF_REAL;
+  const std::size_t n = d.getCellCount();
+  for (std::size_t k = 0; k < n; ++k) z = std::min(z, value(d.getFirstElement()[k]));
+  return z;
+}
+
+}  // namespace
+
+double Domain::getMaxTopography() const {
+  return highest(*this, [](const DepositionSet& c) { return c.getAbsoluteTop(); });
 }
 
 double Domain::getMinWaterSurface() const {
-  double z = QX_UNDEF_REAL;
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::min(z, _first_element[k].getAbsoluteTop(true));
-  return z;
+  return lowest(*this, [](const DepositionSet& c) { return c.getAbsoluteTop(true); });
 }
 
 double Domain::getMinAbsoluteBottom() const {
-  double z = QX_UNDEF_REAL;
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::min(z, _first_element[k].getAbsoluteBottom());
-  return z;
+  return lowest(*this, [](const DepositionSet& c) { return c.getAbsoluteBottom(); });
 }
 
 double Domain::getMaxRelativeTopography() const {
-  double z = QX_LOWEST_REAL;
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::max(z, _first_element[k].getTop());
-  return z;
+  return highest(*this, [](const DepositionSet& c) { return c.getTop(); });
 }
 
 double Domain::getMinRelativeWaterSurface() const {
-  double z = QX_UNDEF_REAL;
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::min(z, _first_element[k].getTop(true));
-  return z;
+  return lowest(*this, [](const DepositionSet& c) { return c.getTop(true); });
 }
 
 double Domain::getMinRelativeBottom() const {
-  double z = QX_UNDEF_REAL;
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::min(z, _first_element[k].getBottom());
-  return z;
+  return lowest(*this, [](const DepositionSet& c) { return c.getBottom(); });
 }
 
 void Domain::getVerticalExtent(double* lowestBottom, double* highestTop) const {

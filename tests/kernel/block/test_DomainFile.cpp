@@ -6,7 +6,9 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/block/Domain.h"
@@ -291,5 +293,43 @@ TEST(DomainFile, ProgressEveryRowButOne) {
     EXPECT_EQ(gCalls.size(), r.calls.size());
     full.tracer.setProgressCallback(nullptr);
     EXPECT_EQ(blockBytes(full.domain), r.good ? bytes : before);
+  }
+}
+
+namespace {
+
+// A stream that cannot tell its length: the counts are then met by the reads alone.
+class PipeBuffer : public std::streambuf {
+ public:
+  explicit PipeBuffer(std::string bytes) : _bytes(std::move(bytes)) {
+    char* p = _bytes.data();
+    setg(p, p, p + _bytes.size());
+  }
+
+ private:
+  std::string _bytes;
+};
+
+}  // namespace
+
+TEST(DomainFile, StreamsThatCannotSeek) {
+  const std::string good = readFile(dataPath(kGolden));
+  {
+    PipeBuffer pipe(good);
+    std::istream is(&pipe);
+    TestBlock b(10, 10, 3, 2, 100.0);
+    ASSERT_TRUE(b.domain.readBinary(is));
+    EXPECT_EQ(blockBytes(b.domain), good);
+  }
+  std::string huge = good;
+  putInt(huge, unitCount(1), 1000000);
+  const std::string cases[] = {good.substr(0, good.size() - 1), good + "x", huge};
+  for (const std::string& bytes : cases) {
+    PipeBuffer pipe(bytes);
+    std::istream is(&pipe);
+    TestBlock b(10, 10, 3, 2, 100.0);
+    const std::string before = blockBytes(b.domain);
+    EXPECT_FALSE(b.domain.readBinary(is));
+    EXPECT_EQ(blockBytes(b.domain), before);
   }
 }

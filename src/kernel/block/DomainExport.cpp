@@ -82,12 +82,22 @@ bool Domain::saveSimu(const std::string& path, GridFormat format, double dz, int
                    "Too many levels for the simulation export: " << levels);
       return false;
     }
+    // A grid of no level or no column cannot be read back: refused, not written.
+    if (nz < 1) {
+      traceMessage(_tracer, QX_LEVEL_ERROR,
+                   "No level between minimum and maximum elevation with this vertical "
+                   "discretization step");
+      return false;
+    }
     const std::int64_t nx = static_cast<std::int64_t>(imax) - imin + 1;
     const std::int64_t ny = static_cast<std::int64_t>(jmax) - jmin + 1;
+    if (nx < 1 || ny < 1) {
+      traceMessage(_tracer, QX_LEVEL_ERROR, "Wrong indices!");
+      return false;
+    }
     std::int64_t nodes = 0;
-    if (nx > 0 && ny > 0 &&
-        !(ondal::checkedProduct(nx, ny, INT_MAX, nodes) &&
-          ondal::checkedProduct(nodes, nz, INT_MAX, nodes))) {
+    if (!ondal::checkedProduct(nx, ny, INT_MAX, nodes) ||
+        !ondal::checkedProduct(nodes, nz, INT_MAX, nodes)) {
       traceMessage(_tracer, QX_LEVEL_ERROR,
                    "Too many nodes for the simulation export: " << nx << " x " << ny << " x "
                                                                 << nz);

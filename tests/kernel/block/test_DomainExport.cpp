@@ -178,6 +178,20 @@ TEST(DomainExport, BoxGeometry) {
   g.getValue(1, 0, 1, v);  // column (2, 1) of the block
   EXPECT_EQ(v, QX_FACIES_PB);
   EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
+
+  // A reversed box has no column to write.
+  b.tracer.setMessageCallback(capture);
+  gMessages.clear();
+  EXPECT_FALSE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 2, 1, 1, 2, true, false, false, 0, 2,
+                                 kOrder, "NA"));
+  EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + "Wrong indices!\n"));
+  // A box beyond the grid fails in the resampling.
+  gMessages.clear();
+  EXPECT_FALSE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 2, 4, 1, 2, true, false, false, 0, 2,
+                                 kOrder, "NA"));
+  EXPECT_EQ(gMessages, (std::vector<std::string>{kError + "Error in getRegular!\n",
+                                                 kError + "Error in saveSimu!\n"}));
+  EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
 }
 
 TEST(DomainExport, RefusedExportsKeepTheOldFile) {
@@ -208,6 +222,8 @@ TEST(DomainExport, RefusedExportsKeepTheOldFile) {
        "Too many levels for the simulation export: 1e+10"},
       {"nodes beyond one grid", 2e-6, 0, 2000, true, false, false, kOrder,
        "Too many nodes for the simulation export: 3 x 2 x 1000000000"},
+      {"no level", 1, 100, 100.4, true, false, false, kOrder,
+       "No level between minimum and maximum elevation with this vertical discretization step"},
       {"a bad order", 1, 1e30, 1e30, true, true, false, "+X +X +Z",
        "Error while writing simulation file:\nOrder string is not valid!"},
   };

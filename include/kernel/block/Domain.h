@@ -84,8 +84,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
 
   // ---- export and volumes (DomainExport.cpp)
   // A box (indices inclusive) as a regular 3D grid file of the selected variables, in
-  // the order facies, grain size, age; zmin and zmax of 1e30 are the block's extent,
-  // others are widened by the flattening surface's range. False with an error message.
+  // the order facies, grain size, age, sampled at the centres of the dz slices of
+  // [zmin, zmax]; zmin and zmax of 1e30 are the block's extent, others are widened by the
+  // flattening surface's range. False with an error message; the old file then stays.
   bool saveSimu(const std::string& path, GridFormat format, double dz, int imin, int imax,
                 int jmin, int jmax, bool withFacies, bool withGrainSize, bool withAge,
                 double zmin, double zmax, const std::string& order,

@@ -215,7 +215,7 @@ bool Domain::getRegular(int imin, int imax, int jmin, int jmax, double dz,
                         std::vector<std::uint8_t>& facies, std::vector<int>* ages,
                         std::vector<double>* grainSizes, const double* z0, const int* n) const {
   // Announces one row fewer than it reports after the rows.
-  progress(imin - imax);
+  progress(ondal::saturateToInt(static_cast<double>(imin) - imax));
   try {
     double start = 0.0;
     const std::size_t samples = discretize(dz, z0, n, start);

@@ -36,47 +36,43 @@ std::uint32_t Domain::getMaxAge() const {
 
 namespace {
 
-// The extreme of one column value over the block in storage order, from start.
-template <class Value>
-double highest(const Domain& d, const Value& value) {
-  double z = QX_LOWEST_REAL;
+// The extreme of one column value over the block in storage order: the highest from
+// -1e30 or the lowest from 1e30, which a block without columns answers.
+template <bool Highest, class Value>
+double extreme(const Domain& d, const Value& value) {
+  double z = Highest ? QX_LOWEST_REAL : QX_UNDEF_REAL;
   const std::size_t n = d.getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::max(z, value(d.getFirstElement()[k]));
-  return z;
-}
-
-template <class Value>
-double lowest(const Domain& d, const Value& value) {
-  double z = QX_UNDEF_REAL;
-  const std::size_t n = d.getCellCount();
-  for (std::size_t k = 0; k < n; ++k) z = std::min(z, value(d.getFirstElement()[k]));
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = value(d.getFirstElement()[k]);
+    z = Highest ? std::max(z, v) : std::min(z, v);
+  }
   return z;
 }
 
 }  // namespace
 
 double Domain::getMaxTopography() const {
-  return highest(*this, [](const DepositionSet& c) { return c.getAbsoluteTop(); });
+  return extreme<true>(*this, [](const DepositionSet& c) { return c.getAbsoluteTop(); });
 }
 
 double Domain::getMinWaterSurface() const {
-  return lowest(*this, [](const DepositionSet& c) { return c.getAbsoluteTop(true); });
+  return extreme<false>(*this, [](const DepositionSet& c) { return c.getAbsoluteTop(true); });
 }
 
 double Domain::getMinAbsoluteBottom() const {
-  return lowest(*this, [](const DepositionSet& c) { return c.getAbsoluteBottom(); });
+  return extreme<false>(*this, [](const DepositionSet& c) { return c.getAbsoluteBottom(); });
 }
 
 double Domain::getMaxRelativeTopography() const {
-  return highest(*this, [](const DepositionSet& c) { return c.getTop(); });
+  return extreme<true>(*this, [](const DepositionSet& c) { return c.getTop(); });
 }
 
 double Domain::getMinRelativeWaterSurface() const {
-  return lowest(*this, [](const DepositionSet& c) { return c.getTop(true); });
+  return extreme<false>(*this, [](const DepositionSet& c) { return c.getTop(true); });
 }
 
 double Domain::getMinRelativeBottom() const {
-  return lowest(*this, [](const DepositionSet& c) { return c.getBottom(); });
+  return extreme<false>(*this, [](const DepositionSet& c) { return c.getBottom(); });
 }
 
 void Domain::getVerticalExtent(double* lowestBottom, double* highestTop) const {

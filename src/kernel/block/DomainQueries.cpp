@@ -15,7 +15,7 @@
 
 namespace {
 
-// Below this a remainder of the extent counts as none.
+// A remainder of the extent must pass half a step by this much to add a level.
 constexpr double kDiscretizationTolerance = 1e-6;
 
 }  // namespace

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/grids/GridGeometry.h"
 
+class GridReal;
+
 // The simulated block as the rest of the kernel and the user interface see it: its
-// frame, its flow and the conversions between world, local and grid coordinates.
+// frame, its flow, the conversions between world, local and grid coordinates, and the
+// reads of its content (extremes, unit vectors, regular resampling, export).
 class iDomain {
  public:
   virtual ~iDomain() = default;
@@ -22,12 +30,32 @@ class iDomain {
   virtual double getFlowDirection() const = 0;
   // The block's largest erodibility.
   virtual double getErodibilityCoefficient() const = 0;
+  // Extremes over every column; elevations absolute unless the name says relative.
+  // A block without columns gives -1e30 for a highest and 1e30 for a lowest value.
+  virtual std::uint32_t getMaxAge() const = 0;
+  virtual double getMaxTopography() const = 0;
+  virtual double getMaxElevation() const { return getMaxTopography(); }
+  // Lowest top plus water depth.
+  virtual double getMinWaterSurface() const = 0;
+  virtual double getMinAbsoluteBottom() const = 0;
+  virtual double getMaxRelativeTopography() const = 0;
+  virtual double getMaxRelativeElevation() const { return getMaxRelativeTopography(); }
+  virtual double getMinRelativeWaterSurface() const = 0;
+  virtual double getMinRelativeBottom() const = 0;
   virtual double getDx() const = 0;
   virtual double getDy() const = 0;
   virtual int getNx() const = 0;
   virtual int getNy() const = 0;
   // A copy of the block's geometry.
   virtual GridParams getGridParams() const = 0;
+  // Mean absolute top of the columns, plus the water depth when asked.
+  virtual double getMeanTopography(bool withWater) const = 0;
+  // Share of one facies family in the deposits between two absolute elevations (1e30:
+  // the block's lowest bottom or highest top), over the block or a box of columns
+  // (indices inclusive); 0 when there is no deposit there.
+  virtual double getFaciesProportion(QX_int family, double zmin, double zmax) const = 0;
+  virtual double getFaciesProportionInBox(QX_int family, int imin, int imax, int jmin, int jmax,
+                                          double zmin, double zmax) const = 0;
   // World position of node (i, j), also for indices outside the grid.
   virtual Point2D cellToWorld(int i, int j) const = 0;
   virtual Point2D localToWorld(const Point2D& local) const = 0;
@@ -42,4 +70,40 @@ class iDomain {
   virtual Point2D worldToGrid(const Point2D& world) const = 0;
   // 0 <= i <= nx - 1 and 0 <= j <= ny - 1.
   virtual bool isInside(int i, int j) const = 0;
+
+  // One element per unit of the block, zero-thickness units included, columns visited
+  // with i outer and j inner (not the storage order), units bottom first. Thicknesses in
+  // metres, facies families, grain sizes, grain classes, and ages summed up the column.
+  virtual std::vector<double> getAllThicknesses() const = 0;
+  virtual std::vector<std::uint8_t> getAllFacies() const = 0;
+  virtual std::vector<double> getAllGrainSizes() const = 0;
+  virtual std::vector<int> getAllGrainClasses() const = 0;
+  virtual std::vector<int> getAllAges() const = 0;
+
+  // Resampling on levels z0, z0 + dz, ...: facies family (255), age (0) and grain size
+  // (-1) per level, the undefined values outside the sediment. A null or undefined z0
+  // (1e30) or n (the largest int) is computed from the block. The pile replaces the
+  // vectors' content; the box appends to them, level k of column (i, j) at element
+  // ((i - imin) * (jmax - jmin + 1) + (j - jmin)) * n + k. False with an error message
+  // on failure or when the progress callback stops the box.
+  virtual bool getRegularPile(int i, int j, double dz, std::vector<std::uint8_t>& facies,
+                              std::vector<int>* ages, std::vector<double>* grainSizes,
+                              const double* z0, const int* n) const = 0;
+  virtual bool getRegular(int imin, int imax, int jmin, int jmax, double dz,
+                          std::vector<std::uint8_t>& facies, std::vector<int>* ages,
+                          std::vector<double>* grainSizes, const double* z0,
+                          const int* n) const = 0;
+  // The whole block's facies, grain sizes and ages; empty when the resampling failed.
+  virtual std::vector<std::uint8_t> getRegularFacies(double dz, double z0, int n) const = 0;
+  virtual std::vector<double> getRegularOutput3(double dz, double z0, int n) const = 0;
+  virtual std::vector<int> getRegularOutput2(double dz, double z0, int n) const = 0;
+  // The block's absolute tops (plus water when asked), or with an age other than the
+  // largest int the elevations at that age (1e30 where the column held nothing then).
+  virtual bool getTopography(GridReal& grid, bool withWater, int age) const = 0;
+
+  // The whole block as a TGX 3D grid of the selected variables ("Facies", "Grain Size",
+  // "Age") on levels of step dz between zmin and zmax (1e30: the block's extent).
+  virtual bool saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
+                        bool withAge, double zmin, double zmax,
+                        const std::string& order) const = 0;
 };

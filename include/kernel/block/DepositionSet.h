@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ios>
 #include <iosfwd>
 #include <vector>
 
@@ -102,8 +103,13 @@ class DepositionSet : public DepositionUnitCollection {
 
   // ---- column record of the block file, little-endian field by field
   void writeBinary(std::ostream& os) const;
-  // A short or malformed record answers false and leaves the column as it was.
+  // A short or malformed record (a profile of no level, counts beyond the stream, a NaN
+  // or infinite real other than the profile's step and origin) answers false and leaves
+  // the column as it was.
   bool readBinary(std::istream& is);
+  // The same with the bytes the stream holds from here, counted down (see
+  // DepositionUnitCollection::readBinary): the block asks the stream once for all columns.
+  bool readBinary(std::istream& is, std::streamoff& left);
   // Bytes of the record for m profile values and u units.
   static constexpr std::size_t recordSize(std::size_t m, std::size_t u) {
     return 50 + 8 * m + DepositionUnitCollection::recordSize(u);

@@ -3,14 +3,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "interface/iDomain.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/grids/Grid2D.h"
+#include "kernel/grids/GridFormat.h"
 
 class DistributionGenerator;
+class GridReal;
 class MassBalance;
 class MeanderCalculator;
 class SeedGenerator;
@@ -68,6 +73,44 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // node or is undefined somewhere; a surface without values means no flattening.
   bool applyFlattening();
 
+  // ---- block queries and regular resampling (DomainQueries.cpp)
+  // Lowest absolute bottom and highest absolute top, each only when asked for.
+  void getVerticalExtent(double* lowestBottom, double* highestTop) const;
+  // Levels z0, z0 + dz, ... z0 + (n - 1) dz; policy 0: z0 and n from the block's extent,
+  // 1: n up to its highest top, 2: both given, 3: z0 from its lowest bottom. Sets upper to
+  // the highest level and answers n - 1, or 0 with a warning when no level results.
+  // Raises a consistency failure for dz <= 0, an empty extent or an n beyond an int.
+  int computeVerticalDiscretization(double dz, double& z0, double& upper, int& n,
+                                    int policy) const;
+
+  // ---- export and volumes (DomainExport.cpp)
+  // A box (indices inclusive) as a regular 3D grid file of the selected variables, in
+  // the order facies, grain size, age, sampled at the centres of the dz slices of
+  // [zmin, zmax]; zmin and zmax of 1e30 are the block's extent, others are widened by the
+  // flattening surface's range. False with an error message; the old file then stays.
+  bool saveSimu(const std::string& path, GridFormat format, double dz, int imin, int imax,
+                int jmin, int jmax, bool withFacies, bool withGrainSize, bool withAge,
+                double zmin, double zmax, const std::string& order,
+                const std::string& undefinedText) const;
+  // Mean thickness per column of the deposits, or of one facies family, between two
+  // absolute elevations (1e30: the block's extent), over the block or a box.
+  double getFaciesVolume(Facies facies, double zmin, double zmax) const;
+  double getDepositVolume(double zmin, double zmax) const;
+  // 0 with "Wrong indices!" when a corner of the box is not a node.
+  double volume1D(Facies facies, int imin, int imax, int jmin, int jmax, double zmin,
+                  double zmax) const;
+  double volume1D(int imin, int imax, int jmin, int jmax, double zmin, double zmax) const;
+
+  // ---- block file (DomainFile.cpp): nx * ny column records in storage order
+  // The stream's state tells whether every record was written; a stop asked by the
+  // progress callback sets its failbit, so that the caller keeps no truncated file.
+  std::ostream& writeBinary(std::ostream& os) const;
+  // Reads every record into a copy of the block and takes it only when the last one is
+  // whole and no byte is left over, so the block is held twice while a read runs. A
+  // failed or stopped read answers false, says where through the tracer, and leaves
+  // every column as it was. The file restores the columns' contents, not the frame.
+  bool readBinary(std::istream& is);
+
   // ---- iDomain
   double getRegionalSlope() const override { return _regionalSlope; }
   double getSlopeX() const override { return _slopeX; }
@@ -76,11 +119,22 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   double getRotation() const override { return GridParams::getRotation(); }
   double getFlowDirection() const override;
   double getErodibilityCoefficient() const override { return _maxErodibility; }
+  std::uint32_t getMaxAge() const override;
+  double getMaxTopography() const override;
+  double getMinWaterSurface() const override;
+  double getMinAbsoluteBottom() const override;
+  double getMaxRelativeTopography() const override;
+  double getMinRelativeWaterSurface() const override;
+  double getMinRelativeBottom() const override;
   double getDx() const override { return GridParams::getDx(); }
   double getDy() const override { return GridParams::getDy(); }
   int getNx() const override { return GridParams::getNx(); }
   int getNy() const override { return GridParams::getNy(); }
   GridParams getGridParams() const override { return GridParams(*this); }
+  double getMeanTopography(bool withWater) const override;
+  double getFaciesProportion(QX_int family, double zmin, double zmax) const override;
+  double getFaciesProportionInBox(QX_int family, int imin, int imax, int jmin, int jmax,
+                                  double zmin, double zmax) const override;
   Point2D cellToWorld(int i, int j) const override { return GridParams::cellToWorld(i, j); }
   Point2D localToWorld(const Point2D& local) const override;
   Point2D worldToLocal(const Point2D& world) const override;
@@ -88,6 +142,25 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   Point2D localToGrid(const Point2D& local) const override;
   Point2D worldToGrid(const Point2D& world) const override;
   bool isInside(int i, int j) const override;
+  std::vector<double> getAllThicknesses() const override;
+  std::vector<std::uint8_t> getAllFacies() const override;
+  std::vector<double> getAllGrainSizes() const override;
+  std::vector<int> getAllGrainClasses() const override;
+  std::vector<int> getAllAges() const override;
+  bool getRegularPile(int i, int j, double dz, std::vector<std::uint8_t>& facies,
+                      std::vector<int>* ages, std::vector<double>* grainSizes, const double* z0,
+                      const int* n) const override;
+  bool getRegular(int imin, int imax, int jmin, int jmax, double dz,
+                  std::vector<std::uint8_t>& facies, std::vector<int>* ages,
+                  std::vector<double>* grainSizes, const double* z0,
+                  const int* n) const override;
+  std::vector<std::uint8_t> getRegularFacies(double dz, double z0, int n) const override;
+  std::vector<double> getRegularOutput3(double dz, double z0, int n) const override;
+  std::vector<int> getRegularOutput2(double dz, double z0, int n) const override;
+  bool getTopography(GridReal& grid, bool withWater, int age) const override;
+  // The whole block in the TGX format, undefined text "NA".
+  bool saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
+                bool withAge, double zmin, double zmax, const std::string& order) const override;
   // The in-place conversions of the geometry stay reachable beside the interface's.
   using GridParams::localToGrid;
   using GridParams::worldToGrid;
@@ -136,6 +209,17 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
     return _first_element[static_cast<std::size_t>(i) +
                           static_cast<std::size_t>(j) * static_cast<std::size_t>(_nx)];
   }
+  // The discretization shared by the box and the pile: z0 and n when given, the policy
+  // they make, the sample count.
+  std::size_t discretize(double dz, const double* z0, const int* n, double& start) const;
+  // Mean thickness per column of the box, of one family when given.
+  double meanThickness(const Facies* family, int imin, int imax, int jmin, int jmax, double zmin,
+                       double zmax) const;
+  // The same with the box checked and every failure turned into its message and 0.
+  double volumeInBox(const Facies* family, int imin, int imax, int jmin, int jmax, double zmin,
+                     double zmax) const;
+  // Progress through the tracer; true without one.
+  bool progress(int n) const;
   template <class Value>
   double extrapolate(const Value& value, int i, int j, int marginX, int marginY, bool clamp,
                      double low, double high) const;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <ios>
 #include <iosfwd>
 #include <vector>
 
 #include "kernel/foundations/Constants.h"
 #include "kernel/facies/DepositionUnit.h"
 #include "kernel/foundations/Geometry.h"
+
+namespace ondal {
+class RecordWriter;
+}
 
 // A vertical column at one map position: a grid column of the block or a well.
 // Elevations are stored relative; absolute = relative + reference offset + flattening offset.
@@ -64,12 +69,18 @@ class DepositionUnitCollection : public VCollection {
   // Reference offset, bottom, top (binary64), unit count (int32), then three bytes a unit.
   void writeBinary(std::ostream& os) const;
   // Reads the record into a scratch copy and takes it only when it is whole: a short
-  // or malformed record answers false and leaves the collection as it was.
+  // or malformed record (a negative count, more units than the stream holds, a NaN or
+  // infinite elevation) answers false and leaves the collection as it was.
   bool readBinary(std::istream& is);
+  // The same with the bytes the stream holds from here (remainingBytes), counted down,
+  // so that a reader of many records asks the stream once; -1 when it cannot tell.
+  bool readBinary(std::istream& is, std::streamoff& left);
 
   // Bytes of the record for u units.
   static constexpr std::size_t recordSize(std::size_t u) { return 28 + 3 * u; }
 
  protected:
+  void writeRecord(ondal::RecordWriter& out) const;
+
   std::vector<DepositionUnit> _units;
 };

@@ -428,40 +428,43 @@ bool DepositionSet::toCore(Core& core) const {
 
 void DepositionSet::writeBinary(std::ostream& os) const {
   QX_CHECK(_erodibility.size() <= static_cast<std::size_t>(INT32_MAX));
-  ondal::writeLE(os, _lastFacies.getCode());
-  ondal::writeLE(os, _age);
-  ondal::writeLE(os, _waterDepth);
-  ondal::writeLE(os, _residual);
-  ondal::writeLE(os, _erodibilityStep);
-  ondal::writeLE(os, _erodibilityOrigin);
-  ondal::writeLE(os, static_cast<std::int32_t>(_erodibility.size()));
-  for (double v : _erodibility) ondal::writeLE(os, v);
-  ondal::writeLE(os, _alteredTopography);
-  ondal::writeLE(os, static_cast<std::uint8_t>(_handled ? 1 : 0));
-  DepositionUnitCollection::writeBinary(os);
+  ondal::RecordWriter out(os);
+  out.put(_lastFacies.getCode());
+  out.put(_age);
+  out.put(_waterDepth);
+  out.put(_residual);
+  out.put(_erodibilityStep);
+  out.put(_erodibilityOrigin);
+  out.put(static_cast<std::int32_t>(_erodibility.size()));
+  for (double v : _erodibility) out.put(v);
+  out.put(_alteredTopography);
+  out.put(static_cast<std::uint8_t>(_handled ? 1 : 0));
+  writeRecord(out);
 }
 
 bool DepositionSet::readBinary(std::istream& is) {
+  std::streamoff left = ondal::remainingBytes(is);
+  return readBinary(is, left);
+}
+
+bool DepositionSet::readBinary(std::istream& is, std::streamoff& left) {
   std::uint8_t code = 0;
   std::uint32_t age = 0;
   double wd = 0, residual = 0, step = 0, origin = 0;
   std::int32_t m = 0;
   if (!ondal::readLE(is, code) || !ondal::readLE(is, age) || !ondal::readLE(is, wd) ||
       !ondal::readLE(is, residual) || !ondal::readLE(is, step) || !ondal::readLE(is, origin) ||
-      !ondal::readLE(is, m))
+      !ondal::readLE(is, m) || !ondal::takeBytes(left, 41))
     return false;
   // The program always writes at least one level; an empty profile has no erodibility.
-  if (m <= 0) {
-    is.setstate(std::ios_base::failbit);
-    return false;
-  }
-  // Trust no count: a seekable stream must hold the levels it announces.
-  const std::streamoff left = ondal::remainingBytes(is);
-  if (left >= 0 && static_cast<std::int64_t>(m) * 8 > left) {
+  // Trust no count: the stream must hold the levels it announces.
+  if (m <= 0 || !ondal::takeBytes(left, 8 * static_cast<std::int64_t>(m)) ||
+      !std::isfinite(wd) || !std::isfinite(residual)) {
     is.setstate(std::ios_base::failbit);
     return false;
   }
   std::vector<double> profile;
+  if (left >= 0) profile.reserve(static_cast<std::size_t>(m));
   for (std::int32_t k = 0; k < m; ++k) {
     double v = 0;
     if (!ondal::readLE(is, v)) return false;
@@ -469,9 +472,16 @@ bool DepositionSet::readBinary(std::istream& is) {
   }
   double altered = 0;
   std::uint8_t handled = 0;
-  if (!ondal::readLE(is, altered) || !ondal::readLE(is, handled)) return false;
+  if (!ondal::readLE(is, altered) || !ondal::readLE(is, handled) || !ondal::takeBytes(left, 9))
+    return false;
+  // Non-finite reals would spread through every sum and extreme of the block.
+  if (!std::isfinite(altered) ||
+      !std::all_of(profile.begin(), profile.end(), [](double v) { return std::isfinite(v); })) {
+    is.setstate(std::ios_base::failbit);
+    return false;
+  }
   // Takes the units only when they are whole; this column is untouched otherwise.
-  if (!DepositionUnitCollection::readBinary(is)) return false;
+  if (!DepositionUnitCollection::readBinary(is, left)) return false;
   _lastFacies.setCode(code);
   _age = age;
   _waterDepth = wd;

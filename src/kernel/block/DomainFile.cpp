@@ -1,0 +1,79 @@
+// The block file: one column record after the other in storage order, nothing else.
+
+#include <cstddef>
+#include <istream>
+#include <ostream>
+
+#include "interface/iTracer.h"
+#include "kernel/block/Domain.h"
+#include "kernel/foundations/BinaryIO.h"
+
+namespace {
+
+// Progress is reported every nx - 1 columns; a single-column row would never reach its
+// count, so it reports after every column and a stop can still happen.
+std::size_t progressPeriod(int nx) {
+  return nx > 1 ? static_cast<std::size_t>(nx) - 1 : 1;
+}
+
+}  // namespace
+
+std::ostream& Domain::writeBinary(std::ostream& os) const {
+  const std::size_t n = getCellCount();
+  const std::size_t period = progressPeriod(_nx);
+  std::size_t counter = 0;
+  for (std::size_t k = 0; k < n && os.good(); ++k) {
+    _first_element[k].writeBinary(os);
+    if (++counter == period) {
+      counter = 0;
+      // A stopped write leaves fewer records than columns: the caller must not keep it.
+      if (!progress(1)) {
+        os.setstate(std::ios_base::failbit);
+        break;
+      }
+    }
+  }
+  return os;
+}
+
+bool Domain::readBinary(std::istream& is) {
+  const std::size_t n = getCellCount();
+  // Read into a copy, so that the unstored fields (positions, flattening, upper limit,
+  // well, tectonic rate) come from this block and a failure changes nothing.
+  Grid2D<DepositionSet> scratch(static_cast<const Grid2D<DepositionSet>&>(*this));
+  DepositionSet* columns = scratch.getFirstElement();
+  const std::size_t period = progressPeriod(_nx);
+  std::size_t counter = 0;
+  // Asked once: the records count their bytes off it.
+  std::streamoff left = ondal::remainingBytes(is);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!columns[k].readBinary(is, left)) {
+      traceMessage(_tracer, QX_LEVEL_ERROR,
+                   "Block file: the record of column (" << k % static_cast<std::size_t>(_nx)
+                       << "," << k / static_cast<std::size_t>(_nx)
+                       << ") is truncated or malformed; the block is unchanged");
+      return false;
+    }
+    if (++counter == period) {
+      counter = 0;
+      if (!progress(1)) {
+        traceMessage(_tracer, QX_LEVEL_WARNING,
+                     "Block file: reading stopped; the block is unchanged");
+        return false;
+      }
+    }
+  }
+  // A file holding more records than the block has columns is another grid's.
+  if (is.peek() != std::istream::traits_type::eof()) {
+    traceMessage(_tracer, QX_LEVEL_ERROR,
+                 "Block file: more data than the " << _nx << " x " << _ny
+                                                   << " columns of the block; the block is "
+                                                      "unchanged");
+    return false;
+  }
+  Grid2D<DepositionSet>::swap(scratch);
+  computeMinBorderElevations();
+  computeMaxBorderElevations();
+  applyFlattening();
+  return true;
+}

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/block/Domain.h"
+#include "kernel/grids/GridReal.h"
+#include "support/ScriptedBlock.h"
+#include "support/TestBlock.h"
+#include "support/TestSupport.h"
+
+using testing_support::BlockServices;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+using testing_support::scriptBlock;
+using testing_support::TestBlock;
+using testing_support::writeFile;
+
+namespace {
+
+std::vector<std::string> gMessages;
+void capture(const char* text, int /*level*/) {
+  gMessages.emplace_back(text);
+}
+
+const std::string kError = "##  ERROR  ## : ";
+const std::string kOrder = "+X +Y +Z";
+
+struct Scripted : TestBlock {
+  explicit Scripted(double reference = 100.0) : TestBlock(10, 20, 3, 2, reference) {
+    scriptBlock(domain, massBalance);
+    gMessages.clear();
+    tracer.setMessageCallback(capture);
+  }
+};
+
+bool stopSecond(int n) {
+  static int calls = 0;
+  if (n <= 0) calls = 0;
+  return ++calls != 2;
+}
+
+}  // namespace
+
+// Each variable read back node by node equals the resampling at the levels' centres,
+// its undefined value written as the undefined text.
+TEST(DomainExport, WholeBlockReadsBackAsTheResampling) {
+  Scripted s;
+  const Domain& d = s.domain;
+  ScratchFolder dir;
+  const double dz = 0.25;
+  const double zmin = d.getMinAbsoluteBottom();
+  const double zmax = d.getMaxTopography();
+  const int nz = static_cast<int>(std::floor((zmax - zmin) / dz + 0.5));
+  const double z0 = zmin + dz / 2;
+  std::vector<std::uint8_t> facies;
+  std::vector<int> ages;
+  std::vector<double> grains;
+  ASSERT_TRUE(d.getRegular(0, 2, 0, 1, dz, facies, &ages, &grains, &z0, &nz));
+  ASSERT_EQ(facies.size(), static_cast<std::size_t>(6 * nz));
+
+  struct Variable {
+    const char* name;
+    bool f, g, a;
+    std::vector<double> expected;
+    double undefined;
+  };
+  const Variable variables[] = {
+      {"Facies", true, false, false, std::vector<double>(facies.begin(), facies.end()), 255},
+      {"Grain Size", false, true, false, grains, -1},
+      {"Age", false, false, true, std::vector<double>(ages.begin(), ages.end()), 0},
+  };
+  for (const Variable& v : variables) {
+    SCOPED_TRACE(v.name);
+    const std::string path = dir.file(std::string(v.name) + ".tgx");
+    ASSERT_TRUE(d.saveSimu(path, dz, v.f, v.g, v.a, QX_UNDEF_REAL, QX_UNDEF_REAL, kOrder));
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("TGX_NB_VARIABLES 1\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string("TGX_VARIABLE_1 ") + v.name + "\n"), std::string::npos);
+    EXPECT_NE(text.find("TGX_UNDEFINED_1 NA\n"), std::string::npos);
+    GridReal g;
+    ASSERT_TRUE(g.readTgx(path)) << g.getLastError();
+    ASSERT_EQ(g.getNx(), 3);
+    ASSERT_EQ(g.getNy(), 2);
+    ASSERT_EQ(g.getNz(), nz);
+    EXPECT_EQ(g.getDz(), dz);
+    EXPECT_NEAR(g.getLocation().get_elevation(), z0, 1e-9);
+    bool anyUndefined = false;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < nz; ++k) {
+          double value = 0;
+          ASSERT_TRUE(g.getValue(i, j, k, value));
+          const double e = v.expected[static_cast<std::size_t>((i * 2 + j) * nz + k)];
+          anyUndefined = anyUndefined || e == v.undefined;
+          EXPECT_EQ(value, e == v.undefined ? QX_UNDEF_REAL : e) << i << " " << j << " " << k;
+        }
+    EXPECT_TRUE(anyUndefined);
+  }
+
+  // All three: attached in the order facies, grain size, age.
+  const std::string all = dir.file("all.tgx");
+  ASSERT_TRUE(d.saveSimu(all, dz, true, true, true, QX_UNDEF_REAL, QX_UNDEF_REAL, kOrder));
+  const std::string text = readFile(all);
+  EXPECT_NE(text.find("TGX_NB_VARIABLES 3\nTGX_VARIABLE_1 Facies\nTGX_UNDEFINED_1 NA\n"
+                      "TGX_VARIABLE_2 Grain Size\nTGX_UNDEFINED_2 NA\nTGX_VARIABLE_3 Age\n"
+                      "TGX_UNDEFINED_3 NA\n"),
+            std::string::npos)
+      << text.substr(0, 400);
+  GridReal g;
+  ASSERT_TRUE(g.readTgx(all));
+  double value = 0;
+  g.getValue(1, 0, 3, value);
+  EXPECT_EQ(value, facies[static_cast<std::size_t>(2 * nz + 3)]);
+}
+
+TEST(DomainExport, LevelsAndBounds) {
+  Scripted s;
+  ScratchFolder dir;
+  const std::string path = dir.file("b.tgx");
+  struct Row {
+    double zmin, zmax;
+    int nz;
+  };
+  const Row rows[] = {{100, 102.5, 3}, {100, 102.4, 2}, {100, 102.6, 3}, {99.9, 100.4, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.zmax - r.zmin);
+    ASSERT_TRUE(s.domain.saveSimu(path, 1.0, true, false, false, r.zmin, r.zmax, kOrder));
+    GridReal g;
+    ASSERT_TRUE(g.readTgx(path));
+    EXPECT_EQ(g.getNz(), r.nz);
+    // A single level makes a 2D grid, which has no elevation.
+    if (r.nz > 1) {
+      EXPECT_NEAR(g.getLocation().get_elevation(), r.zmin + 0.5, 1e-9);
+    }
+  }
+
+  // The flattening's relief widens user bounds, not the block's own.
+  BlockServices services;
+  services.tracer.setMessageCallback(capture);
+  services.flattening = Topo(10, 20, 3, 2, 0, 0, 30);
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i) services.flattening.setValue(i, j, 30.0 + 4 * i + 4 * j);
+  Domain flat(&services.calculator, &services.seeds, &services.massBalance, &services.flattening,
+              10, 20, 3, 2, Point2D(), 0, 50, 0, Facies());
+  scriptBlock(flat, services.massBalance);
+  ASSERT_TRUE(flat.saveSimu(path, 1.0, false, false, true, 0, 100, kOrder));
+  GridReal g;
+  ASSERT_TRUE(g.readTgx(path));
+  EXPECT_EQ(g.getNz(), 124);
+  EXPECT_NEAR(g.getLocation().get_elevation(), -12 + 0.5, 1e-9);
+  ASSERT_TRUE(flat.saveSimu(path, 1.0, false, false, true, QX_UNDEF_REAL, QX_UNDEF_REAL, kOrder));
+  ASSERT_TRUE(g.readTgx(path));
+  EXPECT_NEAR(g.getLocation().get_elevation(), flat.getMinAbsoluteBottom() + 0.5, 1e-9);
+}
+
+TEST(DomainExport, BoxGeometry) {
+  TestBlock b(10, 20, 4, 3, 0.0, Point2D(1000, 2000), 30.0);
+  b.domain.at(2, 1).deposit(2.0, Facies(QX_FACIES_PB), 1, b.massBalance);
+  ScratchFolder dir;
+  const std::string path = dir.file("box.tgx");
+  ASSERT_TRUE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 1, 3, 1, 2, true, false, false, 0, 2,
+                                kOrder, "-99"));
+  GridReal g;
+  ASSERT_TRUE(g.readTgx(path));
+  EXPECT_EQ(g.getNx(), 3);
+  EXPECT_EQ(g.getNy(), 2);
+  EXPECT_EQ(g.getNz(), 2);
+  EXPECT_EQ(g.getRotation(), 30.0);
+  const Point2D corner = b.domain.cellToWorld(1, 1);
+  // The location is written with six significant digits.
+  EXPECT_NEAR(g.getLocation().get_abscissa(), corner.get_abscissa(), 1e-2);
+  EXPECT_NEAR(g.getLocation().get_ordinate(), corner.get_ordinate(), 1e-2);
+  double v = 0;
+  g.getValue(1, 0, 1, v);  // column (2, 1) of the block
+  EXPECT_EQ(v, QX_FACIES_PB);
+  EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
+
+  // A reversed box has no column to write.
+  b.tracer.setMessageCallback(capture);
+  gMessages.clear();
+  EXPECT_FALSE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 2, 1, 1, 2, true, false, false, 0, 2,
+                                 kOrder, "NA"));
+  EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + "Wrong indices!\n"));
+  // A box beyond the grid fails in the resampling.
+  gMessages.clear();
+  EXPECT_FALSE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 2, 4, 1, 2, true, false, false, 0, 2,
+                                 kOrder, "NA"));
+  EXPECT_EQ(gMessages, (std::vector<std::string>{kError + "Error in getRegular!\n",
+                                                 kError + "Error in saveSimu!\n"}));
+  EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
+}
+
+TEST(DomainExport, RefusedExportsKeepTheOldFile) {
+  Scripted s;
+  ScratchFolder dir;
+  const std::string path = dir.file("old.tgx");
+  struct Row {
+    const char* name;
+    double dz, zmin, zmax;
+    bool f, g, a;
+    std::string order;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"no variable", 1, 0, 1e30, false, false, false, kOrder,
+       "No variable selected for the simulation export"},
+      {"a null step", 0, 1e30, 1e30, true, false, false, kOrder,
+       "Vertical discretization step must be positive"},
+      {"a tiny step", 1e-7, 1e30, 1e30, true, false, false, kOrder,
+       "Vertical discretization step must be positive"},
+      {"an undefined step", 1e30, 1e30, 1e30, true, false, false, kOrder,
+       "Vertical discretization step must be positive"},
+      {"equal bounds", 1, 105, 105, true, false, false, kOrder,
+       "Maximum elevation must be greater than minimum elevation"},
+      {"reversed bounds", 1, 110, 100, true, false, false, kOrder,
+       "Maximum elevation must be greater than minimum elevation"},
+      {"levels beyond an int", 2e-6, -1e4, 1e4, true, false, false, kOrder,
+       "Too many levels for the simulation export: 1e+10"},
+      {"nodes beyond one grid", 2e-6, 0, 2000, true, false, false, kOrder,
+       "Too many nodes for the simulation export: 3 x 2 x 1000000000"},
+      {"no level", 1, 100, 100.4, true, false, false, kOrder,
+       "No level between minimum and maximum elevation with this vertical discretization step"},
+      {"a bad order", 1, 1e30, 1e30, true, true, false, "+X +X +Z",
+       "Error while writing simulation file:\nOrder string is not valid!"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeFile(path, "old");
+    gMessages.clear();
+    EXPECT_FALSE(s.domain.saveSimu(path, r.dz, r.f, r.g, r.a, r.zmin, r.zmax, r.order));
+    EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + r.message + "\n"));
+    EXPECT_EQ(readFile(path), "old");
+  }
+
+  // A stop asked during the resampling.
+  writeFile(path, "old");
+  gMessages.clear();
+  s.tracer.setProgressCallback(stopSecond);
+  EXPECT_FALSE(s.domain.saveSimu(path, 1, true, false, false, 1e30, 1e30, kOrder));
+  s.tracer.setProgressCallback(nullptr);
+  EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + "Error in saveSimu!\n"));
+  EXPECT_EQ(readFile(path), "old");
+}
+
+// ---------------------------------------------------------------- volumes
+
+TEST(DomainExport, MeanThicknesses) {
+  TestBlock b(10, 10, 2, 2, 50.0);
+  b.tracer.setMessageCallback(capture);
+  Domain& d = b.domain;
+  d.at(0, 0).deposit(1.0, Facies(QX_FACIES_PB), 1, b.massBalance);
+  d.at(0, 0).deposit(1.0, Facies(QX_FACIES_OB), 2, b.massBalance);
+  d.at(1, 0).deposit(3.0, Facies(QX_FACIES_PB), 1, b.massBalance);
+  const Facies pb(QX_FACIES_PB);
+  EXPECT_DOUBLE_EQ(d.getDepositVolume(QX_UNDEF_REAL, QX_UNDEF_REAL), 5.0 / 4);
+  EXPECT_DOUBLE_EQ(d.getFaciesVolume(pb, QX_UNDEF_REAL, QX_UNDEF_REAL), 4.0 / 4);
+  EXPECT_DOUBLE_EQ(d.getDepositVolume(50.5, 52), (1.5 + 1.5) / 4);
+  EXPECT_DOUBLE_EQ(d.getDepositVolume(52, 50.5), (1.5 + 1.5) / 4);  // swapped
+  EXPECT_DOUBLE_EQ(d.getFaciesVolume(pb, 50.5, 52), (0.5 + 1.5) / 4);
+  EXPECT_EQ(d.getDepositVolume(51, 51), 0.0);
+  EXPECT_DOUBLE_EQ(d.volume1D(1, 1, 0, 1, QX_UNDEF_REAL, QX_UNDEF_REAL), 3.0 / 2);
+  EXPECT_DOUBLE_EQ(d.volume1D(Facies(QX_FACIES_OB), 0, 1, 0, 0, 51, 60), 1.0 / 2);
+  EXPECT_DOUBLE_EQ(d.getFaciesProportion(QX_FACIES_PB, QX_UNDEF_REAL, QX_UNDEF_REAL), 0.8);
+  EXPECT_DOUBLE_EQ(d.getFaciesProportionInBox(QX_FACIES_OB, 0, 0, 0, 0, QX_UNDEF_REAL,
+                                              QX_UNDEF_REAL),
+                   0.5);
+  // No deposit between the bounds: no share.
+  EXPECT_EQ(d.getFaciesProportion(QX_FACIES_PB, 60, 70), 0.0);
+
+  gMessages.clear();
+  EXPECT_EQ(d.volume1D(0, 2, 0, 1, QX_UNDEF_REAL, QX_UNDEF_REAL), 0.0);
+  EXPECT_EQ(d.volume1D(pb, -1, 1, 0, 1, QX_UNDEF_REAL, QX_UNDEF_REAL), 0.0);
+  EXPECT_EQ(d.getFaciesProportionInBox(QX_FACIES_PB, 0, 1, 0, 2, 0, 100), 0.0);
+  EXPECT_EQ(gMessages, std::vector<std::string>(3, kError + "Wrong indices!\n"));
+}
+
+TEST(DomainExport, ProportionsDoNotDependOnTheReferenceElevation) {
+  Scripted low(0.0);
+  Scripted high(1000.0);
+  const int families[] = {QX_FACIES_PB, QX_FACIES_OB, QX_FACIES_CL, QX_FACIES_DR};
+  for (int f : families) {
+    SCOPED_TRACE(f);
+    const double p = low.domain.getFaciesProportion(f, QX_UNDEF_REAL, QX_UNDEF_REAL);
+    EXPECT_GT(p, 0.0);
+    EXPECT_NEAR(high.domain.getFaciesProportion(f, QX_UNDEF_REAL, QX_UNDEF_REAL), p, 1e-12);
+    EXPECT_NEAR(high.domain.getFaciesProportion(f, 1000.2, 1001.5),
+                low.domain.getFaciesProportion(f, 0.2, 1.5), 1e-9);
+    EXPECT_NEAR(high.domain.getFaciesProportionInBox(f, 0, 2, 0, 0, 1000.2, 1001.5),
+                low.domain.getFaciesProportionInBox(f, 0, 2, 0, 0, 0.2, 1.5), 1e-9);
+  }
+}

@@ -11,6 +11,7 @@
 namespace {
 
 using bench_grids::benchPath;
+using bench_grids::countMegabytes;
 using bench_grids::fileSize;
 using bench_grids::kSide;
 using bench_grids::makeSurface;
@@ -22,7 +23,7 @@ void BM_WriteGslib2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.writeGslib(path, nullptr)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 
@@ -34,7 +35,7 @@ void BM_ReadGslib2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.readGslib(path)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 
@@ -46,7 +47,7 @@ void BM_ReadPlain2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.readPlainValues(path)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 
@@ -67,8 +68,45 @@ void BM_ReadCps3_2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.readCps3(path)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
+}
+
+// With the format detection in front, as imports do it.
+void BM_ReadGridGslib2000(benchmark::State& state) {
+  GridReal g;
+  makeSurface(g);
+  const std::string path = benchPath("ondal_bench.gslib");
+  g.writeGslib(path, nullptr);
+  for (auto _ : state) {
+    if (!g.readGrid(path)) state.SkipWithError(g.getLastError().c_str());
+  }
+  countMegabytes(state, fileSize(path));
+  std::remove(path.c_str());
+}
+
+// The file of the comparison script, read directly and through readGrid.
+void readGivenGslib(benchmark::State& state, bool detect) {
+  const std::string path = bench_grids::givenGslibFile();
+  if (path.empty()) {
+    state.SkipWithError("ONDAL_BENCH_GSLIB names no file (set by bench/compare_loadtxt.py)");
+    return;
+  }
+  GridReal g;
+  g.setGeometry2D(25, 25, kSide, kSide, 0, 0, 0);
+  for (auto _ : state) {
+    if (!(detect ? g.readGrid(path) : g.readGslib(path)))
+      state.SkipWithError(g.getLastError().c_str());
+  }
+  countMegabytes(state, fileSize(path));
+}
+
+void BM_ReadGivenGslib(benchmark::State& state) {
+  readGivenGslib(state, false);
+}
+
+void BM_ReadGridGivenGslib(benchmark::State& state) {
+  readGivenGslib(state, true);
 }
 
 }  // namespace
@@ -77,3 +115,6 @@ BENCHMARK(BM_WriteGslib2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGslib2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlain2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCps3_2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGridGslib2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGivenGslib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGridGivenGslib)->Unit(benchmark::kMillisecond);

@@ -41,4 +41,19 @@ bool parseInteger(const std::string& s, long long& out);
 bool parseLeadingInt(std::string_view text, int& out);
 bool parseLeadingReal(std::string_view text, double& out);
 
+// How a text stream's extraction of a real ends at a cursor.
+enum class RealScan {
+  Read,  // a number: the value and the character after it are given
+  None,  // no number there: a stream fails (nothing is given)
+  Cut,   // the text ends where more characters could still belong to the number
+};
+
+// Stream extraction of the real that starts exactly at first (nothing skipped), within
+// [first, last): the characters a stream takes ([+-] digits [. digits] [eE [+-] digits]),
+// converted exactly; an exponent mark without digits, a value beyond the double range, "inf"
+// and "nan" fail as in a stream, an underflow keeps its tiny value. With more, text may follow
+// last, so a number that touches last answers Cut; without it, last is the end of the input.
+RealScan scanReal(const char* first, const char* last, bool more, double& value,
+                  const char*& next);
+
 }  // namespace ondal

@@ -30,13 +30,38 @@ class LineReader {
   // Scans from the first line for a data line that begins with the keyword and
   // stops after it; false (and back at the start) when there is none.
   bool findKeyword(std::string_view keyword, std::string_view& line, char comment = '#');
+  // One scan from the first line for data lines that begin with any of the keywords, the
+  // first of the list ranking highest: the index of the highest found, -1 for none. The
+  // scan stops at a line of the first keyword, where nothing can rank higher.
+  int findFirstKeyword(const std::string_view* keywords, std::size_t count, char comment = '#');
   void rewind();
-  // Raw lines read since the start: the number of the line last returned.
+  // Raw lines read since the start: the number of the line last returned, or of the
+  // line the last value read lies on.
   std::int64_t lineNumber() const { return _lineNumber; }
   bool hadReadError() const { return _readError; }
 
+  // The values after a header, read as a text stream extracts reals, from where the lines
+  // left off: each call goes on right after the last number. The answers: 1 a value, 0 the
+  // end of the file, -1 a text that is not a number (a stream's failure; nothing is taken).
+
+  // The next real of the stream, blanks and line ends skipped; a word equal to the
+  // undefined text (when one is given) is the undefined value.
+  int nextReal(double& value, std::string_view undefinedText);
+  // The rest of the current line, its line end included.
+  void skipLine();
+  // One node per raw line: the first blank-separated word of the next line, the undefined
+  // text or the number it begins with; the line is then passed, and an empty line is not
+  // a number. 0 only when no line is left.
+  int nextLineReal(double& value, std::string_view undefinedText);
+
  private:
   bool refill();
+  // From the cursor, which stands at a line start, to the first character of the next data
+  // line that begins with one of the keywords (its index in which), counting the lines passed.
+  bool seekKeywordLine(const std::string_view* keywords, std::size_t count, char comment,
+                       std::size_t& which);
+  // Through the next line end, uncounted; false when the file ends first.
+  bool passLineEnd();
 
   std::FILE* _file = nullptr;
   std::vector<char> _buffer;

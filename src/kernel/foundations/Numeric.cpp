@@ -1,10 +1,12 @@
 #include "kernel/foundations/Numeric.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <system_error>
+
+#include <fast_float/fast_float.h>
 
 namespace ondal {
 
@@ -124,40 +126,46 @@ bool parseLeadingInt(std::string_view text, int& out) {
 }
 
 bool parseLeadingReal(std::string_view text, double& out) {
-  std::size_t p = skipSpace(text);
-  const std::size_t start = p;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-  std::size_t mantissa = 0;
-  while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
-  if (p < text.size() && text[p] == '.') {
-    ++p;
-    while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
-  }
-  if (mantissa == 0) return false;
-  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
-    // A stream takes the exponent mark and then fails without its digits.
-    ++p;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-    std::size_t exponent = 0;
-    while (p < text.size() && isDigit(text[p])) ++p, ++exponent;
-    if (exponent == 0) return false;
-  }
-  const char* b = text.data() + start;
-  const char* e = text.data() + p;
-  if (*b == '+') ++b;
+  const std::size_t p = skipSpace(text);
+  const char* next = nullptr;
   double v = 0.0;
-  const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec == std::errc() && r.ptr == e) {
-    out = v;
-    return true;
-  }
-  // Out of range: overflow fails as in a stream, underflow keeps strtod's tiny value.
-  const std::string copy(b, e);
-  errno = 0;
-  v = std::strtod(copy.c_str(), nullptr);
-  if (std::isinf(v)) return false;
+  if (scanReal(text.data() + p, text.data() + text.size(), false, v, next) != RealScan::Read)
+    return false;
   out = v;
   return true;
+}
+
+RealScan scanReal(const char* first, const char* last, bool more, double& value,
+                  const char*& next) {
+  const RealScan cut = more ? RealScan::Cut : RealScan::None;
+  // The converter takes no '+' and would read "inf", "nan" and a '-' after a '+': a stream
+  // takes a sign, then only a digit or the decimal point.
+  const char* p = first;
+  if (p != last && *p == '+') ++p;
+  const char* digits = p;
+  if (digits != last && *digits == '-' && p == first) ++digits;
+  if (digits == last) return cut;
+  if (!isDigit(*digits)) {
+    if (*digits != '.') return RealScan::None;
+    if (digits + 1 == last) return cut;
+    if (!isDigit(digits[1])) return RealScan::None;
+  }
+  double v = 0.0;
+  const fast_float::from_chars_result r = fast_float::from_chars(p, last, v);
+  if (r.ec != std::errc()) return RealScan::None;
+  const char* end = r.ptr;
+  if (end == last) {
+    if (more) return RealScan::Cut;
+  } else if (*end == 'e' || *end == 'E') {
+    // A stream takes the exponent mark and its sign, then fails without digits.
+    const char* q = end + 1;
+    if (q != last && (*q == '+' || *q == '-')) ++q;
+    return q == last ? cut : RealScan::None;
+  }
+  if (std::isinf(v)) return RealScan::None;  // overflow fails as in a stream
+  value = v;
+  next = end;
+  return RealScan::Read;
 }
 
 }  // namespace ondal

@@ -7,7 +7,6 @@
 #include "kernel/foundations/Numeric.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
-#include "kernel/grids/GridWords.h"
 
 bool GridReal::readCps3(const std::string& path) {
   ondal::LineReader in(path);
@@ -117,13 +116,11 @@ bool GridReal::readCps3(const std::string& path) {
   setGeometry3D(dx, dy, dz, nx, ny, nz, 0.0, 0.0, 0.0, QX_UNDEF_REAL);
 
   // The values follow the MSMODL line, from the top row down.
-  ondal::WordScanner scanner(in);
   std::int64_t count = 0;
   bool more = true;
   auto next = [&](int i, int j, int k) {
-    std::string_view word;
     double value = QX_UNDEF_REAL;
-    more = scanner.next(word) && ondal::parseLeadingReal(word, value);
+    more = in.nextReal(value, std::string_view()) > 0;
     if (more && value == nullValue) value = QX_UNDEF_REAL;
     more = more && setValue(i, j, k, value);
     if (more) ++count;

@@ -6,7 +6,6 @@
 #include "kernel/foundations/DataFile.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
-#include "kernel/grids/GridWords.h"
 
 bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
   OutDataFile out(path, true);
@@ -41,18 +40,16 @@ bool GridReal::readGslib(const std::string& path) {
 
   // With several variables each node has its line and only the first column is
   // this grid's; a single column may be laid out freely.
-  ondal::WordScanner words(in);
   const bool onePerLine = variables > 1;
   std::int64_t count = 0;
   bool more = true;
   for (int k = 0; k < _nz && more; ++k)
     for (int j = 0; j < _ny && more; ++j)
       for (int i = 0; i < _nx && more; ++i) {
-        std::string_view word;
         double value = QX_UNDEF_REAL;
-        more = (onePerLine ? words.nextLineFirst(word) : words.next(word)) &&
-               ondal::nodeValue(word, _undefinedText, value) && setValue(i, j, k, value);
+        more = in.nextReal(value, _undefinedText) > 0 && setValue(i, j, k, value);
         if (more) ++count;
+        if (onePerLine) in.skipLine();
       }
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
   if (count != expected) {

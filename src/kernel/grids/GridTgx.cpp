@@ -142,28 +142,25 @@ bool GridReal::readTgx(const std::string& path) {
   const std::int64_t expected = static_cast<std::int64_t>(n1) * n2 * n3;
   std::int64_t count = 0;
   int node[3] = {0, 0, 0};
-  std::string_view line;
   bool more = true;
   for (int c3 = 0; c3 < n3 && more; ++c3) {
     node[order.axis[2]] = order.ascending[2] ? c3 : n3 - 1 - c3;
     for (int c2 = 0; c2 < n2 && more; ++c2) {
       node[order.axis[1]] = order.ascending[1] ? c2 : n2 - 1 - c2;
       for (int c1 = 0; c1 < n1; ++c1) {
-        if (!in.nextRawLine(line)) {
+        double value = QX_UNDEF_REAL;
+        const int got = in.nextLineReal(value, undefinedText);
+        if (got == 0) {
           more = false;
           break;
         }
-        node[order.axis[0]] = order.ascending[0] ? c1 : n1 - 1 - c1;
-        const std::string_view first = ondal::firstWord(line);
-        double value = QX_UNDEF_REAL;
-        if (first != undefinedText) {
-          if (first.empty() || !ondal::parseLeadingReal(first, value)) {
-            std::ostringstream s;
-            s << kInvalid << "Wrong value at line " << in.lineNumber();
-            setLastError(s.str());
-            return false;
-          }
+        if (got < 0) {
+          std::ostringstream s;
+          s << kInvalid << "Wrong value at line " << in.lineNumber();
+          setLastError(s.str());
+          return false;
         }
+        node[order.axis[0]] = order.ascending[0] ? c1 : n1 - 1 - c1;
         setValue(node[0], node[1], node[2], value);
         ++count;
       }

@@ -56,4 +56,17 @@ enum class RealScan {
 RealScan scanReal(const char* first, const char* last, bool more, double& value,
                   const char*& next);
 
+// A run of reals as a text stream extracts them one after the other from [first, last):
+// whitespace skipped, and a word equal to the undefined text (when one is given) taken as the
+// undefined value. Ends when capacity values are given (stop Read), at a text that is no
+// number (None), or where the text runs out (Cut, next at the unfinished number or at last).
+struct RealRun {
+  std::size_t count = 0;
+  const char* next = nullptr;
+  std::int64_t lineEnds = 0;  // passed on the way
+  RealScan stop = RealScan::Read;
+};
+RealRun scanReals(const char* first, const char* last, bool more, std::string_view undefinedText,
+                  double* values, std::size_t capacity);
+
 }  // namespace ondal

@@ -47,6 +47,10 @@ class LineReader {
   // The next real of the stream, blanks and line ends skipped; a word equal to the
   // undefined text (when one is given) is the undefined value.
   int nextReal(double& value, std::string_view undefinedText);
+  // Up to capacity reals of the stream at once (count of them given); the answer tells what
+  // follows them: 1 more may, 0 the end of the file, -1 a text that is not a number.
+  int nextReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                std::size_t& count);
   // The rest of the current line, its line end included.
   void skipLine();
   // One node per raw line: the first blank-separated word of the next line, the undefined
@@ -71,6 +75,38 @@ class LineReader {
   bool _eof = false;
   bool _readError = false;
   std::int64_t _lineNumber = 0;
+};
+
+// The reals of a line reader's stream taken one by one from runs converted ahead: a list of
+// millions of values costs one conversion call per run, not per value. The reader is read
+// past the values taken, so nothing else is read from it afterwards.
+class RealStream {
+ public:
+  RealStream(LineReader& in, std::string_view undefinedText)
+      : _in(in), _undefinedText(undefinedText) {}
+
+  // As LineReader::nextReal.
+  int next(double& value) {
+    if (_at == _count && !convert()) return _status;
+    value = _values[_at++];
+    return 1;
+  }
+
+ private:
+  bool convert() {
+    if (_status != 1) return false;
+    _at = 0;
+    _status = _in.nextReals(_values, kRun, _undefinedText, _count);
+    return _count > 0;
+  }
+
+  static constexpr std::size_t kRun = 512;
+  LineReader& _in;
+  std::string_view _undefinedText;
+  double _values[kRun];
+  std::size_t _at = 0;
+  std::size_t _count = 0;
+  int _status = 1;
 };
 
 // Appends a real in the default format of a text stream: six significant digits.

@@ -1,8 +1,11 @@
 #include "kernel/foundations/Numeric.h"
 
+#include "kernel/foundations/Constants.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <system_error>
 
@@ -135,8 +138,11 @@ bool parseLeadingReal(std::string_view text, double& out) {
   return true;
 }
 
-RealScan scanReal(const char* first, const char* last, bool more, double& value,
-                  const char*& next) {
+namespace {
+
+// Inlined into the run below, which converts millions of values.
+inline RealScan scanOne(const char* first, const char* last, bool more, double& value,
+                        const char*& next) {
   const RealScan cut = more ? RealScan::Cut : RealScan::None;
   // The converter takes no '+' and would read "inf", "nan" and a '-' after a '+': a stream
   // takes a sign, then only a digit or the decimal point.
@@ -156,8 +162,10 @@ RealScan scanReal(const char* first, const char* last, bool more, double& value,
   const char* end = r.ptr;
   if (end == last) {
     if (more) return RealScan::Cut;
-  } else if (*end == 'e' || *end == 'E') {
-    // A stream takes the exponent mark and its sign, then fails without digits.
+  } else if ((*end == 'e' || *end == 'E') && !std::memchr(p, 'e', static_cast<std::size_t>(end - p)) &&
+             !std::memchr(p, 'E', static_cast<std::size_t>(end - p))) {
+    // An exponent mark after a number without one: a stream takes it and its sign, then
+    // fails without digits ("1e5e3" is 1e5, then no number).
     const char* q = end + 1;
     if (q != last && (*q == '+' || *q == '-')) ++q;
     return q == last ? cut : RealScan::None;
@@ -166,6 +174,59 @@ RealScan scanReal(const char* first, const char* last, bool more, double& value,
   value = v;
   next = end;
   return RealScan::Read;
+}
+
+}  // namespace
+
+RealScan scanReal(const char* first, const char* last, bool more, double& value,
+                  const char*& next) {
+  return scanOne(first, last, more, value, next);
+}
+
+RealRun scanReals(const char* first, const char* last, bool more, std::string_view undefinedText,
+                  double* values, std::size_t capacity) {
+  RealRun run;
+  const char* p = first;
+  std::int64_t lineEnds = 0;
+  std::size_t n = 0;
+  const std::size_t undefinedSize = undefinedText.size();
+  const char undefinedFirst = undefinedSize > 0 ? undefinedText.front() : '\0';
+  while (n < capacity) {
+    while (p != last && isSpace(*p)) {
+      lineEnds += *p == '\n';
+      ++p;
+    }
+    if (p == last) {
+      run.stop = RealScan::Cut;
+      break;
+    }
+    // The undefined text is a word of its own: "NA" but not "NAN".
+    if (undefinedSize > 0 && *p == undefinedFirst) {
+      const std::size_t left = static_cast<std::size_t>(last - p);
+      if (left <= undefinedSize && more) {
+        run.stop = RealScan::Cut;
+        break;
+      }
+      if (left >= undefinedSize && std::memcmp(p, undefinedText.data(), undefinedSize) == 0 &&
+          (left == undefinedSize || isSpace(p[undefinedSize]))) {
+        values[n++] = QX_UNDEF_REAL;
+        p += undefinedSize;
+        continue;
+      }
+    }
+    const char* next = nullptr;
+    const RealScan r = scanOne(p, last, more, values[n], next);
+    if (r != RealScan::Read) {
+      run.stop = r;
+      break;
+    }
+    ++n;
+    p = next;
+  }
+  run.count = n;
+  run.next = p;
+  run.lineEnds = lineEnds;
+  return run;
 }
 
 }  // namespace ondal

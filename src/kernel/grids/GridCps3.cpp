@@ -116,11 +116,12 @@ bool GridReal::readCps3(const std::string& path) {
   setGeometry3D(dx, dy, dz, nx, ny, nz, 0.0, 0.0, 0.0, QX_UNDEF_REAL);
 
   // The values follow the MSMODL line, from the top row down.
+  ondal::RealStream values(in, std::string_view());
   std::int64_t count = 0;
   bool more = true;
   auto next = [&](int i, int j, int k) {
     double value = QX_UNDEF_REAL;
-    more = in.nextReal(value, std::string_view()) > 0;
+    more = values.next(value) > 0;
     if (more && value == nullValue) value = QX_UNDEF_REAL;
     more = more && setValue(i, j, k, value);
     if (more) ++count;

@@ -41,15 +41,21 @@ bool GridReal::readGslib(const std::string& path) {
   // With several variables each node has its line and only the first column is
   // this grid's; a single column may be laid out freely.
   const bool onePerLine = variables > 1;
+  ondal::RealStream values(in, _undefinedText);
   std::int64_t count = 0;
   bool more = true;
   for (int k = 0; k < _nz && more; ++k)
     for (int j = 0; j < _ny && more; ++j)
       for (int i = 0; i < _nx && more; ++i) {
         double value = QX_UNDEF_REAL;
-        more = in.nextReal(value, _undefinedText) > 0 && setValue(i, j, k, value);
+        if (onePerLine) {
+          more = in.nextReal(value, _undefinedText) > 0;
+          in.skipLine();
+        } else {
+          more = values.next(value) > 0;
+        }
+        more = more && setValue(i, j, k, value);
         if (more) ++count;
-        if (onePerLine) in.skipLine();
       }
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
   if (count != expected) {

@@ -22,13 +22,14 @@ bool GridReal::readPlainValues(const std::string& path) {
     return false;
   }
   // No header: the first text that is not a number, a title or comment included, ends the list.
+  ondal::RealStream values(in, _undefinedText);
   std::int64_t count = 0;
   bool more = true;
   for (int k = 0; k < _nz && more; ++k)
     for (int i = 0; i < _nx && more; ++i)
       for (int j = 0; j < _ny && more; ++j) {
         double value = QX_UNDEF_REAL;
-        more = in.nextReal(value, _undefinedText) > 0 && setValue(i, j, k, value);
+        more = values.next(value) > 0 && setValue(i, j, k, value);
         if (more) ++count;
       }
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;

@@ -80,11 +80,6 @@ bool LineReader::nextDataLine(std::string_view& line, char comment) {
 
 namespace {
 
-// A whitespace character of a text stream: blank, tab, line end, vertical tab, form feed,
-// carriage return.
-bool isStreamSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 // A blank before the text of a line, or within it: never the line end.
 bool isLineBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
@@ -218,51 +213,28 @@ int LineReader::findFirstKeyword(const std::string_view* keywords, std::size_t c
   return best;
 }
 
-int LineReader::nextReal(double& value, std::string_view undefinedText) {
+int LineReader::nextReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                          std::size_t& count) {
+  count = 0;
   if (!_file || _readError) return 0;
   for (;;) {
     const char* const base = _buffer.data();
-    const char* const end = base + _end;
-    const char* p = base + _begin;
-    std::int64_t lines = 0;
-    while (p != end && isStreamSpace(*p)) {
-      lines += *p == '\n';
-      ++p;
-    }
-    _lineNumber += lines;
-    _begin = static_cast<std::size_t>(p - base);
-    if (p == end) {
-      if (!refill()) return 0;
-      continue;
-    }
-    // The undefined text is a word of its own: "NA" but not "NAN".
-    if (!undefinedText.empty() && *p == undefinedText.front()) {
-      const std::size_t n = undefinedText.size();
-      const std::size_t left = static_cast<std::size_t>(end - p);
-      if (left <= n && !_eof) {
-        if (!refill() && _readError) return 0;
-        continue;
-      }
-      if (left >= n && std::memcmp(p, undefinedText.data(), n) == 0 &&
-          (left == n || isStreamSpace(p[n]))) {
-        value = QX_UNDEF_REAL;
-        _begin += n;
-        return 1;
-      }
-    }
-    const char* next = nullptr;
-    switch (scanReal(p, end, !_eof, value, next)) {
-      case RealScan::Read:
-        _begin = static_cast<std::size_t>(next - base);
-        return 1;
-      case RealScan::None:
-        return -1;
-      case RealScan::Cut:
-        // The number may go on past the buffer: read it again with what follows.
-        if (!refill() && _readError) return 0;
-        break;
-    }
+    const RealRun run = scanReals(base + _begin, base + _end, !_eof, undefinedText,
+                                  values + count, capacity - count);
+    count += run.count;
+    _begin = static_cast<std::size_t>(run.next - base);
+    _lineNumber += run.lineEnds;
+    if (run.stop == RealScan::Read) return 1;
+    if (run.stop == RealScan::None) return -1;
+    // The text ran out, maybe inside a number: read on with what follows.
+    if (_eof || (!refill() && _readError)) return 0;
   }
+}
+
+int LineReader::nextReal(double& value, std::string_view undefinedText) {
+  std::size_t count = 0;
+  const int answer = nextReals(&value, 1, undefinedText, count);
+  return count == 1 ? 1 : answer;
 }
 
 bool LineReader::passLineEnd() {

@@ -78,12 +78,14 @@ class GridReal : public GridParams {
   const std::string& getLastError() const { return _lastError; }
 
   // The value writer shared by the text formats: one line per node in the given axis
-  // order, built in memory and written in one piece, so a stop leaves nothing.
-  bool writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order) const;
+  // order, built in memory and written in one piece, so a stop leaves nothing. Undefined
+  // nodes are written as the given text, or without one as each grid's own.
+  bool writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order,
+                          const char* undefinedText = nullptr) const;
   // The end of every text-format writer: the values in that order, then the file replaced;
   // false with the last error text when either failed (a stopped write keeps the old file).
   bool finishTextFile(OutDataFile& out, const std::string& path, iTracer* tracer,
-                      const std::string& order) const;
+                      const std::string& order, const char* undefinedText = nullptr) const;
 
   bool readTgx(const std::string& path);
   bool writeTgx(const std::string& path, iTracer* tracer, const std::string& order) const;

@@ -39,6 +39,13 @@ class LineReader {
   // line the last value read lies on.
   std::int64_t lineNumber() const { return _lineNumber; }
   bool hadReadError() const { return _readError; }
+  // Bytes of the file after the last line returned; -1 when the file's size is not known
+  // (a pipe or a device).
+  std::int64_t remainingBytes() const;
+  // Whether what is left cannot hold that many values of a text format, each taking at
+  // least a digit and a separator (the last one's separator may be left out). False when
+  // the size is not known.
+  bool tooShortFor(std::int64_t values) const;
 
   // The values after a header, read as a text stream extracts reals, from where the lines
   // left off: each call goes on right after the last number. The answers: 1 a value, 0 the
@@ -72,6 +79,7 @@ class LineReader {
   std::size_t _begin = 0;       // next unread byte in the buffer
   std::size_t _end = 0;         // bytes loaded
   std::int64_t _bufferPos = 0;  // file offset of _buffer[0]
+  std::int64_t _size = -1;      // of a regular file
   bool _eof = false;
   bool _readError = false;
   std::int64_t _lineNumber = 0;
@@ -118,13 +126,10 @@ constexpr int QX_MAX_FILE_NODES = 5000;
 // Indices are 32-bit: a file may not ask for more nodes than an int counts.
 constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
 
-// Whether the machine can hold that many values: a reservation released at once,
-// so that a huge count read from a file is refused before a grid is touched.
-bool canHoldDoubles(std::int64_t count);
-
 // Node counts read from a file (nz only when threeD), checked before anything is
 // allocated: each within the limits, the total within an int, and the values of the
-// given number of grids within memory.
+// given number of grids within a cap. Counted, never reserved: a reservation of that size
+// is itself the allocation a small file must not cause.
 bool acceptsFileNodes(int nx, int ny, int nz, bool threeD, std::int64_t grids);
 
 }  // namespace ondal

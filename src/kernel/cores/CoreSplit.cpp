@@ -1,7 +1,9 @@
 // Cutting a well into one core per grid column of the block.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "interface/iDomain.h"
 #include "interface/iTracer.h"
@@ -41,6 +43,83 @@ bool isInside(const iDomain& domain, const Node& n) {
   return domain.isInside(n.i, n.j);
 }
 
+// The columns' extent in unrounded grid coordinates, with a cell of margin beyond the
+// rounding to the nearest node. The domain tells whether a column is inside, not how many
+// there are: the bounds are found by bisection from a column inside.
+class Extent {
+ public:
+  Extent(const iDomain& domain, const Node& inside) {
+    const Point2D o = domain.cellToWorld(0, 0);
+    _origin = o;
+    _ex = domain.cellToWorld(1, 0) - o;
+    _ey = domain.cellToWorld(0, 1) - o;
+    _det = _ex.get_abscissa() * _ey.get_ordinate() - _ex.get_ordinate() * _ey.get_abscissa();
+    auto inRow = [&](std::int64_t i) { return domain.isInside(static_cast<int>(i), inside.j); };
+    auto inColumn = [&](std::int64_t j) { return domain.isInside(inside.i, static_cast<int>(j)); };
+    _umin = static_cast<double>(bound(inRow, inside.i, INT_MIN)) - 1.0;
+    _umax = static_cast<double>(bound(inRow, inside.i, INT_MAX)) + 1.0;
+    _vmin = static_cast<double>(bound(inColumn, inside.j, INT_MIN)) - 1.0;
+    _vmax = static_cast<double>(bound(inColumn, inside.j, INT_MAX)) + 1.0;
+  }
+
+  // Whether the straight path between two world points meets no column; false when that
+  // cannot be told.
+  bool misses(const Point2D& a, const Point2D& b) const {
+    if (!(_det != 0.0 && std::isfinite(_det))) return false;
+    double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+    toGrid(a, u0, v0);
+    toGrid(b, u1, v1);
+    if (!std::isfinite(u0) || !std::isfinite(v0) || !std::isfinite(u1) || !std::isfinite(v1))
+      return false;
+    // Clipped against the four sides of the box: the part of the path inside it is [t0, t1].
+    double t0 = 0.0;
+    double t1 = 1.0;
+    auto clip = [&t0, &t1](double p, double q) {  // keeps the t where p t <= q
+      if (p == 0.0) return q >= 0.0;
+      const double r = q / p;
+      if (p < 0.0) {
+        if (r > t1) return false;
+        t0 = std::max(t0, r);
+      } else {
+        if (r < t0) return false;
+        t1 = std::min(t1, r);
+      }
+      return true;
+    };
+    const double du = u1 - u0;
+    const double dv = v1 - v0;
+    return !(clip(-du, u0 - _umin) && clip(du, _umax - u0) && clip(-dv, v0 - _vmin) &&
+             clip(dv, _vmax - v0));
+  }
+
+ private:
+  // The last index from `from` towards `limit` for which inside holds (it holds at from).
+  template <class Inside>
+  static std::int64_t bound(const Inside& inside, std::int64_t from, std::int64_t limit) {
+    if (inside(limit)) return limit;
+    std::int64_t good = from;
+    std::int64_t bad = limit;
+    while (good - bad > 1 || bad - good > 1) {
+      const std::int64_t mid = good + (bad - good) / 2;
+      (inside(mid) ? good : bad) = mid;
+    }
+    return good;
+  }
+
+  void toGrid(const Point2D& p, double& u, double& v) const {
+    const double x = p.get_abscissa() - _origin.get_abscissa();
+    const double y = p.get_ordinate() - _origin.get_ordinate();
+    u = (x * _ey.get_ordinate() - y * _ey.get_abscissa()) / _det;
+    v = (_ex.get_abscissa() * y - _ex.get_ordinate() * x) / _det;
+  }
+
+  Point2D _origin;
+  Point2D _ex;
+  Point2D _ey;
+  double _det = 0.0;
+  double _umin = 0.0, _umax = 0.0, _vmin = 0.0, _vmax = 0.0;
+};
+
 // Reopens the piece for a new column: no samples, located at the node.
 void openPiece(Core& piece, const iDomain& domain, const Node& node, double top) {
   piece.clearSamples();
@@ -67,6 +146,7 @@ std::vector<Core> Core::splitByColumns(const iDomain* domain) {
     _error = "Head of well " + _name + " not inside the grid. Well split aborted.";
     return {};
   }
+  const Extent extent(*domain, c);
   const std::string pathError =
       "Path of well " + _name + " cannot be followed across the grid. Well split aborted.";
 
@@ -90,6 +170,12 @@ std::vector<Core> Core::splitByColumns(const iDomain* domain) {
 
     while (target != c) {
       const Point2D start(h.get_abscissa(), h.get_ordinate());
+      // Outside every column and not coming back on this sample: the rest of its path holds
+      // no piece, and crossing the columns out there one by one could take hours.
+      if (!isInside(*domain, c) && extent.misses(start, bottom)) {
+        c = target;
+        break;
+      }
       const Point2D v = bottom - start;
       const double a = v.length();
       if (!(a > 0.0 && std::isfinite(a))) {

@@ -109,21 +109,39 @@ bool GridReal::readCps3(const std::string& path) {
 
   if (!find("->MSMODL")) return fail("keyword 'MSMODL' not found!");
 
+  const std::int64_t expected = static_cast<std::int64_t>(nx) * ny * nz;
+  auto countError = [&fail, expected](std::int64_t count) {
+    std::ostringstream s;
+    s << "wrong number of values!\nWe read " << count << " values (" << expected << " expected).";
+    return fail(s.str());
+  };
+  // The values follow the MSMODL line, from the top row down.
+  ondal::RealStream values(in, std::string_view());
+  auto nextValue = [&values, nullValue](double& value) {
+    value = QX_UNDEF_REAL;
+    if (values.next(value) <= 0) return false;
+    if (value == nullValue) value = QX_UNDEF_REAL;
+    return true;
+  };
+  // A file too short for its count is refused before the grid is allocated; its values are
+  // only counted, for the message.
+  if (in.tooShortFor(expected)) {
+    std::int64_t count = 0;
+    for (double value = 0.0; count < expected && nextValue(value);) ++count;
+    return countError(count);
+  }
+
   // A CPS-3 grid is axis-aligned with node (0, 0) at the lower limits. Location and
   // rotation first, so that the extra variables take them with the geometry.
   setLocation(xmin, ymin, zmin);
   setRotation(0.0);
   setGeometry3D(dx, dy, dz, nx, ny, nz, 0.0, 0.0, 0.0, QX_UNDEF_REAL);
 
-  // The values follow the MSMODL line, from the top row down.
-  ondal::RealStream values(in, std::string_view());
   std::int64_t count = 0;
   bool more = true;
   auto next = [&](int i, int j, int k) {
     double value = QX_UNDEF_REAL;
-    more = values.next(value) > 0;
-    if (more && value == nullValue) value = QX_UNDEF_REAL;
-    more = more && setValue(i, j, k, value);
+    more = nextValue(value) && setValue(i, j, k, value);
     if (more) ++count;
   };
   for (int k = 0; k < nz && more; ++k) {
@@ -135,11 +153,6 @@ bool GridReal::readCps3(const std::string& path) {
         for (int i = 0; i < nx && more; ++i) next(i, j, k);
     }
   }
-  const std::int64_t expected = static_cast<std::int64_t>(nx) * ny * nz;
-  if (count != expected) {
-    std::ostringstream s;
-    s << "wrong number of values!\nWe read " << count << " values (" << expected << " expected).";
-    return fail(s.str());
-  }
+  if (count != expected) return countError(count);
   return true;
 }

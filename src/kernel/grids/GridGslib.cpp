@@ -17,7 +17,9 @@ bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
   out << 1 + _variables.size() << '\n';
   out << _name << '\n';
   for (const GridReal* extra : _variables) out << extra->getName() << '\n';
-  return finishTextFile(out, path, tracer, "+X +Y +Z");
+  // "NA" whatever the grid's undefined text: a file without a header to declare it reads
+  // back with the same nodes undefined.
+  return finishTextFile(out, path, tracer, "+X +Y +Z", "NA");
 }
 
 bool GridReal::readGslib(const std::string& path) {

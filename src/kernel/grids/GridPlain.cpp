@@ -12,7 +12,9 @@ bool GridReal::writePlainValues(const std::string& path, iTracer* tracer) const 
     setLastError("Cannot write grid file " + path);
     return false;
   }
-  return finishTextFile(out, path, tracer, "+Y +X +Z");
+  // "NA" whatever the grid's undefined text: a file without a header to declare it reads
+  // back with the same nodes undefined.
+  return finishTextFile(out, path, tracer, "+Y +X +Z", "NA");
 }
 
 bool GridReal::readPlainValues(const std::string& path) {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <new>
-#include <stdexcept>
+#include <filesystem>
+#include <system_error>
 
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
@@ -16,7 +16,25 @@ namespace ondal {
 // ---------------------------------------------------------------- LineReader
 
 LineReader::LineReader(const std::string& path, std::size_t chunk)
-    : _file(std::fopen(path.c_str(), "rb")), _buffer(chunk > 0 ? chunk : 1) {}
+    : _file(std::fopen(path.c_str(), "rb")), _buffer(chunk > 0 ? chunk : 1) {
+  std::error_code error;
+  if (_file && std::filesystem::is_regular_file(path, error)) {
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size <= static_cast<std::uintmax_t>(INT64_MAX))
+      _size = static_cast<std::int64_t>(size);
+  }
+}
+
+std::int64_t LineReader::remainingBytes() const {
+  if (_size < 0) return -1;
+  const std::int64_t at = _bufferPos + static_cast<std::int64_t>(_begin);
+  return at < _size ? _size - at : 0;
+}
+
+bool LineReader::tooShortFor(std::int64_t values) const {
+  const std::int64_t left = remainingBytes();
+  return left >= 0 && values > 0 && values - 1 > left - values;
+}
 
 LineReader::~LineReader() {
   if (_file) std::fclose(_file);
@@ -437,19 +455,6 @@ void appendDefault(std::string& out, double value) {
   out.append(buffer, p);
 }
 
-bool canHoldDoubles(std::int64_t count) {
-  if (count < 0) return false;
-  try {
-    std::vector<double> probe;
-    probe.reserve(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  return true;
-}
-
 bool acceptsFileNodes(int nx, int ny, int nz, bool threeD, std::int64_t grids) {
   auto inLimits = [](int n) { return n >= QX_MIN_FILE_NODES && n <= QX_MAX_FILE_NODES; };
   if (!inLimits(nx) || !inLimits(ny) || (threeD && !inLimits(nz))) return false;
@@ -457,8 +462,7 @@ bool acceptsFileNodes(int nx, int ny, int nz, bool threeD, std::int64_t grids) {
   std::int64_t doubles = 0;
   return checkedProduct(nx, ny, QX_MAX_TOTAL_FILE_NODES, total) &&
          checkedProduct(total, nz, QX_MAX_TOTAL_FILE_NODES, total) &&
-         checkedProduct(total, grids, QX_MAX_TOTAL_FILE_NODES * 8, doubles) &&
-         canHoldDoubles(doubles);
+         checkedProduct(total, grids, QX_MAX_TOTAL_FILE_NODES * 8, doubles);
 }
 
 }  // namespace ondal

@@ -10,8 +10,8 @@
 #include "kernel/grids/GridText.h"
 
 bool GridReal::finishTextFile(OutDataFile& out, const std::string& path, iTracer* tracer,
-                              const std::string& order) const {
-  if (!writeValuesInOrder(out, tracer, order)) {
+                              const std::string& order, const char* undefinedText) const {
+  if (!writeValuesInOrder(out, tracer, order, undefinedText)) {
     if (out.fail()) setLastError("Cannot write grid file " + path);
     return false;
   }
@@ -24,12 +24,17 @@ bool GridReal::finishTextFile(OutDataFile& out, const std::string& path, iTracer
 
 namespace {
 
-// A node as the text writers put it: the grid's undefined text for its undefined value.
-void appendNode(std::string& text, const GridReal& grid, const int node[3]) {
+// A node as the text writers put it: the given undefined text, or the grid's, for its
+// undefined value.
+void appendNode(std::string& text, const GridReal& grid, const int node[3],
+                const char* undefinedText) {
   double v = QX_UNDEF_REAL;
   grid.getValue(node[0], node[1], node[2], v);
   if (v == grid.getUndefinedValue()) {
-    text += grid.getUndefinedText();
+    if (undefinedText != nullptr)
+      text += undefinedText;
+    else
+      text += grid.getUndefinedText();
   } else {
     ondal::appendDefault(text, v);
   }
@@ -37,8 +42,8 @@ void appendNode(std::string& text, const GridReal& grid, const int node[3]) {
 
 }  // namespace
 
-bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer,
-                                  const std::string& order) const {
+bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order,
+                                  const char* undefinedText) const {
   std::string t1, t2, t3;
   ondal::AxisOrder axes;
   if (!parseAxisOrder(order, t1, t2, t3) || !ondal::toAxisOrder(t1, t2, t3, axes)) {
@@ -61,10 +66,10 @@ bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer,
       node[axes.axis[1]] = axes.ascending[1] ? c2 : n2 - 1 - c2;
       for (int c1 = 0; c1 < n1; ++c1) {
         node[axes.axis[0]] = axes.ascending[0] ? c1 : n1 - 1 - c1;
-        appendNode(text, *this, node);
+        appendNode(text, *this, node, undefinedText);
         for (const GridReal* extra : _variables) {
           text += ' ';
-          appendNode(text, *extra, node);
+          appendNode(text, *extra, node, undefinedText);
         }
         text += '\n';
       }

@@ -123,6 +123,37 @@ bool GridReal::readTgx(const std::string& path) {
   }
   if (!find("TGX_VALUES")) return false;
 
+  const std::int64_t expected = static_cast<std::int64_t>(nodes[0]) * nodes[1] * nodes[2];
+  auto countError = [this, expected](std::int64_t count) {
+    std::ostringstream s;
+    s << kInvalid << "Wrong number of values!\nWe read " << count << " values (" << expected
+      << " expected).";
+    setLastError(s.str());
+    return false;
+  };
+  // One raw line per node, right after the TGX_VALUES line; only the first word counts.
+  // 1: a value, 0: the end of the file, -1: a wrong value (the error is set).
+  auto nextValue = [&](double& value) {
+    const int got = in.nextLineReal(value, undefinedText);
+    if (got < 0) {
+      std::ostringstream s;
+      s << kInvalid << "Wrong value at line " << in.lineNumber();
+      setLastError(s.str());
+    }
+    return got;
+  };
+  // A file too short for its count is refused before the grid is allocated; its values are
+  // only counted, for the message.
+  if (in.tooShortFor(expected)) {
+    std::int64_t count = 0;
+    for (double value = 0.0; count < expected; ++count) {
+      const int got = nextValue(value);
+      if (got < 0) return false;
+      if (got == 0) break;
+    }
+    return countError(count);
+  }
+
   // Location and rotation first, so that the extra variables take them with the geometry.
   setLocation(location[0], location[1], location[2]);
   setRotation(rotation);
@@ -135,11 +166,9 @@ bool GridReal::readTgx(const std::string& path) {
   _undefinedText = undefinedText;
   _undefinedValue = QX_UNDEF_REAL;
 
-  // One raw line per node, right after the TGX_VALUES line; only the first word counts.
   const int n1 = nodes[order.axis[0]];
   const int n2 = nodes[order.axis[1]];
   const int n3 = nodes[order.axis[2]];
-  const std::int64_t expected = static_cast<std::int64_t>(n1) * n2 * n3;
   std::int64_t count = 0;
   int node[3] = {0, 0, 0};
   bool more = true;
@@ -149,16 +178,11 @@ bool GridReal::readTgx(const std::string& path) {
       node[order.axis[1]] = order.ascending[1] ? c2 : n2 - 1 - c2;
       for (int c1 = 0; c1 < n1; ++c1) {
         double value = QX_UNDEF_REAL;
-        const int got = in.nextLineReal(value, undefinedText);
+        const int got = nextValue(value);
+        if (got < 0) return false;
         if (got == 0) {
           more = false;
           break;
-        }
-        if (got < 0) {
-          std::ostringstream s;
-          s << kInvalid << "Wrong value at line " << in.lineNumber();
-          setLastError(s.str());
-          return false;
         }
         node[order.axis[0]] = order.ascending[0] ? c1 : n1 - 1 - c1;
         setValue(node[0], node[1], node[2], value);
@@ -166,13 +190,7 @@ bool GridReal::readTgx(const std::string& path) {
       }
     }
   }
-  if (count != expected) {
-    std::ostringstream s;
-    s << kInvalid << "Wrong number of values!\nWe read " << count << " values (" << expected
-      << " expected).";
-    setLastError(s.str());
-    return false;
-  }
+  if (count != expected) return countError(count);
   return true;
 }
 

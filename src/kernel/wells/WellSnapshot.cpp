@@ -80,7 +80,7 @@ bool WellUnitCollection::readBinary(std::istream& is) {
   std::vector<WellUnit> units;
   for (std::int32_t i = 0; i < count; ++i) {
     WellUnit u;
-    if (!u.read(is) || !std::isfinite(u.getThickness())) return false;
+    if (!u.read(is) || !std::isfinite(u.getThickness()) || u.getThickness() < 0) return false;
     units.push_back(u);
   }
   _units.swap(units);
@@ -191,28 +191,44 @@ bool Well::binary_input_well(std::istream& is) {
   if (!is.good() || !block.readBinary(is) || block.size() == 0) return false;
 
   const std::vector<WellUnit>& units = block.getUnits();
-  std::size_t ab = units.size();
   double b = block.getBottom();
-  double topab = 0.0;
+  for (const WellUnit& u : units) b += u.getThickness();
+  // The active brick is the one whose bottom lies nearest the stored one, within the
+  // tolerance. A completely honoured well is stored at the top of its last brick, which a
+  // sliver's bottom may lie as near: that top is tried first and wins a tie. Of equal bottoms
+  // the highest brick that holds the active level wins: the walks rest on a brick of no
+  // thickness only at the bottom of the well.
+  std::size_t ab = units.size();
+  double nearest = std::fabs(b - botab);
+  if (nearest > kBrickMatch) nearest = std::numeric_limits<double>::infinity();
+  double bottom = block.getBottom();
   for (std::size_t k = 0; k < units.size(); ++k) {
-    if (std::fabs(b - botab) <= kBrickMatch) {
+    const double top = bottom + units[k].getThickness();
+    const double distance = std::fabs(bottom - botab);
+    const bool inside = al >= bottom && al <= top;
+    if (distance <= kBrickMatch &&
+        (distance < nearest || (distance == nearest && inside && ab != units.size()))) {
+      nearest = distance;
       ab = k;
-      topab = b + units[k].getThickness();
-      break;
     }
-    b += units[k].getThickness();
+    bottom = top;
   }
   const bool honoured = ab == units.size();
+  double topab = 0.0;
   if (honoured) {
-    // b is the top of the last brick; the active level and bounds go there so that
-    // the scores' checks hold.
-    if (std::fabs(al - b) > kBrickMatch || std::fabs(botab - b) > kBrickMatch)
+    // The active level and bounds go to the top of the last brick so that the scores'
+    // checks hold.
+    if (std::fabs(al - b) > kBrickMatch || std::fabs(botab - b) > kBrickMatch) {
       traceMessage(_tracer, QX_LEVEL_WARNING,
                    "Well " << name << ": active brick bottom " << botab
                            << " matches no brick, loaded as completely honored");
-    al = b;
-    botab = b;
-    topab = b;
+      botab = b;
+    }
+    al = botab;
+    topab = botab;
+  } else {
+    // As the walks compute it, from the stored bottom.
+    topab = botab + units[ab].getThickness();
   }
   const QX_int iab = static_cast<QX_int>(ab);
   if (debugging())

@@ -339,3 +339,35 @@ TEST_F(TracedSplit, AddPieceJoinsVisitsAndRefusesPiecesOutside) {
   ASSERT_EQ(result.size(), 2u);
   EXPECT_EQ(result[1].location(), Point2D(20, 10));
 }
+
+// A sample bottom far outside the grid (a typing slip): the walk ends where the path leaves
+// the grid for good, with the pieces inside the grid that the bounded walk gives.
+TEST_F(TracedSplit, BottomFarOutsideTheGridEndsTheWalkAtTheGrid) {
+  const TestDomain domain(10, 10, 6, 4);
+  for (const double far : {1e7, 1e12}) {
+    SCOPED_TRACE(far);
+    // Down 10 m in column (0, 1), then along y = 13 towards x = far, falling to 0 there.
+    Core well =
+        makeWell(&tracer, 2, 13, 100, {{2, 2, 13, 90, 1, "down"}, {8, far, 13, 0, 2, "out"}});
+    gMessages.clear();
+    const std::vector<Core> pieces = well.splitByColumns(&domain);
+    // Where the path crosses x, on the way out.
+    auto at = [far](double x) { return 90 - 90 * (x - 2) / (far - 2); };
+    ASSERT_EQ(pieces.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i);
+      const Core& p = pieces[static_cast<std::size_t>(i)];
+      EXPECT_EQ(p.location(), domain.cellToWorld(i, 1));
+      EXPECT_NEAR(p.topElevation(), i == 0 ? 100 : at(10 * i - 5), 1e-6);
+      ASSERT_EQ(p.getNbSamples(), i == 0 ? 2 : 1);
+      EXPECT_EQ(p.getSamples().back().getName(), "out");
+      EXPECT_NEAR(p.bottomElevation(), at(10 * i + 5), 1e-6);
+    }
+    // Beyond the grid, the pieces of the columns next to it are dropped, not one per column
+    // out to the bottom.
+    EXPECT_GE(gMessages.size(), 1u);
+    EXPECT_LE(gMessages.size(), 3u);
+    for (const std::string& m : gMessages)
+      EXPECT_EQ(m, warning("Top of core #2 of well W is not inside the grid. Core ignored"));
+  }
+}

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/cores/Core.h"
 #include "kernel/cores/WellFile.h"
+#include "support/FuzzMutator.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -28,20 +28,9 @@ const Pair kPairs[] = {
     {"comma.las", "example_trajectory.txt"},
 };
 
-class Mutator {
+class Mutator : public FuzzMutator {
  public:
-  explicit Mutator(std::uint32_t seed) : _random(seed) {}
-
-  std::size_t below(std::size_t n) {
-    return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(_random);
-  }
-  char anyByte() { return static_cast<char>(below(256)); }
-
-  std::string flipped(std::string text) {
-    const std::size_t flips = 1 + below(4);
-    for (std::size_t k = 0; k < flips && !text.empty(); ++k) text[below(text.size())] = anyByte();
-    return text;
-  }
+  using FuzzMutator::FuzzMutator;
 
   // A line of a megabyte of digits, blanks and periods, inserted at a line start or at
   // the end without a line end.
@@ -54,15 +43,6 @@ class Mutator {
     at = at == std::string::npos ? 0 : at + 1;
     return text.insert(at, line + "\n");
   }
-
-  std::string garbage(std::size_t size) {
-    std::string text(size, '\0');
-    for (char& c : text) c = anyByte();
-    return text;
-  }
-
- private:
-  std::mt19937 _random;
 };
 
 std::string withoutDataSection(std::string text) {

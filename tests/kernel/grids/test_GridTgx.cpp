@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -247,6 +249,63 @@ TEST_F(TgxTest, NodeCountBoundsAreAcceptedOnBothSides) {
   EXPECT_EQ(valueAt(g, 4999, 1), 9999 % 7);
 }
 
+// A file far too short for the nodes it announces is refused before the grid is allocated;
+// one with the fewest bytes its nodes can take (a digit and a line end each, the last line
+// end left out) is read.
+TEST_F(TgxTest, FilesTooShortForTheirCountAllocateNothing) {
+  auto file = [&](const std::string& nodes, const std::string& values) {
+    const bool threeD = nodes.find(' ', nodes.find(' ') + 1) != std::string::npos;
+    std::string text = std::string("TGX_DIM ") + (threeD ? "3" : "2") + "\n";
+    text += "TGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0 0\n";
+    text += "TGX_NB_NODES " + nodes + "\nTGX_LAGS 1 1 1\nTGX_ORDER +X +Y +Z\n";
+    text += "TGX_NB_VARIABLES 1\nTGX_VARIABLE_1 v\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n" + values;
+    writeFile(path("short.tgx"), text);
+    return path("short.tgx");
+  };
+  struct Row {
+    std::string nodes, values, expected;
+  };
+  const Row rows[] = {
+      {"5000 5000 2", "1\n2\n3\n", "50000000"},
+      {"5000 5000 85", "1\n2\n3\n", "2125000000"},
+      {"3 2", "1\n2\n3\n4\n5\n", "6"},
+  };
+  for (const Row& r : rows) {
+    GridReal g(7, 7, 2, 2, 0, 0, 9);
+    EXPECT_FALSE(g.readTgx(file(r.nodes, r.values))) << r.nodes;
+    const std::string read = r.nodes == "3 2" ? "5" : "3";
+    EXPECT_EQ(g.getLastError(), "Invalid TGX file: Wrong number of values!\nWe read " + read +
+                                    " values (" + r.expected + " expected).");
+    EXPECT_EQ(g.getNx(), 2) << r.nodes;
+    EXPECT_EQ(valueAt(g, 1, 1), 9) << r.nodes;
+  }
+  GridReal g;
+  ASSERT_TRUE(g.readTgx(file("3 2", "1\n2\n3\n4\n5\n6"))) << g.getLastError();
+  EXPECT_EQ(valueAt(g, 2, 1), 6);
+}
+
+// A file whose size is not known (a pipe) is read as before: the count is found short after
+// the values, and the grid has the file's geometry.
+TEST_F(TgxTest, PipeWithoutSizeIsReadToItsEnd) {
+  const std::string fifo = path("values.pipe");
+  if (mkfifo(fifo.c_str(), 0600) != 0) GTEST_SKIP() << "no named pipes";
+  const std::string text =
+      "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
+      "TGX_NB_NODES 3 2\nTGX_LAGS 50 50\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
+      "TGX_VARIABLE_1 v\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n1\n2\n3\n";
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << text;
+  });
+  GridReal g(7, 7, 2, 2, 0, 0, 9);
+  EXPECT_FALSE(g.readTgx(fifo));
+  writer.join();
+  EXPECT_EQ(g.getLastError(),
+            "Invalid TGX file: Wrong number of values!\nWe read 3 values (6 expected).");
+  EXPECT_EQ(g.getNx(), 3);
+  EXPECT_EQ(valueAt(g, 2, 0), 3);
+}
+
 // A valid 3 by 2 file, changed line by line: each case replaces (or with an empty
 // text, removes) the line that begins with a keyword, or the value list.
 TEST_F(TgxTest, MalformedFilesGiveTheirMessagesAndLeaveTheGridAlone) {
@@ -297,6 +356,10 @@ TEST_F(TgxTest, MalformedFilesGiveTheirMessagesAndLeaveTheGridAlone) {
       {{{"TGX_ORDER", "TGX_ORDER +X +Y +X"}},
        "Wrong value for TGX_ORDER:\n  #1 = +X\n  #2 = +Y\n  #3 = +X"},
       {{{"TGX_NB_VARIABLES", "TGX_NB_VARIABLES 4"}}, "Wrong value for TGX_NB_VARIABLES"},
+      // Too short for the count: refused before the grid is touched.
+      {{{"values", "1\n2\n3\n4\n5\n"}}, "Wrong number of values!\n" + cut},
+      {{{"values", "1\n2\n3\n4\n5"}}, "Wrong number of values!\n" + cut},
+      {{{"values", "1\n2\n\n\n\n\n"}}, "Wrong value at line 15"},
       {{{"TGX_NB_VARIABLES", "TGX_NB_VARIABLES 0"}}, "Wrong value for TGX_NB_VARIABLES"},
       {{{"TGX_NB_VARIABLES", "TGX_NB_VARIABLES 2"}}, "could not find TGX_VARIABLE_2 keyword"},
       {{{"TGX_NB_VARIABLES", "TGX_NB_VARIABLES 2\nTGX_VARIABLE_2 Age"}},
@@ -324,8 +387,6 @@ TEST_F(TgxTest, MalformedFilesGiveTheirMessagesAndLeaveTheGridAlone) {
   cases.insert(cases.end(), more.begin(), more.end());
   // Value errors: the grid then has the file's geometry.
   const std::vector<Case> valueCases = {
-      {{{"values", "1\n2\n3\n4\n5\n"}}, "Wrong number of values!\n" + cut},
-      {{{"values", "1\n2\n3\n4\n5"}}, "Wrong number of values!\n" + cut},
       {{{"values", "1\n2\nabc\n4\n5\n6\n"}}, "Wrong value at line 15"},
       {{{"values", "1\n2\n3\n\n5\n6\n"}}, "Wrong value at line 16"},
       {{{"values", "1\n# two\n3\n4\n5\n6\n"}}, "Wrong value at line 14"},

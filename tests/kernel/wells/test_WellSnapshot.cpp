@@ -271,7 +271,7 @@ TEST_F(Snapshot, ActiveBrickIsRebuiltFromItsBottom) {
                   "Well W: active brick bottom 12 matches no brick, loaded as completely honored");
   const Row rows[] = {
       {12.5, 12, true, 1, 12.5, 12, 15, ""},
-      {12.5, 12 + 5e-7, true, 1, 12.5, 12 + 5e-7, 15, ""},
+      {12.5, 12 + 5e-7, true, 1, 12.5, 12 + 5e-7, 12 + 5e-7 + 3, ""},  // top from the bottom read
       {12.5, 12 + 2e-6, true, 2, 15, 15, 15, unmatched},
       {15, 15, true, 2, 15, 15, 15, ""},  // saved completely honoured
       {10, 10, true, 0, 10, 10, 12, ""},  // first brick, at the bottom
@@ -301,6 +301,64 @@ TEST_F(Snapshot, ActiveBrickIsRebuiltFromItsBottom) {
     w.setConditioningSettings(settings);
     EXPECT_NO_THROW(w.channelPointScore(Point3D(1, 2, 14)));
     EXPECT_NO_THROW(w.conditioningScore(Point3D(1, 2, 0), nullptr, nullptr, nullptr));
+  }
+}
+
+// Slivers thinner than the matching tolerance: the active brick, or the completely honoured
+// state at the top of the last brick, comes back as written, on the way up and down.
+TEST_F(Snapshot, SliverBricksReadBackAsWritten) {
+  auto roundTrip = [&](const SnapWell& w, const std::string& label) {
+    std::ostringstream out;
+    ASSERT_TRUE(w.writeBinary(out)) << label;
+    gMessages.clear();
+    Well loaded(&params, &tracer, nullptr);
+    std::istringstream in(out.str());
+    ASSERT_TRUE(loaded.readBinary(in)) << label;
+    EXPECT_TRUE(gMessages.empty()) << label << ": " << gMessages[0];
+    expectSameRecord(loaded, w);
+    EXPECT_EQ(loaded.isCompletelyHonored(), w.isCompletelyHonored()) << label;
+  };
+  auto bricks = [](const std::vector<double>& th) {
+    std::vector<WellUnit> units;
+    for (std::size_t k = 0; k < th.size(); ++k)
+      units.emplace_back(Facies(k % 2 == 0 ? QX_FACIES_PB : QX_FACIES_OB, 0), th[k], 0);
+    return units;
+  };
+
+  for (const std::vector<double>& th : {std::vector<double>{1, 0}, {1, 0, 5e-7}}) {
+    SnapWell w(&params, &tracer);
+    w.setName("W");
+    w.setBricks(0, bricks(th));
+    w.init(Point2D(1, 2), Point2D(1, 2));
+    w.moveActiveLevel(10);
+    ASSERT_TRUE(w.isCompletelyHonored());
+    roundTrip(w, "honoured, " + std::to_string(th.size()) + " bricks");
+  }
+
+  const std::vector<double> slivers = {1, 5e-7, 0, 5e-7, 2e-7, 0, 0, 3e-7, 1, 4e-7};
+  std::vector<double> levels = {0};
+  for (double t : slivers) {
+    levels.push_back(levels.back() + t / 2);
+    levels.push_back(levels.back() + t / 2);
+  }
+  levels.push_back(levels.back() + 1);
+  SnapWell up(&params, &tracer);
+  SnapWell down(&params, &tracer);
+  for (SnapWell* w : {&up, &down}) {
+    w->setName("S");
+    w->setBricks(0, bricks(slivers));
+    w->init(Point2D(1, 2), Point2D(1, 2));
+  }
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    up.moveActiveLevel(levels[k]);
+    roundTrip(
+        up, "up to level #" + std::to_string(k) + " brick " + std::to_string(up.getActiveBrick()));
+  }
+  down.moveActiveLevel(levels.back());
+  for (std::size_t k = levels.size(); k-- > 0;) {
+    down.moveActiveLevel(levels[k]);
+    roundTrip(down, "down to level #" + std::to_string(k) + " brick " +
+                        std::to_string(down.getActiveBrick()));
   }
 }
 
@@ -395,6 +453,10 @@ TEST_F(Snapshot, CorruptCountsAndValuesAreRefused) {
   struct Row {
     std::string label, bytes, message;
   };
+  // A brick of -1 m above the active one, which alone would load.
+  Bytes below;
+  piece(below, "W", 1, 2, 12.5, 12, 14, 0, 0, 10, 15, {{0x02, 2, 0}, {0x08, 3, 0}, {0x08, -1, 0}});
+  const std::string negativeBrick = below.s;
   const std::string error = std::string(tracePrefix(QX_LEVEL_ERROR));
   const Row rows[] = {
       {"count 0", withCount(0),
@@ -410,6 +472,7 @@ TEST_F(Snapshot, CorruptCountsAndValuesAreRefused) {
       {"nan x", record(nan, 12.5, 3, 2), error + "Binary well file: non-finite value for well W\n"},
       {"inf al", record(1, inf, 3, 2), error + "Binary well file: non-finite value for well W\n"},
       {"inf thickness", record(1, 12.5, inf, 2), ""},
+      {"negative thickness", Bytes().i32(1).s + negativeBrick, ""},
       {"units -5", record(1, 12.5, 3, -5), ""},
       {"units huge", record(1, 12.5, 3, kInt32Max), ""},
   };

@@ -7,6 +7,7 @@
 
 #include "interface/iTracer.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 
 // A well whose bricks and extent a test sets directly, as a snapshot load would.
 class TestWell : public Well {
@@ -100,10 +101,10 @@ struct HistoryColumn {
 // Plays the three scripted histories (dry deposits on well A; erosions and bottom trims of
 // A, back from completely honoured; well C under water) on the wells' columns and returns
 // the log of steps, messages and states to compare with wells/conditioning_history.txt.
+// The wells' tracer must report to captureMessage.
 template <class Column>
 std::string playConditioningHistories(const Well& a, Column& ca, const Well& c, Column& cc,
-                                      const HistoryColumn<Column>& ops,
-                                      std::vector<std::string>& messages) {
+                                      const HistoryColumn<Column>& ops) {
   auto dep = [&ops](Column& col, double wd, int f, double th) {
     std::ostringstream s;
     s << "deposit " << Facies::getFamilyInfo(f).getAbbreviation() << " " << th << " wd " << wd;
@@ -145,10 +146,10 @@ std::string playConditioningHistories(const Well& a, Column& ca, const Well& c, 
   for (const History& h : histories) {
     log << "== " << h.title << "\n";
     for (const HistoryStep& step : h.steps) {
-      messages.clear();
+      clearCapturedMessages();
       step.run();
       log << step.text << "\n";
-      for (const std::string& m : messages) log << m;
+      for (const CapturedMessage& m : capturedMessages()) log << m.text;
       log << historyState(h.well);
     }
   }

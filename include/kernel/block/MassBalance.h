@@ -6,6 +6,8 @@
 
 #include "kernel/facies/Facies.h"
 
+namespace ondal {
+
 // One part of a deposit after the mass balance split it: a grain size on the
 // (class + 1) / 16 scale and a thickness.
 struct DepositPart {
@@ -16,6 +18,8 @@ struct DepositPart {
   }
 };
 using DepositParts = std::vector<DepositPart>;
+
+}  // namespace ondal
 
 // The sediment budget of one iteration by grain-size class. Volumes are kept as
 // sums of column thicknesses (volume / cell area); the coefficient turns them back.
@@ -37,7 +41,7 @@ class MassBalance {
 
   // Books a deposit and appends its parts to out: a channelized deposit of an active
   // balance is taken from the available sediment, coarsest class first.
-  void takeDeposit(double thickness, const Facies& facies, DepositParts& out);
+  void takeDeposit(double thickness, const Facies& facies, ondal::DepositParts& out);
   void addErosion(double thickness, const Facies& facies);
 
   const Volumes& inputVolumes() const { return _inputVolumes; }

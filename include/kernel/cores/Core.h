@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/facies/Facies.h"
-#include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Geometry.h"
 
 class Tracer;

@@ -29,13 +29,13 @@ struct LasWellLog {
 
 class InDataFile;
 
-namespace ondal {
-
 // The names of each LAS section, tried in this order; the first found wins.
 extern const std::vector<std::string> QX_LAS_WELL_SECTIONS;
 extern const std::vector<std::string> QX_LAS_PARAMETER_SECTIONS;
 extern const std::vector<std::string> QX_LAS_CURVE_SECTIONS;
 extern const std::vector<std::string> QX_LAS_DATA_SECTIONS;
+
+namespace ondal {
 
 // True when one of the names is found; the file then stands after that section line.
 bool findLasSection(InDataFile& file, const std::vector<std::string>& names);

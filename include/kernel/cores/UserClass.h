@@ -5,13 +5,13 @@
 #include <map>
 #include <string>
 
-#include "kernel/foundations/ColorRGB.h"
-#include "kernel/foundations/Constants.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesColorMap.h"
+#include "kernel/foundations/ColorRGB.h"
+#include "kernel/foundations/Constants.h"
 
 class Core;
-class Tracer;
+class iTracer;
 
 // Kinds of user class lists: how the wells describe their samples.
 constexpr int QX_CLASSES_UNDEFINED = 0;
@@ -123,7 +123,7 @@ class UserClassList {
   std::uint8_t faciesOfValue(double value) const;
   std::string nameOfValue(double value) const;
   // Gives every sample its facies and name by the kind of the list; always true.
-  bool applyToCore(Tracer* tracer, Core* core) const;
+  bool applyToCore(iTracer* tracer, Core* core) const;
 
  private:
   const UserClass* findByText(const std::string& text) const;

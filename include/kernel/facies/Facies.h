@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "kernel/foundations/ColorRGB.h"
-
-// The kernel's 32-bit signed integer.
-using QX_int = std::int32_t;
+#include "kernel/foundations/Constants.h"
 
 // Bound (exclusive) of the grain-size classes the explicit Facies constructor accepts.
 constexpr QX_int QY_NB_CLASS_GR = 15;
@@ -147,4 +145,6 @@ class Facies {
 std::ostream& operator<<(std::ostream& os, const Facies& f);
 
 // The sixteen grain-size class names, index = class (" 0 - Undefined" to "15 - Cobble (-6,-8)").
+namespace ondal {
 const std::vector<std::string>& grainClassNames();
+}  // namespace ondal

@@ -14,6 +14,8 @@ constexpr int QX_GROUP_SAND = 0;
 constexpr int QX_GROUP_CHANNELIZED = 1;
 constexpr int QX_GROUP_EVERY = 2;
 
+namespace ondal {
+
 // CL, PB, SP, CSI.
 constexpr bool isSandFacies(QX_int family) {
   return family >= QX_FACIES_CL && family <= QX_FACIES_CSI;
@@ -35,3 +37,5 @@ constexpr bool isClayFacies(QX_int family) {
   return family == QX_FACIES_OB || family == QX_FACIES_WL || family == QX_FACIES_DR ||
          family == QX_FACIES_PL;
 }
+
+}  // namespace ondal

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <string>
+
+// The kernel's 32-bit signed integer.
+using QX_int = std::int32_t;
 
 // Undefined values shared by the whole kernel.
 constexpr double QX_UNDEF_REAL = 1e30;    // an undefined real

@@ -4,10 +4,11 @@
 #include <string_view>
 #include <vector>
 
-namespace ondal {
-
 // The whitespace every kernel text reader trims: blank, tab, carriage return, line feed.
 inline constexpr const char* QX_BLANKS = " \t\r\n";
+
+namespace ondal {
+
 inline bool isBlankChar(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }

@@ -19,4 +19,6 @@ void deleteRegistryValue(const std::string& product, const std::string& valueNam
 
 // The file that holds the product's values; empty when the product name is not a
 // safe file name or no configuration folder is known.
+namespace ondal {
 std::string userSettingsFile(const std::string& product);
+}  // namespace ondal

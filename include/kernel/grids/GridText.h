@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/foundations/StringUtils.h"
+// Node counts per axis that the grid readers accept from a file.
+constexpr int QX_MIN_FILE_NODES = 2;
+constexpr int QX_MAX_FILE_NODES = 5000;
+// Indices are 32-bit: a file may not ask for more nodes than an int counts.
+constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
 
 // Text scanning shared by the grid file readers and writers: they run over millions
 // of lines, so nothing here builds a stream or allocates per line or per value.
@@ -120,11 +124,6 @@ class RealStream {
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);
 
-// Node counts per axis that the grid readers accept from a file.
-constexpr int QX_MIN_FILE_NODES = 2;
-constexpr int QX_MAX_FILE_NODES = 5000;
-// Indices are 32-bit: a file may not ask for more nodes than an int counts.
-constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
 
 // Node counts read from a file (nz only when threeD), checked before anything is
 // allocated: each within the limits, the total within an int, and the values of the

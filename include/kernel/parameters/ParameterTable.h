@@ -10,10 +10,18 @@
 // for the fluvial system and for turbidites and lobes (which share every value), and the
 // selector under which a law parameter is in use. Parameters::resetDefaults walks it.
 
-enum class ParameterKind { String, Bool, Int, Real };
-
 // "Same as fluvial" in the turbidite columns.
 inline constexpr double QX_PARAM_SAME = std::numeric_limits<double>::quiet_NaN();
+
+// The indexed family of sediment load percentages, one per grain-size class.
+inline constexpr const char* QX_SED_LOAD_VOL = "SED_LOAD_VOL";
+inline constexpr int QX_SED_LOAD_CLASSES = 15;
+inline constexpr int QX_SED_LOAD_MIN = 0;
+inline constexpr int QX_SED_LOAD_MAX = 100;
+
+namespace ondal {
+
+enum class ParameterKind { String, Bool, Int, Real };
 
 struct ParameterDefinition {
   const char* keyword = nullptr;
@@ -69,10 +77,7 @@ ParameterTableRange parameterTable();
 // The definition of a keyword of the table, or null (also for SED_LOAD_VOL_i).
 const ParameterDefinition* findParameterDefinition(std::string_view keyword);
 
-// The indexed family of sediment load percentages, one per grain-size class.
-inline constexpr const char* QX_SED_LOAD_VOL = "SED_LOAD_VOL";
-inline constexpr int QX_SED_LOAD_CLASSES = 15;
-inline constexpr int QX_SED_LOAD_MIN = 0;
-inline constexpr int QX_SED_LOAD_MAX = 100;
 const std::array<int, QX_SED_LOAD_CLASSES>& fluvialSedimentPreset();
 const std::array<int, QX_SED_LOAD_CLASSES>& turbiditeSedimentPreset();
+
+}  // namespace ondal

@@ -10,7 +10,9 @@
 #include "interface/iParameters.h"
 
 class iTracer;
+namespace ondal {
 struct ParameterDefinition;
+}
 
 // One int or real keyword entry. The bounds are the usual range, offered to callers and
 // shown in the summary; the table never enforces them.
@@ -131,7 +133,8 @@ class Parameters : public iParameters {
   void defineReal(std::string_view keyword, double value, double minimum, double maximum);
   void defineIndexedInt(std::string_view base, int index, int value, int minimum, int maximum);
   // One table entry with the value and bounds given (fluvial or turbidite ones).
-  void defineFromTable(const ParameterDefinition& d, double value, double minimum, double maximum);
+  void defineFromTable(const ondal::ParameterDefinition& d, double value, double minimum,
+                       double maximum);
 
   void resetAdvancedSettings();
   bool isSystemType(const char* type) const;

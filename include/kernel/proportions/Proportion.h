@@ -5,7 +5,6 @@
 
 #include "interface/iTracer.h"
 #include "kernel/foundations/Constants.h"
-#include "kernel/facies/Facies.h"
 
 class Core;
 class CoreSample;
@@ -139,4 +138,6 @@ class Proportion {
 
 // The attribute a sample stands for: its grain-size class name in mode 1, its own name
 // (facies abbreviation or user class) otherwise.
+namespace ondal {
 const std::string& proportionAttributeName(const CoreSample& s, int mode);
+}  // namespace ondal

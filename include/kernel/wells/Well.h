@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "kernel/facies/Facies.h"
-#include "kernel/foundations/Geometry.h"
 #include "kernel/facies/VCollection.h"
+#include "kernel/foundations/Geometry.h"
 
 class Core;
 class GridParams;
-class Parameters;
-class Tracer;
 class UserClassList;
 class WellPoint;
 class WellStat;
 class iDomain;
 class iParameters;
+class iTracer;
 
 // One brick of a conditioning well.
 class WellUnit {
@@ -90,7 +89,7 @@ class Well : public WellUnitCollection {
   // The channel depth ratio: how deep below the deposits' top the active level may lag.
   static constexpr double CDR = 0.98;
 
-  Well(Parameters* params, Tracer* tracer, Well* parent);
+  Well(iParameters* params, iTracer* tracer, Well* parent);
   Well(const Well&) = delete;
   Well& operator=(const Well&) = delete;
   ~Well() override;
@@ -99,13 +98,13 @@ class Well : public WellUnitCollection {
   // when the well is refused); in WellBuild.cpp. The caller owns the result; the domain is
   // the block, which gives both its grid queries and its grid geometry.
   template <class Domain>
-  static Well* createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
+  static Well* createFromCore(iParameters* params, iTracer* tracer, const std::string& name,
                               const Core* core, const UserClassList& classes,
                               const Domain* domain) {
     return createFromCore(params, tracer, name, core, classes, static_cast<const iDomain*>(domain),
                           static_cast<const GridParams*>(domain));
   }
-  static Well* createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
+  static Well* createFromCore(iParameters* params, iTracer* tracer, const std::string& name,
                               const Core* core, const UserClassList& classes, const iDomain* domain,
                               const GridParams* geometry);
 
@@ -167,8 +166,8 @@ class Well : public WellUnitCollection {
   Well* getParent() const { return _parent; }
   WellPoint* getChannelPoint() const { return _channel_point; }
   const WellConditioningSettings& getSettings() const { return _settings; }
-  Parameters* getParameters() const { return _params; }
-  Tracer* getTracer() const { return _tracer; }
+  iParameters* getParameters() const { return _params; }
+  iTracer* getTracer() const { return _tracer; }
 
   // ---- statistics and report (WellStat.cpp)
   // Fills the record from this well against its column (read only for its bottom, top and
@@ -232,7 +231,7 @@ class Well : public WellUnitCollection {
   Facies _undefined;
   Facies _splay;
   bool _wet = false;
-  Parameters* _params = nullptr;
-  Tracer* _tracer = nullptr;
+  iParameters* _params = nullptr;
+  iTracer* _tracer = nullptr;
   WellConditioningSettings _settings;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "kernel/foundations/Geometry.h"
@@ -15,7 +16,7 @@ extern const char* const QX_TOTAL_WELL_STAT;
 // while a total is being summed they hold thicknesses.
 class WellStat {
  public:
-  enum Row : int {
+  enum Row : std::size_t {
     kBottom = 0,
     kTop,
     kLength,
@@ -27,9 +28,9 @@ class WellStat {
     kWetland,  // WL/PL
     kTotal,
   };
-  enum Column : int { kData = 0, kSimu, kMatch };
-  static constexpr int kRows = 10;
-  static constexpr int kColumns = 3;
+  enum Column : std::size_t { kData = 0, kSimu, kMatch };
+  static constexpr std::size_t kRows = 10;
+  static constexpr std::size_t kColumns = 3;
 
   WellStat() = default;
   WellStat(const WellStat&) = default;

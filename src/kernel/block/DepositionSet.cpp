@@ -6,9 +6,9 @@
 #include <istream>
 #include <ostream>
 
+#include "kernel/cores/Core.h"
 #include "kernel/foundations/BinaryIO.h"
 #include "kernel/foundations/Check.h"
-#include "kernel/cores/Core.h"
 #include "kernel/wells/Well.h"
 
 namespace {
@@ -40,7 +40,7 @@ int ageToInt(std::int64_t a) {
 }
 
 // The split of the deposit under way; kept so that a deposit allocates nothing once warm.
-thread_local DepositParts tParts;
+thread_local ondal::DepositParts tParts;
 
 }  // namespace
 
@@ -100,7 +100,7 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
   tParts.clear();
   mb.takeDeposit(t, facies, tParts);
   Facies f = storable(facies);
-  for (const DepositPart& part : tParts) {
+  for (const ondal::DepositPart& part : tParts) {
     f = withGrainSize(facies, grainSize != nullptr ? *grainSize : part.grainSize);
     const double q = std::max(0.0, wholeSteps(part.thickness));
     QX_CHECK(q < QX_MAX_DEPOSIT_STEPS);

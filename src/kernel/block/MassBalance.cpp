@@ -4,8 +4,8 @@
 #include <iomanip>
 #include <ostream>
 
-#include "kernel/foundations/Check.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
 
 namespace {
 
@@ -31,13 +31,13 @@ void MassBalance::resetIteration() {
   _depositedVolumes.fill(0.0);
 }
 
-void MassBalance::takeDeposit(double thickness, const Facies& facies, DepositParts& out) {
+void MassBalance::takeDeposit(double thickness, const Facies& facies, ondal::DepositParts& out) {
   const QX_int family = facies.getFamily();
   if (outOfBudget(family)) {
     out.push_back({facies.getGrainSize(), thickness});
     return;
   }
-  if (_active && isChannelizedFacies(family)) {
+  if (_active && ondal::isChannelizedFacies(family)) {
     double t = thickness;
     for (QX_int c = QY_NB_CLASS_GR - 1; c >= 0 && t > 0.0; --c) {
       double& available = _availableVolumes[static_cast<std::size_t>(c)];

@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
+#include "kernel/facies/FaciesGroups.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
-#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 
@@ -100,12 +100,14 @@ bool Core::addSample(QX_int facies, double bottomElevation, QX_int age, std::uin
 // ---------------------------------------------------------------- accessors
 
 const CoreSample& Core::getSample(int i) const {
-  QX_CHECK(i >= 0 && i < (int)_samples.size());
+  QX_CHECK_MSG(i >= 0 && i < static_cast<int>(_samples.size()),
+               "i >= 0 && i < (int)_samples.size()");
   return _samples[static_cast<std::size_t>(i)];
 }
 
 CoreSample& Core::getSample(int i) {
-  QX_CHECK(i >= 0 && i < (int)_samples.size());
+  QX_CHECK_MSG(i >= 0 && i < static_cast<int>(_samples.size()),
+               "i >= 0 && i < (int)_samples.size()");
   return _samples[static_cast<std::size_t>(i)];
 }
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Constants.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ bool isOpen(double limit) {
 bool inModeClass(QX_int facies, int mode) {
   switch (mode) {
     case QX_GROUP_SAND:
-      return isSandFacies(facies);
+      return ondal::isSandFacies(facies);
     case QX_GROUP_CHANNELIZED:
-      return isChannelizedFacies(facies);
+      return ondal::isChannelizedFacies(facies);
     case QX_GROUP_EVERY:
       return true;
     default:
@@ -130,8 +130,9 @@ void Core::mergeSimilarSamples(int mode) {
     const QX_int lf = l.getFacies();
     bool merge = uf == lf && u.getName() == l.getName();
     if (!merge && lf != QX_FACIES_UDF) {
-      if (mode == QX_GROUP_SAND) merge = isSandFacies(uf) == isSandFacies(lf);
-      if (mode == QX_GROUP_CHANNELIZED) merge = isChannelizedFacies(uf) == isChannelizedFacies(lf);
+      if (mode == QX_GROUP_SAND) merge = ondal::isSandFacies(uf) == ondal::isSandFacies(lf);
+      if (mode == QX_GROUP_CHANNELIZED)
+        merge = ondal::isChannelizedFacies(uf) == ondal::isChannelizedFacies(lf);
     }
     if (!merge) {
       ++k;
@@ -149,7 +150,7 @@ void Core::mergeSimilarSamples(int mode) {
 void Core::removeThinBreaks(double limit) {
   std::size_t k = 0;
   while (k < _samples.size()) {
-    if (!isSandFacies(_samples[k].getFacies())) {
+    if (!ondal::isSandFacies(_samples[k].getFacies())) {
       ++k;
       continue;
     }
@@ -157,7 +158,7 @@ void Core::removeThinBreaks(double limit) {
     std::size_t j = k + 1;
     double breakLength = 0.0;
     double breakHeight = 0.0;
-    while (j < _samples.size() && !isSandFacies(_samples[j].getFacies())) {
+    while (j < _samples.size() && !ondal::isSandFacies(_samples[j].getFacies())) {
       breakLength += _samples[j].getLength();
       breakHeight += _samples[j].getHeight();
       ++j;
@@ -210,7 +211,7 @@ double Core::nonSandThickness(double bottom, double top) const {
   for (const CoreSample& s : _samples) {
     if (!(sampleTop > bottom)) break;
     const double f = s.getBottomElevation();
-    if (top > f && isNonSandFacies(s.getFacies()))
+    if (top > f && ondal::isNonSandFacies(s.getFacies()))
       total += std::min(top, sampleTop) - std::max(bottom, f);
     sampleTop = f;
   }

@@ -7,9 +7,9 @@
 
 #include "interface/iDomain.h"
 #include "interface/iTracer.h"
-#include "kernel/foundations/Check.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/Facies.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/Tracer.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
 #include "kernel/facies/Facies.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 
@@ -41,12 +41,12 @@ void LasWellLog::resetHeader() {
   _y = fresh._y;
 }
 
-namespace ondal {
-
 const std::vector<std::string> QX_LAS_WELL_SECTIONS = {"Well", "WELL", "W"};
 const std::vector<std::string> QX_LAS_PARAMETER_SECTIONS = {"Parameter", "PARAMETER", "P"};
 const std::vector<std::string> QX_LAS_CURVE_SECTIONS = {"Curve", "CURVE", "C"};
 const std::vector<std::string> QX_LAS_DATA_SECTIONS = {"Ascii", "ASCII", "A"};
+
+namespace ondal {
 
 bool findLasSection(InDataFile& file, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
@@ -121,7 +121,7 @@ bool Core::readLasHeader(InDataFile& file, LasWellLog& log) {
   if (!file.getReal("NULL", log._null_value)) return fail("Error when parsing NULL in file ");
   if (!file.getString("WELL", log._well_name)) return fail("Error when parsing WELL in file ");
 
-  if (ondal::findLasSection(file, ondal::QX_LAS_PARAMETER_SECTIONS)) {
+  if (ondal::findLasSection(file, QX_LAS_PARAMETER_SECTIONS)) {
     const bool hasX = file.getReal("XWELL", log._x, true);
     const bool hasY = file.getReal("YWELL", log._y, true);
     if (hasX != hasY) return fail("Error when parsing XWELL and YWELL in file ");
@@ -143,7 +143,8 @@ bool Core::readLasValue(const InDataFile& file, int column, char delimiter, doub
     return lineFail("Error: attribute is not a valid string in file ");
   // A word that is no number cannot be told from the null value.
   double value = 0.0;
-  if (!ondal::parseLeadingReal(word, value)) return lineFail("Error: value is not a number in file ");
+  if (!ondal::parseLeadingReal(word, value))
+    return lineFail("Error: value is not a number in file ");
 
   if (std::fabs(value - nullValue) <= QX_LAS_VALUE_TOLERANCE) {
     const FaciesFamily& undefined = FaciesRegistry::instance().getFamilyInfo(QX_FACIES_UDF);
@@ -165,11 +166,11 @@ bool Core::readLasLog(const std::string& path, LasWellLog& log) {
 
   InDataFile file(path);
   if (!file.is_open()) return fail("Cannot read well file ");
-  if (!ondal::findLasSection(file, ondal::QX_LAS_WELL_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_WELL_SECTIONS))
     return fail("Error when parsing input file. Well section was not found in file ");
   if (!readLasHeader(file, log)) return false;
 
-  if (!ondal::findLasSection(file, ondal::QX_LAS_CURVE_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_CURVE_SECTIONS))
     return fail("Error when parsing input file. Curve section was not found in file ");
   int depthColumn = 0;
   int attributeColumn = 0;
@@ -190,7 +191,7 @@ bool Core::readLasLog(const std::string& path, LasWellLog& log) {
   if (depthColumn == 0 && attributeColumn == 0)
     return fail("Error: DEPTH and <attribute> column positions not found in file ");
 
-  if (!ondal::findLasSection(file, ondal::QX_LAS_DATA_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_DATA_SECTIONS))
     return fail("Error when parsing input file. Ascii section was not found in file ");
 
   auto lineFail = [this, &path, &file](const std::string& message) {

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "kernel/foundations/Check.h"
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
 
 namespace {
@@ -131,8 +131,8 @@ bool UserClassList::check() {
       }
       lastFacies = f;
     }
-    if (isChannelizedFacies(f)) channelized = true;
-    if (isClayFacies(f)) clay = true;
+    if (ondal::isChannelizedFacies(f)) channelized = true;
+    if (ondal::isClayFacies(f)) clay = true;
     ++i;
   }
   if (_type == QX_CLASSES_DISCRETE || _type == QX_CLASSES_CONTINUOUS) {
@@ -395,7 +395,7 @@ std::string UserClassList::nameOfValue(double value) const {
 
 // ---------------------------------------------------------------- conversions
 
-bool UserClassList::applyToCore(Tracer* /*tracer*/, Core* core) const {
+bool UserClassList::applyToCore(iTracer* /*tracer*/, Core* core) const {
   QX_CHECK(core != nullptr);
   for (int i = 0; i < core->getNbSamples(); ++i) {
     CoreSample& s = core->getSample(i);

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
+#include "kernel/cores/LasWell.h"
+#include "kernel/cores/UserClass.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/cores/LasWell.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Tracer.h"
-#include "kernel/cores/UserClass.h"
 
 namespace {
 
@@ -94,11 +94,11 @@ enum class AttributeKind { Standard, Discrete, Continuous };
 int detectWellFileFormat(const std::string& path) {
   InDataFile f(path);
   if (!f.is_open()) return QX_WELL_FORMAT_UNKNOWN;
-  if (!ondal::findLasSection(f, ondal::QX_LAS_DATA_SECTIONS)) return QX_WELL_FORMAT_UNKNOWN;
+  if (!ondal::findLasSection(f, QX_LAS_DATA_SECTIONS)) return QX_WELL_FORMAT_UNKNOWN;
   f._separator = '=';
   if (ondal::findLasSection(f, {"Version", "VERSION", "V"}) &&
-      ondal::findLasSection(f, ondal::QX_LAS_WELL_SECTIONS) &&
-      ondal::findLasSection(f, ondal::QX_LAS_CURVE_SECTIONS))
+      ondal::findLasSection(f, QX_LAS_WELL_SECTIONS) &&
+      ondal::findLasSection(f, QX_LAS_CURVE_SECTIONS))
     return QX_WELL_FORMAT_LAS;
   return f.hasKeyword("X_WELL") ? QX_WELL_FORMAT_OWN : QX_WELL_FORMAT_UNKNOWN;
 }

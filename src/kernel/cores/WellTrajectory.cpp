@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
-#include "kernel/facies/Facies.h"
-#include "kernel/foundations/Geometry.h"
 #include "kernel/cores/LasWell.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Geometry.h"
 #include "kernel/foundations/StringUtils.h"
 
 namespace {
@@ -83,11 +83,11 @@ bool Core::readTrajectory(const std::string& path, const LasWellLog& log) {
   std::vector<std::string> names;
   double elevation = 0.0;
   char delimiter = 0;
-  if (ondal::findLasSection(file, ondal::QX_LAS_WELL_SECTIONS)) {
+  if (ondal::findLasSection(file, QX_LAS_WELL_SECTIONS)) {
     LasWellLog header;
     if (!readLasHeader(file, header)) return false;
     if (!headersAgree(log, header)) return fail("Error: LAS headers do not match in ");
-    if (!ondal::findLasSection(file, ondal::QX_LAS_CURVE_SECTIONS))
+    if (!ondal::findLasSection(file, QX_LAS_CURVE_SECTIONS))
       return fail("Error when parsing input file. Curve section was not found in file ");
     names = ondal::readLasCurveNames(file);
     elevation = header._elevation;
@@ -116,7 +116,7 @@ bool Core::readTrajectory(const std::string& path, const LasWellLog& log) {
       return fail("Missing required column (TVD or TVDRT or Z) in trajectory file ");
   }
 
-  if (!ondal::findLasSection(file, ondal::QX_LAS_DATA_SECTIONS))
+  if (!ondal::findLasSection(file, QX_LAS_DATA_SECTIONS))
     return fail("Error when parsing input file. Ascii section was not found in file ");
 
   double currentMd = 0.0;

@@ -175,7 +175,7 @@ std::ostream& operator<<(std::ostream& os, const Facies& f) {
 
 // ---------------------------------------------------------------- class names
 
-const std::vector<std::string>& grainClassNames() {
+const std::vector<std::string>& ondal::grainClassNames() {
   static const std::vector<std::string> names = {
       " 0 - Undefined",
       " 1 - Clay (11-14)",

@@ -18,7 +18,7 @@ bool parseColor(const std::string& line, ColorRGB& out) {
   const auto words = ondal::splitWords(line);
   if (words.size() < 3) return false;
   double rgb[3];
-  for (int k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < 3; ++k) {
     if (!ondal::parseReal(words[k], rgb[k])) return false;
   }
   out.set(rgb[0], rgb[1], rgb[2]);
@@ -47,7 +47,7 @@ void FaciesColorMap::setDefaults() {
       {0.94, 0.88, 0.24}, {0.97, 0.87, 0.12}, {1.0, 0.84, 0.05},  {0.97, 0.69, 0.05},
       {0.94, 0.54, 0.04}, {0.93, 0.44, 0.05}, {0.91, 0.32, 0.08}, {0.9, 0.22, 0.09},
   };
-  const auto& names = grainClassNames();
+  const auto& names = ondal::grainClassNames();
   for (std::size_t c = 0; c < names.size() && c < 16; ++c) addGrainClass(names[c], grainColors[c]);
 }
 
@@ -81,12 +81,12 @@ bool FaciesColorMap::removeFacies(QX_int i) {
 }
 
 ColorRGB& FaciesColorMap::getFaciesColor(QX_int i) {
-  QX_CHECK_MSG(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < static_cast<QX_int>(_map.size()), "i < (QX_int)_map.size()");
   return _map[static_cast<std::size_t>(i)].color;
 }
 
 const ColorRGB& FaciesColorMap::getFaciesColor(QX_int i) const {
-  QX_CHECK_MSG(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < static_cast<QX_int>(_map.size()), "i < (QX_int)_map.size()");
   return _map[static_cast<std::size_t>(i)].color;
 }
 
@@ -103,12 +103,12 @@ const ColorRGB& FaciesColorMap::getFaciesColor(const std::string& abbreviation) 
 }
 
 const std::string& FaciesColorMap::getFaciesName(QX_int i) const {
-  QX_CHECK_MSG(i >= 0 && i < (QX_int)_map.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < static_cast<QX_int>(_map.size()), "i < (QX_int)_map.size()");
   return _map[static_cast<std::size_t>(i)].name;
 }
 
 const std::string& FaciesColorMap::getFaciesFullName(QX_int i) const {
-  QX_CHECK_MSG(i >= 0 && i < (QX_int)_full_names.size(), "i < (QX_int)_map.size()");
+  QX_CHECK_MSG(i >= 0 && i < static_cast<QX_int>(_full_names.size()), "i < (QX_int)_map.size()");
   return _full_names[static_cast<std::size_t>(i)];
 }
 
@@ -139,7 +139,8 @@ bool FaciesColorMap::removeGrainClass(QX_int i) {
 }
 
 const std::string& FaciesColorMap::getGrainClassName(QX_int i) const {
-  QX_CHECK_MSG(i >= 0 && i < (QX_int)_grmap.size(), "i >= 0 && i < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(i >= 0 && i < static_cast<QX_int>(_grmap.size()),
+               "i >= 0 && i < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(i)].name;
 }
 
@@ -150,12 +151,14 @@ std::vector<std::string> FaciesColorMap::getGrainClassNames() const {
 }
 
 ColorRGB& FaciesColorMap::getGrainColor(QX_int gr) {
-  QX_CHECK_MSG(gr >= 0 && gr < (QX_int)_grmap.size(), "gr >= 0 && gr < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(gr >= 0 && gr < static_cast<QX_int>(_grmap.size()),
+               "gr >= 0 && gr < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(gr)].color;
 }
 
 const ColorRGB& FaciesColorMap::getGrainColor(QX_int gr) const {
-  QX_CHECK_MSG(gr >= 0 && gr < (QX_int)_grmap.size(), "gr >= 0 && gr < (QX_int)_grmap.size()");
+  QX_CHECK_MSG(gr >= 0 && gr < static_cast<QX_int>(_grmap.size()),
+               "gr >= 0 && gr < (QX_int)_grmap.size()");
   return _grmap[static_cast<std::size_t>(gr)].color;
 }
 

@@ -84,7 +84,8 @@ std::string toLower(std::string_view s) {
 
 bool isSafeFileName(std::string_view name) {
   if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
-  for (unsigned char c : name) {
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return false;
   }
   return true;

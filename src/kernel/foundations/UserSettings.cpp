@@ -89,7 +89,7 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
 
 }  // namespace
 
-std::string userSettingsFile(const std::string& product) {
+std::string ondal::userSettingsFile(const std::string& product) {
   if (!ondal::isSafeFileName(product)) return "";
   const std::string folder = configFolder();
   if (folder.empty()) return "";
@@ -97,7 +97,7 @@ std::string userSettingsFile(const std::string& product) {
 }
 
 std::string readRegistryString(const std::string& product, const std::string& valueName) {
-  const std::string path = userSettingsFile(product);
+  const std::string path = ondal::userSettingsFile(product);
   std::vector<std::string> lines;
   if (path.empty() || !isValidName(valueName) || !readLines(path, lines)) return "";
   std::string value;
@@ -109,7 +109,7 @@ std::string readRegistryString(const std::string& product, const std::string& va
 
 bool writeRegistryString(const std::string& product, const std::string& valueName,
                          const std::string& text) {
-  const std::string path = userSettingsFile(product);
+  const std::string path = ondal::userSettingsFile(product);
   std::vector<std::string> lines;
   if (path.empty() || !isValidName(valueName) || hasLineBreak(text) || !readLines(path, lines)) {
     return false;
@@ -130,7 +130,7 @@ bool writeRegistryString(const std::string& product, const std::string& valueNam
 }
 
 void deleteRegistryValue(const std::string& product, const std::string& valueName) {
-  const std::string path = userSettingsFile(product);
+  const std::string path = ondal::userSettingsFile(product);
   std::vector<std::string> lines;
   if (path.empty() || !isValidName(valueName) || !readLines(path, lines)) return;
   std::vector<std::string> kept;

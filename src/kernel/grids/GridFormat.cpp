@@ -3,8 +3,9 @@
 #include <iterator>
 #include <string_view>
 
-#include "kernel/foundations/Numeric.h"
 #include "interface/iTracer.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 

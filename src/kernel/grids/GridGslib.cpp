@@ -2,8 +2,9 @@
 #include <sstream>
 #include <string_view>
 
-#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 

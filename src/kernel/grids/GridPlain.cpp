@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 

@@ -10,6 +10,7 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace ondal {
 

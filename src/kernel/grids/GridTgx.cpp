@@ -3,9 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/foundations/Numeric.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <sstream>
 
-#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
-#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridText.h"
 
 PointsSet::~PointsSet() = default;
@@ -40,7 +40,7 @@ void PointsSet::addPoint(double x, double y, double z, const std::vector<double>
 
 void PointsSet::ensureVariable(int index) {
   const QX_int n_aux = static_cast<QX_int>(_names.size());
-  QX_CHECK(n_aux == (QX_int)_v.size());
+  QX_CHECK_MSG(n_aux == static_cast<QX_int>(_v.size()), "n_aux == (QX_int)_v.size()");
   while (index >= static_cast<int>(_v.size())) {
     _v.emplace_back(_x.size(), QX_UNDEF_REAL);
     _names.push_back("V" + std::to_string(_v.size()));

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace ondal {
+
 namespace {
 
 constexpr double kRealLow = -1e30;
@@ -168,3 +170,5 @@ const std::array<int, QX_SED_LOAD_CLASSES>& fluvialSedimentPreset() {
 const std::array<int, QX_SED_LOAD_CLASSES>& turbiditeSedimentPreset() {
   return kTurbiditePreset;
 }
+
+}  // namespace ondal

@@ -10,8 +10,8 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
-#include "kernel/parameters/ParameterTable.h"
 #include "kernel/foundations/StringUtils.h"
+#include "kernel/parameters/ParameterTable.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ const char* yesNo(bool on) {
 }  // namespace
 
 Parameters::Parameters(iTracer* tracer) : _tracer(tracer) {
-  const ParameterDefinition* simType = findParameterDefinition(kSimType);
-  QX_CHECK(simType != nullptr && simType->kind == ParameterKind::String);
+  const ondal::ParameterDefinition* simType = ondal::findParameterDefinition(kSimType);
+  QX_CHECK(simType != nullptr && simType->kind == ondal::ParameterKind::String);
   defineString(kSimType, simType->text);
   resetDefaults(true);
   _condSandRatio = 0.5;
@@ -104,19 +104,19 @@ void Parameters::defineIndexedInt(std::string_view base, int index, int value, i
   defineInt(key.view(), value, minimum, maximum);
 }
 
-void Parameters::defineFromTable(const ParameterDefinition& d, double value, double minimum,
+void Parameters::defineFromTable(const ondal::ParameterDefinition& d, double value, double minimum,
                                  double maximum) {
   switch (d.kind) {
-    case ParameterKind::Bool:
+    case ondal::ParameterKind::Bool:
       defineBool(d.keyword, value != 0.0);
       break;
-    case ParameterKind::Int:
+    case ondal::ParameterKind::Int:
       defineInt(d.keyword, tableInt(value), tableInt(minimum), tableInt(maximum));
       break;
-    case ParameterKind::Real:
+    case ondal::ParameterKind::Real:
       defineReal(d.keyword, value, minimum, maximum);
       break;
-    case ParameterKind::String:  // the system type survives every reset
+    case ondal::ParameterKind::String:  // the system type survives every reset
       break;
   }
 }
@@ -128,20 +128,20 @@ void Parameters::resetDefaults(bool withDomain) {
                        QX_SED_LOAD_MAX);
     }
   };
-  for (const ParameterDefinition& d : parameterTable()) {
+  for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
     if (d.domain && !withDomain) continue;
     defineFromTable(d, d.value, d.minimum, d.maximum);
   }
-  defineSedimentPreset(fluvialSedimentPreset());
+  defineSedimentPreset(ondal::fluvialSedimentPreset());
 
   if (isTurbidite() || isLobe()) {
-    for (const ParameterDefinition& d : parameterTable()) {
+    for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
       if (!d.hasTurbidite() || (d.domain && !withDomain)) continue;
       const bool ownBounds = !std::isnan(d.turbiditeMinimum);
       defineFromTable(d, d.turbiditeValue, ownBounds ? d.turbiditeMinimum : d.minimum,
                       ownBounds ? d.turbiditeMaximum : d.maximum);
     }
-    defineSedimentPreset(turbiditeSedimentPreset());
+    defineSedimentPreset(ondal::turbiditeSedimentPreset());
   }
   resetAdvancedSettings();
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "kernel/foundations/Check.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
 
 namespace {
 
@@ -21,8 +21,11 @@ Histogram::Histogram(int mode, bool cumulative, int progressInterval)
     : _mode(mode), _cumulative(cumulative), _progress_interval(std::max(1, progressInterval)) {}
 
 bool Histogram::compute(const std::vector<Core>& cl) {
-  QX_CHECK(_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() &&
-           _nl == (QX_int)_psand.size());
+  QX_CHECK_MSG(_nl == static_cast<QX_int>(_punavailable.size()) &&
+                   _nl == static_cast<QX_int>(_premoved.size()) &&
+                   _nl == static_cast<QX_int>(_psand.size()),
+               "_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() && _nl == "
+               "(QX_int)_psand.size()");
   const double delta = levelSize();
   _class_thicknesses.clear();
   return _cumulative ? computeCumulative(cl, delta) : computeCrossing(cl, delta);
@@ -51,8 +54,8 @@ bool Histogram::computeCrossing(const std::vector<Core>& cl, double delta) {
         top += delta;
       }
       const unsigned key = _mode == 1 ? s.getGrainClass() : s.getFacies();
-      const QX_int iatt = lookup.find(key, proportionAttributeName(s, _mode));
-      addAmount(iatt, isSandFacies(s.getFacies()), k, 1.0);
+      const QX_int iatt = lookup.find(key, ondal::proportionAttributeName(s, _mode));
+      addAmount(iatt, ondal::isSandFacies(s.getFacies()), k, 1.0);
       for (QX_int a = k + 1; a < _nl; ++a) addUnavailable(a, 1.0);
     }
     if (++done % static_cast<std::size_t>(_progress_interval) == 0 && !progress(1)) return false;
@@ -65,8 +68,8 @@ bool Histogram::computeCumulative(const std::vector<Core>& cl, double delta) {
   std::size_t done = 0;
   for (const Core& core : cl) {
     for (const CoreSample& s : core.getSamples()) {
-      if (!isSandFacies(s.getFacies())) continue;
-      _class_thicknesses[proportionAttributeName(s, _mode)].push_back(s.getHeight());
+      if (!ondal::isSandFacies(s.getFacies())) continue;
+      _class_thicknesses[ondal::proportionAttributeName(s, _mode)].push_back(s.getHeight());
     }
     // The answer is not used here: sorting and the levels below can still be stopped.
     if (++done % static_cast<std::size_t>(_progress_interval) == 0) progress(1);
@@ -93,7 +96,7 @@ bool Histogram::computeCumulative(const std::vector<Core>& cl, double delta) {
     st.iatt = attributeIndex(entry.first);
     std::uint8_t id = 0;
     st.isFamily = registry.findFamily(entry.first, id);
-    st.familySand = st.isFamily && isSandFacies(id);
+    st.familySand = st.isFamily && ondal::isSandFacies(id);
     states.push_back(st);
   }
 

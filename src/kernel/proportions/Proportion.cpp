@@ -5,8 +5,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "kernel/foundations/Check.h"
 #include "kernel/cores/Core.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/foundations/DataFile.h"
 
 namespace {
@@ -25,11 +25,12 @@ void scaleAll(Proportion& p, double factor) {
 
 }  // namespace
 
-const std::string& proportionAttributeName(const CoreSample& s, int mode) {
+const std::string& ondal::proportionAttributeName(const CoreSample& s, int mode) {
   if (mode == 1) {
     // Classes above the last are named as the last, as their grain size is.
-    const std::size_t gr = std::min<std::size_t>(s.getGrainClass(), grainClassNames().size() - 1);
-    return grainClassNames()[gr];
+    const std::size_t gr =
+        std::min<std::size_t>(s.getGrainClass(), ondal::grainClassNames().size() - 1);
+    return ondal::grainClassNames()[gr];
   }
   return s.getName();
 }

@@ -1,8 +1,8 @@
 #include "kernel/proportions/VerticalProportionCurve.h"
 
-#include "kernel/foundations/Check.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
+#include "kernel/foundations/Check.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ void VerticalProportionCurve::addCore(const Core& core, double delta, AttributeL
   while (current && j < _nl) {
     const CoreSample& s = core.getSample(cur);
     const QX_int iatt = lookup.find(_mode == 1 ? s.getGrainClass() : s.getFacies(),
-                                    proportionAttributeName(s, _mode));
-    const bool sand = isSandFacies(s.getFacies());
+                                    ondal::proportionAttributeName(s, _mode));
+    const bool sand = ondal::isSandFacies(s.getFacies());
     while (sp.t >= m && j < _nl) {
       addAmount(iatt, sand, j, (o > sp.b ? delta : m - sp.b) * sp.g);
       o = m;
@@ -99,8 +99,11 @@ void VerticalProportionCurve::addCore(const Core& core, double delta, AttributeL
 }
 
 bool VerticalProportionCurve::compute(const std::vector<Core>& cl) {
-  QX_CHECK(_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() &&
-           _nl == (QX_int)_psand.size());
+  QX_CHECK_MSG(_nl == static_cast<QX_int>(_punavailable.size()) &&
+                   _nl == static_cast<QX_int>(_premoved.size()) &&
+                   _nl == static_cast<QX_int>(_psand.size()),
+               "_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() && _nl == "
+               "(QX_int)_psand.size()");
   const double delta = levelSize();
   AttributeLookup lookup(*this);
   for (const Core& core : cl) {

@@ -31,7 +31,7 @@ void SeedGenerator::setSeed(int seed) {
 }
 
 int SeedGenerator::next() {
-  const int j = _output / QX_SEED_TABLE_DIVISOR;
+  const auto j = static_cast<std::size_t>(_output / QX_SEED_TABLE_DIVISOR);
   _output = _table[j];
   _state = step(_state);
   _table[j] = _state;
@@ -42,7 +42,7 @@ bool SeedGenerator::save(OutDataFile& outFile) const {
   if (!outFile.good()) return false;
   outFile.writeInt("SEED", _state);
   outFile.writeInt("SHSEED", _output);
-  for (int i = 0; i < QX_SEED_TABLE_SIZE; ++i) {
+  for (std::size_t i = 0; i < _table.size(); ++i) {
     outFile.writeInt("SEED" + std::to_string(i + 1), _table[i]);
   }
   return outFile.good();
@@ -65,9 +65,9 @@ bool SeedGenerator::load(InDataFile& inFile) {
     int output = 0;
     std::array<int, QX_SEED_TABLE_SIZE> table{};
     if (readState("SHSEED", output)) {
-      int n = 0;
-      while (n < QX_SEED_TABLE_SIZE && readState("SEED" + std::to_string(n + 1), table[n])) ++n;
-      complete = n == QX_SEED_TABLE_SIZE;
+      std::size_t n = 0;
+      while (n < table.size() && readState("SEED" + std::to_string(n + 1), table[n])) ++n;
+      complete = n == table.size();
     }
     if (complete) {
       _output = output;

@@ -3,11 +3,10 @@
 #include <sstream>
 
 #include "interface/iParameters.h"
-#include "kernel/foundations/Check.h"
+#include "interface/iTracer.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "kernel/foundations/Check.h"
 
 // ---------------------------------------------------------------- WellUnit
 
@@ -41,7 +40,7 @@ void WellConditioningSettings::refreshFromParameters(const iParameters& p) {
 
 // ---------------------------------------------------------------- Well
 
-Well::Well(Parameters* params, Tracer* tracer, Well* parent)
+Well::Well(iParameters* params, iTracer* tracer, Well* parent)
     : WellUnitCollection(0.0),
       _parent(parent),
       _splay(QX_FACIES_CSI, 9),

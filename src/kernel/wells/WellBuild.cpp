@@ -3,15 +3,15 @@
 #include <memory>
 
 #include "interface/iDomain.h"
+#include "interface/iTracer.h"
 #include "kernel/cores/Core.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/facies/FaciesGroups.h"
 #include "kernel/foundations/Check.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/wells/Well.h"
 
-Well* Well::createFromCore(Parameters* params, Tracer* tracer, const std::string& name,
+Well* Well::createFromCore(iParameters* params, iTracer* tracer, const std::string& name,
                            const Core* core, const UserClassList& classes, const iDomain* domain,
                            const GridParams* geometry) {
   QX_CHECK(core != nullptr && domain != nullptr && geometry != nullptr);

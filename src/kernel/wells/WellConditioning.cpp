@@ -5,10 +5,9 @@
 #include <string>
 
 #include "interface/iParameters.h"
-#include "kernel/foundations/Check.h"
+#include "interface/iTracer.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/wells/Well.h"
 
 // The debug trace of a conditioning decision: "Well <name><text>".
@@ -31,7 +30,7 @@ bool Well::isNonErodable(Facies f) {
 }
 
 bool Well::isErodable(Facies f) {
-  return isChannelizedFacies(f.getFamily());
+  return ondal::isChannelizedFacies(f.getFamily());
 }
 
 bool Well::debugging() const {
@@ -72,19 +71,20 @@ Facies Well::conditioningUnit(std::size_t p) const {
   const double d = _settings.channelMaxDepth;
 
   // A non-sand break thinner than the closure limit between sand above and sand below.
-  if (c > 0 && !isSandFacies(unit.getFacies().getFamily()) && p != 0 && unit.getThickness() < c) {
+  if (c > 0 && !ondal::isSandFacies(unit.getFacies().getFamily()) && p != 0 &&
+      unit.getThickness() < c) {
     double sum = unit.getThickness();
     std::size_t k = p + 1;
-    for (; k < _units.size() && !isSandFacies(_units[k].getFacies().getFamily()); ++k)
+    for (; k < _units.size() && !ondal::isSandFacies(_units[k].getFacies().getFamily()); ++k)
       sum += _units[k].getThickness();
     if (k < _units.size()) {
       k = p - 1;
-      while (!isSandFacies(_units[k].getFacies().getFamily())) {
+      while (!ondal::isSandFacies(_units[k].getFacies().getFamily())) {
         sum += _units[k].getThickness();
         if (k == 0) break;
         --k;
       }
-      if (isSandFacies(_units[k].getFacies().getFamily()) && c > sum) return _undefined;
+      if (ondal::isSandFacies(_units[k].getFacies().getFamily()) && c > sum) return _undefined;
     }
   }
 

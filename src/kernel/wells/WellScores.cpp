@@ -6,18 +6,17 @@
 #include <memory>
 
 #include "interface/iParameters.h"
-#include "kernel/wells/WellPoint.h"
-#include "kernel/foundations/Check.h"
+#include "interface/iTracer.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/wells/Well.h"
+#include "kernel/wells/WellPoint.h"
 
 namespace {
 
 // OB, WL, DR, PL.
 bool isFineGroup(Facies f) {
-  return isClayFacies(f.getFamily());
+  return ondal::isClayFacies(f.getFamily());
 }
 
 // CSI, CCH, CSII, LV.
@@ -264,7 +263,7 @@ bool Well::blocksAvulsionHere(int* reason) const {
     const WellUnit& brick = _units[k];
     const double part = std::min(brick.getThickness(), a - b);
     walked += part;
-    if (isSandFacies(brick.getFacies().getFamily())) sand += part;
+    if (ondal::isSandFacies(brick.getFacies().getFamily())) sand += part;
     a = b;
     if (k == 0) break;
     --k;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <ostream>
 
+#include "interface/iTracer.h"
 #include "kernel/foundations/BinaryIO.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/wells/Well.h"
 
 using ondal::readLE;

@@ -7,35 +7,42 @@
 #include <iomanip>
 #include <sstream>
 
-#include "kernel/foundations/Check.h"
-#include "kernel/foundations/DataFile.h"
+#include "interface/iTracer.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesGroups.h"
-#include "kernel/foundations/Tracer.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/wells/Well.h"
 
 const char* const QX_TOTAL_WELL_STAT = "Total";
 
 namespace {
 
-// The row of a family's group, or -1 for the undefined family, draping and unknown values.
-int groupRow(QX_int family) {
-  if (isSandFacies(family)) return WellStat::kSand;
+// The row of a family's group; false for the undefined family, draping and unknown values.
+bool groupRow(QX_int family, std::size_t& row) {
+  if (ondal::isSandFacies(family)) {
+    row = WellStat::kSand;
+    return true;
+  }
   switch (family) {
     case QX_FACIES_MP:
     case QX_FACIES_HP:
-      return WellStat::kPlugs;
+      row = WellStat::kPlugs;
+      return true;
     case QX_FACIES_CCH:
     case QX_FACIES_CSII:
     case QX_FACIES_LV:
-      return WellStat::kLevee;
+      row = WellStat::kLevee;
+      return true;
     case QX_FACIES_OB:
-      return WellStat::kOverbank;
+      row = WellStat::kOverbank;
+      return true;
     case QX_FACIES_WL:
     case QX_FACIES_PL:
-      return WellStat::kWetland;
+      row = WellStat::kWetland;
+      return true;
     default:
-      return -1;
+      return false;
   }
 }
 
@@ -45,7 +52,8 @@ bool isLeveeFamily(QX_int family) {
 
 // Sands match sands and levee deposits match levee deposits; the rest only themselves.
 bool similar(QX_int a, QX_int b) {
-  return a == b || (isSandFacies(a) && isSandFacies(b)) || (isLeveeFamily(a) && isLeveeFamily(b));
+  return a == b || (ondal::isSandFacies(a) && ondal::isSandFacies(b)) ||
+         (isLeveeFamily(a) && isLeveeFamily(b));
 }
 
 std::string abbreviation(Facies f) {
@@ -61,10 +69,10 @@ void WellStat::reset() {
 }
 
 void WellStat::complete() {
-  for (int c = 0; c < kColumns; ++c) {
+  for (std::size_t c = 0; c < kColumns; ++c) {
     const double length = _values[kLength][c];
     if (length > 0)
-      for (int r = kSand; r <= kWetland; ++r) _values[r][c] /= length;
+      for (std::size_t r = kSand; r <= kWetland; ++r) _values[r][c] /= length;
     _values[kTotal][c] = _values[kSand][c] + _values[kPlugs][c] + _values[kLevee][c] +
                          _values[kOverbank][c] + _values[kWetland][c];
   }
@@ -83,9 +91,9 @@ std::string WellStat::print() const {
     << " | " << std::setw(10) << "Match"
     << "\n";
   s << std::fixed << std::setprecision(2);
-  for (int r = 0; r < kRows; ++r) {
+  for (std::size_t r = 0; r < kRows; ++r) {
     s << labels[r];
-    for (int c = 0; c < kColumns; ++c) {
+    for (std::size_t c = 0; c < kColumns; ++c) {
       if (c != 0) s << " | ";
       s << std::setw(10) << _values[r][c];
     }
@@ -123,7 +131,7 @@ void exportWellReport(bool turbidite, OutDataFile& file, const WellStat& stat) {
                                                     turbidite ? "Pelagic" : "Wetland",
                                                     "Total"};
   file << separator;
-  for (int k = 0; k <= WellStat::kTotal; ++k) {
+  for (std::size_t k = 0; k <= WellStat::kTotal; ++k) {
     if (k != 0) file << separator;
     file.writeCell(titles[k], 8);
   }
@@ -135,7 +143,7 @@ void exportWellReport(bool turbidite, OutDataFile& file, const WellStat& stat) {
                                         WellStat::kLevee,  WellStat::kOverbank, WellStat::kWetland,
                                         WellStat::kTotal};
   static const char* const labels[WellStat::kColumns] = {"Data", "Simu", "Matching"};
-  for (int c = 0; c < WellStat::kColumns; ++c) {
+  for (std::size_t c = 0; c < WellStat::kColumns; ++c) {
     file.writeCell(labels[c], 8);
     for (WellStat::Row r : order) {
       file << separator;
@@ -257,21 +265,21 @@ void Well::computeWellStatistics(const DepositionUnitCollection& column, WellSta
     if (wDefined) v[WellStat::kLength][WellStat::kData] += len;
     if (sDefined) v[WellStat::kLength][WellStat::kSimu] += len;
     if (wDefined && sDefined) v[WellStat::kLength][WellStat::kMatch] += len;
-    if (isChannelizedFacies(wk)) v[WellStat::kChannel][WellStat::kData] += len;
-    if (isChannelizedFacies(sk)) v[WellStat::kChannel][WellStat::kSimu] += len;
-    if (isChannelizedFacies(wk) && isChannelizedFacies(sk))
+    if (ondal::isChannelizedFacies(wk)) v[WellStat::kChannel][WellStat::kData] += len;
+    if (ondal::isChannelizedFacies(sk)) v[WellStat::kChannel][WellStat::kSimu] += len;
+    if (ondal::isChannelizedFacies(wk) && ondal::isChannelizedFacies(sk))
       v[WellStat::kChannel][WellStat::kMatch] += len;
-    const int wRow = groupRow(wk);
-    const int sRow = groupRow(sk);
-    if (wRow >= 0) v[wRow][WellStat::kData] += len;
-    if (sRow >= 0) {
+    std::size_t wRow = 0;
+    std::size_t sRow = 0;
+    if (groupRow(wk, wRow)) v[wRow][WellStat::kData] += len;
+    if (groupRow(sk, sRow)) {
       v[sRow][WellStat::kSimu] += len;
       if (similar(wk, sk)) v[sRow][WellStat::kMatch] += len;
     }
   } while (_al >= end && w < _units.size() && s < simu.size());
 
   // The total sums raw thicknesses; it is completed once, after the last well.
-  for (int c = 0; c < WellStat::kColumns; ++c) {
+  for (std::size_t c = 0; c < WellStat::kColumns; ++c) {
     auto& t = total._values;
     if (t[WellStat::kBottom][c] == t[WellStat::kTop][c]) {
       t[WellStat::kBottom][c] = v[WellStat::kBottom][c];
@@ -280,7 +288,7 @@ void Well::computeWellStatistics(const DepositionUnitCollection& column, WellSta
       t[WellStat::kBottom][c] = std::min(t[WellStat::kBottom][c], v[WellStat::kBottom][c]);
       t[WellStat::kTop][c] = std::max(t[WellStat::kTop][c], v[WellStat::kTop][c]);
     }
-    for (int r = WellStat::kLength; r <= WellStat::kWetland; ++r) t[r][c] += v[r][c];
+    for (std::size_t r = WellStat::kLength; r <= WellStat::kWetland; ++r) t[r][c] += v[r][c];
   }
   stat.complete();
 }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/cores/Core.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/MassBalance.h"
+#include "kernel/cores/Core.h"
 #include "support/TestSupport.h"
 
 using testing_support::checkText;
@@ -563,9 +563,9 @@ TEST(DepositionSet, ColumnToCore) {
     int age;
   };
   const std::vector<S> expected = {{LV, 11.5, 5}, {PB, 11, 2}, {OB, 10, 0}};
-  for (int k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
-    const CoreSample& s = core.getSample(k);
+    const CoreSample& s = core.getSample(static_cast<int>(k));
     EXPECT_EQ(s.getFacies(), expected[k].family);
     EXPECT_NEAR(s.getBottomElevation(), expected[k].bottom, 1e-9);
     EXPECT_EQ(s.getAge(), expected[k].age);
@@ -683,7 +683,7 @@ TEST(DepositionSet, TruncatedOrMalformedRecordsAreRefused) {
 
   auto withInt = [&bytes](std::size_t offset, std::int32_t v) {
     std::string b = bytes;
-    for (int k = 0; k < 4; ++k)
+    for (std::size_t k = 0; k < 4; ++k)
       b[offset + k] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xff);
     return b;
   };

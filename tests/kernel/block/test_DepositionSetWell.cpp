@@ -8,9 +8,10 @@
 #include "interface/iTracer.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/parameters/Parameters.h"
 #include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
@@ -18,19 +19,14 @@ using namespace testing_support;
 
 namespace {
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
-
 // The conditioning well's own test setting: bricks OB 1, PB 2, OB 3, CL 2.5, LV 0.5 from
 // 0 to 9, a 4 m channel, no closure, every conditioning debug line captured.
 struct ColumnWell : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
+    clearCapturedMessages();
     tracer.setLevel(5);
     tracer.setDebugConditioning(true);
-    tracer.setMessageCallback(capture);
+    tracer.setMessageCallback(captureMessage);
   }
   void make(TestWell& w, const std::string& name) { makeHistoryWell(w, name, settings); }
   Tracer tracer;
@@ -66,7 +62,7 @@ TEST_F(ColumnWell, ScriptedHistoriesMatchTheWellsGoldenTrace) {
     col.erodeDownTo(z, mb);
   };
   ops.trimTo = [](DepositionSet& col, double z) { col.trimBottom(z - col.getBottom()); };
-  EXPECT_EQ(playConditioningHistories(a, ca, c, cc, ops, gMessages),
+  EXPECT_EQ(playConditioningHistories(a, ca, c, cc, ops),
             readFile(dataPath("wells/conditioning_history.txt")));
 }
 
@@ -78,19 +74,19 @@ TEST_F(ColumnWell, ErosionBelowOneStepStillReportsToTheWell) {
   DepositionSet col;
   col.attachWell(&w);
   col.deposit(1.5, Facies(8), 1, mb);
-  gMessages.clear();
+  clearCapturedMessages();
   col.erode(0.004, mb);
   EXPECT_EQ(col.getTop(), 1.5);
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_NE(gMessages[0].find("Well W: ErD. Case"), std::string::npos) << gMessages[0];
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_NE(capturedTexts()[0].find("Well W: ErD. Case"), std::string::npos) << capturedTexts()[0];
 
   // A deposit below one step is not reported; the one that completes a step is.
-  gMessages.clear();
+  clearCapturedMessages();
   col.deposit(0.006, Facies(8), 2, mb);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
   col.deposit(0.006, Facies(8), 3, mb);
   EXPECT_NEAR(w.getDomainElevation(), 1.51, 1e-12);  // zdep + th: the new top
-  EXPECT_FALSE(gMessages.empty());
+  EXPECT_FALSE(capturedTexts().empty());
 }
 
 // The column passes its own setter calls on to its well, with the values it received.

@@ -15,10 +15,10 @@ MassBalance::Volumes volumes(std::initializer_list<std::pair<int, double>> entri
 
 TEST(MassBalance, InactiveBalanceBooksTheFaciesOwnClass) {
   MassBalance mb(false);
-  DepositParts parts;
+  ondal::DepositParts parts;
   mb.takeDeposit(0.4, Facies(QX_FACIES_PB, 10), parts);
   ASSERT_EQ(parts.size(), 1u);
-  EXPECT_EQ(parts[0], (DepositPart{0.6875, 0.4}));
+  EXPECT_EQ(parts[0], (ondal::DepositPart{0.6875, 0.4}));
   EXPECT_DOUBLE_EQ(mb.depositedVolumes()[10], 0.4);
   EXPECT_DOUBLE_EQ(mb.availableVolumes()[10], -0.4);
 }
@@ -26,7 +26,7 @@ TEST(MassBalance, InactiveBalanceBooksTheFaciesOwnClass) {
 TEST(MassBalance, ActiveBalanceSplitsChannelizedDepositsCoarsestFirst) {
   MassBalance mb(true);
   mb.setInputVolumes(volumes({{3, 0.2}, {1, 0.5}}));
-  DepositParts parts;
+  ondal::DepositParts parts;
   mb.takeDeposit(1.0, Facies(QX_FACIES_PB, 10), parts);
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_DOUBLE_EQ(parts[0].grainSize, 0.25);
@@ -51,7 +51,7 @@ TEST(MassBalance, OutOfBudgetFaciesChangeNothing) {
   mb.setInputVolumes(volumes({{5, 1.0}}));
   const MassBalance before = mb;
   for (int family : {QX_FACIES_WL, QX_FACIES_DR, QX_FACIES_PL}) {
-    DepositParts parts;
+    ondal::DepositParts parts;
     mb.takeDeposit(0.3, Facies(family), parts);
     mb.addErosion(0.3, Facies(family));
     ASSERT_EQ(parts.size(), 1u);
@@ -82,7 +82,7 @@ TEST(MassBalance, ErosionAddsToAvailableAndChecksItsInput) {
     EXPECT_EQ(e.rfind("icl >= 0 && icl < QY_NB_CLASS_GR failed at [", 0), 0u) << e;
   }
   // A deposit of class 15 (possible through setGrainSize(1)) lands on class 14.
-  DepositParts parts;
+  ondal::DepositParts parts;
   mb.takeDeposit(0.2, coarse, parts);
   EXPECT_DOUBLE_EQ(mb.depositedVolumes()[14], 0.2);
 }
@@ -91,7 +91,7 @@ TEST(MassBalance, TableAfterResetAndWithCoefficient) {
   MassBalance mb(true);
   mb.setCoefficient(100.0);  // the cell area
   mb.setInputVolumes(volumes({{2, 50.0}}));
-  DepositParts parts;
+  ondal::DepositParts parts;
   mb.takeDeposit(0.2, Facies(QX_FACIES_PB, 10), parts);
   mb.addErosion(0.1, Facies(QX_FACIES_OB, 2));
   std::ostringstream before;

@@ -162,10 +162,10 @@ TEST(Core, ThicknessAppendsFollowThePreviousBottom) {
       {1, 1, 0, {4, 6}},
       {1, 1, 0, {4, 6}},
   };
-  ASSERT_EQ(core.getNbSamples(), (int)rows.size());
+  ASSERT_EQ(core.getNbSamples(), static_cast<int>(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
-    const CoreSample& s = core.getSample((int)i);
+    const CoreSample& s = core.getSample(static_cast<int>(i));
     EXPECT_NEAR(s.getHeight(), rows[i].height, 1e-9);
     EXPECT_NEAR(s.getLength(), rows[i].length, 1e-7);
     EXPECT_EQ(s.getAge(), rows[i].age);
@@ -270,25 +270,25 @@ TEST(Core, CheckConsistencyTable) {
     EXPECT_EQ(core.getLastError(), c.error);
     if (!c.ok) {
       // A refusal leaves the samples and the top as they were.
-      ASSERT_EQ(core.getNbSamples(), (int)c.samples.size());
+      ASSERT_EQ(core.getNbSamples(), static_cast<int>(c.samples.size()));
       for (std::size_t i = 0; i < c.samples.size(); ++i) {
-        EXPECT_EQ(core.getSample((int)i).getName(), std::string(1, char('a' + i)));
-        EXPECT_EQ(core.getSample((int)i).getBottomElevation(), c.samples[i].bottom);
+        EXPECT_EQ(core.getSample(static_cast<int>(i)).getName(), std::string(1, char('a' + i)));
+        EXPECT_EQ(core.getSample(static_cast<int>(i)).getBottomElevation(), c.samples[i].bottom);
       }
       EXPECT_EQ(core.topElevation(), -99);
       continue;
     }
-    ASSERT_EQ(core.getNbSamples(), (int)c.result.size());
+    ASSERT_EQ(core.getNbSamples(), static_cast<int>(c.result.size()));
     for (std::size_t i = 0; i < c.result.size(); ++i) {
       SCOPED_TRACE(i);
-      const CoreSample& s = core.getSample((int)i);
+      const CoreSample& s = core.getSample(static_cast<int>(i));
       EXPECT_EQ(s.getName(), c.result[i].name);
       EXPECT_NEAR(s.getBottomElevation(), c.result[i].bottom, 1e-9);
       EXPECT_NEAR(s.getHeight(), c.result[i].height, 1e-9);
       EXPECT_NEAR(s.getLength(), c.result[i].length, 1e-9);
       // Contiguous: each top is the bottom above.
-      const double top =
-          i == 0 ? core.topElevation() : core.getSample((int)i - 1).getBottomElevation();
+      const double top = i == 0 ? core.topElevation()
+                                : core.getSample(static_cast<int>(i) - 1).getBottomElevation();
       EXPECT_NEAR(s.getBottomElevation() + s.getHeight(), top, 1e-6);
     }
     EXPECT_NEAR(core.topElevation(), c.top, 1e-9);
@@ -315,7 +315,7 @@ TEST(Core, TrimUndefinedEnds) {
     core.setTopElevation(10);
     core.setLocation(Point2D(5, 6));
     for (std::size_t i = 0; i < c.facies.size(); ++i)
-      ASSERT_TRUE(core.addSample(c.facies[i], 9.0 - (double)i, 0, 0));
+      ASSERT_TRUE(core.addSample(c.facies[i], 9.0 - static_cast<double>(i), 0, 0));
     core.trimUndefinedEnds();
     std::vector<int> kept;
     for (const CoreSample& s : core.getSamples()) kept.push_back(s.getFacies());

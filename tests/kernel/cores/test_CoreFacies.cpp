@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kernel/cores/Core.h"
-#include "kernel/facies/FaciesGroups.h"
 #include "kernel/cores/UserClass.h"
+#include "kernel/facies/FaciesGroups.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ UserClassList discreteList() {
 Core coreOf(const std::vector<int>& facies) {
   Core core("W", nullptr);
   for (std::size_t i = 0; i < facies.size(); ++i)
-    EXPECT_TRUE(core.addSample(facies[i], -1.0 - (double)i, 5, 7, "x"));
+    EXPECT_TRUE(core.addSample(facies[i], -1.0 - static_cast<double>(i), 5, 7, "x"));
   return core;
 }
 
@@ -73,10 +73,10 @@ TEST(FaciesGroups, Membership) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.family);
-    EXPECT_EQ(isSandFacies(r.family), r.sand);
-    EXPECT_EQ(isChannelizedFacies(r.family), r.channelized);
-    EXPECT_EQ(isNonSandFacies(r.family), r.nonSand);
-    EXPECT_EQ(isClayFacies(r.family), r.clay);
+    EXPECT_EQ(ondal::isSandFacies(r.family), r.sand);
+    EXPECT_EQ(ondal::isChannelizedFacies(r.family), r.channelized);
+    EXPECT_EQ(ondal::isNonSandFacies(r.family), r.nonSand);
+    EXPECT_EQ(ondal::isClayFacies(r.family), r.clay);
   }
 }
 
@@ -187,9 +187,9 @@ TEST(UserClassLookups, ApplyToCoreByKind) {
     Core core = sampleCore();
     EXPECT_TRUE(c.list.applyToCore(nullptr, &core));
     ASSERT_EQ(core.getNbSamples(), 3);
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
-      const CoreSample& s = core.getSample(i);
+      const CoreSample& s = core.getSample(static_cast<int>(i));
       EXPECT_EQ(s.getFacies(), c.samples[i].facies);
       EXPECT_EQ(s.getName(), c.samples[i].name);
       EXPECT_EQ(s.getValue(), c.samples[i].value);

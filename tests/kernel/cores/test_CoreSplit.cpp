@@ -6,14 +6,14 @@
 
 #include "kernel/cores/Core.h"
 #include "kernel/foundations/Tracer.h"
+#include "support/MessageCapture.h"
 #include "support/TestDomain.h"
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 std::string warning(const std::string& text) {
   return "#  WARNING  # : " + text + "\n";
@@ -61,8 +61,8 @@ Core makeWell(Tracer* tracer, double x, double y, double z, const std::vector<Bo
 
 struct TracedSplit : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
   }
   Tracer tracer;
 };
@@ -167,7 +167,7 @@ TEST_F(TracedSplit, PathsSplitIntoPiecesPerColumn) {
 
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.title);
-    gMessages.clear();
+    clearCapturedMessages();
     const TestDomain domain = makeDomain(c.grid);
     Core well = makeWell(&tracer, c.headX, c.headY, c.headZ, c.path);
     const std::string before = well.toString();
@@ -178,7 +178,7 @@ TEST_F(TracedSplit, PathsSplitIntoPiecesPerColumn) {
     EXPECT_EQ(well.getLastError(), "");
     std::vector<std::string> expectedWarnings;
     for (const std::string& w : c.warnings) expectedWarnings.push_back(warning(w));
-    EXPECT_EQ(gMessages, expectedWarnings);
+    EXPECT_EQ(capturedTexts(), expectedWarnings);
     ASSERT_EQ(pieces.size(), c.pieces.size());
     for (std::size_t p = 0; p < pieces.size(); ++p) {
       SCOPED_TRACE("piece " + std::to_string(p));
@@ -247,7 +247,7 @@ TEST_F(TracedSplit, RefusedSplitsLeaveAnEmptyResultAndTheReason) {
   well.getSample(1).setFacies(14);
   EXPECT_TRUE(well.splitByColumns(&domain).empty());
   EXPECT_EQ(well.getLastError(), "Invalid facies for sample #1 (unknown facies identifier: 14)");
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 TEST_F(TracedSplit, WellWithoutSamplesGivesNoPiece) {
@@ -255,14 +255,14 @@ TEST_F(TracedSplit, WellWithoutSamplesGivesNoPiece) {
   Core well = makeWell(&tracer, 11, 11, 10, {});
   EXPECT_TRUE(well.splitByColumns(&domain).empty());
   EXPECT_EQ(well.getLastError(), "");
-  EXPECT_EQ(gMessages,
+  EXPECT_EQ(capturedTexts(),
             std::vector<std::string>{warning("Core #0 of well W is empty. Core ignored")});
 
   // Without a tracer the piece is dropped silently.
-  gMessages.clear();
+  clearCapturedMessages();
   Core quiet("Q", nullptr);
   EXPECT_TRUE(quiet.splitByColumns(&domain).empty());
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 // A path the stepping cannot follow (a bottom without a position) fails instead of looping.
@@ -315,7 +315,7 @@ TEST_F(TracedSplit, AddPieceJoinsVisitsAndRefusesPiecesOutside) {
     EXPECT_NEAR(j.getSample(k).getHeight(), heights[static_cast<std::size_t>(k)], 1e-9);
     EXPECT_EQ(j.getSample(k).getAge(), ages[static_cast<std::size_t>(k)]);
   }
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 
   EXPECT_FALSE(well.addPiece(piece(0, 0, 10), result, &domain, 4));
   Core outside = piece(30, 0, 10);
@@ -324,7 +324,7 @@ TEST_F(TracedSplit, AddPieceJoinsVisitsAndRefusesPiecesOutside) {
   Core leaving = piece(0, 0, 10);
   ASSERT_TRUE(leaving.addSampleAtPoint(1, 30, 0, 5, 0, 0, "CL"));
   EXPECT_FALSE(well.addPiece(leaving, result, &domain, 6));
-  EXPECT_EQ(gMessages,
+  EXPECT_EQ(capturedTexts(),
             (std::vector<std::string>{
                 warning("Core #4 of well W is empty. Core ignored"),
                 warning("Top of core #5 of well W is not inside the grid. Core ignored"),
@@ -349,7 +349,7 @@ TEST_F(TracedSplit, BottomFarOutsideTheGridEndsTheWalkAtTheGrid) {
     // Down 10 m in column (0, 1), then along y = 13 towards x = far, falling to 0 there.
     Core well =
         makeWell(&tracer, 2, 13, 100, {{2, 2, 13, 90, 1, "down"}, {8, far, 13, 0, 2, "out"}});
-    gMessages.clear();
+    clearCapturedMessages();
     const std::vector<Core> pieces = well.splitByColumns(&domain);
     // Where the path crosses x, on the way out.
     auto at = [far](double x) { return 90 - 90 * (x - 2) / (far - 2); };
@@ -365,9 +365,10 @@ TEST_F(TracedSplit, BottomFarOutsideTheGridEndsTheWalkAtTheGrid) {
     }
     // Beyond the grid, the pieces of the columns next to it are dropped, not one per column
     // out to the bottom.
-    EXPECT_GE(gMessages.size(), 1u);
-    EXPECT_LE(gMessages.size(), 3u);
-    for (const std::string& m : gMessages)
+    const std::vector<std::string> messages = capturedTexts();
+    EXPECT_GE(messages.size(), 1u);
+    EXPECT_LE(messages.size(), 3u);
+    for (const std::string& m : messages)
       EXPECT_EQ(m, warning("Top of core #2 of well W is not inside the grid. Core ignored"));
   }
 }

@@ -21,7 +21,8 @@ UserClassList listOf(int type) {
 // A discrete list with one class per (value, facies), in that order.
 UserClassList discrete(const std::vector<std::pair<std::string, int>>& classes) {
   UserClassList l = listOf(QX_CLASSES_DISCRETE);
-  for (const auto& c : classes) EXPECT_TRUE(l.addClass(UserClass((std::uint8_t)c.second, c.first)));
+  for (const auto& c : classes)
+    EXPECT_TRUE(l.addClass(UserClass(static_cast<std::uint8_t>(c.second), c.first)));
   return l;
 }
 
@@ -145,7 +146,7 @@ TEST(UserClassList, AddClassRefusesMoreThan191Classes) {
     ASSERT_TRUE(l.addClass(UserClass(2, "v" + std::to_string(i)))) << i;
   ASSERT_EQ(l.getNbClasses(), 191);
   for (int i = 0; i < l.getNbClasses(); ++i) ASSERT_EQ(l.classAt(i).getIndex(), i);
-  EXPECT_EQ((unsigned char)l.classAt(190).key()[0], 255);
+  EXPECT_EQ(static_cast<unsigned char>(l.classAt(190).key()[0]), 255);
 
   EXPECT_FALSE(l.addClass(UserClass(2, "one too many")));
   EXPECT_EQ(l.getLastError(),
@@ -323,6 +324,7 @@ TEST(UserClassList, MergeDiscreteAndKinds) {
   // A standard list never holds classes of its own to merge into.
   const std::string thrown = checkFailure([&] { s2.merge(s1); });
   EXPECT_EQ(thrown.rfind("_list.size() == 0 failed at [", 0), 0u) << thrown;
+  EXPECT_NE(thrown.find("src/kernel/cores/UserClass.cpp, line: "), std::string::npos) << thrown;
 }
 
 TEST(UserClassList, MergeContinuousWidensTheRange) {

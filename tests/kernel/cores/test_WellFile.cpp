@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
-#include "kernel/facies/Facies.h"
-#include "kernel/facies/FaciesColorMap.h"
-#include "kernel/foundations/StringUtils.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/cores/WellFile.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/facies/FaciesColorMap.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/StringUtils.h"
+#include "kernel/foundations/Tracer.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -24,15 +25,10 @@ namespace {
 
 const std::string kData = dataPath("wells/");
 
-std::vector<std::string> g_messages;
-void capture(const char* text, int /*level*/) {
-  g_messages.emplace_back(text);
-}
-
 // A scratch folder per test, removed afterwards.
 class WellFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_messages.clear(); }
+  void SetUp() override { clearCapturedMessages(); }
   std::string path(const std::string& name) const { return _dir.file(name); }
   std::string write(const std::string& name, const std::string& text) const {
     const std::string p = path(name);
@@ -286,8 +282,8 @@ TEST_F(WellFileTest, AcceptedLayouts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tracer tracer;
-    tracer.setMessageCallback(capture);
-    g_messages.clear();
+    tracer.setMessageCallback(captureMessage);
+    clearCapturedMessages();
     Core core("A", &tracer);
     ASSERT_TRUE(core.readKeywordWellFile(write("a.onw", c.text))) << core.getLastError();
     ASSERT_EQ(core.getNbSamples(), static_cast<int>(c.facies.size()));
@@ -302,15 +298,15 @@ TEST_F(WellFileTest, AcceptedLayouts) {
   }
   // The null-length warning names the file and the line.
   Tracer tracer;
-  tracer.setMessageCallback(capture);
+  tracer.setMessageCallback(captureMessage);
   Core warned("A", &tracer);
-  g_messages.clear();
+  clearCapturedMessages();
   const std::string p = write("n.onw", kVerticalHead + "~Ascii\n1 0\n2 6 1\n");
   ASSERT_TRUE(warned.readKeywordWellFile(p));
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_NE(
-      g_messages[0].find("Core sample with null length is ignored in well file " + p + "\n1 0"),
-      std::string::npos);
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_NE(capturedTexts()[0].find("Core sample with null length is ignored in well file " + p +
+                                    "\n1 0"),
+            std::string::npos);
   EXPECT_EQ(warned.getSample(0).getValue(), QX_UNDEF_REAL);
 }
 

@@ -205,7 +205,7 @@ TEST(Facies, GrainSizeConversions) {
 }
 
 TEST(Facies, GrainClassNames) {
-  const auto& names = grainClassNames();
+  const auto& names = ondal::grainClassNames();
   ASSERT_EQ(names.size(), 16u);
   EXPECT_EQ(names[0], " 0 - Undefined");
   EXPECT_EQ(names[1], " 1 - Clay (11-14)");

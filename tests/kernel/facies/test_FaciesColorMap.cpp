@@ -63,7 +63,7 @@ TEST(FaciesColorMap, DefaultsFollowTheRegistryAndTheClassNames) {
                                       "MP", "HP", "WL", "DR", "PL"}));
   EXPECT_EQ(m.getFaciesFullName(2), "Point Bar / LAPs");
   EXPECT_EQ(m.getFaciesColor("SP"), ColorRGB(0.75, 0.75, 0.55));
-  EXPECT_EQ(m.getGrainClassNames(), grainClassNames());
+  EXPECT_EQ(m.getGrainClassNames(), ondal::grainClassNames());
   EXPECT_EQ(m.getGrainColor(0), ColorRGB(0.6, 0.6, 0.9));
   EXPECT_EQ(m.getGrainColor(7), ColorRGB(0.93, 0.88, 0.29));
   EXPECT_EQ(m.getGrainColor(15), ColorRGB(0.9, 0.22, 0.09));

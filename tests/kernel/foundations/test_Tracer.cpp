@@ -11,22 +11,18 @@
 
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Tracer.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
 
 namespace {
 
-std::vector<std::pair<std::string, int>> g_received;
-void capture(const char* text, int level) {
-  g_received.emplace_back(text, level);
-}
-
 class TracerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_received.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
   }
   Tracer tracer;
 };
@@ -53,18 +49,18 @@ TEST_F(TracerTest, LevelsPrefixesAndLazyFormatting) {
   traceMessage(&tracer, QX_LEVEL_ERROR, "bad value " << 3);
   traceMessage(&tracer, QX_LEVEL_DEBUG, "never built " << costly());
   traceMessage(&tracer, QX_LEVEL_LISTING, "a listing line");
-  ASSERT_EQ(g_received.size(), 2u);
-  EXPECT_EQ(g_received[0].first, "[7] ##  ERROR  ## : bad value 3\n");
-  EXPECT_EQ(g_received[0].second, 2);
-  EXPECT_EQ(g_received[1].first, "[7]               : a listing line\n");
-  EXPECT_EQ(g_received[1].second, 6);
+  ASSERT_EQ(capturedRecords().size(), 2u);
+  EXPECT_EQ(capturedRecords()[0].first, "[7] ##  ERROR  ## : bad value 3\n");
+  EXPECT_EQ(capturedRecords()[0].second, 2);
+  EXPECT_EQ(capturedRecords()[1].first, "[7]               : a listing line\n");
+  EXPECT_EQ(capturedRecords()[1].second, 6);
   EXPECT_EQ(evaluated, 0);
 
   tracer.setMessagePrefix(QX_NO_PREFIX);
   tracer.setLevel(6);
   traceMessage(&tracer, QX_LEVEL_DEBUG, "built " << costly());
   EXPECT_EQ(evaluated, 1);
-  EXPECT_EQ(g_received.back().first, "    Debug     : built 42\n");
+  EXPECT_EQ(capturedRecords().back().first, "    Debug     : built 42\n");
 }
 
 TEST_F(TracerTest, VerbosityThresholds) {
@@ -75,11 +71,11 @@ TEST_F(TracerTest, VerbosityThresholds) {
   const Row rows[] = {
       {4, {1, 2, 3, 4, 6}}, {1, {1, 6}}, {0, {6}}, {6, {1, 2, 3, 4, 5, 6}}, {3, {1, 2, 3, 6}}};
   for (const Row& r : rows) {
-    g_received.clear();
+    clearCapturedMessages();
     tracer.setLevel(r.verbosity);
     for (int level = 1; level <= 6; ++level) traceMessage(&tracer, level, "m");
     std::vector<int> got;
-    for (const auto& m : g_received) got.push_back(m.second);
+    for (const auto& m : capturedRecords()) got.push_back(m.second);
     EXPECT_EQ(got, r.emitted) << "verbosity " << r.verbosity;
   }
   const char* prefixes[] = {"### FATAL ### : ", "##  ERROR  ## : ", "#  WARNING  # : ",
@@ -106,21 +102,21 @@ TEST_F(TracerTest, NestedSectionsAreIndented) {
   tracer.endSection("A");
   const std::vector<std::pair<std::string, int>> expected = {
       {" => A\n", 6}, {"   => B\n", 6}, {"   ## B\n", 6}, {" ## A\n", 6}};
-  EXPECT_EQ(g_received, expected);
-  g_received.clear();
+  EXPECT_EQ(capturedRecords(), expected);
+  clearCapturedMessages();
   tracer.endSection("Z");  // unbalanced: no indentation below depth 0
-  EXPECT_EQ(g_received.back().first, " ## Z\n");
+  EXPECT_EQ(capturedRecords().back().first, " ## Z\n");
 }
 
 TEST_F(TracerTest, StatsIntervalLimit) {
   tracer.setStatsInterval(1000);
   EXPECT_EQ(tracer.getStatsInterval(), 1000u);
-  EXPECT_TRUE(g_received.empty());
+  EXPECT_TRUE(capturedRecords().empty());
   tracer.setStatsInterval(1001);
   EXPECT_EQ(tracer.getStatsInterval(), 50u);
-  ASSERT_EQ(g_received.size(), 1u);
-  EXPECT_EQ(g_received[0].first, "##  ERROR  ## : Stats interval > 1000 -> Use default\n");
-  EXPECT_EQ(g_received[0].second, 2);
+  ASSERT_EQ(capturedRecords().size(), 1u);
+  EXPECT_EQ(capturedRecords()[0].first, "##  ERROR  ## : Stats interval > 1000 -> Use default\n");
+  EXPECT_EQ(capturedRecords()[0].second, 2);
   tracer.setStatsInterval(static_cast<unsigned>(-3));  // a negative count read as unsigned
   EXPECT_EQ(tracer.getStatsInterval(), 50u);
   tracer.setStatsInterval(0);
@@ -192,7 +188,7 @@ TEST_F(TracerTest, StatisticsFileHeaders) {
   EXPECT_EQ(readFile(grains),
             "Side;Flow_Max_Thickness;Flow_Eff_Thickness;Flow_Super_Elev;Flow_Mean_Velocity;"
             "Flow_Mean_Concent;Flow_Velocity_Perturb;Elevation;Curvature;Grainsize\n");
-  EXPECT_TRUE(g_received.empty());
+  EXPECT_TRUE(capturedRecords().empty());
 
   tracer.setStatsEveryInterval(false);
   tracer.setStatsAtAvulsion(true);
@@ -243,9 +239,9 @@ TEST_F(TracerTest, StatisticsFileFailures) {
   };
   for (const Row& r : rows) {
     Tracer t;
-    t.setMessageCallback(capture);
+    t.setMessageCallback(captureMessage);
     t.setLevel(0);
-    g_received.clear();
+    clearCapturedMessages();
     t.setStatsEveryInterval(r.stats);
     t.setCenterlineStats(r.centerline);
     t.setGrainsizeStats(r.grains);
@@ -253,9 +249,9 @@ TEST_F(TracerTest, StatisticsFileFailures) {
     t.setCenterlineStatsFileName(r.centerlineName);
     t.setGrainsizeStatsFileName(r.grainsName);
     EXPECT_FALSE(t.openStatsFiles()) << r.message;
-    ASSERT_EQ(g_received.size(), 1u) << r.message;
-    EXPECT_EQ(g_received[0].first, r.message);
-    EXPECT_EQ(g_received[0].second, 2);
+    ASSERT_EQ(capturedRecords().size(), 1u) << r.message;
+    EXPECT_EQ(capturedRecords()[0].first, r.message);
+    EXPECT_EQ(capturedRecords()[0].second, 2);
   }
   // The statistics file was opened and given its header before the centerline name failed.
   EXPECT_EQ(readFile(ok), Tracer::statsHeader(false) + "\n");

@@ -84,7 +84,7 @@ TEST_F(UserSettings, StoreIsCreatedPrivateThroughARename) {
   EXPECT_EQ(modeOf(_config + "/ondal"), 0700u);
   EXPECT_EQ(modeOf(file), 0600u);
   EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
-  EXPECT_EQ(userSettingsFile("ondal"), file);
+  EXPECT_EQ(ondal::userSettingsFile("ondal"), file);
 }
 
 TEST_F(UserSettings, HandWrittenFileWithCrlfIsRead) {
@@ -108,7 +108,7 @@ TEST_F(UserSettings, UnstorableNamesAndTextsAreRefused) {
   for (const char* product : {"", "..", "a/b", "../ondal"}) {
     EXPECT_FALSE(writeRegistryString(product, "KEEP", "2")) << product;
     EXPECT_EQ(readRegistryString(product, "KEEP"), "") << product;
-    EXPECT_EQ(userSettingsFile(product), "") << product;
+    EXPECT_EQ(ondal::userSettingsFile(product), "") << product;
   }
   EXPECT_EQ(fileText(), before);
 }
@@ -120,9 +120,9 @@ TEST_F(UserSettings, RelativeOrMissingConfigHomeFallsBackToHome) {
   setenv("HOME", home.c_str(), 1);
   const std::string expected = home + "/.config/ondal/settings.txt";
   setenv("XDG_CONFIG_HOME", "relative/config", 1);
-  EXPECT_EQ(userSettingsFile("ondal"), expected);
+  EXPECT_EQ(ondal::userSettingsFile("ondal"), expected);
   unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(userSettingsFile("ondal"), expected);
+  EXPECT_EQ(ondal::userSettingsFile("ondal"), expected);
   ASSERT_TRUE(writeRegistryString("ondal", "LAST_PROJECT_0", "/h"));
   EXPECT_TRUE(std::filesystem::exists(expected));
   if (oldHome != nullptr) {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/GridTestSupport.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
-#include "kernel/foundations/Tracer.h"
+#include "support/GridTestSupport.h"
 #include "support/TestSupport.h"
 
 using testing_support::dataPath;

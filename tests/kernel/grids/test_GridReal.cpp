@@ -4,18 +4,18 @@
 #include <utility>
 #include <vector>
 
-#include "support/GridTestSupport.h"
-#include "kernel/grids/GridReal.h"
 #include "kernel/foundations/Tracer.h"
+#include "kernel/grids/GridReal.h"
+#include "support/GridTestSupport.h"
+#include "support/MessageCapture.h"
 
 using gridtest::valueAt;
 
-namespace {
+using testing_support::capturedRecords;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::pair<std::string, int>> g_messages;
-void capture(const char* text, int level) {
-  g_messages.emplace_back(text, level);
-}
+namespace {
 
 // Adds one to every value it is asked to store: shows which paths go through the
 // virtual setValue.
@@ -261,8 +261,8 @@ TEST(GridReal, ValueOperationsGoThroughTheVirtualSetter) {
 class MigrateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_messages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
     source.setGeometry2D(10, 10, 3, 2, 0, 0, QX_UNDEF_REAL);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 2; ++j)
@@ -310,21 +310,21 @@ TEST_F(MigrateTest, ResamplesByNearestNodeThenFirstDefinedInTheWindow) {
   for (int j = 0; j < 5; ++j)
     expectedMessages.emplace_back(
         e + "At location {4 " + std::to_string(j) + "} the grid value is not defined!\n", 2);
-  EXPECT_EQ(g_messages, expectedMessages);
+  EXPECT_EQ(capturedRecords(), expectedMessages);
 }
 
 TEST_F(MigrateTest, QuietWithoutVerboseAndUnchangedWhenAnUndefinedNodeFails) {
   GridReal quiet(target);
   ASSERT_TRUE(quiet.migrate(source, false, false, &tracer));
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(capturedRecords().empty());
   EXPECT_EQ(valueAt(quiet, 1, 0), 13);
 
   EXPECT_FALSE(target.migrate(source, true, true, &tracer));
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 5; ++j) EXPECT_EQ(valueAt(target, i, j), -1) << i << "," << j;
   EXPECT_EQ(target.getMaximum(), -1);
-  ASSERT_EQ(g_messages.size(), 12u);  // ten warnings, the cut-off, the first error
-  EXPECT_EQ(g_messages.back().first,
+  ASSERT_EQ(capturedRecords().size(), 12u);  // ten warnings, the cut-off, the first error
+  EXPECT_EQ(capturedRecords().back().first,
             "##  ERROR  ## : At location {4 0} the grid value is not defined!\n");
 }
 
@@ -336,5 +336,5 @@ TEST_F(MigrateTest, RefusesThreeDimensionalGrids) {
   EXPECT_EQ(valueAt(block, 1, 1, 1), 7);
   EXPECT_FALSE(target.migrate(block, false, true, &tracer));
   EXPECT_EQ(valueAt(target, 0, 0), -1);
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(capturedRecords().empty());
 }

@@ -15,12 +15,13 @@
 
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
-#include "support/GridTestSupport.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
-#include "kernel/foundations/Tracer.h"
+#include "support/GridTestSupport.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -35,11 +36,6 @@ std::string gridFile(const std::string& name) {
   return dataPath("grid/" + name);
 }
 
-std::vector<std::pair<std::string, int>> g_messages;
-void capture(const char* text, int level) {
-  g_messages.emplace_back(text, level);
-}
-
 std::vector<int> g_progress;
 int g_stopAt = -1;  // the call (counted from 0) that answers false
 bool recordProgress(int n) {
@@ -50,10 +46,10 @@ bool recordProgress(int n) {
 class TgxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_messages.clear();
+    clearCapturedMessages();
     g_progress.clear();
     g_stopAt = -1;
-    tracer.setMessageCallback(capture);
+    tracer.setMessageCallback(captureMessage);
     tracer.setProgressCallback(recordProgress);
   }
   std::string path(const std::string& name) const { return dir.file(name); }
@@ -485,8 +481,8 @@ TEST_F(TgxTest, WriteGridRefusesCps3AndGrdecl) {
   EXPECT_EQ(g.getLastError(), "Cannot export CPS3 file format yet!");
   EXPECT_FALSE(g.writeGrid(path("a.grdecl"), &tracer, QX_GRID_GRDECL, "+X +Y +Z"));
   EXPECT_EQ(g.getLastError(), "Cannot export CPS3 file format yet!");  // untouched
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0].first, "##  ERROR  ## : Writing GRDECL not supported yet!\n");
+  ASSERT_EQ(capturedRecords().size(), 1u);
+  EXPECT_EQ(capturedRecords()[0].first, "##  ERROR  ## : Writing GRDECL not supported yet!\n");
   EXPECT_FALSE(fs::exists(path("a.cps")));
   EXPECT_FALSE(fs::exists(path("a.grdecl")));
   ASSERT_TRUE(g.writeGrid(path("a.tgx"), &tracer, QX_GRID_TGX, "+X +Y +Z"));

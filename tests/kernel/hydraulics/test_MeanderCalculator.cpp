@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "support/MessageCapture.h"
+
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
 namespace {
-
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
 
 const std::string kError = "##  ERROR  ## : ";
 const std::string kWarning = "#  WARNING  # : ";
@@ -26,8 +26,8 @@ const double kInf = std::numeric_limits<double>::infinity();
 // One calculator per system type, both reporting into the captured messages.
 struct Calculators : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
     turbidite.setTurbidite();
   }
   MeanderCalculator& of(bool dense) { return dense ? turbiditeCalc : fluvialCalc; }
@@ -163,7 +163,7 @@ TEST_F(Calculators, NumericExamplesOfBothSystems) {
     }
   }
   // Only the zero mean depths are refused, one report each.
-  EXPECT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(capturedTexts().size(), 2u);
 }
 
 TEST_F(Calculators, ImposedFrictionAndScourFactor) {
@@ -177,7 +177,7 @@ TEST_F(Calculators, ImposedFrictionAndScourFactor) {
   EXPECT_EQ(fluvialCalc.frictionCoefficient(2, 200), std::round(cf * 1e4) / 1e4);
   EXPECT_EQ(fluvialCalc.meanVelocityPerturbation(50, 500, 1),
             std::round(std::pow(3, 0.75) * 0.87 * 50 / 500 * 1000) / 1000);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 // Outputs in their order, with the Froude term in the last coefficient.
@@ -189,7 +189,7 @@ TEST_F(Calculators, VelocityPerturbationCoefficients) {
   EXPECT_NEAR(a1, 0.01970892, 1e-12);
   EXPECT_NEAR(a2, -6.6054744, 1e-9);
   EXPECT_NEAR(a3, 0.5885971839456785, 1e-12);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 // The type is tested at every call and the fallbacks follow the defaults, not the values set.
@@ -233,7 +233,7 @@ TEST_F(Calculators, CheckedRounding) {
   EXPECT_EQ(fluvialCalc.flowDirectionDegrees(0, 1e8), QX_UNDEF_REAL);
   EXPECT_EQ(fluvialCalc.meanVelocityPerturbation(50, 500, kInf), QX_UNDEF_REAL);
   EXPECT_EQ(fluvialCalc.erodCoefForWavelength(kNaN), QX_UNDEF_REAL);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 namespace {
@@ -303,7 +303,7 @@ TEST_F(Calculators, ForecastObservedRoundTrips) {
         c.meanVelocityPerturbation(s.width, s.wavelength, u) * s.erod * 31557600, 1e-12)
         << s.name;
   }
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 TEST_F(Calculators, ObservedKmigAtTheEnds) {
@@ -411,15 +411,15 @@ TEST_F(Calculators, RefusalsAndTheirReports) {
       {"kvp still channel", [](MC c) { return c.observedKvp(0.3, 30, 0, 375); }, 0, {}},
   };
   for (const Refusal& r : rows) {
-    gMessages.clear();
+    clearCapturedMessages();
     EXPECT_NEAR(r.call(fluvialCalc), r.fallback, 1e-15) << r.name;
-    EXPECT_EQ(gMessages, r.reports) << r.name;
+    EXPECT_EQ(capturedTexts(), r.reports) << r.name;
   }
   // Reports wait for the verbosity: none below the error level, no warning below its own.
   tracer.setLevel(1);
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_EQ(fluvialCalc.frictionCoefficient(2, 0), 0);
   tracer.setLevel(2);
   EXPECT_EQ(fluvialCalc.parabolicDepth(0, 30, -1), 0);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }

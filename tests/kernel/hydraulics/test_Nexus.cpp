@@ -10,29 +10,20 @@
 #include <vector>
 
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 
 using testing_support::readFile;
 
+using testing_support::capturedMessages;
+using testing_support::capturedTrace;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
+
 namespace {
-
-struct Message {
-  std::string text;
-  int level;
-};
-std::vector<Message> gMessages;
-void capture(const char* text, int level) {
-  gMessages.push_back({text, level});
-}
-
-std::string allText() {
-  std::string s;
-  for (const Message& m : gMessages) s += m.text;
-  return s;
-}
 
 std::string dataPath(const char* name) {
   return std::string(ONDAL_TEST_DATA_DIR) + "/meander/" + name;
@@ -59,8 +50,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Inference : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
     MeanderCalculator::lastMessage = "previous";
   }
   Tracer tracer;
@@ -116,10 +107,11 @@ TEST_F(Inference, FluvialExampleWritesTheParameterSetAndItsTrace) {
     EXPECT_NEAR(params.getValue(v.keyword), v.expected, 1e-15) << v.keyword;
   }
 
-  EXPECT_EQ(allText(), readFile(dataPath("nexus_fluvial_trace.txt")));
-  ASSERT_FALSE(gMessages.empty());
-  EXPECT_EQ(gMessages.front().level, QX_LEVEL_INFO);
-  for (std::size_t i = 1; i < gMessages.size(); ++i) EXPECT_EQ(gMessages[i].level, 6) << i;
+  EXPECT_EQ(capturedTrace(), readFile(dataPath("nexus_fluvial_trace.txt")));
+  ASSERT_FALSE(capturedMessages().empty());
+  EXPECT_EQ(capturedMessages().front().level, QX_LEVEL_INFO);
+  for (std::size_t i = 1; i < capturedMessages().size(); ++i)
+    EXPECT_EQ(capturedMessages()[i].level, 6) << i;
 }
 
 TEST_F(Inference, TurbiditeExampleValues) {
@@ -138,7 +130,7 @@ TEST_F(Inference, TurbiditeExampleValues) {
   for (const Value& v : values) {
     EXPECT_NEAR(params.getValue(v.keyword), v.expected, 1e-13) << v.keyword;
   }
-  const std::string trace = allText();
+  const std::string trace = capturedTrace();
   EXPECT_NE(trace.find("  lambda (raw)=6000m\n"), std::string::npos);
   EXPECT_NE(trace.find("  hmean=20m\n"), std::string::npos);
   EXPECT_NE(trace.find("  ios=0.45m\n"), std::string::npos);
@@ -152,8 +144,9 @@ TEST_F(Inference, DefaultTargetsChangeNothing) {
   EXPECT_FALSE(MeanderCalculator::computeNexus(&params, &tracer, NexusTargets(), false));
   EXPECT_EQ(MeanderCalculator::lastMessage, kDefaultTargetsMessage);
   EXPECT_EQ(snapshot(params), before);
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0].text, std::string("    Debug     : ") + kDefaultTargetsMessage + "\n");
+  ASSERT_EQ(capturedMessages().size(), 1u);
+  EXPECT_EQ(capturedMessages()[0].text,
+            std::string("    Debug     : ") + kDefaultTargetsMessage + "\n");
 
   EXPECT_FALSE(MeanderCalculator::computeNexus(&params, &tracer, NexusTargets(), true));
   EXPECT_EQ(MeanderCalculator::lastMessage.rfind(kDefaultTargetsMessage, 0), 0u);
@@ -211,7 +204,7 @@ TEST_F(Inference, ForceAndVerbosity) {
             ">= 20 and <= 160");
   EXPECT_EQ(params.getReal("CHNL_WIDTH"), 30);
   // Below info nothing is traced, and a net-to-gross of 100 % is refused even with force.
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedMessages().empty());
   const std::string before = snapshot(params);
   EXPECT_FALSE(MeanderCalculator::computeNexus(&params, &tracer, targets(3, 80, 100), true));
   EXPECT_NE(MeanderCalculator::lastMessage.find("- Overbank period (1e+30it) must be >= 1 and < "
@@ -229,7 +222,7 @@ TEST_F(Inference, GridKeptWithoutAdaptationAndRepeatable) {
   EXPECT_EQ(params.getReal("DOMAIN_DX"), 25);
   EXPECT_EQ(params.getReal("DOMAIN_DY"), 20);
   EXPECT_EQ(params.getInt("DOMAIN_NY"), 201);
-  const std::string trace = allText();
+  const std::string trace = capturedTrace();
   for (const char* dropped : {"  nx=", "  ny=", "  dx=", "  dy=", "  Lx=", "  Ly="}) {
     EXPECT_EQ(trace.find(dropped), std::string::npos) << dropped;
   }
@@ -256,12 +249,12 @@ TEST_F(Inference, OverbankPeriodRounding) {
   for (const Row& r : rows) {
     // The decrease thickness for which the raw period is r.raw.
     const double lambda = (r.raw * m / (-std::log(1 - sand) * iob) - w) / 0.6;
-    gMessages.clear();
+    clearCapturedMessages();
     EXPECT_EQ(c.overbankPeriodForSandProportion(sand, h, w, u, l, e, iob, lambda), r.period)
         << r.raw;
-    EXPECT_EQ(gMessages.size(), r.warned ? 1u : 0u) << r.raw;
-    if (r.warned && !gMessages.empty()) {
-      EXPECT_EQ(gMessages[0].text, "#  WARNING  # : Capping Tob to 10 iterations!!\n");
+    EXPECT_EQ(capturedMessages().size(), r.warned ? 1u : 0u) << r.raw;
+    if (r.warned && !capturedMessages().empty()) {
+      EXPECT_EQ(capturedMessages()[0].text, "#  WARNING  # : Capping Tob to 10 iterations!!\n");
     }
   }
 }
@@ -291,7 +284,7 @@ TEST_F(Inference, RelationsOfTheInference) {
   EXPECT_EQ(t.scaledOverbankPeriod(0.06), 24);
   EXPECT_EQ(f.scaledOverbankPeriod(1), QX_UNDEF_INT);
   EXPECT_EQ(f.scaledOverbankPeriod(kNaN), QX_UNDEF_INT);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedMessages().empty());
 
   using MC = const MeanderCalculator&;
   struct Refusal {
@@ -332,10 +325,10 @@ TEST_F(Inference, RelationsOfTheInference) {
        "Local + global avulsion period cannot be negative or null"},
   };
   for (const Refusal& r : rows) {
-    gMessages.clear();
+    clearCapturedMessages();
     EXPECT_EQ(r.call(f), r.fallback) << r.name;
-    ASSERT_EQ(gMessages.size(), 1u) << r.name;
-    EXPECT_EQ(gMessages[0].text, e + r.report + "\n") << r.name;
+    ASSERT_EQ(capturedMessages().size(), 1u) << r.name;
+    EXPECT_EQ(capturedMessages()[0].text, e + r.report + "\n") << r.name;
   }
   // The decrease thickness inverts the period: with tob = 80 it is the 944 m of the example.
   const double u = f.flowVelocity(2, f.frictionCoefficient(2, 375), 0.001, QX_UNDEF_REAL);
@@ -392,7 +385,7 @@ TEST_F(Inference, NeqsusAtThePresetsGivesTheDefaultPeriods) {
 
 TEST_F(Inference, NeqsusScalesThePeriodsToTheTargets) {
   ASSERT_TRUE(MeanderCalculator::computeNexus(&params, &tracer, targets(3, 80, 50), false));
-  gMessages.clear();
+  clearCapturedMessages();
   ASSERT_TRUE(MeanderCalculator::computeNeqsus(&params, &tracer, targets(3, 160, 75), false));
   EXPECT_EQ(params.getInt("AV_LOC_PERIOD"), 560);
   EXPECT_EQ(params.getInt("AV_LOC_POISSON"), 560);
@@ -401,7 +394,7 @@ TEST_F(Inference, NeqsusScalesThePeriodsToTheTargets) {
   EXPECT_EQ(params.getInt("AG_OB_PERIOD"), 140);
   EXPECT_EQ(params.getInt("AG_OB_POISSON"), 140);
   // Nexus traces first, then the new periods and forecasts.
-  const std::string trace = allText();
+  const std::string trace = capturedTrace();
   const std::string nexus = readFile(dataPath("nexus_fluvial_trace.txt"));
   ASSERT_GT(trace.size(), nexus.size());
   const std::string tail =
@@ -418,11 +411,11 @@ TEST_F(Inference, NeqsusScalesThePeriodsToTheTargets) {
 
   // Below info the periods are written and nothing is traced.
   tracer.setLevel(3);
-  gMessages.clear();
+  clearCapturedMessages();
   ASSERT_TRUE(MeanderCalculator::computeNeqsus(&params, &tracer, targets(3, 40, 50), false));
   EXPECT_EQ(params.getInt("AV_REG_PERIOD"), 250);
   EXPECT_EQ(params.getInt("AV_LOC_PERIOD"), 140);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedMessages().empty());
 }
 
 TEST_F(Inference, NeqsusRefusals) {
@@ -661,5 +654,5 @@ TEST_F(Inference, ConsistencyBoundaries) {
   params.setValue("AG_LV_WIDTH", 16);
   params.setCondMigrationFactor(QX_UNDEF_INT);
   EXPECT_EQ(MeanderCalculator(&params, &tracer).checkConsistency(), 0);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedMessages().empty());
 }

@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/parameters/ParameterTable.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
+#include "support/MessageCapture.h"
+
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
 namespace {
-
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
 
 // A table whose error messages are collected.
 struct TracedParameters : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
   }
   Tracer tracer;
   Parameters params{&tracer};
@@ -36,31 +36,32 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // and only there; every default lies within its bounds for both system types.
 TEST(ParametersTable, FreshTableHoldsEveryKeywordInItsKind) {
   const Parameters p;
-  EXPECT_EQ(parameterTable().size() + QX_SED_LOAD_CLASSES, 97u);
+  EXPECT_EQ(ondal::parameterTable().size() + QX_SED_LOAD_CLASSES, 97u);
   int strings = 0, bools = 0, ints = QX_SED_LOAD_CLASSES, reals = 0;
-  for (const ParameterDefinition& d : parameterTable()) {
+  for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
     SCOPED_TRACE(d.keyword);
-    const bool isInt = d.kind == ParameterKind::Int, isReal = d.kind == ParameterKind::Real;
-    EXPECT_EQ(p.getString(d.keyword) != QX_UNDEF_STRING, d.kind == ParameterKind::String);
+    const bool isInt = d.kind == ondal::ParameterKind::Int,
+               isReal = d.kind == ondal::ParameterKind::Real;
+    EXPECT_EQ(p.getString(d.keyword) != QX_UNDEF_STRING, d.kind == ondal::ParameterKind::String);
     EXPECT_EQ(p.getInt(d.keyword) != QX_UNDEF_INT, isInt);
     EXPECT_EQ(p.getReal(d.keyword) != QX_UNDEF_REAL, isReal);
     switch (d.kind) {
-      case ParameterKind::String:
+      case ondal::ParameterKind::String:
         ++strings;
         EXPECT_EQ(p.getDefaultString(d.keyword), d.text);
         break;
-      case ParameterKind::Bool:
+      case ondal::ParameterKind::Bool:
         ++bools;
         EXPECT_EQ(p.getBool(d.keyword), d.value != 0.0);
         EXPECT_EQ(p.getDefaultBool(d.keyword), d.value != 0.0);
         break;
-      case ParameterKind::Int:
+      case ondal::ParameterKind::Int:
         ++ints;
         EXPECT_EQ(p.getDefaultInt(d.keyword), static_cast<int>(d.value));
         EXPECT_EQ(p.getMinInt(d.keyword), static_cast<int>(d.minimum));
         EXPECT_EQ(p.getMaxInt(d.keyword), static_cast<int>(d.maximum));
         break;
-      case ParameterKind::Real:
+      case ondal::ParameterKind::Real:
         ++reals;
         EXPECT_EQ(p.getDefaultReal(d.keyword), d.value);
         EXPECT_EQ(p.getMinReal(d.keyword), d.minimum);
@@ -83,8 +84,8 @@ TEST(ParametersTable, FreshTableHoldsEveryKeywordInItsKind) {
   EXPECT_EQ(reals, 48);
   int fluvialSum = 0, turbiditeSum = 0;
   for (int i = 0; i < QX_SED_LOAD_CLASSES; ++i) {
-    fluvialSum += fluvialSedimentPreset()[static_cast<std::size_t>(i)];
-    turbiditeSum += turbiditeSedimentPreset()[static_cast<std::size_t>(i)];
+    fluvialSum += ondal::fluvialSedimentPreset()[static_cast<std::size_t>(i)];
+    turbiditeSum += ondal::turbiditeSedimentPreset()[static_cast<std::size_t>(i)];
   }
   EXPECT_EQ(fluvialSum, 100);
   EXPECT_EQ(turbiditeSum, 100);
@@ -100,8 +101,8 @@ TEST(ParametersTable, FreshTableValues) {
   EXPECT_EQ(p.getDefaultReal("EROD_COEF"), 4e-8);
   EXPECT_EQ(p.getMaxReal("EROD_COEF"), 2e-7);
   EXPECT_TRUE(p.getBool("AG_RAND_LAMBDA"));
-  for (const ParameterDefinition& d : parameterTable()) {
-    if (d.kind == ParameterKind::Bool && std::string(d.keyword) != "AG_RAND_LAMBDA") {
+  for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
+    if (d.kind == ondal::ParameterKind::Bool && std::string(d.keyword) != "AG_RAND_LAMBDA") {
       EXPECT_FALSE(p.getBool(d.keyword)) << d.keyword;
     }
   }
@@ -115,7 +116,7 @@ TEST(ParametersTable, FreshTableValues) {
 TEST(ParametersTable, ControllingKeywordsAreSelectors) {
   const Parameters p;
   int controlled = 0;
-  for (const ParameterDefinition& d : parameterTable()) {
+  for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
     if (!d.control) continue;
     ++controlled;
     const std::string selector = d.control;
@@ -134,15 +135,15 @@ TEST(ParametersTable, ControllingKeywordsAreSelectors) {
         0);
   }
   EXPECT_EQ(controlled, 29);  // seven members of each of three laws, two of each of four time laws
-  const ParameterDefinition* d = findParameterDefinition("CHNL_SCALE_MIN");
+  const ondal::ParameterDefinition* d = ondal::findParameterDefinition("CHNL_SCALE_MIN");
   ASSERT_NE(d, nullptr);
   EXPECT_STREQ(d->control, "CHNL_SCALE_DIST");
   EXPECT_EQ(d->controlValue, 1);
-  d = findParameterDefinition("AV_LOC_POISSON");
+  d = ondal::findParameterDefinition("AV_LOC_POISSON");
   ASSERT_NE(d, nullptr);
   EXPECT_STREQ(d->control, "AV_LOC_FREQ");
   EXPECT_EQ(d->controlValue, 2);
-  EXPECT_EQ(findParameterDefinition("CHNL_WIDTH")->control, nullptr);
+  EXPECT_EQ(ondal::findParameterDefinition("CHNL_WIDTH")->control, nullptr);
 }
 
 // A keyword of another kind, a misspelt or differently cased one, or an index outside the
@@ -367,15 +368,15 @@ TEST_F(TracedParameters, AdvancedSettingsCheckTheirValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gMessages.clear();
+    clearCapturedMessages();
     Parameters p(&tracer);
     c.set(p);
     EXPECT_EQ(c.get(p), c.stored);
     if (c.error) {
-      ASSERT_EQ(gMessages.size(), 1u);
-      EXPECT_EQ(gMessages[0], std::string("##  ERROR  ## : ") + c.error + "\n");
+      ASSERT_EQ(capturedTexts().size(), 1u);
+      EXPECT_EQ(capturedTexts()[0], std::string("##  ERROR  ## : ") + c.error + "\n");
     } else {
-      EXPECT_TRUE(gMessages.empty());
+      EXPECT_TRUE(capturedTexts().empty());
     }
   }
 }
@@ -446,7 +447,7 @@ TEST_F(TracedParameters, ResetsRestoreTheAdvancedSettings) {
   EXPECT_EQ(params.getScourFactor(), -1.0);
   EXPECT_EQ(params.getFrictionCoefficient(), -1.0);
   EXPECT_EQ(params.getCondSandRatio(), 0.8);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 TEST_F(TracedParameters, SedimentLoadVolumes) {
@@ -456,23 +457,23 @@ TEST_F(TracedParameters, SedimentLoadVolumes) {
   EXPECT_EQ(params.getMedianGrainClass(), 9);
 
   params.setSedimentLoadVolumes(std::vector<int>(14, 1));
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0], "##  ERROR  ## : Wrong number of grain size class\n");
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0], "##  ERROR  ## : Wrong number of grain size class\n");
   EXPECT_EQ(params.getIndexedInt("SED_LOAD_VOL", 8), 27);
   params.setSedimentLoadVolumes(std::vector<int>(16, 1));
-  EXPECT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(capturedTexts().size(), 2u);
   EXPECT_EQ(params.getIndexedInt("SED_LOAD_VOL", 0), 0);
 
   const std::vector<int> sum120 = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
   params.setSedimentLoadVolumes(sum120);
-  EXPECT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(capturedTexts().size(), 2u);
   EXPECT_EQ(params.getSedimentLoadVolumes(), sum120);
 
   // Errors are emitted only when the verbosity admits them.
   tracer.setLevel(QX_LEVEL_FATAL);
   params.setSedimentLoadVolumes({});
   params.setScourFactor(-3);
-  EXPECT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(capturedTexts().size(), 2u);
   EXPECT_EQ(params.getScourFactor(), -1.0);
 }
 

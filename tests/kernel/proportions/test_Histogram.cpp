@@ -74,7 +74,7 @@ TEST(Histogram, CrossingCountsEachSampleInItsThicknessClass) {
 }
 
 TEST(Histogram, CrossingNamesOutsideTheListAndGrainClasses) {
-  const std::vector<std::string>& gr = grainClassNames();
+  const std::vector<std::string>& gr = ondal::grainClassNames();
   const std::vector<Core> cores{runs({{2, "PB", 0.5, 10}, {7, "LV", 1.5, 10}, {8, "OB", 0.5, 3}})};
   Histogram byName(0, false, 1);
   ASSERT_TRUE(byName.computeByLevelCount({"PB"}, cores, 2, 0.0, 2.0));
@@ -134,7 +134,7 @@ TEST(Histogram, CumulativeSandFlagOfClassNames) {
   ASSERT_TRUE(byName.computeByLevelCount({"PB", "Sand1"}, cores, 2, 0.0, 2.0));
   expectNear(byName._psand, {1.0, 0});
 
-  const std::vector<std::string>& gr = grainClassNames();
+  const std::vector<std::string>& gr = ondal::grainClassNames();
   Histogram byClass(1, true, 1);
   ASSERT_TRUE(byClass.computeByLevelCount({gr[9], gr[10]}, cores, 2, 0.0, 2.0));
   expectNear(column(byClass, 0), {0.5, 0});
@@ -172,13 +172,14 @@ TEST(Histogram, ProgressReports) {
 
   // Cumulative: cores, one per class, the complement to 13 classes (never negative), levels.
   for (std::size_t nbCores : {2u, 15u}) {
-    const std::vector<Core> some(cores.begin(), cores.begin() + nbCores);
+    const std::vector<Core> some(cores.begin(),
+                                 cores.begin() + static_cast<std::ptrdiff_t>(nbCores));
     Histogram h(0, true, 1);
     h.setProgressCallback(recordProgress);
     g_calls.clear();
     ASSERT_TRUE(h.computeByLevelCount({"C10"}, some, 3, 0.0, 3.0));
     std::vector<int> want(2 * nbCores, 1);
-    want.push_back(nbCores < 13 ? 13 - (int)nbCores : 0);
+    want.push_back(nbCores < 13 ? 13 - static_cast<int>(nbCores) : 0);
     want.insert(want.end(), 3, 1);
     EXPECT_EQ(g_calls, want) << nbCores << " classes";
     EXPECT_FALSE(h.stopped());

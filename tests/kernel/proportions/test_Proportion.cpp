@@ -299,8 +299,8 @@ TEST(Proportion, ColumnNamesAndCounts) {
   HandFilled p = twoLevels();
   const std::vector<std::string> full{"X", "Y",      "MIN",  "MAX",   "A",
                                       "B", "Remov.", "Sand", "Total", "???"};
-  for (QX_int c = 0; c < (QX_int)full.size(); ++c)
-    EXPECT_EQ(p.columnName(c, true, false, true, true), full[c]) << c;
+  for (std::size_t c = 0; c < full.size(); ++c)
+    EXPECT_EQ(p.columnName(static_cast<QX_int>(c), true, false, true, true), full[c]) << c;
   EXPECT_EQ(p.columnName(-1, true, false, true, true), "???");
   EXPECT_EQ(p.columnCount(true, false, true, true), 9);
 
@@ -319,11 +319,14 @@ TEST(Proportion, ColumnNamesAndCounts) {
        {"X", "Y", "MIN", "MAX", "A", "B", "Remov.", "Unavail.", "Sand", "Total"}},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(p.columnCount(c.removed, c.unavailable, c.total, c.xy), (QX_int)c.titles.size());
-    for (QX_int i = 0; i < (QX_int)c.titles.size(); ++i)
-      EXPECT_EQ(p.columnName(i, c.removed, c.unavailable, c.total, c.xy), c.titles[i]);
-    EXPECT_EQ(p.columnName((QX_int)c.titles.size(), c.removed, c.unavailable, c.total, c.xy),
-              "???");
+    ASSERT_EQ(p.columnCount(c.removed, c.unavailable, c.total, c.xy),
+              static_cast<QX_int>(c.titles.size()));
+    for (std::size_t i = 0; i < c.titles.size(); ++i)
+      EXPECT_EQ(p.columnName(static_cast<QX_int>(i), c.removed, c.unavailable, c.total, c.xy),
+                c.titles[i]);
+    EXPECT_EQ(
+        p.columnName(static_cast<QX_int>(c.titles.size()), c.removed, c.unavailable, c.total, c.xy),
+        "???");
   }
 }
 

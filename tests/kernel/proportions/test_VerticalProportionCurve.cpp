@@ -147,7 +147,7 @@ TEST(VerticalProportionCurve, SingleCoreCases) {
     VerticalProportionCurve vpc;
     ASSERT_TRUE(vpc.computeByLevelCount({"CL", "PB", "CSI", "OB"}, {c.core}, 4, 0.0, 4.0));
     for (QX_int l = 0; l < 4; ++l) {
-      expectLevel(vpc, l, c.levels[l]);
+      expectLevel(vpc, l, c.levels[static_cast<std::size_t>(l)]);
       for (QX_int a = 0; a < vpc.nb_attribute(); ++a)
         EXPECT_FALSE(std::isnan(vpc.levelAttributeProportions(a, l)));
     }
@@ -166,7 +166,7 @@ TEST(VerticalProportionCurve, GrainClassMode) {
   // Two facies of one grain-size class make one attribute; the sand flag follows the family.
   const std::vector<Core> cores{makeCore(2.0, {{2, 1.0, "PB", 9}, {7, 0.0, "LV", 9}}),
                                 makeCore(2.0, {{8, 0.0, "OB", 3}})};
-  const std::vector<std::string>& gr = grainClassNames();
+  const std::vector<std::string>& gr = ondal::grainClassNames();
   VerticalProportionCurve vpc(1);
   EXPECT_EQ(vpc.getMode(), 1);
   ASSERT_TRUE(vpc.computeByLevelCount({gr[3], gr[9]}, cores, 2, 0.0, 2.0));

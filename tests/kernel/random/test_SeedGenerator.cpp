@@ -33,7 +33,7 @@ std::string stateText(const std::string& key, const std::string& value, bool dro
   const SeedGenerator g = seeded(4242);
   std::vector<std::pair<std::string, int>> keys = {{"SEED", g.getState()},
                                                    {"SHSEED", g.getOutput()}};
-  for (int i = 0; i < SeedGenerator::QX_SEED_TABLE_SIZE; ++i) {
+  for (std::size_t i = 0; i < g.getTable().size(); ++i) {
     keys.emplace_back("SEED" + std::to_string(i + 1), g.getTable()[i]);
   }
   std::string text;

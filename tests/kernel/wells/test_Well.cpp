@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/network/ChannelPoint.h"
 #include "kernel/cores/Core.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/cores/UserClass.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/network/ChannelPoint.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestDomain.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
@@ -20,12 +21,11 @@ using testing_support::messageLine;
 using testing_support::checkText;
 using testing_support::dataPath;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 struct UnitRow {
   int family;
@@ -66,10 +66,10 @@ void expectSamples(const Core& c, const std::vector<SampleRow>& rows) {
 // Wells read on a 5 x 5 grid of 10 m lags whose reference elevation is 30.
 struct WellFromCore : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
+    clearCapturedMessages();
     tracer.setLevel(5);
     tracer.setDebugConditioning(true);
-    tracer.setMessageCallback(capture);
+    tracer.setMessageCallback(captureMessage);
     standard.setType(QX_CLASSES_STANDARD);
   }
   std::unique_ptr<Well> create(const Core& core, const std::string& name = "W") {
@@ -90,7 +90,7 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
   Core core("W", &tracer);
   ASSERT_TRUE(core.readKeywordWellFile(dataPath("wells/conditioning_deviated.onw")))
       << core.getLastError();
-  gMessages.clear();
+  clearCapturedMessages();
   const std::unique_ptr<Well> w = create(core);
   ASSERT_TRUE(w);
 
@@ -103,7 +103,7 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
       messageLine(5, "Init well W_2 [30 20] al : 0 / ab #0 [0,5] :PB"),
       messageLine(5, "Well W_2 loaded with 2 deposition units [0,6.25333] (Height = 6.25333)."),
   };
-  EXPECT_EQ(gMessages, expected);
+  EXPECT_EQ(capturedTexts(), expected);
 
   EXPECT_EQ(w->getName(), "W");
   EXPECT_EQ(w->getParent(), nullptr);
@@ -117,9 +117,10 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
   EXPECT_TRUE(w1.getPieces().empty());
 
   // Bottom-up units with the families' default grain classes and the samples' ages.
-  expectUnits(*w, {{8, 3, 1.2475, 3}, {2, 10, 4, 5}, {3, 9, 4, 6}});
-  expectUnits(w1, {{8, 3, 2.499165, 3}});
-  expectUnits(w2, {{2, 10, 5, 1}, {8, 3, 1.253335, 3}});
+  expectUnits(*w,
+              {{QX_FACIES_OB, 3, 1.2475, 3}, {QX_FACIES_PB, 10, 4, 5}, {QX_FACIES_SP, 9, 4, 6}});
+  expectUnits(w1, {{QX_FACIES_OB, 3, 2.499165, 3}});
+  expectUnits(w2, {{QX_FACIES_PB, 10, 5, 1}, {QX_FACIES_OB, 3, 1.253335, 3}});
   for (const Well* piece : {static_cast<const Well*>(w.get()), &w1, &w2}) {
     EXPECT_EQ(piece->getReferenceElevation(), 30.0);
     EXPECT_EQ(piece->getActiveBrick(), 0u);
@@ -134,10 +135,11 @@ TEST_F(WellFromCore, DeviatedWellGivesOnePiecePerColumn) {
   ASSERT_TRUE(w->fillCore(&back));
   EXPECT_EQ(back.location(), Point2D(10, 20));
   EXPECT_NEAR(back.topElevation(), 48.0, 1e-9);
-  expectSamples(back, {{3, 44, "SP"}, {2, 40, "PB"}, {8, 38.7525, "OB"}});
+  expectSamples(
+      back, {{QX_FACIES_SP, 44, "SP"}, {QX_FACIES_PB, 40, "PB"}, {QX_FACIES_OB, 38.7525, "OB"}});
   ASSERT_TRUE(w2.fillCore(&back));
   EXPECT_NEAR(back.topElevation(), 36.25333, 1e-5);
-  expectSamples(back, {{8, 35, "OB"}, {2, 30, "PB"}});
+  expectSamples(back, {{QX_FACIES_OB, 35, "OB"}, {QX_FACIES_PB, 30, "PB"}});
 }
 
 TEST_F(WellFromCore, VerticalWellIsOneWellWithoutPieces) {
@@ -151,7 +153,8 @@ TEST_F(WellFromCore, VerticalWellIsOneWellWithoutPieces) {
   EXPECT_EQ(w->getName(), "V");
   EXPECT_TRUE(w->getPieces().empty());
   // The undefined bottom sample is trimmed; the well sits at the node nearest its head.
-  expectUnits(*w, {{1, 13, 3.25, 7}, {8, 3, 1.5, 10}, {2, 10, 2.5, 12}});
+  expectUnits(
+      *w, {{QX_FACIES_CL, 13, 3.25, 7}, {QX_FACIES_OB, 3, 1.5, 10}, {QX_FACIES_PB, 10, 2.5, 12}});
   EXPECT_EQ(w->getLocation(), Point2D(1000, 2000));
   EXPECT_EQ(w->getPosition(), Point2D(20, 20));
   EXPECT_NEAR(w->getBottom(), 92.75, 1e-9);
@@ -167,10 +170,10 @@ TEST_F(WellFromCore, EmptyFirstPieceIsSkipped) {
   ASSERT_TRUE(core.addSampleAtPoint(0, 20, 20, 45, 0, 0));
   ASSERT_TRUE(core.addSampleAtPoint(2, 20, 20, 40, 4, 0));
   ASSERT_TRUE(core.addSampleAtPoint(8, 30, 20, 35, 2, 0));
-  gMessages.clear();
+  clearCapturedMessages();
   const std::unique_ptr<Well> w = create(core);
   ASSERT_TRUE(w);
-  EXPECT_EQ(gMessages.front(),
+  EXPECT_EQ(capturedTexts().front(),
             messageLine(3, "Empty well ignored #0! Did you forget to define user classes?"));
   EXPECT_EQ(w->getName(), "W_1");
   EXPECT_EQ(w->getParent(), nullptr);
@@ -214,9 +217,9 @@ TEST_F(WellFromCore, RefusedWellsGiveNoWell) {
     core.setTopElevation(50);
     double z = 50;
     for (int f : c.families) ASSERT_TRUE(core.addSampleAtPoint(f, c.bottomX, 20, z -= 1, 0, 0));
-    gMessages.clear();
+    clearCapturedMessages();
     EXPECT_FALSE(create(core));
-    EXPECT_EQ(gMessages, c.messages);
+    EXPECT_EQ(capturedTexts(), c.messages);
   }
 }
 
@@ -277,7 +280,7 @@ TEST(Well, UnitsFromCoreTakeTheFamilyDefaultClass) {
   ASSERT_TRUE(core.addSampleWithThickness(8, 7.5, 0.5, 9, 0));
   Well w(nullptr, nullptr, nullptr);
   w.setUnitsFromCore(&core);
-  expectUnits(w, {{8, 3, 0.5, 9}, {2, 10, 2, 5}});
+  expectUnits(w, {{QX_FACIES_OB, 3, 0.5, 9}, {QX_FACIES_PB, 10, 2, 5}});
   EXPECT_EQ(w.getUnits()[1].toString(), "PB / 2m / 5 it");
 }
 
@@ -293,16 +296,21 @@ struct FillCase {
 TEST(Well, FillCoreWritesOneSamplePerRun) {
   const std::vector<FillCase> cases = {
       {"thin break taken off the running bottom",
-       {{Facies(2), 1, 4}, {Facies(2), 2, 5}, {Facies(8), 0.005, 6}, {Facies(1), 1, 7}},
-       {{2, 97, "PB"}, {1, 95.995, "CL"}},
+       {{Facies(QX_FACIES_PB), 1, 4},
+        {Facies(QX_FACIES_PB), 2, 5},
+        {Facies(QX_FACIES_OB), 0.005, 6},
+        {Facies(QX_FACIES_CL), 1, 7}},
+       {{QX_FACIES_PB, 97, "PB"}, {QX_FACIES_CL, 95.995, "CL"}},
        {10, 13}},
       {"a run of one centimetre is kept",
-       {{Facies(2), 1, 0}, {Facies(8), 0.01, 0}},
-       {{2, 99, "PB"}, {8, 98.99, "OB"}},
+       {{Facies(QX_FACIES_PB), 1, 0}, {Facies(QX_FACIES_OB), 0.01, 0}},
+       {{QX_FACIES_PB, 99, "PB"}, {QX_FACIES_OB, 98.99, "OB"}},
        {10, 3}},
       {"grain class of the run's lowest unit",
-       {{Facies(2, 3), 1, 0}, {Facies(2, 7), 1, 0}, {Facies(9), 1, 0}},
-       {{2, 98, "PB"}, {9, 97, "MP"}},
+       {{Facies(QX_FACIES_PB, 3), 1, 0},
+        {Facies(QX_FACIES_PB, 7), 1, 0},
+        {Facies(QX_FACIES_MP), 1, 0}},
+       {{QX_FACIES_PB, 98, "PB"}, {QX_FACIES_MP, 97, "MP"}},
        {7, 2}},
       {"no unit", {}, {}, {}},
   };
@@ -331,7 +339,7 @@ TEST(Well, FillCoreRefusingASampleLeavesTheCoreEmpty) {
   Facies unknown;
   unknown.setCode(14);
   TestWell w(nullptr, nullptr);
-  w.setBricks(0, {{unknown, 1, 0}, {Facies(2), 1, 0}});
+  w.setBricks(0, {{unknown, 1, 0}, {Facies(QX_FACIES_PB), 1, 0}});
   Core core("C");
   EXPECT_FALSE(w.fillCore(&core));
   EXPECT_EQ(core.getNbSamples(), 0);
@@ -340,7 +348,7 @@ TEST(Well, FillCoreRefusingASampleLeavesTheCoreEmpty) {
 
 TEST(Well, FlatteningKeepsAbsoluteElevations) {
   TestWell w(nullptr, nullptr);
-  w.setBricks(4, {{Facies(8), 5, 0}, {Facies(2), 3, 0}});
+  w.setBricks(4, {{Facies(QX_FACIES_OB), 5, 0}, {Facies(QX_FACIES_PB), 3, 0}});
   w.init(Point2D(0, 0), Point2D(0, 0));
   ASSERT_FALSE(w.moveActiveLevel(10));
   ASSERT_EQ(w.getActiveBrickNumber(), 1);

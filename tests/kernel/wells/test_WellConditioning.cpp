@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "interface/iTracer.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/facies/VCollection.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
@@ -20,11 +21,6 @@ using namespace testing_support;
 using testing_support::checkText;
 
 namespace {
-
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
 
 // A grid column of the block as the well sees it: units of at most 2.5 m stacked from its
 // bottom, reporting every change to its well as the block's columns do.
@@ -88,10 +84,10 @@ class ScriptColumn : public DepositionUnitCollection {
 // channel (the active level may lag 3.92 m behind the deposits' top) and no closure.
 struct Conditioning : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
+    clearCapturedMessages();
     tracer.setLevel(5);
     tracer.setDebugConditioning(true);
-    tracer.setMessageCallback(capture);
+    tracer.setMessageCallback(captureMessage);
   }
   void make(TestWell& w, const std::string& name, std::vector<WellUnit> bricks = {}) {
     makeHistoryWell(w, name, settings, std::move(bricks));
@@ -122,7 +118,7 @@ TEST_F(Conditioning, ScriptedHistoriesMatchTheGoldenTrace) {
     col.erode(z);
   };
   ops.trimTo = [](ScriptColumn& col, double z) { col.trimBottom(z); };
-  EXPECT_EQ(playConditioningHistories(a, ca, c, cc, ops, gMessages),
+  EXPECT_EQ(playConditioningHistories(a, ca, c, cc, ops),
             readFile(dataPath("wells/conditioning_history.txt")));
 }
 
@@ -248,7 +244,7 @@ TEST_F(Conditioning, WalksStopAtBothEnds) {
   EXPECT_TRUE(w.moveActiveLevel(-5));
   EXPECT_EQ(w.getActiveLevel(), 0);
   // Past the top: completely honoured, again and again.
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_TRUE(w.moveActiveLevel(20));
   EXPECT_TRUE(w.nextBrick(nullptr));
   EXPECT_TRUE(w.isCompletelyHonored());
@@ -256,9 +252,9 @@ TEST_F(Conditioning, WalksStopAtBothEnds) {
   EXPECT_EQ(w.getActiveLevel(), 9);
   EXPECT_EQ(w.getActiveBrickBottom(), 9);
   EXPECT_EQ(w.getActiveBrickTop(), 9);
-  EXPECT_EQ(
-      std::count(gMessages.begin(), gMessages.end(), messageLine(4, "Well W: Completely honored!")),
-      1);
+  const std::vector<std::string> texts = capturedTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), messageLine(4, "Well W: Completely honored!")),
+            1);
 }
 
 // A piece is not announced when honoured (its first piece speaks for the well), but it is
@@ -267,16 +263,16 @@ TEST_F(Conditioning, PiecesAreReactivatedAloud) {
   TestWell first(&params, &tracer);
   TestWell piece(&params, &tracer, &first);
   make(piece, "W_1", {{Facies(8), 1, 0}});
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_TRUE(piece.nextBrick(nullptr));
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
   Facies out;
   EXPECT_TRUE(piece.previousBrick(&out));
   EXPECT_EQ(out.getFamily(), 8);
   const std::vector<std::string> expected = {
       messageLine(4, "Well W_1: Reactivated!"),
       messageLine(5, "Well W_1: New ab #0 [0,1] al = 1 : OB")};
-  EXPECT_EQ(gMessages, expected);
+  EXPECT_EQ(capturedTexts(), expected);
 }
 
 // A completely honoured well has no active brick: the reports read the undefined facies
@@ -310,15 +306,15 @@ TEST_F(Conditioning, HonouredWellReadsNoBrick) {
     ASSERT_TRUE(w.isCompletelyHonored());
     EXPECT_EQ(w.activeFacies().getFamily(), 0);
     EXPECT_EQ(w.conditioningUnit(w.getActiveBrick()).getFamily(), 0);
-    gMessages.clear();
+    clearCapturedMessages();
     r.run(w);
     EXPECT_TRUE(w.isCompletelyHonored());
     EXPECT_EQ(w.getActiveLevel(), 9);
     if (!r.trace.empty()) {
-      ASSERT_FALSE(gMessages.empty());
-      EXPECT_EQ(gMessages.back(), messageLine(5, "Well H" + r.trace));
+      ASSERT_FALSE(capturedTexts().empty());
+      EXPECT_EQ(capturedTexts().back(), messageLine(5, "Well H" + r.trace));
     } else {
-      EXPECT_TRUE(gMessages.empty());
+      EXPECT_TRUE(capturedTexts().empty());
     }
   }
 }
@@ -343,7 +339,7 @@ TEST_F(Conditioning, ReportsWithoutTheirCaseChangeNothingButTheDomainElevation) 
   TestWell w(&params, &tracer);
   make(w, "W");
   ASSERT_FALSE(w.moveActiveLevel(4));
-  gMessages.clear();
+  clearCapturedMessages();
   // An erosion of a column without units, then of none at all.
   DepositionUnitCollection empty(7);
   w.updateOnErosion(6, 0, &empty);
@@ -355,11 +351,11 @@ TEST_F(Conditioning, ReportsWithoutTheirCaseChangeNothingButTheDomainElevation) 
   w.updateOnBottomTrim(3, 0, 3);
   EXPECT_EQ(w.getActiveLevel(), 4);
   EXPECT_EQ(w.getDomainElevation(), 5);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
   // Under water, a surface exactly at the well top: none of the water cases, dry ones follow.
   w.setWet(true);
   w.updateOnDeposit(Facies(8), 1, 4, 4, nullptr);
-  EXPECT_EQ(gMessages.back(), messageLine(5, "Well W: Dep. Case F2 al=zdom=5"));
+  EXPECT_EQ(capturedTexts().back(), messageLine(5, "Well W: Dep. Case F2 al=zdom=5"));
 }
 
 TEST_F(Conditioning, FaultsAreConsistencyChecks) {
@@ -415,11 +411,11 @@ TEST_F(Conditioning, FaultsAreConsistencyChecks) {
     SCOPED_TRACE(c.title);
     TestWell w(&params, &tracer);
     make(w, "W", {{Facies(2), 2, 0}, {Facies(8), 1, 0}});
-    gMessages.clear();
+    clearCapturedMessages();
     EXPECT_EQ(checkText([&] { c.run(w); }), c.check);
     if (!c.message.empty()) {
-      ASSERT_FALSE(gMessages.empty());
-      EXPECT_EQ(gMessages.back(), messageLine(1, c.message));
+      ASSERT_FALSE(capturedTexts().empty());
+      EXPECT_EQ(capturedTexts().back(), messageLine(1, c.message));
     }
   }
 }

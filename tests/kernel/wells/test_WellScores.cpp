@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "interface/iTracer.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/network/ChannelPoint.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
 using testing_support::checkText;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 // A well whose domain elevation and active level a test sets as the column would leave them.
 class ScoreWell : public TestWell {
@@ -34,8 +34,8 @@ class ScoreWell : public TestWell {
 // widths and an influence distance of 1500 m, the flow along x.
 struct Scores : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
     settings = testing_support::scoreSettings();
   }
   std::unique_ptr<ScoreWell> make(const std::vector<WellUnit>& bricks, double al = 0,
@@ -320,11 +320,12 @@ TEST_F(Scores, ForcedAvulsionTraceAndPlugs) {
   tracer.setDebugConditioning(true);
   auto pb = make({brick(QX_FACIES_PB, 10)});
   pb->setDomainElevation(4);
-  gMessages.clear();  // the init trace
+  clearCapturedMessages();  // the init trace
   bool local = false;
   pb->conditioningScore(Point3D(0, 0, 0), &local, nullptr, nullptr);
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0], std::string(tracePrefix(QX_LEVEL_DEBUG)) + "above_al(1) > CDR*0.975\n");
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0],
+            std::string(tracePrefix(QX_LEVEL_DEBUG)) + "above_al(1) > CDR*0.975\n");
 
   // A wet plug asks for an avulsion when the switch is on, even under water.
   params.setCondForceAvulsion(false);

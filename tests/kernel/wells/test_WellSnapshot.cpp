@@ -10,20 +10,21 @@
 #include <vector>
 
 #include "interface/iTracer.h"
+#include "kernel/foundations/Tracer.h"
 #include "kernel/network/ChannelPoint.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/wells/Well.h"
+#include "support/MessageCapture.h"
 #include "support/TestWell.h"
 
 using testing_support::messageLine;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::capturedTrace;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // The unit count as the units given.
@@ -109,8 +110,8 @@ class FullBuf : public std::streambuf {
 
 struct Snapshot : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
     settings = testing_support::scoreSettings();
   }
 
@@ -281,11 +282,11 @@ TEST_F(Snapshot, ActiveBrickIsRebuiltFromItsBottom) {
            "Well W: well::binary_input_well(): active level 16 out of active brick [12,15]")},
   };
   for (const Row& r : rows) {
-    gMessages.clear();
+    clearCapturedMessages();
     Well w(&params, &tracer, nullptr);
     std::istringstream in(onePiece(r.al, r.botab));
     ASSERT_EQ(w.readBinary(in), r.ok) << r.al << " " << r.botab;
-    EXPECT_EQ(gMessages.empty() ? "" : gMessages[0], r.message) << r.botab;
+    EXPECT_EQ(capturedTexts().empty() ? "" : capturedTexts()[0], r.message) << r.botab;
     if (!r.ok) {
       EXPECT_EQ(w.getName(), "Unknown");
       EXPECT_EQ(w.size(), 0u);
@@ -310,11 +311,11 @@ TEST_F(Snapshot, SliverBricksReadBackAsWritten) {
   auto roundTrip = [&](const SnapWell& w, const std::string& label) {
     std::ostringstream out;
     ASSERT_TRUE(w.writeBinary(out)) << label;
-    gMessages.clear();
+    clearCapturedMessages();
     Well loaded(&params, &tracer, nullptr);
     std::istringstream in(out.str());
     ASSERT_TRUE(loaded.readBinary(in)) << label;
-    EXPECT_TRUE(gMessages.empty()) << label << ": " << gMessages[0];
+    EXPECT_TRUE(capturedTexts().empty()) << label << ": " << capturedTrace();
     expectSameRecord(loaded, w);
     EXPECT_EQ(loaded.isCompletelyHonored(), w.isCompletelyHonored()) << label;
   };
@@ -369,15 +370,15 @@ TEST_F(Snapshot, LoadTraceAndNameCutAtZero) {
   std::istringstream in(onePiece(12.5, 12, std::string("AB\0CD", 5)));
   ASSERT_TRUE(w.readBinary(in));
   EXPECT_EQ(w.getName(), "AB");
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0],
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0],
             messageLine(QX_LEVEL_DEBUG, "Loading well AB al : 12.5 / ab #1 [12,15] :OB"));
 
-  gMessages.clear();
+  clearCapturedMessages();
   std::istringstream honoured(onePiece(15, 15));
   ASSERT_TRUE(w.readBinary(honoured));
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0],
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0],
             messageLine(QX_LEVEL_DEBUG, "Loading well W al : 15 / ab #2 [15,15] :UDF"));
 }
 
@@ -427,11 +428,12 @@ TEST_F(Snapshot, TruncatedAtEveryByteIsRefused) {
   Well w(&params, &tracer, nullptr);
   std::istringstream good(bytes);
   ASSERT_TRUE(w.readBinary(good));
-  gMessages.clear();
+  clearCapturedMessages();
   std::istringstream cut(bytes.substr(0, bytes.size() - 1));
   EXPECT_FALSE(w.readBinary(cut));
-  EXPECT_EQ(gMessages, std::vector<std::string>{messageLine(
-                           QX_LEVEL_ERROR, "Binary well file format not correct for well W1")});
+  EXPECT_EQ(capturedTexts(),
+            std::vector<std::string>{
+                messageLine(QX_LEVEL_ERROR, "Binary well file format not correct for well W1")});
   EXPECT_EQ(w.getName(), "W1");
   EXPECT_EQ(w.getPieces().size(), 2u);
   std::ostringstream out;
@@ -477,11 +479,11 @@ TEST_F(Snapshot, CorruptCountsAndValuesAreRefused) {
       {"units huge", record(1, 12.5, 3, kInt32Max), ""},
   };
   for (const Row& r : rows) {
-    gMessages.clear();
+    clearCapturedMessages();
     Well w(&params, &tracer, nullptr);
     std::istringstream in(r.bytes);
     EXPECT_FALSE(w.readBinary(in)) << r.label;
-    EXPECT_EQ(gMessages.empty() ? "" : gMessages[0], r.message) << r.label;
+    EXPECT_EQ(capturedTexts().empty() ? "" : capturedTexts()[0], r.message) << r.label;
     EXPECT_EQ(w.size(), 0u) << r.label;
   }
 }

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/DataFile.h"
 #include "kernel/block/DepositionSet.h"
-#include "kernel/parameters/Parameters.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/facies/VCollection.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
 #include "kernel/wells/WellStat.h"
+#include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
@@ -20,12 +21,11 @@ using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
 
-namespace {
+using testing_support::capturedTrace;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::string gTrace;
-void capture(const char* text, int /*level*/) {
-  gTrace += text;
-}
+namespace {
 
 // A simulated column of the block: units stacked from its bottom, the top following.
 class TestColumn : public DepositionUnitCollection {
@@ -59,7 +59,7 @@ using Table = std::vector<std::vector<double>>;
 // Rows Length to Total, each Data, Simu, Match.
 Table shares(const WellStat& s) {
   Table t;
-  for (int r = WellStat::kLength; r <= WellStat::kTotal; ++r)
+  for (std::size_t r = WellStat::kLength; r <= WellStat::kTotal; ++r)
     t.push_back({s._values[r][0], s._values[r][1], s._values[r][2]});
   return t;
 }
@@ -67,7 +67,7 @@ Table shares(const WellStat& s) {
 void expectNear(const Table& got, const Table& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t r = 0; r < got.size(); ++r)
-    for (int c = 0; c < 3; ++c)
+    for (std::size_t c = 0; c < 3; ++c)
       EXPECT_NEAR(got[r][c], want[r][c], 1e-12) << "row " << r + WellStat::kLength << " col " << c;
 }
 
@@ -75,10 +75,10 @@ const Table kZeros(8, std::vector<double>(3, 0.0));
 
 struct WellStats : ::testing::Test {
   void SetUp() override {
-    gTrace.clear();
+    clearCapturedMessages();
     tracer.setLevel(5);
     tracer.setDebugConditioning(true);
-    tracer.setMessageCallback(capture);
+    tracer.setMessageCallback(captureMessage);
   }
   // W1: PB 2, OB 1, HP 3 from 10 to 16, at world (1250.5, 3400), cell (6, 9).
   void makeW1(StatWell& w) {
@@ -105,7 +105,7 @@ TEST_F(WellStats, WellAgainstItsColumnGivesTheHandComputedTable) {
   WellStat stat;
   WellStat total;
   total._name = "Total";
-  gTrace.clear();
+  clearCapturedMessages();
   w.computeWellStatistics(column, stat, total);
 
   EXPECT_EQ(stat._name, "W1");
@@ -123,7 +123,7 @@ TEST_F(WellStats, WellAgainstItsColumnGivesTheHandComputedTable) {
                             {0.0, 0.0, 0.0},  // WL/PL
                             {1.0, 1.0, 0.2}});
   EXPECT_EQ(stat.print(), readFile(dataPath("wellstat/w1_table.txt")));
-  EXPECT_EQ(gTrace, readFile(dataPath("wellstat/w1_trace.txt")));
+  EXPECT_EQ(capturedTrace(), readFile(dataPath("wellstat/w1_trace.txt")));
 
   // The total got the raw thicknesses; completing it gives the well's shares.
   expectNear(
@@ -163,9 +163,9 @@ TEST_F(WellStats, TracesOnlyWhileDebuggingConditioning) {
   tracer.setDebugConditioning(false);
   const TestColumn column(9.5, {dep(QX_FACIES_PB, 200)});
   WellStat stat, total;
-  gTrace.clear();
+  clearCapturedMessages();
   w.computeWellStatistics(column, stat, total);
-  EXPECT_EQ(gTrace, "");
+  EXPECT_EQ(capturedTrace(), "");
   EXPECT_GT(stat._values[WellStat::kLength][0], 0);
 }
 
@@ -305,15 +305,15 @@ TEST_F(WellStats, EarlyStopsLeaveTheTotalUntouched) {
     WellStat stat, total;
     stat._values[WellStat::kSand][0] = 7;  // reset first
     total._values[WellStat::kLength][0] = 3;
-    gTrace.clear();
+    clearCapturedMessages();
     w.computeWellStatistics(column, stat, total);
     expectNear(shares(stat), kZeros);
     EXPECT_EQ(stat._values[WellStat::kBottom][WellStat::kSimu], c.rowsFilled ? c.columnBottom : 0);
     EXPECT_EQ(total._values[WellStat::kLength][0], 3);
     EXPECT_EQ(total._values[WellStat::kBottom][0], 0);
     const std::string last = tracePrefix(QX_LEVEL_DEBUG) + std::string(c.message) + "\n";
-    ASSERT_GE(gTrace.size(), last.size());
-    EXPECT_EQ(gTrace.substr(gTrace.size() - last.size()), last);
+    ASSERT_GE(capturedTrace().size(), last.size());
+    EXPECT_EQ(capturedTrace().substr(capturedTrace().size() - last.size()), last);
   }
 }
 
@@ -392,9 +392,11 @@ WellStat record(const std::string& name, Point2D location, Point2D position, Poi
   s._location = location;
   s._position = position;
   s._cell = cell;
-  for (int r = 0; r < WellStat::kRows; ++r)
-    for (int c = 0; c < WellStat::kColumns; ++c)
-      s._values[r][c] = r <= WellStat::kLength ? base + 10 * r + c : 0.125 * (r - 2) + 0.01 * c;
+  for (std::size_t r = 0; r < WellStat::kRows; ++r)
+    for (std::size_t c = 0; c < WellStat::kColumns; ++c)
+      s._values[r][c] = r <= WellStat::kLength
+                            ? base + 10 * static_cast<double>(r) + static_cast<double>(c)
+                            : 0.125 * static_cast<double>(r - 2) + 0.01 * static_cast<double>(c);
   return s;
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+// The messages a tracer hands to its callback, kept for the test to read. A tracer
+// takes a plain function, so the record is one per test program; a test clears it
+// before it acts.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct CapturedMessage {
+  std::string text;
+  int level;
+};
+
+inline std::vector<CapturedMessage>& capturedStore() {
+  static std::vector<CapturedMessage> store;
+  return store;
+}
+
+// The callback to give the tracer (setMessageCallback).
+inline void captureMessage(const char* text, int level) {
+  capturedStore().push_back({text, level});
+}
+
+inline void clearCapturedMessages() {
+  capturedStore().clear();
+}
+
+inline const std::vector<CapturedMessage>& capturedMessages() {
+  return capturedStore();
+}
+
+// The texts alone, in order.
+inline std::vector<std::string> capturedTexts() {
+  std::vector<std::string> texts;
+  for (const CapturedMessage& m : capturedStore()) texts.push_back(m.text);
+  return texts;
+}
+
+// Text and level of each, in order.
+inline std::vector<std::pair<std::string, int>> capturedRecords() {
+  std::vector<std::pair<std::string, int>> records;
+  for (const CapturedMessage& m : capturedStore()) records.emplace_back(m.text, m.level);
+  return records;
+}
+
+// Every text, joined as a trace file holds them.
+inline std::string capturedTrace() {
+  std::string trace;
+  for (const CapturedMessage& m : capturedStore()) trace += m.text;
+  return trace;
+}
+
+}  // namespace testing_support

@@ -71,7 +71,8 @@ def main():
     numpy_rate = megabytes / numpy_seconds
     print(f"file: {megabytes:.1f} MB, {SIDE * SIDE} values; best of {RUNS}")
     print(f"numpy.loadtxt      {numpy_rate:7.1f} MB/s")
-    for name, label in (("BM_ReadGivenGslib", "readGslib"), ("BM_ReadGridGivenGslib", "readGrid")):
+    for name, label in (("BM_ReadGivenGslib", "readGslib"), ("BM_ReadGridGivenGslib", "readGrid"),
+                        ("BM_ConvertGivenGslib", "conversion alone")):
         if name not in ondal:
             print(f"{label:18} did not run")
             continue

@@ -147,9 +147,13 @@ inline RealScan scanOne(const char* first, const char* last, bool more, double& 
   // The converter takes no '+' and would read "inf", "nan" and a '-' after a '+': a stream
   // takes a sign, then only a digit or the decimal point.
   const char* p = first;
-  if (p != last && *p == '+') ++p;
   const char* digits = p;
-  if (digits != last && *digits == '-' && p == first) ++digits;
+  if (p == last) return cut;
+  if (*p == '+') {
+    digits = ++p;
+  } else if (*p == '-') {
+    ++digits;
+  }
   if (digits == last) return cut;
   if (!isDigit(*digits)) {
     if (*digits != '.') return RealScan::None;
@@ -215,12 +219,13 @@ RealRun scanReals(const char* first, const char* last, bool more, std::string_vi
       }
     }
     const char* next = nullptr;
-    const RealScan r = scanOne(p, last, more, values[n], next);
+    double v = 0.0;
+    const RealScan r = scanOne(p, last, more, v, next);
     if (r != RealScan::Read) {
       run.stop = r;
       break;
     }
-    ++n;
+    values[n++] = v;
     p = next;
   }
   run.count = n;

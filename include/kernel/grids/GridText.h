@@ -124,7 +124,6 @@ class RealStream {
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);
 
-
 // Node counts read from a file (nz only when threeD), checked before anything is
 // allocated: each within the limits, the total within an int, and the values of the
 // given number of grids within a cap. Counted, never reserved: a reservation of that size

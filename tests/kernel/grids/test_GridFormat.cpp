@@ -204,6 +204,8 @@ TEST(GslibFormat, MalformedGslibAndPlainFilesGiveTheirMessages) {
       {"1 2\n# comment\n3 4 5 6\n", false, plainCount + "We read 2 values (6 expected).", 2},
       // Read as a stream reads: 3, then "abc" is no number and ends the list.
       {"1 2 3abc 4 5 6\n", false, plainCount + "We read 3 values (6 expected).", 3},
+      {"t\n1\nVar\n1 2 3x\n4 5 6\n", true, gslibCount + "We read 3 values (6 expected).", 3},
+      {"1+2 3 4 5 6\n", false, "", 6},  // 1, then +2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -258,6 +258,11 @@ int LineReader::nextReal(double& value, std::string_view undefinedText) {
 
 bool LineReader::passLineEnd() {
   if (!_file || _readError) return false;
+  // One value a line: the line end mostly follows it at once.
+  if (_begin < _end && _buffer[_begin] == '\n') {
+    ++_begin;
+    return true;
+  }
   for (;;) {
     const char* const base = _buffer.data();
     const void* nl = std::memchr(base + _begin, '\n', _end - _begin);

@@ -2,15 +2,19 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench_grids.h"
+#include "kernel/foundations/Numeric.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 
 namespace {
 
 using bench_grids::benchPath;
+using bench_grids::countMegabytes;
 using bench_grids::fileSize;
 using bench_grids::kSide;
 using bench_grids::makeSurface;
@@ -22,20 +26,26 @@ void BM_WriteGslib2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.writeGslib(path, nullptr)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 
-void BM_ReadGslib2000(benchmark::State& state) {
+// The surface as the GSLIB writer lays it out, read directly or through readGrid.
+void readWrittenGslib(benchmark::State& state, bool detect) {
   GridReal g;
   makeSurface(g);
   const std::string path = benchPath("ondal_bench.gslib");
   g.writeGslib(path, nullptr);
   for (auto _ : state) {
-    if (!g.readGslib(path)) state.SkipWithError(g.getLastError().c_str());
+    if (!(detect ? g.readGrid(path) : g.readGslib(path)))
+      state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
+}
+
+void BM_ReadGslib2000(benchmark::State& state) {
+  readWrittenGslib(state, false);
 }
 
 void BM_ReadPlain2000(benchmark::State& state) {
@@ -46,7 +56,7 @@ void BM_ReadPlain2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.readPlainValues(path)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 
@@ -67,8 +77,58 @@ void BM_ReadCps3_2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.readCps3(path)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
+}
+
+// With the format detection in front, as imports do it.
+void BM_ReadGridGslib2000(benchmark::State& state) {
+  readWrittenGslib(state, true);
+}
+
+// The file of the comparison script, read directly and through readGrid.
+void readGivenGslib(benchmark::State& state, bool detect) {
+  const std::string path = bench_grids::givenGslibFile();
+  if (path.empty()) {
+    state.SkipWithError("ONDAL_BENCH_GSLIB names no file (set by bench/compare_loadtxt.py)");
+    return;
+  }
+  GridReal g;
+  g.setGeometry2D(25, 25, kSide, kSide, 0, 0, 0);
+  for (auto _ : state) {
+    if (!(detect ? g.readGrid(path) : g.readGslib(path)))
+      state.SkipWithError(g.getLastError().c_str());
+  }
+  countMegabytes(state, fileSize(path));
+}
+
+void BM_ReadGivenGslib(benchmark::State& state) {
+  readGivenGslib(state, false);
+}
+
+void BM_ReadGridGivenGslib(benchmark::State& state) {
+  readGivenGslib(state, true);
+}
+
+// The conversion alone over the same file held in memory: what the reader costs beyond it is
+// the file's reading and one setValue per node.
+void BM_ConvertGivenGslib(benchmark::State& state) {
+  const std::string path = bench_grids::givenGslibFile();
+  if (path.empty()) {
+    state.SkipWithError("ONDAL_BENCH_GSLIB names no file (set by bench/compare_loadtxt.py)");
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t header = text.find("\n", text.find("\n", text.find('\n') + 1) + 1) + 1;
+  std::vector<double> values(static_cast<std::size_t>(kSide) * kSide);
+  for (auto _ : state) {
+    const ondal::RealRun run = ondal::scanReals(text.data() + header, text.data() + text.size(),
+                                                false, "NA", values.data(), values.size());
+    if (run.count != values.size()) state.SkipWithError("the file holds other values");
+    benchmark::DoNotOptimize(values.data());
+  }
+  countMegabytes(state, static_cast<std::int64_t>(text.size()));
 }
 
 }  // namespace
@@ -77,3 +137,7 @@ BENCHMARK(BM_WriteGslib2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGslib2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlain2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCps3_2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGridGslib2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGivenGslib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGridGivenGslib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertGivenGslib)->Unit(benchmark::kMillisecond);

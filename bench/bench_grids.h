@@ -2,7 +2,10 @@
 
 // The surface and the scratch files that the grid-format benchmarks share.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +30,21 @@ inline void makeSurface(GridReal& g) {
 
 inline std::int64_t fileSize(const std::string& path) {
   return static_cast<std::int64_t>(std::filesystem::file_size(path));
+}
+
+// The counter MB_per_s: megabytes (10^6 bytes) of the file read or written per second.
+inline void countMegabytes(benchmark::State& state, std::int64_t fileBytes) {
+  state.SetBytesProcessed(state.iterations() * fileBytes);
+  state.counters["MB_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(fileBytes) / 1e6,
+      benchmark::Counter::kIsRate);
+}
+
+// A GSLIB file of 2000 by 2000 values made elsewhere (the comparison script in bench/ gives
+// it through ONDAL_BENCH_GSLIB); empty when none is given.
+inline std::string givenGslibFile() {
+  const char* path = std::getenv("ONDAL_BENCH_GSLIB");
+  return path ? std::string(path) : std::string();
 }
 
 }  // namespace bench_grids

@@ -28,7 +28,7 @@ void BM_WriteTgx2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.writeTgx(path, nullptr, "+Y +X +Z")) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  bench_grids::countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 
@@ -41,7 +41,7 @@ void BM_ReadTgx2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.readTgx(path)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  bench_grids::countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 
@@ -55,7 +55,7 @@ void BM_ReadGridTgx2000(benchmark::State& state) {
   for (auto _ : state) {
     if (!g.readGrid(path)) state.SkipWithError(g.getLastError().c_str());
   }
-  state.SetBytesProcessed(state.iterations() * fileSize(path));
+  bench_grids::countMegabytes(state, fileSize(path));
   std::remove(path.c_str());
 }
 

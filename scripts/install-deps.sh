@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing ONDAL need; does nothing when all are there.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -46,4 +46,32 @@ bool parseLeadingReal(std::string_view text, double& out);
 // "123,420", "nan" or " 3" are none.
 bool parseDecimalReal(std::string_view text, double& out);
 
+// How a text stream's extraction of a real ends at a cursor.
+enum class RealScan {
+  Read,  // a number: the value and the character after it are given
+  None,  // no number there: a stream fails (nothing is given)
+  Cut,   // the text ends where more characters could still belong to the number
+};
+
+// Stream extraction of the real that starts exactly at first (nothing skipped), within
+// [first, last): the characters a stream takes ([+-] digits [. digits] [eE [+-] digits]),
+// converted exactly; an exponent mark without digits, a value beyond the double range, "inf"
+// and "nan" fail as in a stream, an underflow keeps its tiny value. With more, text may follow
+// last, so a number that touches last answers Cut; without it, last is the end of the input.
+RealScan scanReal(const char* first, const char* last, bool more, double& value,
+                  const char*& next);
+
+// A run of reals as a text stream extracts them one after the other from [first, last):
+// whitespace skipped, and a word equal to the undefined text (when one is given) taken as the
+// undefined value. Ends when capacity values are given (stop Read), at a text that is no
+// number (None), or where the text runs out (Cut, next at the unfinished number or at last).
+struct RealRun {
+  std::size_t count = 0;
+  const char* next = nullptr;
+  std::int64_t lineEnds = 0;  // passed on the way
+  RealScan stop = RealScan::Read;
+};
+RealRun scanReals(const char* first, const char* last, bool more, std::string_view undefinedText,
+                  double* values, std::size_t capacity);
+
 }  // namespace ondal

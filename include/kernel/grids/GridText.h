@@ -34,8 +34,13 @@ class LineReader {
   // Scans from the first line for a data line that begins with the keyword and
   // stops after it; false (and back at the start) when there is none.
   bool findKeyword(std::string_view keyword, std::string_view& line, char comment = '#');
+  // One scan from the first line for data lines that begin with any of the keywords, the
+  // first of the list ranking highest: the index of the highest found, -1 for none. The
+  // scan stops at a line of the first keyword, where nothing can rank higher.
+  int findFirstKeyword(const std::string_view* keywords, std::size_t count, char comment = '#');
   void rewind();
-  // Raw lines read since the start: the number of the line last returned.
+  // Raw lines read since the start: the number of the line last returned, or of the
+  // line the last value read lies on.
   std::int64_t lineNumber() const { return _lineNumber; }
   bool hadReadError() const { return _readError; }
   // Bytes of the file after the last line returned; -1 when the file's size is not known
@@ -46,23 +51,81 @@ class LineReader {
   // the size is not known.
   bool tooShortFor(std::int64_t values) const;
 
+  // The values after a header, read as a text stream extracts reals, from where the lines
+  // left off: each call goes on right after the last number. The answers: 1 a value, 0 the
+  // end of the file, -1 a text that is not a number (a stream's failure; nothing is taken).
+
+  // The next real of the stream, blanks and line ends skipped; a word equal to the
+  // undefined text (when one is given) is the undefined value.
+  int nextReal(double& value, std::string_view undefinedText);
+  // Up to capacity reals of the stream at once (count of them given); the answer tells what
+  // follows them: 1 more may, 0 the end of the file, -1 a text that is not a number.
+  int nextReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                std::size_t& count);
+  // The rest of the current line, its line end included.
+  void skipLine();
+  // One node per raw line: the first blank-separated word of the next line, the undefined
+  // text or the number it begins with; the line is then passed, and an empty line is not
+  // a number. 0 only when no line is left.
+  int nextLineReal(double& value, std::string_view undefinedText);
+
  private:
   bool refill();
+  // At the file's first read: passes a UTF-8 byte-order mark.
+  void skipByteOrderMark();
+  // From the cursor, which stands at a line start, to the first character of the next data
+  // line that begins with one of the keywords (its index in which), counting the lines passed.
+  bool seekKeywordLine(const std::string_view* keywords, std::size_t count, char comment,
+                       std::size_t& which);
+  // Through the next line end, uncounted; false when the file ends first.
+  bool passLineEnd();
 
   std::FILE* _file = nullptr;
   std::vector<char> _buffer;
   std::size_t _begin = 0;       // next unread byte in the buffer
   std::size_t _end = 0;         // bytes loaded
   std::int64_t _bufferPos = 0;  // file offset of _buffer[0]
+  std::size_t _bomSkip = 0;     // bytes of a byte-order mark at the file's start
   std::int64_t _size = -1;      // of a regular file
   bool _eof = false;
   bool _readError = false;
   std::int64_t _lineNumber = 0;
 };
 
+// The reals of a line reader's stream taken one by one from runs converted ahead: a list of
+// millions of values costs one conversion call per run, not per value. The reader is read
+// past the values taken, so nothing else is read from it afterwards.
+class RealStream {
+ public:
+  RealStream(LineReader& in, std::string_view undefinedText)
+      : _in(in), _undefinedText(undefinedText) {}
+
+  // As LineReader::nextReal.
+  int next(double& value) {
+    if (_at == _count && !convert()) return _status;
+    value = _values[_at++];
+    return 1;
+  }
+
+ private:
+  bool convert() {
+    if (_status != 1) return false;
+    _at = 0;
+    _status = _in.nextReals(_values, kRun, _undefinedText, _count);
+    return _count > 0;
+  }
+
+  static constexpr std::size_t kRun = 512;
+  LineReader& _in;
+  std::string_view _undefinedText;
+  double _values[kRun];
+  std::size_t _at = 0;
+  std::size_t _count = 0;
+  int _status = 1;
+};
+
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);
-
 
 // Node counts read from a file (nz only when threeD), checked before anything is
 // allocated: each within the limits, the total within an int, and the values of the

@@ -1,10 +1,16 @@
 #include "kernel/foundations/Numeric.h"
 
+#include <fast_float/fast_float.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <system_error>
+
+#include "kernel/foundations/Constants.h"
 
 namespace ondal {
 
@@ -135,64 +141,122 @@ bool parseLeadingInt(std::string_view text, int& out) {
   return true;
 }
 
+bool parseLeadingReal(std::string_view text, double& out) {
+  const std::size_t p = skipSpace(text);
+  const char* next = nullptr;
+  double v = 0.0;
+  if (scanReal(text.data() + p, text.data() + text.size(), false, v, next) != RealScan::Read)
+    return false;
+  out = v;
+  return true;
+}
+
+bool parseDecimalReal(std::string_view text, double& out) {
+  // The whole text is one number, as a stream reads it, and nothing else.
+  if (text.empty() || isSpace(text.front())) return false;
+  const char* next = nullptr;
+  double v = 0.0;
+  const char* last = text.data() + text.size();
+  if (scanReal(text.data(), last, false, v, next) != RealScan::Read || next != last) return false;
+  out = v;
+  return true;
+}
+
 namespace {
 
-// The decimal number the text begins with (leading whitespace skipped), and where it
-// ends; the grammar a text stream extracts: sign, digits with one optional period, and
-// an exponent only with its digits.
-bool scanReal(std::string_view text, double& out, std::size_t& end) {
-  std::size_t p = skipSpace(text);
-  const std::size_t start = p;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-  std::size_t mantissa = 0;
-  while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
-  if (p < text.size() && text[p] == '.') {
-    ++p;
-    while (p < text.size() && isDigit(text[p])) ++p, ++mantissa;
+// Inlined into the run below, which converts millions of values.
+inline RealScan scanOne(const char* first, const char* last, bool more, double& value,
+                        const char*& next) {
+  const RealScan cut = more ? RealScan::Cut : RealScan::None;
+  // The converter takes no '+' and would read "inf", "nan" and a '-' after a '+': a stream
+  // takes a sign, then only a digit or the decimal point.
+  const char* p = first;
+  const char* digits = p;
+  if (p == last) return cut;
+  if (*p == '+') {
+    digits = ++p;
+  } else if (*p == '-') {
+    ++digits;
   }
-  if (mantissa == 0) return false;
-  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
-    // A stream takes the exponent mark and then fails without its digits.
-    ++p;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-    std::size_t exponent = 0;
-    while (p < text.size() && isDigit(text[p])) ++p, ++exponent;
-    if (exponent == 0) return false;
+  if (digits == last) return cut;
+  if (!isDigit(*digits)) {
+    if (*digits != '.') return RealScan::None;
+    if (digits + 1 == last) return cut;
+    if (!isDigit(digits[1])) return RealScan::None;
   }
-  const char* b = text.data() + start;
-  const char* e = text.data() + p;
-  if (*b == '+') ++b;
   double v = 0.0;
-  const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec == std::errc() && r.ptr == e) {
-    out = v;
-    end = p;
-    return true;
+  const fast_float::from_chars_result r = fast_float::from_chars(p, last, v);
+  if (r.ec != std::errc()) return RealScan::None;
+  const char* end = r.ptr;
+  if (end == last) {
+    if (more) return RealScan::Cut;
+  } else if ((*end == 'e' || *end == 'E') &&
+             !std::memchr(p, 'e', static_cast<std::size_t>(end - p)) &&
+             !std::memchr(p, 'E', static_cast<std::size_t>(end - p))) {
+    // An exponent mark after a number without one: a stream takes it and its sign, then
+    // fails without digits ("1e5e3" is 1e5, then no number).
+    const char* q = end + 1;
+    if (q != last && (*q == '+' || *q == '-')) ++q;
+    return q == last ? cut : RealScan::None;
   }
-  // Out of range: overflow fails as in a stream, underflow keeps strtod's tiny value.
-  const std::string copy(b, e);
-  errno = 0;
-  v = std::strtod(copy.c_str(), nullptr);
-  if (std::isinf(v)) return false;
-  out = v;
-  end = p;
-  return true;
+  if (std::isinf(v)) return RealScan::None;  // overflow fails as in a stream
+  value = v;
+  next = end;
+  return RealScan::Read;
 }
 
 }  // namespace
 
-bool parseLeadingReal(std::string_view text, double& out) {
-  std::size_t end = 0;
-  return scanReal(text, out, end);
+RealScan scanReal(const char* first, const char* last, bool more, double& value,
+                  const char*& next) {
+  return scanOne(first, last, more, value, next);
 }
 
-bool parseDecimalReal(std::string_view text, double& out) {
-  double v = 0.0;
-  std::size_t end = 0;
-  if (text.empty() || isSpace(text.front())) return false;
-  if (!scanReal(text, v, end) || end != text.size()) return false;
-  out = v;
-  return true;
+RealRun scanReals(const char* first, const char* last, bool more, std::string_view undefinedText,
+                  double* values, std::size_t capacity) {
+  RealRun run;
+  const char* p = first;
+  std::int64_t lineEnds = 0;
+  std::size_t n = 0;
+  const std::size_t undefinedSize = undefinedText.size();
+  const char undefinedFirst = undefinedSize > 0 ? undefinedText.front() : '\0';
+  while (n < capacity) {
+    while (p != last && isSpace(*p)) {
+      lineEnds += *p == '\n';
+      ++p;
+    }
+    if (p == last) {
+      run.stop = RealScan::Cut;
+      break;
+    }
+    // The undefined text is a word of its own: "NA" but not "NAN".
+    if (undefinedSize > 0 && *p == undefinedFirst) {
+      const std::size_t left = static_cast<std::size_t>(last - p);
+      if (left <= undefinedSize && more) {
+        run.stop = RealScan::Cut;
+        break;
+      }
+      if (left >= undefinedSize && std::memcmp(p, undefinedText.data(), undefinedSize) == 0 &&
+          (left == undefinedSize || isSpace(p[undefinedSize]))) {
+        values[n++] = QX_UNDEF_REAL;
+        p += undefinedSize;
+        continue;
+      }
+    }
+    const char* next = nullptr;
+    double v = 0.0;
+    const RealScan r = scanOne(p, last, more, v, next);
+    if (r != RealScan::Read) {
+      run.stop = r;
+      break;
+    }
+    values[n++] = v;
+    p = next;
+  }
+  run.count = n;
+  run.next = p;
+  run.lineEnds = lineEnds;
+  return run;
 }
 
 }  // namespace ondal

@@ -8,7 +8,6 @@
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
-#include "kernel/grids/GridWords.h"
 
 bool GridReal::readCps3(const std::string& path) {
   ondal::LineReader in(path);
@@ -118,11 +117,10 @@ bool GridReal::readCps3(const std::string& path) {
     return fail(s.str());
   };
   // The values follow the MSMODL line, from the top row down.
-  ondal::WordScanner scanner(in);
-  auto nextValue = [&scanner, nullValue](double& value) {
-    std::string_view word;
+  ondal::RealStream values(in, std::string_view());
+  auto nextValue = [&values, nullValue](double& value) {
     value = QX_UNDEF_REAL;
-    if (!scanner.next(word) || !ondal::parseLeadingReal(word, value)) return false;
+    if (values.next(value) <= 0) return false;
     if (value == nullValue) value = QX_UNDEF_REAL;
     return true;
   };

@@ -1,5 +1,8 @@
 #include "kernel/grids/GridFormat.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "interface/iTracer.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
@@ -11,12 +14,13 @@ using ondal::LineReader;
 GridFormat detectGridFormat(const std::string& path) {
   LineReader in(path);
   if (!in.isOpen()) return QX_GRID_UNKNOWN;
+  // One scan for the three keywords, highest rank first: a file with both FSASCI and
+  // TGX_DIM lines is CPS-3.
+  static constexpr std::string_view kKeywords[] = {"FSASCI", "TGX_DIM", "SPECGRID"};
+  static constexpr GridFormat kFormats[] = {QX_GRID_CPS3, QX_GRID_TGX, QX_GRID_GRDECL};
+  const int found = in.findFirstKeyword(kKeywords, std::size(kKeywords));
+  if (found >= 0) return kFormats[found];
   std::string_view line;
-  // Whole-file scans in this order: a file with both FSASCI and TGX_DIM lines is CPS-3.
-  if (in.findKeyword("FSASCI", line)) return QX_GRID_CPS3;
-  if (in.findKeyword("TGX_DIM", line)) return QX_GRID_TGX;
-  if (in.findKeyword("SPECGRID", line)) return QX_GRID_GRDECL;
-  in.rewind();
   int n = 0;
   if (!in.nextDataLine(line)) return QX_GRID_UNKNOWN;
   // The program writes an undefined node as its undefined text: a plain list may start with it.

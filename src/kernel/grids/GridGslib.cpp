@@ -7,7 +7,6 @@
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
-#include "kernel/grids/GridWords.h"
 
 bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
   OutDataFile out(path, true);
@@ -44,17 +43,21 @@ bool GridReal::readGslib(const std::string& path) {
 
   // With several variables each node has its line and only the first column is
   // this grid's; a single column may be laid out freely.
-  ondal::WordScanner words(in);
   const bool onePerLine = variables > 1;
+  ondal::RealStream values(in, _undefinedText);
   std::int64_t count = 0;
   bool more = true;
   for (int k = 0; k < _nz && more; ++k)
     for (int j = 0; j < _ny && more; ++j)
       for (int i = 0; i < _nx && more; ++i) {
-        std::string_view word;
         double value = QX_UNDEF_REAL;
-        more = (onePerLine ? words.nextLineFirst(word) : words.next(word)) &&
-               ondal::nodeValue(word, _undefinedText, value) && setValue(i, j, k, value);
+        if (onePerLine) {
+          more = in.nextReal(value, _undefinedText) > 0;
+          in.skipLine();
+        } else {
+          more = values.next(value) > 0;
+        }
+        more = more && setValue(i, j, k, value);
         if (more) ++count;
       }
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;

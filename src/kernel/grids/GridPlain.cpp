@@ -6,7 +6,6 @@
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
-#include "kernel/grids/GridWords.h"
 
 bool GridReal::writePlainValues(const std::string& path, iTracer* tracer) const {
   OutDataFile out(path, true);
@@ -25,17 +24,15 @@ bool GridReal::readPlainValues(const std::string& path) {
     setLastError("Cannot read grid file " + path);
     return false;
   }
-  // No header: the first word that is not a value, a title or comment included, ends the list.
-  ondal::WordScanner words(in);
+  // No header: the first text that is not a number, a title or comment included, ends the list.
+  ondal::RealStream values(in, _undefinedText);
   std::int64_t count = 0;
   bool more = true;
   for (int k = 0; k < _nz && more; ++k)
     for (int i = 0; i < _nx && more; ++i)
       for (int j = 0; j < _ny && more; ++j) {
-        std::string_view word;
         double value = QX_UNDEF_REAL;
-        more = words.next(word) && ondal::nodeValue(word, _undefinedText, value) &&
-               setValue(i, j, k, value);
+        more = values.next(value) > 0 && setValue(i, j, k, value);
         if (more) ++count;
       }
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;

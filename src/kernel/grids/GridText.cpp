@@ -1,12 +1,14 @@
 #include "kernel/grids/GridText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 
@@ -48,6 +50,7 @@ bool LineReader::refill() {
     _end -= _begin;
     _begin = 0;
   }
+  const bool fileStart = _bufferPos == 0 && _end == 0;
   if (_end == _buffer.size()) _buffer.resize(_buffer.size() * 2);
   const std::size_t got = std::fread(_buffer.data() + _end, 1, _buffer.size() - _end, _file);
   _end += got;
@@ -56,7 +59,22 @@ bool LineReader::refill() {
     if (std::ferror(_file)) _readError = true;
     return false;
   }
+  if (fileStart) skipByteOrderMark();
   return true;
+}
+
+void LineReader::skipByteOrderMark() {
+  // Editors on some systems put a UTF-8 mark in front of a text file: it is no part of the
+  // first line. Even a tiny buffer holds the three bytes needed to tell.
+  static constexpr char kMark[] = "\xEF\xBB\xBF";
+  if (_buffer.size() < 3) _buffer.resize(3);
+  while (_end < 3) {
+    const std::size_t more = std::fread(_buffer.data() + _end, 1, 3 - _end, _file);
+    if (more == 0) break;
+    _end += more;
+  }
+  _bomSkip = _end >= 3 && std::memcmp(_buffer.data(), kMark, 3) == 0 ? 3 : 0;
+  _begin = _bomSkip;
 }
 
 bool LineReader::nextRawLine(std::string_view& line) {
@@ -69,7 +87,7 @@ bool LineReader::nextRawLine(std::string_view& line) {
       const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
       line = std::string_view(base + _begin, pos - _begin);
       _begin = pos + 1;
-      if (++_lineNumber == 1 && _bufferPos == 0) dropByteOrderMark(line);
+      ++_lineNumber;
       return true;
     }
     const std::size_t scanned = _end - _begin;
@@ -80,7 +98,7 @@ bool LineReader::nextRawLine(std::string_view& line) {
   // Last line without a line end.
   line = std::string_view(_buffer.data() + _begin, _end - _begin);
   _begin = _end;
-  if (++_lineNumber == 1 && _bufferPos == 0) dropByteOrderMark(line);
+  ++_lineNumber;
   return true;
 }
 
@@ -95,29 +113,252 @@ bool LineReader::nextDataLine(std::string_view& line, char comment) {
   return false;
 }
 
+namespace {
+
+// A blank before the text of a line, or within it: never the line end.
+bool isLineBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Eight bytes at a time for the keyword scans, which pass over whole files of numbers.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of each byte of w that equals c (exact: no borrow runs between bytes).
+std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
+  const std::uint64_t x = w ^ (kEveryByte * c);
+  return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+std::int64_t countOf(std::uint64_t highBits) {
+  return static_cast<std::int64_t>(((highBits >> 7) * kEveryByte) >> 56);
+}
+
+}  // namespace
+
+bool LineReader::seekKeywordLine(const std::string_view* keywords, std::size_t count, char comment,
+                                 std::size_t& which) {
+  if (!_file || _readError) return false;
+  // A line that begins with the comment mark is a comment, whatever follows.
+  constexpr std::size_t kMaxKeywords = 4;
+  QX_CHECK(count <= kMaxKeywords);
+  unsigned char letters[kMaxKeywords] = {};
+  std::size_t kept = 0;
+  std::size_t longest = 1;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (keywords[k].empty() || keywords[k].front() == comment) continue;
+    letters[kept++] = static_cast<unsigned char>(keywords[k].front());
+    longest = std::max(longest, keywords[k].size());
+  }
+  if (kept == 0) return false;
+
+  // Whether the text of the current line before buffer[floor] is blanks only; the cursor
+  // starts at a line start.
+  bool blankBefore = true;
+  std::size_t floor = _begin;
+  for (;;) {
+    const char* const base = _buffer.data();
+    const char* const end = base + _end;
+    const char* p = base + _begin;
+    // A candidate needs the bytes of the longest keyword after it, unless the file ends.
+    const std::size_t margin = longest - 1;
+    const char* const limit =
+        _eof ? end : (static_cast<std::size_t>(end - p) > margin ? end - margin : p);
+    auto atLineStart = [&](const char* q) {
+      while (q > base + floor && isLineBlank(q[-1])) --q;
+      return q == base + floor ? blankBefore : q[-1] == '\n';
+    };
+    auto matches = [&](const char* q) {
+      if (!atLineStart(q)) return false;
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::string_view word = keywords[k];
+        if (word.empty() || word.front() == comment ||
+            static_cast<std::size_t>(end - q) < word.size())
+          continue;
+        if (std::memcmp(q, word.data(), word.size()) == 0) {
+          which = k;
+          return true;
+        }
+      }
+      return false;
+    };
+    auto isLetter = [&](char c) {
+      for (std::size_t k = 0; k < kept; ++k)
+        if (static_cast<unsigned char>(c) == letters[k]) return true;
+      return false;
+    };
+    while (p < limit) {
+      if (limit - p >= 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        std::uint64_t hits = 0;
+        for (std::size_t k = 0; k < kept; ++k) hits |= bytesEqual(w, letters[k]);
+        if (hits == 0) {
+          _lineNumber += countOf(bytesEqual(w, '\n'));
+          p += 8;
+          continue;
+        }
+      }
+      // Byte by byte through a word that holds a first letter, and through the tail.
+      const char* const stop = limit - p >= 8 ? p + 8 : limit;
+      for (; p < stop; ++p) {
+        if (*p == '\n') {
+          ++_lineNumber;
+        } else if (isLetter(*p) && matches(p)) {
+          _begin = static_cast<std::size_t>(p - base);
+          return true;
+        }
+      }
+    }
+    if (_eof) {
+      _begin = _end;
+      return false;
+    }
+    blankBefore = atLineStart(limit);
+    _begin = static_cast<std::size_t>(limit - base);
+    if (!refill() && _readError) return false;
+    floor = _begin;  // the refill moves the unread tail to the front (past a first-read mark)
+  }
+}
+
 bool LineReader::findKeyword(std::string_view keyword, std::string_view& line, char comment) {
   rewind();
-  std::string_view raw;
-  // A data line begins with the keyword exactly when its text after the leading
-  // blanks does; the trimming is left for the line found.
-  while (nextRawLine(raw)) {
-    std::size_t b = 0;
-    while (b < raw.size() && isBlankChar(raw[b])) ++b;
-    if (b == raw.size() || raw[b] == comment) continue;
-    if (raw.size() - b >= keyword.size() && raw.compare(b, keyword.size(), keyword) == 0) {
-      line = trimBlanks(raw);
-      return true;
-    }
+  std::size_t which = 0;
+  // The line from the keyword on: the trimming is left for the line found.
+  if (seekKeywordLine(&keyword, 1, comment, which) && nextRawLine(line)) {
+    line = trimBlanks(line);
+    return true;
   }
   rewind();
   return false;
+}
+
+int LineReader::findFirstKeyword(const std::string_view* keywords, std::size_t count,
+                                 char comment) {
+  rewind();
+  int best = -1;
+  std::size_t which = 0;
+  std::string_view line;
+  // After each find only the keywords that rank higher are still looked for.
+  while (count > 0 && seekKeywordLine(keywords, count, comment, which)) {
+    best = static_cast<int>(which);
+    count = which;
+    if (!nextRawLine(line)) break;
+  }
+  rewind();
+  return best;
+}
+
+int LineReader::nextReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                          std::size_t& count) {
+  count = 0;
+  if (!_file || _readError) return 0;
+  for (;;) {
+    const char* const base = _buffer.data();
+    const RealRun run = scanReals(base + _begin, base + _end, !_eof, undefinedText, values + count,
+                                  capacity - count);
+    count += run.count;
+    _begin = static_cast<std::size_t>(run.next - base);
+    _lineNumber += run.lineEnds;
+    if (run.stop == RealScan::Read) return 1;
+    if (run.stop == RealScan::None) return -1;
+    // The text ran out, maybe inside a number: read on with what follows.
+    if (_eof || (!refill() && _readError)) return 0;
+  }
+}
+
+int LineReader::nextReal(double& value, std::string_view undefinedText) {
+  std::size_t count = 0;
+  const int answer = nextReals(&value, 1, undefinedText, count);
+  return count == 1 ? 1 : answer;
+}
+
+bool LineReader::passLineEnd() {
+  if (!_file || _readError) return false;
+  // One value a line: the line end mostly follows it at once.
+  if (_begin < _end && _buffer[_begin] == '\n') {
+    ++_begin;
+    return true;
+  }
+  for (;;) {
+    const char* const base = _buffer.data();
+    const void* nl = std::memchr(base + _begin, '\n', _end - _begin);
+    if (nl) {
+      _begin = static_cast<std::size_t>(static_cast<const char*>(nl) - base) + 1;
+      return true;
+    }
+    _begin = _end;
+    if (!refill()) return false;
+  }
+}
+
+void LineReader::skipLine() {
+  if (passLineEnd()) ++_lineNumber;
+}
+
+int LineReader::nextLineReal(double& value, std::string_view undefinedText) {
+  if (!_file || _readError) return 0;
+  bool begun = false;  // some character of the line was seen
+  // The line is counted once its answer is known, then passed.
+  auto finish = [this](int answer) {
+    ++_lineNumber;
+    passLineEnd();
+    return answer;
+  };
+  for (;;) {
+    const char* const base = _buffer.data();
+    const char* const end = base + _end;
+    const char* p = base + _begin;
+    while (p != end && isLineBlank(*p)) ++p;
+    begun = begun || p != base + _begin;
+    _begin = static_cast<std::size_t>(p - base);
+    if (p == end) {
+      if (refill()) continue;
+      if (_readError || !begun) return 0;
+      return finish(-1);  // a last line of blanks
+    }
+    if (*p == '\n') return finish(-1);  // no word on the line
+    begun = true;
+    if (!undefinedText.empty() && *p == undefinedText.front()) {
+      const std::size_t n = undefinedText.size();
+      const std::size_t left = static_cast<std::size_t>(end - p);
+      if (left <= n && !_eof) {
+        if (!refill() && _readError) return 0;
+        continue;
+      }
+      if (left >= n && std::memcmp(p, undefinedText.data(), n) == 0 &&
+          (left == n || isBlankChar(p[n]))) {
+        value = QX_UNDEF_REAL;
+        _begin += n;
+        return finish(1);
+      }
+    }
+    // The number the word begins with; a stream skips the other whitespace a word may hold.
+    const char* q = p;
+    while (q != end && (*q == '\v' || *q == '\f')) ++q;
+    if (q == end && !_eof) {
+      if (!refill() && _readError) return 0;
+      continue;
+    }
+    const char* next = nullptr;
+    switch (scanReal(q, end, !_eof, value, next)) {
+      case RealScan::Read:
+        _begin = static_cast<std::size_t>(next - base);
+        return finish(1);
+      case RealScan::None:
+        return finish(-1);
+      case RealScan::Cut:
+        if (!refill() && _readError) return 0;
+        break;
+    }
+  }
 }
 
 void LineReader::rewind() {
   _lineNumber = 0;
   if (!_file) return;
   if (_bufferPos == 0 && !_readError) {
-    _begin = 0;
+    _begin = _end > 0 ? _bomSkip : 0;
     return;
   }
   std::clearerr(_file);

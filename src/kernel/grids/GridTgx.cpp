@@ -134,18 +134,14 @@ bool GridReal::readTgx(const std::string& path) {
   };
   // One raw line per node, right after the TGX_VALUES line; only the first word counts.
   // 1: a value, 0: the end of the file, -1: a wrong value (the error is set).
-  std::string_view line;
   auto nextValue = [&](double& value) {
-    if (!in.nextRawLine(line)) return 0;
-    const std::string_view first = ondal::firstWord(line);
-    value = QX_UNDEF_REAL;
-    if (first != undefinedText && (first.empty() || !ondal::parseLeadingReal(first, value))) {
+    const int got = in.nextLineReal(value, undefinedText);
+    if (got < 0) {
       std::ostringstream s;
       s << kInvalid << "Wrong value at line " << in.lineNumber();
       setLastError(s.str());
-      return -1;
     }
-    return 1;
+    return got;
   };
   // A file too short for its count is refused before the grid is allocated; its values are
   // only counted, for the message.

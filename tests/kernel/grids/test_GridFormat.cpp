@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,7 +202,10 @@ TEST(GslibFormat, MalformedGslibAndPlainFilesGiveTheirMessages) {
       {"1 2 3 4 5 6 7\n", false, "", 6},
       {"title\n1 2 3 4 5 6\n", false, plainCount + "We read 0 values (6 expected).", 0},
       {"1 2\n# comment\n3 4 5 6\n", false, plainCount + "We read 2 values (6 expected).", 2},
-      {"1 2 3abc 4 5 6\n", false, "", 6},
+      // Read as a stream reads: 3, then "abc" is no number and ends the list.
+      {"1 2 3abc 4 5 6\n", false, plainCount + "We read 3 values (6 expected).", 3},
+      {"t\n1\nVar\n1 2 3x\n4 5 6\n", true, gslibCount + "We read 3 values (6 expected).", 3},
+      {"1+2 3 4 5 6\n", false, "", 6},  // 1, then +2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -494,5 +500,124 @@ TEST(GridDispatch, AByteOrderMarkInFrontOfTheFileIsSkipped) {
     for (int i = 0; i < plain.getNx(); ++i)
       for (int j = 0; j < plain.getNy(); ++j)
         EXPECT_EQ(valueAt(withMark, i, j), valueAt(plain, i, j));
+  }
+}
+
+// 200,000 random values of every magnitude, written by the program in each text format, read
+// back to the very doubles a text stream reads from the file, and written again to the same
+// bytes.
+TEST(GridDispatch, RandomValuesReadBackBitForBit) {
+  ScratchFolder dir;
+  GridReal g;
+  g.setGeometry2D(1, 1, 500, 400, 0, 0, 0);
+  std::mt19937_64 random(20261222);
+  for (int j = 0; j < 400; ++j)
+    for (int i = 0; i < 500; ++i) {
+      const double mantissa = static_cast<double>(random() % 100000000) / 1e7;
+      const int exponent = static_cast<int>(random() % 68) - 40;  // below the undefined 1e30
+      const double sign = random() % 2 ? -1.0 : 1.0;
+      ASSERT_TRUE(g.setValue(i, j, 0, sign * mantissa * std::pow(10.0, exponent)));
+    }
+  for (GridFormat format : {QX_GRID_TGX, QX_GRID_GSLIB, QX_GRID_PLAIN}) {
+    SCOPED_TRACE(format);
+    const std::string out = dir.file("random" + std::to_string(format + 10));
+    ASSERT_TRUE(g.writeGrid(out, nullptr, format, "+X +Y +Z")) << g.getLastError();
+    const std::string text = readFile(out);
+    GridReal back;
+    back.setGeometry2D(1, 1, 500, 400, 0, 0, 0);
+    ASSERT_TRUE(back.readGrid(out)) << back.getLastError();
+
+    // The file's values as a stream reads them, in the writer's order.
+    std::istringstream s(text.substr(format == QX_GRID_TGX    ? text.find("TGX_VALUES \n") + 12
+                                     : format == QX_GRID_GSLIB ? text.find("\n1\n") + 3
+                                                               : 0));
+    if (format == QX_GRID_GSLIB) s.ignore(1000, '\n');  // the name
+    int mismatches = 0;
+    for (int n = 0; n < 200000; ++n) {
+      const int i = format == QX_GRID_PLAIN ? n / 400 : n % 500;
+      const int j = format == QX_GRID_PLAIN ? n % 400 : n / 500;
+      double expected = 0.0;
+      ASSERT_TRUE(s >> expected) << n;
+      const double read = valueAt(back, i, j);
+      if (std::memcmp(&read, &expected, sizeof read) != 0 && ++mismatches <= 5)
+        ADD_FAILURE() << i << "," << j << ": " << read << " for " << expected;
+    }
+    EXPECT_EQ(mismatches, 0);
+    const std::string again = dir.file("again" + std::to_string(format + 10));
+    ASSERT_TRUE(back.writeGrid(again, nullptr, format, "+X +Y +Z"));
+    EXPECT_EQ(readFile(again), text);
+  }
+}
+
+// Hostile files end with the readers' own messages and read nothing past their bytes: a
+// file that ends inside a number, a line of a megabyte, binary bytes and NUL characters.
+TEST(GridDispatch, HostileFilesEndWithTheReadersMessages) {
+  ScratchFolder dir;
+  const std::string plainCount =
+      "Error while reading data from the input data ASCII file(no CPS3, GSLIB or TGX format "
+      "detected).\nWe read ";
+  const std::string gslibCount =
+      "Invalid GSLIB file: wrong number of values! Do you have NA ?\nWe read ";
+  const std::string tgxHead =
+      "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
+      "TGX_NB_NODES 3 2\nTGX_LAGS 1 1\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
+      "TGX_VARIABLE_1 v\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n";
+  const std::string megabyte(1 << 20, '5');
+  std::string spaced;
+  for (int n = 0; n < (1 << 19); ++n) spaced += "1 ";
+  struct Case {
+    std::string text;
+    GridFormat format;  // the reader called
+    std::string error;  // the message's beginning; empty: read
+  };
+  const std::vector<Case> cases = {
+      {"1 2 3 4 5 6e", QX_GRID_PLAIN, plainCount + "5 values"},
+      {"1 2 3 4 5 6e-", QX_GRID_PLAIN, plainCount + "5 values"},
+      {"1 2 3 4 5 -", QX_GRID_PLAIN, plainCount + "5 values"},
+      {"1 2 3 4 5 6.", QX_GRID_PLAIN, ""},
+      {spaced, QX_GRID_PLAIN, ""},
+      {megabyte + " 1 2 3 4 5", QX_GRID_PLAIN, plainCount + "0 values"},  // beyond a double
+      {"0." + megabyte + " 1 2 3 4 5", QX_GRID_PLAIN, ""},
+      {std::string("1 2\0 3 4 5 6", 12), QX_GRID_PLAIN, plainCount + "2 values"},
+      {"t\n1\nv\n1 2 3\x80\x81 4 5", QX_GRID_GSLIB, gslibCount + "3 values"},
+      {"t\n1\nv\n1 2 3 4 5 6 " + megabyte, QX_GRID_GSLIB, ""},
+      {tgxHead + "1\n2\n3\n4\n5\n6e", QX_GRID_TGX, "Invalid TGX file: Wrong value at line 18"},
+      {tgxHead + "1\n2\n" + megabyte + "x\n4\n5\n6", QX_GRID_TGX,
+       "Invalid TGX file: Wrong value at line 15"},
+      {tgxHead + "1\n2\n3\n4\n5\n" + std::string("\0", 1), QX_GRID_TGX,
+       "Invalid TGX file: Wrong value at line 18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    const std::string file = dir.file("hostile");
+    writeFile(file, c.text);
+    GridReal g;
+    g.setGeometry2D(1, 1, 3, 2, 0, 0, 0);
+    const bool ok = c.format == QX_GRID_PLAIN   ? g.readPlainValues(file)
+                    : c.format == QX_GRID_GSLIB ? g.readGslib(file)
+                                                : g.readTgx(file);
+    EXPECT_EQ(ok, c.error.empty());
+    EXPECT_EQ(g.getLastError().substr(0, c.error.size()), c.error);
+  }
+  // Random bytes: every reader and the detection answer, none reads past the file.
+  std::mt19937 random(7);
+  for (int n = 0; n < 200; ++n) {
+    std::string bytes(static_cast<std::size_t>(random() % 600), '\0');
+    for (char& b : bytes) b = static_cast<char>(random() % 4 ? '0' + random() % 10 : random() % 256);
+    if (n % 3 == 0) bytes = tgxHead + bytes;
+    const std::string file = dir.file("random");
+    writeFile(file, bytes);
+    GridReal g;
+    g.setGeometry2D(1, 1, 3, 2, 0, 0, 0);
+    g.readGrid(file);
+    auto refusedWith = [&g](bool ok, const std::string& prefix) {
+      return ok || g.getLastError().compare(0, prefix.size(), prefix) == 0;
+    };
+    EXPECT_TRUE(refusedWith(g.readGslib(file), "Invalid GSLIB file: ")) << g.getLastError();
+    EXPECT_TRUE(refusedWith(g.readPlainValues(file), "Error while reading data"))
+        << g.getLastError();
+    EXPECT_TRUE(refusedWith(g.readCps3(file), "Invalid CPS3 file: ")) << g.getLastError();
+    g.setGeometry2D(1, 1, 3, 2, 0, 0, 0);
+    EXPECT_TRUE(refusedWith(g.readTgx(file), "Invalid TGX file: ")) << g.getLastError();
   }
 }

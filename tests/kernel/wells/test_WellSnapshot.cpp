@@ -20,6 +20,7 @@
 using testing_support::messageLine;
 
 using testing_support::capturedTexts;
+using testing_support::capturedTrace;
 using testing_support::captureMessage;
 using testing_support::clearCapturedMessages;
 
@@ -314,8 +315,7 @@ TEST_F(Snapshot, SliverBricksReadBackAsWritten) {
     Well loaded(&params, &tracer, nullptr);
     std::istringstream in(out.str());
     ASSERT_TRUE(loaded.readBinary(in)) << label;
-    EXPECT_TRUE(capturedTexts().empty())
-        << label << ": " << (capturedTexts().empty() ? "" : capturedTexts()[0]);
+    EXPECT_TRUE(capturedTexts().empty()) << label << ": " << capturedTrace();
     expectSameRecord(loaded, w);
     EXPECT_EQ(loaded.isCompletelyHonored(), w.isCompletelyHonored()) << label;
   };

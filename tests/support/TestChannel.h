@@ -34,7 +34,8 @@ inline std::vector<Point3D> sineLine(double amplitude, double wavelength, double
 // The x of every point from upstream.
 inline std::vector<double> abscissas(const Channel& c) {
   std::vector<double> xs;
-  for (const ChannelPoint* p = c.getFirst(); p != nullptr; p = p->getNext()) xs.push_back(p->getX());
+  for (const ChannelPoint* p = c.getFirst(); p != nullptr; p = p->getNext())
+    xs.push_back(p->getX());
   return xs;
 }
 

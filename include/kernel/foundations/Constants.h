@@ -13,7 +13,7 @@ constexpr double QX_LOWEST_REAL = -1e30;  // the lowest bound a real may take
 // The same bounds under the names the channel's checks quote.
 constexpr double QX_MAX_REAL_VALUE = QX_UNDEF_REAL;
 constexpr double QX_MIN_REAL_VALUE = QX_LOWEST_REAL;
-constexpr int QX_UNDEF_INT = INT_MAX;     // an undefined int (and unsigned read by keyword)
+constexpr int QX_UNDEF_INT = INT_MAX;  // an undefined int (and unsigned read by keyword)
 inline const std::string QX_UNDEF_STRING = "??";
 
 // True when a real holds the undefined value (or anything beyond it).

@@ -11,8 +11,9 @@
 
 namespace {
 
-Point2D planeOf(const ChannelPoint* p) {
-  return Point2D(p->getX(), p->getY());
+// The horizontal position, read without the interface's virtual calls.
+const Point2D& planeOf(const ChannelPoint* p) {
+  return *p;
 }
 
 // The first point's curvature is extrapolated, so the run sign starts at the second point;
@@ -42,8 +43,7 @@ void forEachInflectionPair(const ChannelPoint* first, const Visit& visit) {
 // ---------------------------------------------------------------- elevations and extent
 
 double Channel::raise(double dz) {
-  for (ChannelPoint* p = _first; p != nullptr; p = p->getNext())
-    p->set_elevation(p->getZ() + dz);
+  for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) p->set_elevation(p->getZ() + dz);
   _minElevation += dz;
   _maxElevation += dz;
   return _minElevation;

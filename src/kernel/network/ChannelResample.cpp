@@ -11,40 +11,44 @@
 
 namespace {
 
-Point2D planeOf(const ChannelPoint* p) {
-  return Point2D(p->getX(), p->getY());
+// The horizontal position, read without the interface's virtual calls.
+const Point2D& planeOf(const ChannelPoint* p) {
+  return *p;
 }
 
 Vector2D unit(const Point2D& v) {
   return Vector2D(v).normalize();
 }
 
-Vector2D leftOf(const Point2D& v) {
-  Vector2D n = unit(v);
-  n.rotate90();
-  return n;
-}
-
 // Beyond 1000 km the abscissa is no channel's: the discretization went wrong.
 void checkAbscissa(iTracer* tracer, double s) {
-  if (s <= 0 || s > 1e6) traceMessage(tracer, QX_LEVEL_ERROR, "Error while computing discretization");
+  if (s <= 0 || s > 1e6)
+    traceMessage(tracer, QX_LEVEL_ERROR, "Error while computing discretization");
 }
 
-// Unit normal of c to the left of the flow, from its neighbours b and n.
-Vector2D normalAt(const Point2D& b, const Point2D& c, const Point2D& n) {
+// v over its length l, as Vector2D::normalize makes it, from a length the walk already has.
+Vector2D unitOf(const Point2D& v, double l) {
+  return l > 1e-6 ? Vector2D(v / l) : Vector2D(v);
+}
+
+// Unit normal of c to the left of the flow, from its neighbours b and n at distances la and
+// lb.
+Vector2D normalAt(const Point2D& b, const Point2D& c, const Point2D& n, double la, double lb) {
   const Point2D a = c - b;
   const Point2D d = n - c;
   if (std::fabs(cross(a, d)) >= 1e-6) {
     // The bisector of the bend points away from its centre, so it is turned over in a left
     // turn. Only the bisector: the straight-reach normal is already on the left, whatever
     // the sign of a cross product that rounding alone made.
-    Vector2D bisector = unit(unit(a) - unit(d));
+    Vector2D bisector = unit(unitOf(a, la) - unitOf(d, lb));
     if (bisector.dot(bisector) >= 1e-6) {
       if (cross(a, n - b) > 0) bisector = -bisector;
       return bisector;
     }
   }
-  return leftOf(d);
+  Vector2D left = unitOf(d, lb);
+  left.rotate90();
+  return left;
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ void Channel::resample() {
     n->setDistPrev(ds);
     n->setCurvilinearAbscissa(c->getCurvilinearAbscissa() + ds);
     checkAbscissa(_tracer, n->getCurvilinearAbscissa());
-    c->setNormal(normalAt(planeOf(b), planeOf(c), planeOf(n)));
+    c->setNormal(normalAt(planeOf(b), planeOf(c), planeOf(n), c->getDistPrev(), ds));
   }
 
   if (_last->getDistPrev() < 0.5 * _halfWidth) {
@@ -102,8 +106,7 @@ void Channel::adjustNextPoint(std::vector<double>& fractions, ChannelPoint* c, C
     }
     const double d1 = p.distance(cp);
     if (std::isfinite(d1) && d1 >= 1e-6) {
-      if (fractions.empty())
-        fractions = _calculator->getParameters()->getSedimentLoadFractions();
+      if (fractions.empty()) fractions = _calculator->getParameters()->getSedimentLoadFractions();
       const double d2 = planeOf(n).distance(p);
       const double z = (c->getZ() * d2 + n->getZ() * d1) / (d1 + d2);
       ChannelPoint* tcp =
@@ -117,7 +120,8 @@ void Channel::adjustNextPoint(std::vector<double>& fractions, ChannelPoint* c, C
       return;
     }
     if (std::isinf(d1))
-      traceMessage(_tracer, QX_LEVEL_WARNING, "Error while adding a channel point (d1 is infinite)");
+      traceMessage(_tracer, QX_LEVEL_WARNING,
+                   "Error while adding a channel point (d1 is infinite)");
     else
       traceMessage(_tracer, QX_LEVEL_WARNING, "Error while adding a channel point (d1 is null)");
     traceMessage(_tracer, QX_LEVEL_WARNING, "ds=" << ds << ", d1=" << d1);
@@ -136,12 +140,12 @@ void Channel::adjustNextPoint(std::vector<double>& fractions, ChannelPoint* c, C
     if (n == _last) return;
     ChannelPoint* m = n->getNext();
     traceMessage(_tracer, QX_LEVEL_WARNING,
-                 "Deleting point: (" << std::setw(6) << n->getX() << ", " << std::setw(6)
-                                     << n->getY() << ")"
-                                     << " between (" << std::setw(6) << c->getX() << ", "
-                                     << std::setw(6) << c->getY() << ")"
-                                     << " and (" << std::setw(6) << m->getX() << ", "
-                                     << std::setw(6) << m->getY() << ")");
+                 "Deleting point: ("
+                     << std::setw(6) << n->getX() << ", " << std::setw(6) << n->getY() << ")"
+                     << " between (" << std::setw(6) << c->getX() << ", " << std::setw(6)
+                     << c->getY() << ")"
+                     << " and (" << std::setw(6) << m->getX() << ", " << std::setw(6) << m->getY()
+                     << ")");
     erasePoint(n);
     n = m;
     ds = planeOf(n).distance(cp);

@@ -355,12 +355,14 @@ TEST_F(ChannelTest, TrimExtremities) {
     Xs after;
   };
   const std::vector<Case> cases = {
-      {"ends short of the lines slide onto them", {0, 10, 20, 30}, -5, 34, false,
-       {-5, 10, 20, 34}},
-      {"lines 1.5 segments away leave the ends", {0, 10, 20, 30}, -15, 35, false,
-       {0, 10, 20, 30}},
+      {"ends short of the lines slide onto them", {0, 10, 20, 30}, -5, 34, false, {-5, 10, 20, 34}},
+      {"lines 1.5 segments away leave the ends", {0, 10, 20, 30}, -15, 35, false, {0, 10, 20, 30}},
       {"ends beyond the lines go", {0, 10, 20, 30, 40, 50}, 15, 35, true, {10, 20, 30, 40}},
-      {"an end beyond a line with its neighbour inside stays", {0, 10, 20, 30}, 5, 25, false,
+      {"an end beyond a line with its neighbour inside stays",
+       {0, 10, 20, 30},
+       5,
+       25,
+       false,
        {0, 10, 20, 30}},
       {"four points lose one end", {0, 10, 20, 30}, 15, 15, true, {10, 20, 30}},
       {"three points keep both ends", {10, 20, 30}, 25, 15, false, {10, 20, 30}},

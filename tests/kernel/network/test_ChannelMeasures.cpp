@@ -125,8 +125,8 @@ TEST_F(SineChannel, StraightChannel) {
 
 TEST_F(SineChannel, SinuosityEdges) {
   // A loop back to its start: no straight length, sinuosity 1.
-  Channel loop(&fluvialCalc, {Point3D(0, 0, 0), Point3D(10, 0, 0), Point3D(10, 10, 0),
-                              Point3D(0, 0, 0)});
+  Channel loop(&fluvialCalc,
+               {Point3D(0, 0, 0), Point3D(10, 0, 0), Point3D(10, 10, 0), Point3D(0, 0, 0)});
   loop.getLast()->setCurvilinearAbscissa(34.1);
   EXPECT_EQ(loop.getSinuosity(false, nullptr), 1);
   EXPECT_TRUE(messages().empty());
@@ -135,8 +135,8 @@ TEST_F(SineChannel, SinuosityEdges) {
   Channel far(&fluvialCalc, testing_support::straightLine(3, 10));
   far.getLast()->setCurvilinearAbscissa(2e6);
   EXPECT_EQ(far.getSinuosity(false, nullptr), 2e6 / 20);
-  EXPECT_EQ(messages(), std::vector<std::string>{messageLine(QX_LEVEL_ERROR,
-                                                             "Cannot calculate sinuosity")});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{messageLine(QX_LEVEL_ERROR, "Cannot calculate sinuosity")});
 
   // No abscissa yet: traced, then the check.
   messages().clear();

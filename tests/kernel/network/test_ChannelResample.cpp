@@ -103,8 +103,8 @@ TEST_F(ResampleTest, NormalsOfStraightAndNearlyStraightReaches) {
     EXPECT_NEAR(p->getNormal().get_ordinate(), 0.3 / l, 1e-12);
   }
   // A left kink too small for a bisector keeps its normal on the left.
-  Channel kink(&fluvialCalc, {Point3D(0, 0, 0), Point3D(10, 0, 0), Point3D(20, 1e-9, 0),
-                              Point3D(30, 2e-9, 0)});
+  Channel kink(&fluvialCalc,
+               {Point3D(0, 0, 0), Point3D(10, 0, 0), Point3D(20, 1e-9, 0), Point3D(30, 2e-9, 0)});
   kink.rescale(3, 20, 200, 0.001);
   EXPECT_NEAR(kink.getPoint(1)->getNormal().get_abscissa(), 0, 1e-9);
   EXPECT_NEAR(kink.getPoint(1)->getNormal().get_ordinate(), 1, 1e-12);
@@ -146,8 +146,8 @@ TEST_F(ResampleTest, Spacings) {
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], k.after[i], 1e-12) << i;
   }
   // An inserted point's elevation is interpolated between its neighbours.
-  Channel sloped(&fluvialCalc, {Point3D(0, 0, 9), Point3D(10, 0, 8), Point3D(50, 0, 4),
-                                Point3D(60, 0, 3)});
+  Channel sloped(&fluvialCalc,
+                 {Point3D(0, 0, 9), Point3D(10, 0, 8), Point3D(50, 0, 4), Point3D(60, 0, 3)});
   sloped.rescale(3, 20, 200, 0.001);
   EXPECT_NEAR(sloped.getPoint(2)->getZ(), 7, 1e-12);
   EXPECT_NEAR(sloped.getPoint(4)->getZ(), 5, 1e-12);
@@ -180,8 +180,8 @@ TEST_F(ResampleTest, ChecksOfTheWalk) {
 // A point whose insertion would fall back on its own point (a reversal of the flow) is not
 // inserted: the next point goes instead, and the last point is never the one.
 TEST_F(ResampleTest, InsertionFallback) {
-  Channel back(&fluvialCalc, {Point3D(0, 0, 0), Point3D(10, 0, 0), Point3D(-10, 0, 0),
-                              Point3D(-25, 0, 0)});
+  Channel back(&fluvialCalc,
+               {Point3D(0, 0, 0), Point3D(10, 0, 0), Point3D(-10, 0, 0), Point3D(-25, 0, 0)});
   back.rescale(3, 20, 200, 0.001);
   expectChainInvariants(back);
   EXPECT_EQ(abscissas(back), (std::vector<double>{0, 10, -25}));
@@ -248,7 +248,8 @@ TEST_F(ResampleTest, TraceOfAHundredPoints) {
   ASSERT_EQ(c.getNbPoints(), 100);
   std::string text;
   c.trace(text, "golden", false);
-  EXPECT_EQ(text, testing_support::readFile(testing_support::dataPath("network/channel_trace.txt")));
+  EXPECT_EQ(text,
+            testing_support::readFile(testing_support::dataPath("network/channel_trace.txt")));
   std::vector<int> listed;
   for (std::size_t at = text.find("\n    ["); at != std::string::npos;
        at = text.find("\n    [", at + 1))

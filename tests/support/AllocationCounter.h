@@ -16,6 +16,14 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
+// The channel builds its points with the non-throwing form, to check them itself.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++testing_support::gAllocations;
+  return std::malloc(n == 0 ? 1 : n);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 void operator delete(void* p) noexcept {
   std::free(p);
 }

@@ -13,6 +13,10 @@ constexpr double QX_LOWEST_REAL = -1e30;  // the lowest bound a real may take
 constexpr int QX_UNDEF_INT = INT_MAX;     // an undefined int (and unsigned read by keyword)
 inline const std::string QX_UNDEF_STRING = "??";
 
+// The real bounds under the names the channel's checks quote.
+constexpr double QX_MAX_REAL_VALUE = QX_UNDEF_REAL;
+constexpr double QX_MIN_REAL_VALUE = QX_LOWEST_REAL;
+
 // True when a real holds the undefined value (or anything beyond it).
 inline bool isUndefined(double v) {
   return !(v < QX_UNDEF_REAL);

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interface/iChannel.h"
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Geometry.h"
+#include "kernel/network/ChannelPoint.h"
+
+class Domain;
+class MeanderCalculator;
+class Well;
+class iTracer;
+
+// One channel of the network: a doubly linked chain of centerline points from upstream
+// (_first) to downstream (_last), with the hydraulic state of the channel as a whole, lazily
+// computed shape measures, the extent and elevations its points have held and the wells
+// that condition its migration.
+//
+// The channel owns its points: a point leaves the chain either handed to another chain by
+// an edit below or deleted by erasePoint, the one place where a point of the chain is
+// destroyed (so that its destructor, which unlinks its well, runs once).
+class Channel : public iChannel {
+ public:
+  // One entry of listElevations: a point's elevation and its distance to the reference.
+  struct Elevation {
+    double z;
+    double distance;
+    ChannelPoint* point;
+  };
+
+  // One point per position, in order, from at least two positions; the channel is unsized
+  // (half-width 0) until rescale.
+  Channel(MeanderCalculator* calculator, const std::vector<Point3D>& v);
+  // The source's hydraulic state, caches, wells and section on a new extent and elevation
+  // range, with copies of its points when copyPoints is set, otherwise with none.
+  Channel(MeanderCalculator* calculator, const Channel& source, bool copyPoints);
+  // The same state, adopting (not copying) the chain from cp to its end, which no channel
+  // may hold.
+  Channel(MeanderCalculator* calculator, const Channel& source, ChannelPoint* cp);
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+  // Deletes the points; the wells are the simulator's.
+  ~Channel() override;
+
+  // ---- iChannel
+  double getWidth() const override { return 2.0 * _halfWidth; }
+  double getSlope() const override { return _slope; }
+  double getMeanElevation() const override;
+  double getMaxElevation() const override { return _maxElevation; }
+  double getMinElevation() const override { return _minElevation; }
+  double getVelocity() const override { return _velocity; }
+  double getDepth() const override { return _hmean; }
+  double getSinuosity(bool useDomainLength, const iDomain* domain) const override;
+  double getMeanderSinuosity() const override;
+  double getTortuosity(bool useDomainLength, const iDomain* domain) const override;
+  double getWavelength() const override;
+  double getAmplitude() const override;
+  int getNbPoints() const override { return _nbPoints; }
+  const ChannelPoint* getPoint(int idx) const override;
+
+  // Smallest and largest local mean depth of the points, as maximum depths.
+  void getMaxDepthRange(double& min, double& max) const;
+
+  // ---- chain editing (Channel.cpp)
+  void clearPoints();
+  // The chain must be empty; takes the chain from point to its end, copied or adopted.
+  void takePoints(ChannelPoint* point, bool copy);
+  // Replaces the points by copies of the chain from point to its end.
+  void copyPointsFrom(const ChannelPoint* point);
+  // Links the chain that starts at point after _last (before _first); a null point
+  // changes nothing.
+  void appendPoints(ChannelPoint* point);
+  void prependPoints(ChannelPoint* point);
+  // Links other's chain after _last and leaves other empty.
+  void appendChannel(Channel* other);
+  // The channel of the points from point to _last, this one keeping those before it; this
+  // channel itself when point is _first. The caller owns a new channel.
+  Channel* splitAt(ChannelPoint* point);
+  // Deletes the points from `from` to `to` inclusive and joins their neighbours.
+  void removeReach(ChannelPoint* from, ChannelPoint* to);
+  // Slides or drops the end points onto the lines across the flow (c, s) through u and d;
+  // true when a point was deleted.
+  bool trimExtremities(const Point2D& u, const Point2D& d, double c, double s);
+
+  // ---- access
+  ChannelPoint* getPoint(int idx);
+  ChannelPoint* getFirst() const { return _first; }
+  ChannelPoint* getLast() const { return _last; }
+  static ChannelPoint* nextPoint(const ChannelPoint* p) {
+    return p == nullptr ? nullptr : p->getNext();
+  }
+  static ChannelPoint* previousPoint(const ChannelPoint* p) {
+    return p == nullptr ? nullptr : p->getPrev();
+  }
+  // Points from `from` to `to` inclusive; with a null `to`, from `from` to its chain's end;
+  // 0 when `to` is not met.
+  static int countPoints(const ChannelPoint* from, const ChannelPoint* to);
+
+  // ---- elevations and extent (ChannelMeasures.cpp)
+  // Returns the new lowest elevation.
+  double raise(double dz);
+  // Raises the points inside the block's grid by n iterations of their column's rate.
+  void applyTectonics(const Domain* dom, std::uint32_t n);
+  // Lowest and highest y of the points, widened by the half-width.
+  void getYRange(double& min, double& max) const;
+  void updateElevationRange();
+  void getExtent(Point2D& min, Point2D& max) const {
+    min = _extentMin;
+    max = _extentMax;
+  }
+  void listElevations(double reference, std::vector<Elevation>& list) const;
+
+  // ---- measures (ChannelMeasures.cpp)
+  // Length of the polyline through the inflection points and its number of segments.
+  void computeInflectionStatistics(double& distance, int& count) const;
+  bool isSinuosityIteration(int iteration) const;
+
+  // ---- sizing (ChannelSizing.cpp)
+  void rescale(double maxDepth, double width, double wavelength, double slope);
+  void resetFlows();
+  // Grows the extent to the points and empties the measure caches.
+  void updateExtent();
+  void Polynomial_4_section_calculate_coefficients();
+
+  // ---- resampling (ChannelResample.cpp)
+  // Restores a spacing of 0.5 to 1.5 half-widths and recomputes distances, abscissas and
+  // normals; the chain must hold at least three points before and after.
+  void resample();
+  // Brings the spacing after c within the limits; n and ds become the point after c and its
+  // distance. The fractions are read on the first insertion when empty.
+  void adjustNextPoint(std::vector<double>& fractions, ChannelPoint* c, ChannelPoint*& n,
+                       double& ds);
+
+  // ---- wells (ChannelWells.cpp)
+  void addWell(Well* well);
+  void removeWell(const Well* well);
+  void updateWellSettings();
+  const std::vector<Well*>& getWells() const { return _wells; }
+
+  // ---- diagnostics (ChannelTrace.cpp)
+  // Empty when every spacing lies within 0.5 and 1.5 half-widths.
+  void checkCenterline(std::string& text) const;
+  void trace(std::string& text, const std::string& title, bool allPoints) const;
+
+  // ---- state
+  double getHalfWidth() const { return _halfWidth; }
+  double getWavelengthParameter() const { return _wavelength; }
+  double getFrictionCoefficient() const { return _frictionCoef; }
+  double getInitialFlow() const { return _initialFlow; }
+  double getInitialMeanDepth() const { return _initialMeanDepth; }
+  double getInitialVelocity() const { return _initialVelocity; }
+  QX_int getBirthIteration() const { return _birthIteration; }
+  void setBirthIteration(QX_int iteration) { _birthIteration = iteration; }
+  const std::array<double, 5>& getSectionCoefficients() const { return _sectionCoefs; }
+  MeanderCalculator* getCalculator() const { return _calculator; }
+  iTracer* getTracer() const { return _tracer; }
+
+ private:
+  // Same state as source but no points, a new extent and elevation range.
+  void copyStateFrom(const Channel& source);
+  // Links copies of the chain from point to its end after _last.
+  void appendCopies(const ChannelPoint* point);
+  // Unlinks p from the chain, mending its neighbours and the ends, and deletes it.
+  void erasePoint(ChannelPoint* p);
+  // The inflection pair, computed and kept when not yet computed.
+  void inflectionStatistics(double& distance, int& count) const;
+  // Straight length from the first to the last point, or the domain's length along the flow.
+  double referenceLength(bool useDomainLength, const iDomain* domain) const;
+  // The last abscissa, traced when it cannot give a sinuosity.
+  double curvilinearLength() const;
+
+  double _halfWidth = 0.0;
+  double _wavelength = 0.0;
+  double _frictionCoef = 0.0;
+  double _velocity = 0.0;
+  double _hmean = 0.0;
+  double _slope = 0.0;
+  double _initialFlow = 0.0;
+  double _initialMeanDepth = 0.0;
+  double _initialVelocity = 0.0;
+  QX_int _birthIteration = 0;
+  double _meanVelocityPerturbation = QX_UNDEF_REAL;
+  // Measures computed on demand from a const channel.
+  mutable double _inflectionDistance = QX_UNDEF_REAL;
+  mutable QX_int _inflectionCount = QX_UNDEF_INT;
+  ChannelPoint* _first = nullptr;  // owned with the whole chain
+  ChannelPoint* _last = nullptr;
+  QX_int _nbPoints = 0;
+  Point2D _extentMin{QX_UNDEF_REAL, QX_UNDEF_REAL};
+  Point2D _extentMax{QX_LOWEST_REAL, QX_LOWEST_REAL};
+  double _minElevation = QX_UNDEF_REAL;
+  double _maxElevation = QX_LOWEST_REAL;
+  std::vector<Well*> _wells;                 // observed, pieces included
+  MeanderCalculator* _calculator = nullptr;  // not owned
+  iTracer* _tracer = nullptr;                // the calculator's
+  std::array<double, 5> _sectionCoefs = {0.0, 0.0, 0.0, 0.0, 0.0};
+};

@@ -22,4 +22,7 @@ class iChannelPoint {
   virtual double getFlowDepth() const = 0;
   virtual double getVelocity() const = 0;
   virtual double getVelocityPerturbation() const = 0;
+  // The next point downstream; null at the last point. Walking the chain by index costs
+  // a walk from an end per point.
+  virtual const iChannelPoint* getNextPoint() const = 0;
 };

@@ -9,6 +9,7 @@
 #include "kernel/grids/GridGeometry.h"
 
 class GridReal;
+class WellStat;
 
 // The simulated block as the rest of the kernel and the user interface see it: its
 // frame, its flow, the conversions between world, local and grid coordinates, and the
@@ -106,4 +107,13 @@ class iDomain {
   virtual bool saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
                         bool withAge, double zmin, double zmax,
                         const std::string& order) const = 0;
+
+  // The statistics of every well against its column, then the total; empty when no
+  // column holds a well.
+  virtual std::vector<WellStat> getConditioningStatistics() const = 0;
+  // The conditioning statistics file: the global shares and matches, then the total's
+  // and each well's report. False with an error when the file could not be written; the
+  // old file then stays.
+  virtual bool writeConditioningStatistics(const std::string& path, const WellStat& total,
+                                           const std::vector<WellStat>& perWell) const = 0;
 };

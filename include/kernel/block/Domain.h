@@ -14,12 +14,16 @@
 #include "kernel/grids/Grid2D.h"
 #include "kernel/grids/GridFormat.h"
 
+class Core;
 class DistributionGenerator;
 class GridReal;
 class MassBalance;
 class MeanderCalculator;
 class SeedGenerator;
 class Topo;
+class Well;
+class WellStat;
+class iChannel;
 class iTracer;
 
 // The simulated block: nx by ny columns on a possibly rotated grid, with the flow frame
@@ -72,6 +76,56 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // error and no column changed, when the surface does not match the block node for
   // node or is undefined somewhere; a surface without values means no flattening.
   bool applyFlattening();
+
+  // ---- wells and cores (DomainWells.cpp); cell indices of wells and cores count from 1
+  // Attaches one piece to the column nearest its local position; false with an error when
+  // that lies outside the block or the column already holds a well.
+  bool attachWell(Well* well);
+  // The well, then each of its pieces; a refused piece detaches the ones attached before.
+  bool addWell(Well* well);
+  // Clears the link of the well's column when it holds this well; warns otherwise.
+  void detachWell(Well* well);
+  void removeWell(Well* well);
+  // One record per column holding a well, rows by j then i, appended to perWell; the
+  // total made shares of its lengths. False with an error when no column holds a well.
+  bool computeConditioningStatistics(WellStat& total, std::vector<WellStat>& perWell) const;
+  // Column (i - 1, j - 1) as a core clipped to [bottom, top] (1e30 an open end).
+  bool getCore(int i, int j, Core& core, double bottom, double top) const;
+  // "Well_at_<i>-<j>" for i from max(1, imin) to min(nx, imax) outer and j likewise inner,
+  // both limits included; all or nothing.
+  bool getGridCores(std::vector<Core>& cores, int imin, int jmin, int imax, int jmax,
+                    double bottom, double top) const;
+
+  // ---- imported surfaces and maps (DomainSurfaces.cpp); each load does all or nothing
+  // Each column's erodibility profile by nearest node through world coordinates, holes
+  // filled from the neighbours, the level below, the level above, the map's mean.
+  bool loadErodibilityMap(const GridReal& map);
+  bool loadTectonicMap(const GridReal& map);
+  // The surface on the block's nodes in relative elevations, flattening taken off.
+  bool migrateSurface(const GridReal& surface, Topo& result) const;
+  // Mode 1 erodes or fills the water surface to the surface, 2 only fills, 3 only erodes,
+  // 4 removes the deposits below it.
+  bool replaceTopography(const GridReal& surface, int mode, int age, QX_int family);
+  bool loadUpperLimit(const GridReal& surface);
+  // Percentage of the columns whose water surface is still below the upper limit; 1 when
+  // some are but fewer than one in a hundred.
+  int getUpperLimitProgress() const;
+  bool replaceFacies(QX_int family);
+
+  // ---- maps built by the block and map getters (DomainMaps.cpp)
+  // Erodibility from half to one and a half times the coefficient as the distance below
+  // the upper limit grows; loaded as a 2D map.
+  void setErodibilityFromUpperLimit(double coefficient);
+  // Erodibility peaking on the channel's centerline, decaying over widths scaled by fx
+  // along x and fy along y; false, the grid untouched, when either scale is not positive.
+  bool getErodibilityMapFromCenterline(GridReal& grid, const iChannel& channel,
+                                       double coefficient, double fx, double fy) const;
+  bool getErodibilityMap(GridReal& grid) const;
+  bool getTectonicMap(GridReal& grid) const;
+  // Absolute upper limits, 1e30 where a column has none.
+  bool getUpperLimit(GridReal& grid) const;
+  // Absolute elevations at the age, 1e30 where a column held nothing then.
+  bool getAgeHorizon(GridReal& grid, int age) const;
 
   // ---- block queries and regular resampling (DomainQueries.cpp)
   // Lowest absolute bottom and highest absolute top, each only when asked for.
@@ -161,6 +215,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // The whole block in the TGX format, undefined text "NA".
   bool saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
                 bool withAge, double zmin, double zmax, const std::string& order) const override;
+  std::vector<WellStat> getConditioningStatistics() const override;
+  bool writeConditioningStatistics(const std::string& path, const WellStat& total,
+                                   const std::vector<WellStat>& perWell) const override;
   // The in-place conversions of the geometry stay reachable beside the interface's.
   using GridParams::localToGrid;
   using GridParams::worldToGrid;
@@ -220,6 +277,12 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
                      double zmax) const;
   // Progress through the tracer; true without one.
   bool progress(int n) const;
+  // Half and one and a half times the coefficient, not below 0; a value above the
+  // calculator's maximum becomes the default table's bound.
+  void erodibilityRange(double coefficient, double& low, double& high) const;
+  // The grid on the block's geometry, node (i, j) given value(column (i, j)).
+  template <class Value>
+  void fillGrid(GridReal& grid, const Value& value) const;
   template <class Value>
   double extrapolate(const Value& value, int i, int j, int marginX, int marginY, bool clamp,
                      double low, double high) const;

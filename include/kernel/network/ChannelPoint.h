@@ -52,6 +52,7 @@ class ChannelPoint : public iChannelPoint, public WellPoint {
   double getFlowDepth() const override;
   double getVelocity() const override { return _flow.getVelocity(); }
   double getVelocityPerturbation() const override { return _flow.getVelocityPerturbation(); }
+  const ChannelPoint* getNextPoint() const override { return getNext(); }
 
   // Slope, depth and flow from the given neighbours: their mean slope, depth and velocities,
   // the friction of the last one given. Without a neighbour of positive depth the flow

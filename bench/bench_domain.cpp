@@ -12,7 +12,8 @@
 #include "kernel/random/SeedGenerator.h"
 
 // The block's reads that sit in every route-search step and bank-erodibility read, and
-// the altered topography that visits every column. Counters are in nanoseconds per read
+// the altered topography and the erodibility rebuilt from the upper limit, which visit
+// every column. Counters are in nanoseconds per read
 // (ns_per_read) and per column (ns_per_column).
 namespace {
 
@@ -87,6 +88,19 @@ void BM_AlteredTopography(benchmark::State& state) {
   perUnit(state, "ns_per_column", 200 * 200);
 }
 
+// The erodibility rebuilt from the distance below the upper limit, as upper-limit mode 3
+// does once an iteration: two visits of the columns, one map, its load.
+void BM_ErodibilityFromUpperLimit(benchmark::State& state) {
+  Block b;
+  for (int j = 0; j < b.domain.getNy(); ++j)
+    for (int i = 0; i < b.domain.getNx(); ++i) b.domain.at(i, j).setUpperLimit(0.02 * (i + j));
+  for (auto _ : state) {
+    b.domain.setErodibilityFromUpperLimit(1e-7);
+    benchmark::DoNotOptimize(b.domain.at(3, 3).getErodibility());
+  }
+  perUnit(state, "ns_per_column", 200 * 200);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ExtrapolatedElevationInside);
@@ -94,3 +108,4 @@ BENCHMARK(BM_ExtrapolatedElevationWithMargins);
 BENCHMARK(BM_ExtrapolatedErodibilityInside);
 BENCHMARK(BM_ExtrapolatedErodibilityWithMargins);
 BENCHMARK(BM_AlteredTopography);
+BENCHMARK(BM_ErodibilityFromUpperLimit);

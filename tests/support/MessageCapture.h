@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "interface/iTracer.h"
+
 namespace testing_support {
 
 struct CapturedMessage {
@@ -45,6 +47,19 @@ inline std::vector<std::pair<std::string, int>> capturedRecords() {
   std::vector<std::pair<std::string, int>> records;
   for (const CapturedMessage& m : capturedStore()) records.emplace_back(m.text, m.level);
   return records;
+}
+
+// The texts of one level, without the level's prefix and the line end.
+inline std::vector<std::string> capturedTextsAt(int level) {
+  std::vector<std::string> texts;
+  const std::string prefix = tracePrefix(level);
+  for (const CapturedMessage& m : capturedStore()) {
+    if (m.level != level) continue;
+    std::string t = m.text.substr(m.text.compare(0, prefix.size(), prefix) == 0 ? prefix.size() : 0);
+    if (!t.empty() && t.back() == '\n') t.pop_back();
+    texts.push_back(t);
+  }
+  return texts;
 }
 
 // Every text, joined as a trace file holds them.

@@ -28,19 +28,6 @@ struct Block : TestBlock {
   }
 };
 
-// Texts of one level, prefix removed.
-std::vector<std::string> textsAt(int level) {
-  std::vector<std::string> texts;
-  const std::string prefix = tracePrefix(level);
-  for (const CapturedMessage& m : capturedMessages()) {
-    if (m.level != level) continue;
-    std::string t = m.text.substr(prefix.size());
-    if (!t.empty() && t.back() == '\n') t.pop_back();
-    texts.push_back(t);
-  }
-  return texts;
-}
-
 // What a failed load must leave: every column's extent, units, profile and rates.
 struct ColumnState {
   double bottom, top, upperLimit, rate, step, origin;
@@ -124,7 +111,7 @@ TEST_F(HalfMap, ProfilesHolesClampsAndCappedMessages) {
       coverage.push_back("Domain not fully covered by Imported Emap at : " + std::to_string(i) +
                          " " + std::to_string(j));
   coverage.push_back("...");
-  EXPECT_EQ(textsAt(QX_LEVEL_WARNING), coverage);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), coverage);
 
   // Eleven debug lines share one counter: the tenth is the last written, then "...".
   std::vector<std::string> debug = {
@@ -136,8 +123,8 @@ TEST_F(HalfMap, ProfilesHolesClampsAndCappedMessages) {
                     std::to_string(k % 4) +
                     ",0] is undefined and has been set to emap mean value");
   debug.push_back("...");
-  EXPECT_EQ(textsAt(QX_LEVEL_DEBUG), debug);
-  EXPECT_TRUE(textsAt(QX_LEVEL_ERROR).empty());
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_DEBUG), debug);
+  EXPECT_TRUE(capturedTextsAt(QX_LEVEL_ERROR).empty());
 
   double sum = 0;
   for (int i = 0; i < 6; ++i)
@@ -198,14 +185,14 @@ TEST_F(HalfMap, RefusedLoadsChangeNothing) {
       if (i != 5 || j != 3) block.flattening.setValue(i, j, 1.0);
   clearCapturedMessages();
   EXPECT_FALSE(d.loadErodibilityMap(map));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR),
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             std::vector<std::string>{"Flattening surface not defined at [5,3]"});
 
   GridReal empty;
   empty.setGeometry3D(10, 10, 2, 3, 4, 3, 0, 0, 0, QX_UNDEF_REAL);
   clearCapturedMessages();
   EXPECT_FALSE(d.loadErodibilityMap(empty));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR),
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             std::vector<std::string>{"Erodibility map holds no defined value!"});
 
   EXPECT_TRUE(state(d) == before);
@@ -332,13 +319,13 @@ TEST_F(Topography, RefusalsChangeNoColumn) {
     SCOPED_TRACE(r.error);
     clearCapturedMessages();
     EXPECT_FALSE(block.domain.replaceTopography(*r.surface, r.mode, 3, QX_FACIES_PB));
-    const std::vector<std::string> errors = textsAt(QX_LEVEL_ERROR);
+    const std::vector<std::string> errors = capturedTextsAt(QX_LEVEL_ERROR);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), r.error);
     EXPECT_TRUE(state(block.domain) == before);
   }
   // The hole is reported by the resampling, then by the migration.
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR),
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             (std::vector<std::string>{"At location {0 0} the grid value is not defined!",
                                       "Error while migrating topography",
                                       "Cannot migrate input topography!"}));
@@ -362,7 +349,7 @@ TEST(TectonicMap, UndefinedPatchIsRefusedAndChangesNothing) {
     for (int j = 0; j < 4; ++j) block.domain.at(i, j).setTectonicRate(0.25);
   const std::vector<ColumnState> before = state(block.domain);
   EXPECT_FALSE(block.domain.loadTectonicMap(surfaceWithHole()));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR),
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             std::vector<std::string>{"At location iX=0,iY=0 the tectonic value is not defined!"});
   EXPECT_TRUE(state(block.domain) == before);
 
@@ -371,7 +358,7 @@ TEST(TectonicMap, UndefinedPatchIsRefusedAndChangesNothing) {
   far.setLocation(1e6, 1e6, 0);
   clearCapturedMessages();
   EXPECT_FALSE(block.domain.loadTectonicMap(far));
-  EXPECT_EQ(textsAt(QX_LEVEL_WARNING).front(),
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING).front(),
             "Domain not fully covered by Imported Tectonic Map at : -100000 -100000");
   EXPECT_TRUE(state(block.domain) == before);
 }
@@ -386,7 +373,7 @@ TEST(TectonicMap, RotatedBlockReadsThroughWorldCoordinates) {
   for (int i = 0; i < 120; ++i)
     for (int j = 0; j < 120; ++j) map.setValue(i, j, plane(940 + i, 1990 + j));
   ASSERT_TRUE(block.domain.loadTectonicMap(map));
-  EXPECT_TRUE(textsAt(QX_LEVEL_WARNING).empty());
+  EXPECT_TRUE(capturedTextsAt(QX_LEVEL_WARNING).empty());
   GridReal rates;
   ASSERT_TRUE(block.domain.getTectonicMap(rates));
   for (int i = 0; i < 5; ++i)
@@ -436,7 +423,7 @@ TEST(UpperLimit, LoadedRelativeGivenBackAbsolute) {
   const std::vector<ColumnState> before = state(d);
   clearCapturedMessages();
   EXPECT_FALSE(d.loadUpperLimit(surfaceWithHole()));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR).back(), "Cannot migrate input upper limit topography!");
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR).back(), "Cannot migrate input upper limit topography!");
   EXPECT_TRUE(state(d) == before);
 }
 

@@ -21,19 +21,6 @@ using namespace testing_support;
 
 namespace {
 
-// Texts of one level, prefix and line end removed.
-std::vector<std::string> textsAt(int level) {
-  std::vector<std::string> texts;
-  const std::string prefix = tracePrefix(level);
-  for (const CapturedMessage& m : capturedMessages()) {
-    if (m.level != level) continue;
-    std::string t = m.text.substr(prefix.size());
-    if (!t.empty() && t.back() == '\n') t.pop_back();
-    texts.push_back(t);
-  }
-  return texts;
-}
-
 // A block whose messages are captured, and real wells built on it from fixture cores.
 struct Block : TestBlock {
   Block(int nx, int ny, double referenceElevation = 30.0)
@@ -88,7 +75,7 @@ TEST(DomainWells, SecondWellInOneCellIsRefusedAndTheFirstStays) {
   ASSERT_TRUE(b.domain.addWell(first.get()));
   EXPECT_EQ(first->getCell(), Point2D(3, 3));
   EXPECT_FALSE(b.domain.addWell(second.get()));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR), Texts{"There is already a well at 2 2"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"There is already a well at 2 2"});
   EXPECT_EQ(b.attached(), Texts{"2 2 A"});
 
   // The first still hears its column; the refused one does not.
@@ -102,7 +89,7 @@ TEST(DomainWells, SecondWellInOneCellIsRefusedAndTheFirstStays) {
 
   clearCapturedMessages();
   b.domain.removeWell(second.get());
-  EXPECT_EQ(textsAt(QX_LEVEL_WARNING), Texts{"Well B is not attached at 2 2"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), Texts{"Well B is not attached at 2 2"});
   EXPECT_EQ(b.attached(), Texts{"2 2 A"});
   b.domain.removeWell(first.get());
   EXPECT_TRUE(b.attached().empty());
@@ -115,7 +102,7 @@ TEST(DomainWells, DeviatedWellLeavingTheGridLeavesNoPieceAttached) {
   ASSERT_EQ(w->getPieces().size(), 2u);
   Block narrow(3, 5);
   EXPECT_FALSE(narrow.domain.addWell(w.get()));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR), Texts{"Well W_2 goes out of the domain!"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Well W_2 goes out of the domain!"});
   EXPECT_TRUE(narrow.attached().empty());
 
   // On the block it was built for, every piece finds its column, counted from 1.
@@ -132,13 +119,13 @@ TEST(DomainWells, RollbackKeepsTheOtherWell) {
   const std::unique_ptr<Well> w = b.deviated("W");
   ASSERT_TRUE(b.domain.addWell(other.get()));
   EXPECT_FALSE(b.domain.addWell(w.get()));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR), Texts{"There is already a well at 2 2"});
-  EXPECT_TRUE(textsAt(QX_LEVEL_WARNING).empty());
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"There is already a well at 2 2"});
+  EXPECT_TRUE(capturedTextsAt(QX_LEVEL_WARNING).empty());
   EXPECT_EQ(b.attached(), Texts{"2 2 V"});
 
   clearCapturedMessages();
   b.domain.removeWell(w.get());
-  EXPECT_EQ(textsAt(QX_LEVEL_WARNING),
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING),
             (Texts{"Well W is not attached at 1 2", "Well W_1 is not attached at 2 2",
                    "Well W_2 is not attached at 3 2"}));
   EXPECT_EQ(b.attached(), Texts{"2 2 V"});
@@ -149,7 +136,7 @@ TEST(DomainWells, DetachingOutsideTheBlockIsReported) {
   const std::unique_ptr<Well> w = wide.deviated("W");
   Block narrow(3, 5);
   narrow.domain.detachWell(w->getPieces()[1].get());
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR), Texts{"Well W_2 is out of the domain!"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Well W_2 is out of the domain!"});
 }
 
 // ---------------------------------------------------------------- conditioning statistics
@@ -246,7 +233,7 @@ TEST_F(Conditioning, FailedWritesKeepTheOldFile) {
     std::filesystem::create_directory(scratch.file("taken"));
     clearCapturedMessages();
     EXPECT_FALSE(b.domain.writeConditioningStatistics(path, total, perWell));
-    EXPECT_EQ(textsAt(QX_LEVEL_ERROR), Texts{"Unable to open output file for writing!"});
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Unable to open output file for writing!"});
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
   }
   EXPECT_TRUE(std::filesystem::is_directory(scratch.file("taken")));
@@ -258,7 +245,7 @@ TEST(DomainWells, NoWellGivesNoStatistics) {
   WellStat total;
   std::vector<WellStat> perWell;
   EXPECT_FALSE(b.domain.computeConditioningStatistics(total, perWell));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR), Texts{"No deposits found inside wells to compute statistics"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"No deposits found inside wells to compute statistics"});
   EXPECT_TRUE(perWell.empty());
   EXPECT_TRUE(b.domain.getConditioningStatistics().empty());
 }
@@ -314,7 +301,7 @@ TEST(DomainCores, CoreAtAColumnIsClipped) {
   const std::string before = core.toString();
   clearCapturedMessages();
   EXPECT_FALSE(b.domain.getCore(0, 1, core, QX_UNDEF_REAL, QX_UNDEF_REAL));
-  EXPECT_EQ(textsAt(QX_LEVEL_ERROR), Texts{"Core indices [0;1] out of range [3;2]"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Core indices [0;1] out of range [3;2]"});
   EXPECT_EQ(core.toString(), before);
   EXPECT_FALSE(b.domain.getCore(3, 3, core, QX_UNDEF_REAL, QX_UNDEF_REAL));
   EXPECT_EQ(core.toString(), before);

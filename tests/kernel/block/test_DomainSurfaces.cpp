@@ -444,3 +444,24 @@ TEST(UpperLimit, ProgressCountsColumnsBelowTheirLimit) {
   d.at(7, 99).setUpperLimit(3);
   EXPECT_EQ(d.getUpperLimitProgress(), 25);  // 25.01 truncated
 }
+
+// A map far from the block covers none of its nodes: every column takes the map's mean,
+// with ten warnings and ten debug lines, each kind then cut short by "...".
+TEST(ErodibilityMap, MapCoveringNoNodeGivesItsMean) {
+  Block block(10, 10, 4, 4);
+  GridReal far(10, 10, 3, 3, 0, 0, 3e-8);
+  far.setValue(1, 1, 6e-8);
+  far.setLocation(1e6, 1e6, 0);
+  ASSERT_TRUE(block.domain.loadErodibilityMap(far));
+  const std::vector<std::string> warnings = capturedTextsAt(QX_LEVEL_WARNING);
+  ASSERT_EQ(warnings.size(), 11u);
+  EXPECT_EQ(warnings.front(), "Domain not fully covered by Imported Emap at : -100000 -100000");
+  EXPECT_EQ(warnings.back(), "...");
+  const std::vector<std::string> debug = capturedTextsAt(QX_LEVEL_DEBUG);
+  ASSERT_EQ(debug.size(), 11u);
+  EXPECT_EQ(debug.back(), "...");
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_DOUBLE_EQ(block.domain.at(i, j).getErodibility(), far.getMean());
+  EXPECT_DOUBLE_EQ(block.domain.getMeanErodibility(), far.getMean());
+}

@@ -306,3 +306,15 @@ TEST(DomainCores, CoreAtAColumnIsClipped) {
   EXPECT_FALSE(b.domain.getCore(3, 3, core, QX_UNDEF_REAL, QX_UNDEF_REAL));
   EXPECT_EQ(core.toString(), before);
 }
+
+TEST_F(Conditioning, DebugOptionListsTheTotal) {
+  WellStat total;
+  std::vector<WellStat> perWell;
+  ASSERT_TRUE(b.domain.computeConditioningStatistics(total, perWell));
+  EXPECT_TRUE(capturedTextsAt(QX_LEVEL_LISTING).empty());
+  b.tracer.setDebugConditioning(true);
+  perWell.clear();
+  ASSERT_TRUE(b.domain.computeConditioningStatistics(total, perWell));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_LISTING),
+            Texts{"              : Global conditioning statistics\n" + total.print()});
+}

@@ -55,7 +55,8 @@ inline std::vector<std::string> capturedTextsAt(int level) {
   const std::string prefix = tracePrefix(level);
   for (const CapturedMessage& m : capturedStore()) {
     if (m.level != level) continue;
-    std::string t = m.text.substr(m.text.compare(0, prefix.size(), prefix) == 0 ? prefix.size() : 0);
+    const bool prefixed = m.text.compare(0, prefix.size(), prefix) == 0;
+    std::string t = m.text.substr(prefixed ? prefix.size() : 0);
     if (!t.empty() && t.back() == '\n') t.pop_back();
     texts.push_back(t);
   }

@@ -71,8 +71,7 @@ void Domain::setErodibilityFromUpperLimit(double coefficient) {
   for (int i = 0; i < _nx; ++i) {
     for (int j = 0; j < _ny; ++j) {
       const double d = distance(column(i, j));
-      map.setValue(i, j,
-                   range > 0.0 ? (dmax * low - dmin * high + (high - low) * d) / range : low);
+      map.setValue(i, j, range > 0.0 ? (dmax * low - dmin * high + (high - low) * d) / range : low);
     }
   }
   loadErodibilityMap(map);
@@ -100,10 +99,10 @@ bool Domain::getErodibilityMapFromCenterline(GridReal& grid, const iChannel& cha
     const double length2 = ex * ex + ey * ey;
     if (length2 == 0.0) continue;
     int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-    if (!nodeRange(std::min(xa, xa + ex) - 3.0 * sx, std::max(xa, xa + ex) + 3.0 * sx, _dx, _nx,
-                   i0, i1) ||
-        !nodeRange(std::min(ya, ya + ey) - 3.0 * sy, std::max(ya, ya + ey) + 3.0 * sy, _dy, _ny,
-                   j0, j1))
+    if (!nodeRange(std::min(xa, xa + ex) - 3.0 * sx, std::max(xa, xa + ex) + 3.0 * sx, _dx, _nx, i0,
+                   i1) ||
+        !nodeRange(std::min(ya, ya + ey) - 3.0 * sy, std::max(ya, ya + ey) + 3.0 * sy, _dy, _ny, j0,
+                   j1))
       continue;
     for (int i = i0; i <= i1; ++i) {
       const double x = i * _dx;
@@ -137,8 +136,7 @@ bool Domain::getTectonicMap(GridReal& grid) const {
 bool Domain::getUpperLimit(GridReal& grid) const {
   fillGrid(grid, [](const DepositionSet& c) {
     const double limit = c.getUpperLimit();
-    return limit == QX_UNDEF_REAL ? limit
-                                  : limit + c.getReferenceElevation() + c.getFlattening();
+    return limit == QX_UNDEF_REAL ? limit : limit + c.getReferenceElevation() + c.getFlattening();
   });
   return true;
 }

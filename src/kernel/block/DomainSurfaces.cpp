@@ -82,8 +82,8 @@ bool Domain::loadErodibilityMap(const GridReal& map) {
   }
   const int nz = map.getNz();
   const Topo* flat = _flatteningSurface;
-  const bool flattened = map.is3D() && flat != nullptr && flat->hasValues() &&
-                         flat->isCompatible(*this, false, false);
+  const bool flattened =
+      map.is3D() && flat != nullptr && flat->hasValues() && flat->isCompatible(*this, false, false);
   // Every flattening value is read before any column changes, so a hole changes nothing.
   double flatMinimum = 0.0;
   if (flattened) {
@@ -190,13 +190,14 @@ bool Domain::loadTectonicMap(const GridReal& map) {
       if (n.covered) {
         map.getValue(static_cast<int>(n.x), static_cast<int>(n.y), v);
       } else if (coverage.next()) {
-        traceMessage(_tracer, QX_LEVEL_WARNING,
-                     "Domain not fully covered by Imported Tectonic Map at : "
-                         << n.rounded.toString());
+        traceMessage(
+            _tracer, QX_LEVEL_WARNING,
+            "Domain not fully covered by Imported Tectonic Map at : " << n.rounded.toString());
       }
       if (v == QX_UNDEF_REAL && !neighbourValue(map, n.x, n.y, 0, v)) {
-        traceMessage(_tracer, QX_LEVEL_ERROR,
-                     "At location iX=" << i << ",iY=" << j << " the tectonic value is not defined!");
+        traceMessage(
+            _tracer, QX_LEVEL_ERROR,
+            "At location iX=" << i << ",iY=" << j << " the tectonic value is not defined!");
         return false;
       }
       rates.push_back(v);
@@ -248,8 +249,7 @@ bool Domain::replaceTopography(const GridReal& surface, int mode, int age, QX_in
     return false;
   }
   if (mode < 1 || mode > 4) {
-    traceMessage(_tracer, QX_LEVEL_ERROR,
-                 "Unknown mode (" << mode << ") to replace topography!");
+    traceMessage(_tracer, QX_LEVEL_ERROR, "Unknown mode (" << mode << ") to replace topography!");
     return false;
   }
   const Facies facies(family);

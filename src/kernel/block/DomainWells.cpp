@@ -11,8 +11,8 @@
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
 #include "kernel/cores/Core.h"
-#include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Check.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/wells/Well.h"
 #include "kernel/wells/WellStat.h"
@@ -114,7 +114,8 @@ bool Domain::computeConditioningStatistics(WellStat& total, std::vector<WellStat
   total.complete();
   if (_tracer != nullptr && _tracer->isDebugConditioning()) {
     traceMessage(_tracer, QX_LEVEL_LISTING,
-                 "              : Global conditioning statistics\n" << total.print());
+                 "              : Global conditioning statistics\n"
+                     << total.print());
   }
   return true;
 }
@@ -182,14 +183,15 @@ bool Domain::writeConditioningStatistics(const std::string& path, const WellStat
 
 bool Domain::getCore(int i, int j, Core& core, double bottom, double top) const {
   if (i < 1 || i > _nx || j < 1 || j > _ny) {
-    traceMessage(_tracer, QX_LEVEL_ERROR,
-                 "Core indices [" << i << ";" << j << "] out of range [" << _nx << ";" << _ny
-                                  << "]");
+    traceMessage(
+        _tracer, QX_LEVEL_ERROR,
+        "Core indices [" << i << ";" << j << "] out of range [" << _nx << ";" << _ny << "]");
     return false;
   }
   if (!column(i - 1, j - 1).toCore(core)) {
     traceMessage(_tracer, QX_LEVEL_ERROR,
-                 "Error when converting deposition into core:\n" << core.getLastError());
+                 "Error when converting deposition into core:\n"
+                     << core.getLastError());
     return false;
   }
   core.clipToInterval(bottom, top);

@@ -101,7 +101,7 @@ TEST(UpperLimitErodibility, LinearInTheDistanceBelowTheLimit) {
     for (int j = 0; j < 2; ++j) d.at(i, j).setUpperLimit(10);
   d.at(0, 0).setUpperLimit(QX_UNDEF_REAL);  // no limit: distance 0
   d.at(1, 0).setUpperLimit(5);
-  d.at(2, 0).setWaterDepth(2);  // the water surface counts: distance 8
+  d.at(2, 0).setWaterDepth(2);   // the water surface counts: distance 8
   d.at(0, 1).setUpperLimit(-3);  // above its limit: distance 0
   d.setErodibilityFromUpperLimit(1.5e-7);
   const double low = 7.5e-8;
@@ -169,14 +169,14 @@ TEST(CenterlineErodibility, GaussianAcrossAStraightChannel) {
     double expected;
   };
   const std::vector<Case> cases = {
-      {5, 5, kHigh},                        // on the centerline
-      {5, 4, gaussian(0, 0.5)},             // 10 m across, sy = 20
-      {5, 7, gaussian(0, 1.0)},             // 20 m
-      {12, 2, gaussian(0, 1.5)},            // 30 m
-      {0, 0, gaussian(0, 2.5)},             // 50 m, still inside the 3 sy box
-      {23, 5, gaussian(1.0, 0)},            // 30 m past the last used point, sx = 30
-      {29, 5, gaussian(3.0, 0)},            // at the box's edge
-      {30, 5, kLow},                        // beyond every box
+      {5, 5, kHigh},              // on the centerline
+      {5, 4, gaussian(0, 0.5)},   // 10 m across, sy = 20
+      {5, 7, gaussian(0, 1.0)},   // 20 m
+      {12, 2, gaussian(0, 1.5)},  // 30 m
+      {0, 0, gaussian(0, 2.5)},   // 50 m, still inside the 3 sy box
+      {23, 5, gaussian(1.0, 0)},  // 30 m past the last used point, sx = 30
+      {29, 5, gaussian(3.0, 0)},  // at the box's edge
+      {30, 5, kLow},              // beyond every box
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(node(g, c.i, c.j), c.expected) << c.i << "," << c.j;
 }

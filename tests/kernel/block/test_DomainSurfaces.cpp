@@ -120,8 +120,7 @@ TEST_F(HalfMap, ProfilesHolesClampsAndCappedMessages) {
       "Erodibility map value 5e-07 at [3,3,2] is > to maximal value and has been set to 2e-07"};
   for (int k = 0; k < 7; ++k)
     debug.push_back("Erodibility map value at [" + std::to_string(4 + k / 4) + "," +
-                    std::to_string(k % 4) +
-                    ",0] is undefined and has been set to emap mean value");
+                    std::to_string(k % 4) + ",0] is undefined and has been set to emap mean value");
   debug.push_back("...");
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_DEBUG), debug);
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_ERROR).empty());
@@ -273,8 +272,14 @@ TEST_F(Topography, ModesOneToFour) {
   const int PB = QX_FACIES_PB;
   const std::vector<ModeCase> cases = {
       // The water surface, not the sediment top, is brought to the surface.
-      {1, {0, 0, 0, 0}, {4, 8, 3, 9}, {{{OB, 400}}, {{OB, 500}, {PB, 300}}, {{OB, 300}}, {{OB, 500}, {PB, 400}}}},
-      {2, {0, 0, 0, 0}, {5, 8, 5, 9}, {{{OB, 500}}, {{OB, 500}, {PB, 300}}, {{OB, 500}}, {{OB, 500}, {PB, 400}}}},
+      {1,
+       {0, 0, 0, 0},
+       {4, 8, 3, 9},
+       {{{OB, 400}}, {{OB, 500}, {PB, 300}}, {{OB, 300}}, {{OB, 500}, {PB, 400}}}},
+      {2,
+       {0, 0, 0, 0},
+       {5, 8, 5, 9},
+       {{{OB, 500}}, {{OB, 500}, {PB, 300}}, {{OB, 500}}, {{OB, 500}, {PB, 400}}}},
       {3, {0, 0, 0, 0}, {4, 5, 3, 5}, {{{OB, 400}}, {{OB, 500}}, {{OB, 300}}, {{OB, 500}}}},
       // Above a top the column empties and both ends meet at the surface.
       {4, {6, 8, 3, 10}, {6, 8, 5, 10}, {{}, {}, {{OB, 200}}, {}}},

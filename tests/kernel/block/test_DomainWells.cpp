@@ -34,8 +34,8 @@ struct Block : TestBlock {
   std::unique_ptr<Well> vertical(const std::string& name, double x, double y) {
     Core core(name, &tracer);
     EXPECT_TRUE(core.readKeywordWellFile(dataPath("wells/vertical_standard.onw")));
-    const TestBlock located(10, 10, domain.getNx(), domain.getNy(),
-                            domain.getReferenceElevation(), Point2D(1000.5 - x, 2000.25 - y));
+    const TestBlock located(10, 10, domain.getNx(), domain.getNy(), domain.getReferenceElevation(),
+                            Point2D(1000.5 - x, 2000.25 - y));
     return build(name, core, located.domain);
   }
   // The deviated fixture: the well at column (1, 2), its pieces at (2, 2) and (3, 2).
@@ -186,11 +186,10 @@ TEST_F(Conditioning, StatisticsFileMatchesGoldenFile) {
   ASSERT_TRUE(b.domain.computeConditioningStatistics(total, perWell));
   ASSERT_EQ(perWell.size(), 2u);
   // The total's shares are its summed thicknesses over its lengths.
-  const double sandData =
-      stats[0].value(WellStat::kSand, WellStat::kData) *
-          stats[0].value(WellStat::kLength, WellStat::kData) +
-      stats[1].value(WellStat::kSand, WellStat::kData) *
-          stats[1].value(WellStat::kLength, WellStat::kData);
+  const double sandData = stats[0].value(WellStat::kSand, WellStat::kData) *
+                              stats[0].value(WellStat::kLength, WellStat::kData) +
+                          stats[1].value(WellStat::kSand, WellStat::kData) *
+                              stats[1].value(WellStat::kLength, WellStat::kData);
   EXPECT_NEAR(total.value(WellStat::kSand, WellStat::kData),
               sandData / total.value(WellStat::kLength, WellStat::kData), 1e-12);
 
@@ -245,7 +244,8 @@ TEST(DomainWells, NoWellGivesNoStatistics) {
   WellStat total;
   std::vector<WellStat> perWell;
   EXPECT_FALSE(b.domain.computeConditioningStatistics(total, perWell));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"No deposits found inside wells to compute statistics"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"No deposits found inside wells to compute statistics"});
   EXPECT_TRUE(perWell.empty());
   EXPECT_TRUE(b.domain.getConditioningStatistics().empty());
 }

@@ -19,13 +19,14 @@
 
 namespace {
 
-// The column of a well piece: its local position rounded to the nearest node.
-bool wellColumn(const Domain& d, const Well& well, int& i, int& j) {
-  const Point2D g = d.localToGrid(well.getPosition());
-  if (!d.isInsideNodes(g)) return false;
+// The column of a well piece, at the node nearest its local position; null outside the block.
+DepositionSet* wellColumn(Domain& d, const Well* well, int& i, int& j) {
+  QX_CHECK(well != nullptr);
+  const Point2D g = d.localToGrid(well->getPosition());
+  if (!d.isInsideNodes(g)) return nullptr;
   i = static_cast<int>(g.get_abscissa());
   j = static_cast<int>(g.get_ordinate());
-  return true;
+  return &d.at(i, j);
 }
 
 // The well itself, then its pieces in the order of the split.
@@ -40,20 +41,18 @@ std::vector<Well*> wellParts(Well* well) {
 // ---------------------------------------------------------------- attach and detach
 
 bool Domain::attachWell(Well* well) {
-  QX_CHECK(well != nullptr);
-  int i = 0;
-  int j = 0;
-  if (!wellColumn(*this, *well, i, j)) {
+  int i = 0, j = 0;
+  DepositionSet* c = wellColumn(*this, well, i, j);
+  if (c == nullptr) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "Well " << well->getName() << " goes out of the domain!");
     return false;
   }
-  DepositionSet& c = at(i, j);
-  if (c.getWell() != nullptr) {
+  if (c->getWell() != nullptr) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "There is already a well at " << i << " " << j);
     return false;
   }
   well->setCell(Point2D(i + 1, j + 1));
-  c.attachWell(well);
+  c->attachWell(well);
   return true;
 }
 
@@ -70,21 +69,19 @@ bool Domain::addWell(Well* well) {
 }
 
 void Domain::detachWell(Well* well) {
-  QX_CHECK(well != nullptr);
-  int i = 0;
-  int j = 0;
-  if (!wellColumn(*this, *well, i, j)) {
+  int i = 0, j = 0;
+  DepositionSet* c = wellColumn(*this, well, i, j);
+  if (c == nullptr) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "Well " << well->getName() << " is out of the domain!");
     return;
   }
-  DepositionSet& c = at(i, j);
   // A refused well's column may hold another well, which must stay.
-  if (c.getWell() != well) {
+  if (c->getWell() != well) {
     traceMessage(_tracer, QX_LEVEL_WARNING,
                  "Well " << well->getName() << " is not attached at " << i << " " << j);
     return;
   }
-  c.detachWell();
+  c->detachWell();
 }
 
 void Domain::removeWell(Well* well) {

@@ -142,7 +142,8 @@ TEST(GridText, DecimalsOfEveryLengthReadExactly) {
   ASSERT_EQ(run.count, expected.size());
   EXPECT_EQ(run.stop, ondal::RealScan::Cut);
   for (std::size_t n = 0; n < expected.size(); ++n)
-    ASSERT_TRUE(sameBits(values[n], expected[n])) << n << ": " << describe({values[n], expected[n]});
+    ASSERT_TRUE(sameBits(values[n], expected[n]))
+        << n << ": " << describe({values[n], expected[n]});
 }
 
 // The undefined text is a word of its own at a number's place; the end of a read tells a
@@ -254,8 +255,8 @@ TEST(GridText, OneScanFindsTheHighestKeyword) {
       EXPECT_EQ(in.findFirstKeyword(keywords, 3), c.found) << chunk;
       // Back at the start afterwards, and the single-keyword scan agrees.
       std::string_view line;
-      ASSERT_EQ(in.findKeyword("TGX_DIM", line), c.text.find("TGX_DIM") != std::string::npos &&
-                                                     c.found != -1 && c.found != 2)
+      ASSERT_EQ(in.findKeyword("TGX_DIM", line),
+                c.text.find("TGX_DIM") != std::string::npos && c.found != -1 && c.found != 2)
           << chunk;
     }
   }

@@ -57,8 +57,9 @@ bool GridReal::readGslib(const std::string& path) {
         } else {
           more = values.next(value) > 0;
         }
-        more = more && setValue(i, j, k, value);
-        if (more) ++count;
+        if (!more) break;
+        storeRead(i, j, k, value);
+        ++count;
       }
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
   if (count != expected) {

@@ -129,34 +129,6 @@ bool GridReal::checkValue(double& value, bool clamp) const {
   return true;
 }
 
-std::size_t GridReal::indexOf(int i, int j, int k) const {
-  const std::size_t n =
-      static_cast<std::size_t>(i) +
-      static_cast<std::size_t>(_nx) * (static_cast<std::size_t>(j) +
-                                       static_cast<std::size_t>(_ny) * static_cast<std::size_t>(k));
-  // Counts changed behind the grid's back (through a GridParams reference) must not
-  // turn into an access past the values.
-  QX_CHECK(n < _values.size());
-  return n;
-}
-
-void GridReal::store(int i, int j, int k, double value) {
-  const std::size_t n = indexOf(i, j, k);
-  if (value != QX_UNDEF_REAL) {
-    if (value < _minimum) {
-      _minimum = value;
-      _minI = i;
-      _minJ = j;
-    }
-    if (value > _maximum) {
-      _maximum = value;
-      _maxI = i;
-      _maxJ = j;
-    }
-  }
-  _values[n] = value;
-}
-
 void GridReal::fill(double value) {
   std::int64_t total = 0;
   const bool counted = ondal::checkedProduct(_nx, _ny, INT_MAX, total) &&

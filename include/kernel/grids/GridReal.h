@@ -115,6 +115,9 @@ class GridReal : public GridParams {
     }
     store(i, j, k, value);
   }
+  // The same for count values a reader put straight into the storage from index first on,
+  // in storage order: clamped, and the minimum and maximum moved outward in that order.
+  void storeReadRun(std::size_t first, std::size_t count);
   bool inside3D(int i, int j, int k) const {
     return i >= 0 && i < _nx && j >= 0 && j < _ny && k >= 0 && k < _nz;
   }

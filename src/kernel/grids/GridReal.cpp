@@ -129,6 +129,33 @@ bool GridReal::checkValue(double& value, bool clamp) const {
   return true;
 }
 
+void GridReal::storeReadRun(std::size_t first, std::size_t count) {
+  QX_CHECK(first <= _values.size() && count <= _values.size() - first);
+  const std::size_t nx = static_cast<std::size_t>(_nx);
+  const std::size_t ny = static_cast<std::size_t>(_ny);
+  for (std::size_t n = first; n < first + count; ++n) {
+    double value = _values[n];
+    if (value < QX_LOWEST_REAL) {
+      value = QX_LOWEST_REAL;
+    } else if (value > QX_UNDEF_REAL) {
+      value = QX_UNDEF_REAL;
+    }
+    _values[n] = value;
+    if (value == QX_UNDEF_REAL) continue;
+    // Node indices are ints: the counts' product is one.
+    if (value < _minimum) {
+      _minimum = value;
+      _minI = static_cast<int>(n % nx);
+      _minJ = static_cast<int>(n / nx % ny);
+    }
+    if (value > _maximum) {
+      _maximum = value;
+      _maxI = static_cast<int>(n % nx);
+      _maxJ = static_cast<int>(n / nx % ny);
+    }
+  }
+}
+
 void GridReal::fill(double value) {
   std::int64_t total = 0;
   const bool counted = ondal::checkedProduct(_nx, _ny, INT_MAX, total) &&

@@ -7,8 +7,9 @@
 namespace ondal {
 
 namespace {
-Point2D planeOf(const ChannelPoint& p) {
-  return Point2D(p.getX(), p.getY());
+// The horizontal position, without the interface's virtual calls.
+const Point2D& planeOf(const ChannelPoint& p) {
+  return p;
 }
 }  // namespace
 

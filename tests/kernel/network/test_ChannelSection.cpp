@@ -118,6 +118,13 @@ TEST_F(ChannelSectionTest, FlowAtInterpolatesInPlace) {
   EXPECT_EQ(out.getFrictionCoefficient(), 0.01);
   EXPECT_EQ(out.getGrains().size(), 15u);
   EXPECT_EQ(out.getCalculator(), &fluvialCalc);
+  // Into one of its own operands.
+  Flow self = a.getFlow();
+  self.interpolate(self, b.getFlow(), 0.25);
+  const Flow quarter = a.getFlow() * 0.75 + b.getFlow() * 0.25;
+  EXPECT_EQ(self.getVelocity(), quarter.getVelocity());
+  EXPECT_EQ(self.getMaxThickness(), quarter.getMaxThickness());
+  EXPECT_EQ(self.getWidth(), 20);
   // Beyond B the position is clamped: B's interpolated members.
   Channel::flowAt(out, Point2D(30, 0), a, b);
   EXPECT_EQ(out.getVelocity(), 1.5);

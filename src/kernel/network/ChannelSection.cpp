@@ -15,8 +15,7 @@ namespace {
 bool refuseFewSamples(iTracer* tracer, const char* operation, int n) {
   if (n >= 2) return false;
   traceMessage(tracer, QX_LEVEL_ERROR,
-               operation << " : at least 2 samples are needed across the channel (" << n
-                         << " asked) !");
+               operation << " : at least 2 samples are needed (" << n << " asked) !");
   return true;
 }
 
@@ -72,8 +71,8 @@ double Channel::bedElevationAt(const GridParams& grid, int i, int j, const Chann
   const Point2D q = (1.0 - t) * pa + t * pb;
   QX_CHECK_MSG(a.getLocalMeanDepth() > 0. && b.getLocalMeanDepth() > 0.,
                "cp1->getHmean() > 0. && cp2->getHmean() > 0.");
-  const double d = depthAt(n.dot(p - q),
-                           (1.0 - t) * a.getLocalMeanDepth() + t * b.getLocalMeanDepth());
+  const double d =
+      depthAt(n.dot(p - q), (1.0 - t) * a.getLocalMeanDepth() + t * b.getLocalMeanDepth());
   QX_CHECK(!std::isnan(d));
   depth = d;
   return (1.0 - t) * a.getZ() + t * b.getZ() - d;

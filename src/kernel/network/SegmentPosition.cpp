@@ -30,8 +30,7 @@ double SegmentPosition::at(const Point2D& p) const {
   const Line2D parallel(p, _ab);
   Point2D ia;
   Point2D ib;
-  if (!parallel.intersect(_normalA, ia) || !parallel.intersect(_normalB, ib))
-    return projection(p);
+  if (!parallel.intersect(_normalA, ia) || !parallel.intersect(_normalB, ib)) return projection(p);
   const double e = ia.distance(ib);
   if (e > 0.0) return p.distance(ia) / e;
   return projection(p);

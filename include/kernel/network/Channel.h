@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/iChannel.h"
@@ -11,6 +12,7 @@
 #include "kernel/network/ChannelPoint.h"
 
 class Domain;
+class MassBalance;
 class MeanderCalculator;
 class Well;
 class iTracer;
@@ -53,6 +55,7 @@ class Channel : public iChannel {
   double getMaxElevation() const override { return _maxElevation; }
   double getMinElevation() const override { return _minElevation; }
   double getVelocity() const override { return _velocity; }
+  double getMeanVelocityPerturbation() override;
   double getDepth() const override { return _hmean; }
   double getSinuosity(bool useDomainLength, const iDomain* domain) const override;
   double getMeanderSinuosity() const override;
@@ -61,6 +64,30 @@ class Channel : public iChannel {
   double getAmplitude() const override;
   int getNbPoints() const override { return _nbPoints; }
   const ChannelPoint* getPoint(int idx) const override;
+
+  // ---- migration (ChannelMigration.cpp)
+  // Resampling, curvatures and the velocity perturbation of every point; the number of
+  // points.
+  virtual int computeVelocityPerturbation();
+  // Mean depth and velocity for the measured meander sinuosity, then every point's flow.
+  void updateHydraulics();
+  // Signed curvature of every point from the points n places before and after it, the
+  // window shrinking near the ends, which are extrapolated.
+  void computeCurvatures(unsigned n);
+  // The perturbation recurrence from upstream; the number of points.
+  int propagateVelocityPerturbation();
+  // One free step of the given duration (s).
+  void migrate(const Domain& domain, double duration);
+  // One step drawn by the conditioning wells: one well per bend, its score over the bend.
+  void migrateConditional(const Domain& domain, double duration);
+  void smoothElevations();
+  // Every point along its normal by its perturbation times its bank's erodibility, its
+  // well score and the duration; then the extent.
+  void movePoints(const Domain& domain, double duration);
+  // Each well to its nearest point when it lies on the side that point moves to.
+  void linkWells(const Domain& domain);
+  // The strict interior extrema of the perturbation, from upstream: (perturbation, point).
+  void findVelocityPerturbationExtrema(std::vector<std::pair<double, ChannelPoint*>>& list) const;
 
   // Smallest and largest local mean depth of the points, as maximum depths.
   void getMaxDepthRange(double& min, double& max) const;

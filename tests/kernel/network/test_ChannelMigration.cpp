@@ -65,7 +65,7 @@ struct MigrationTest : ::testing::Test, testing_support::TestBlock {
     tracer.setMessageCallback(testing_support::captureMessage);
     parameters.setBankErodibility(0);
     domain.setMargins(2, 2);
-    domain.setRegionalSlope(0.001, 0);
+    domain.setRegionalSlope(0.001, 90);  // along x
     for (int i = 0; i < domain.getNx(); ++i)
       for (int j = 0; j < domain.getNy(); ++j) setErodibility(i, j, kErodibility);
   }
@@ -405,5 +405,162 @@ TEST_F(MigrationTest, VelocityPerturbationExtrema) {
       got.emplace_back(e.first, index);
     }
     EXPECT_EQ(got, r.expected);
+  }
+}
+
+namespace {
+
+// A levee well of 5 m from 0 in a 20 m wide, 4 m deep setting with a levee of 10 channel
+// widths and an influence of 300 m: a channel point whose bank lies a metres away scores
+// ramp(a, 30, 50) (repulsion) below 50 m and 1 + ramp(a, 150, 200) (attraction) from 150 m.
+struct LeveeWell {
+  LeveeWell(Parameters* params, Tracer* tracer, const std::string& name, const Point2D& at)
+      : well(params, tracer) {
+    WellConditioningSettings settings;
+    settings.channelMaxDepth = 4;
+    settings.channelWidth = 20;
+    settings.leveeWidth = 10;
+    settings.influenceDistance = 300;
+    settings.closureLimit = -1;
+    well.setName(name);
+    well.setBricks(0, {WellUnit(Facies(QX_FACIES_LV), 5, 0)});
+    well.setConditioningSettings(settings);
+    well.init(at, at);
+  }
+  TestWell well;
+};
+
+}  // namespace
+
+// Conditional steps of a straight channel (y = 200, 60 points 10 m apart) under a given
+// perturbation, with levee wells beside it: which wells stay linked, which points take a
+// well's kind and score, and how far each point moves.
+TEST_F(MigrationTest, ConditionalMigrationWithWells) {
+  parameters.setCondMigrationFactor(1);
+  struct WellAt {
+    const char* name;
+    double x, offset;  // offset > 0: on the left of the flow
+  };
+  struct Span {
+    int from, to;
+    const char* well;  // whose kind and score the points take
+  };
+  struct Row {
+    const char* name;
+    std::vector<std::pair<int, double>> u;  // from that index on, that perturbation
+    std::vector<WellAt> wells;
+    std::vector<const char*> linked;
+    std::vector<Span> spans;
+  };
+  const std::vector<std::pair<int, double>> twoBends = {{0, 0.1}, {30, -0.1}};
+  const Row rows[] = {
+      {"two attractions in one bend: the higher score",
+       twoBends,
+       {{"A1", 150, 130}, {"A2", 250, 160}},
+       {"A2"},
+       {{0, 29, "A2"}}},
+      {"an attraction, then a repulsion in one bend: the repulsion",
+       twoBends,
+       {{"A2", 150, 160}, {"R", 250, 40}},
+       {"R"},
+       {{0, 29, "R"}}},
+      {"a repulsion, then an attraction in one bend: the repulsion",
+       twoBends,
+       {{"R", 100, 40}, {"A2", 280, 160}},
+       {"R"},
+       {{0, 29, "R"}}},
+      {"one well in each bend: both",
+       twoBends,
+       {{"A1", 150, 130}, {"A2", 500, -160}},
+       {"A1", "A2"},
+       {{0, 29, "A1"}, {30, 59, "A2"}}},
+      {"on the side the bend moves away from: unlinked", twoBends, {{"A2", 250, -160}}, {}, {}},
+      {"on the side the bend moves to: linked",
+       twoBends,
+       {{"A2", 250, 160}},
+       {"A2"},
+       {{0, 29, "A2"}}},
+      {"the score stops at a point that does not move",
+       {{0, 0.1}, {15, 0}, {16, 0.1}, {30, -0.1}},
+       {{"A2", 180, 160}},
+       {"A2"},
+       {{0, 14, "A2"}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::unique_ptr<LeveeWell>> wells;
+    for (const WellAt& w : r.wells)
+      wells.push_back(std::make_unique<LeveeWell>(&parameters, &tracer, w.name,
+                                                  Point2D(w.x, 200 + w.offset)));
+    auto c = straight(60);
+    for (const auto& w : wells) c->addWell(&w->well);
+    std::vector<ChannelPoint*> p = pointsOf(*c);
+    std::vector<double> u(p.size());
+    for (std::size_t k = 0; k < u.size(); ++k)
+      for (const auto& from : r.u)
+        if (static_cast<int>(k) >= from.first) u[k] = from.second;
+    setPerturbations(*c, u);
+    // The point each well would score, and the score, from the nearest point as the flow
+    // stretches the distances.
+    std::vector<double> scores;
+    for (const auto& w : wells) {
+      std::size_t nearest = 0;
+      for (std::size_t k = 1; k < p.size(); ++k)
+        if (p[k]->directionalDistance(w->well.getPosition(), domain.getFlowCosine(),
+                                      domain.getFlowSine()) <
+            p[nearest]->directionalDistance(w->well.getPosition(), domain.getFlowCosine(),
+                                            domain.getFlowSine()))
+          nearest = k;
+      scores.push_back(w->well.channelPointScore(*p[nearest]));
+    }
+    // The fixture's intent: attractions (A...) between 1 and 2, repulsions (R) between 0 and
+    // 1, and two attractions of one bend apart.
+    for (std::size_t n = 0; n < wells.size(); ++n) {
+      const bool attracts = r.wells[n].name[0] == 'A';
+      EXPECT_GT(scores[n], attracts ? 1 : 0) << r.wells[n].name;
+      EXPECT_LT(scores[n], attracts ? 2 : 1) << r.wells[n].name;
+    }
+    if (r.wells.size() == 2) {
+      EXPECT_NE(scores[0], scores[1]);
+    }
+    const std::vector<Point3D> before = positions(*c);
+    c->migrateConditional(domain, kYear);
+    const std::vector<Point3D> after = positions(*c);
+
+    std::vector<QX_int> kind(p.size(), 0);
+    std::vector<double> score(p.size(), 1.0);
+    for (std::size_t n = 0; n < wells.size(); ++n) {
+      const Well& w = wells[n]->well;
+      const bool expectedLinked =
+          std::find_if(r.linked.begin(), r.linked.end(), [&w](const char* name) {
+            return w.getName() == name;
+          }) != r.linked.end();
+      EXPECT_EQ(w.getChannelPoint() != nullptr, expectedLinked) << w.getName();
+      if (!expectedLinked || w.getChannelPoint() == nullptr) continue;
+      const double s = scores[n];
+      EXPECT_EQ(w.getChannelPoint()->getWellScore(), s) << w.getName();
+      EXPECT_EQ(w.getChannelPoint()->getWell(), &w);
+      for (const Span& span : r.spans) {
+        if (w.getName() != span.well) continue;
+        for (int k = span.from; k <= span.to; ++k) {
+          kind[static_cast<std::size_t>(k)] = s > 1 ? 1 : 2;
+          score[static_cast<std::size_t>(k)] = s;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      EXPECT_EQ(p[k]->getWellKind(), kind[k]) << k;
+      EXPECT_EQ(p[k]->getWellScore(), score[k]) << k;
+      EXPECT_EQ(after[k].get_abscissa(), before[k].get_abscissa());
+      EXPECT_NEAR(after[k].get_ordinate() - before[k].get_ordinate(),
+                  score[k] * kErodibility * kYear * u[k], 1e-12)
+          << k;
+    }
+    // Every well's side of the link agrees with the points'.
+    for (const ChannelPoint* q : p) {
+      if (q->getWell() != nullptr) {
+        EXPECT_EQ(q->getWell()->getChannelPoint(), q);
+      }
+    }
   }
 }

@@ -91,6 +91,10 @@ class Channel : public iChannel {
   void linkWells(const Domain& domain);
   // The strict interior extrema of the perturbation, from upstream: (perturbation, point).
   void findVelocityPerturbationExtrema(std::vector<std::pair<double, ChannelPoint*>>& list) const;
+  // When the maximum depth of the initial mean depth exceeds h, lowers every point by the
+  // difference and erodes the columns under the channel down to its former bed, the water
+  // standing up to the lowered axis.
+  void deepen(Domain& domain, MassBalance& massBalance, double h);
 
   // Smallest and largest local mean depth of the points, as maximum depths.
   void getMaxDepthRange(double& min, double& max) const;

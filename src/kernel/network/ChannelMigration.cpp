@@ -12,7 +12,9 @@
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
+#include "kernel/block/MassBalance.h"
 #include "kernel/foundations/Check.h"
+#include "kernel/grids/IPos.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Channel.h"
 #include "kernel/wells/Well.h"
@@ -31,7 +33,7 @@ double perturbation(const ChannelPoint* p) {
 // Signed curvature at b of the circle through a, b and c: negative for a left turn, 0 when
 // the three are collinear within 1e-6. Computed about b, whose translation leaves the
 // circle unchanged and keeps the squares of far coordinates out of the sums.
-double curvatureAt(const Point2D& a, const Point2D& b, const Point2D& c) {
+double circleCurvature(const Point2D& a, const Point2D& b, const Point2D& c) {
   const double ax = a.get_abscissa() - b.get_abscissa();
   const double ay = a.get_ordinate() - b.get_ordinate();
   const double cx = c.get_abscissa() - b.get_abscissa();
@@ -98,7 +100,7 @@ void Channel::computeCurvatures(unsigned n) {
   ChannelPoint* back = w > 0 ? _first : mid;
   ChannelPoint* front = w > 0 ? mid->getNext() : mid;
   for (std::ptrdiff_t k = 1;; ++k) {
-    mid->setCurvature(curvatureAt(*back, *mid, *front));
+    mid->setCurvature(circleCurvature(*back, *mid, *front));
     if (k == count - 2) break;
     const std::ptrdiff_t next = halfWidthAt(k + 1);
     if (next > w) {
@@ -282,4 +284,29 @@ void Channel::findVelocityPerturbationExtrema(
     if ((u - perturbation(p->getNext())) * (u - perturbation(p->getPrev())) > 0)
       list.emplace_back(u, p);
   }
+}
+
+void Channel::deepen(Domain& domain, MassBalance& massBalance, double h) {
+  QX_CHECK(_first != NULL);
+  QX_CHECK(_last != NULL);
+  QX_CHECK(_first != _last);
+  QX_CHECK_MSG(_first->getNext() != _last, "_first->next() != _last");
+  const double m = _calculator->maxDepthFromMeanDepth(_initialMeanDepth);
+  if (h >= m) return;
+  const double a = m - h;
+  // The columns keep their tops at the former bed and hold water up to the lowered axis.
+  std::vector<IPos> cells;
+  for (const ChannelPoint* p = _first; p != _last; p = p->getNext()) {
+    const ChannelPoint& b = *p->getNext();
+    cells.clear();
+    segmentCells(*p, b, domain, cells);
+    for (const IPos& c : cells) {
+      double d = 0.0;
+      const double e = bedElevationAt(domain, c.x, c.y, *p, b, d);
+      DepositionSet& column = domain.at(c.x, c.y);
+      column.setWaterDepth(d > a ? d - a : 0.0);
+      column.erodeDownTo(e, massBalance);
+    }
+  }
+  for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) p->set_elevation(p->getZ() - a);
 }

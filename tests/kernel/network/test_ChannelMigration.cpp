@@ -11,6 +11,7 @@
 
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
+#include "kernel/block/MassBalance.h"
 #include "kernel/network/Channel.h"
 #include "support/MessageCapture.h"
 #include "support/TestBlock.h"
@@ -563,4 +564,58 @@ TEST_F(MigrationTest, ConditionalMigrationWithWells) {
       }
     }
   }
+}
+
+// A 60 m wide channel (maximum depth 3 m) along y = 200 on 5 m of overbank in every column,
+// its axis at the top: deepening to h lowers it by 3 - h and erodes its bed into the block.
+TEST_F(MigrationTest, Deepen) {
+  MassBalance deposits;
+  for (int i = 0; i < domain.getNx(); ++i)
+    for (int j = 0; j < domain.getNy(); ++j)
+      domain.at(i, j).deposit(5, Facies(QX_FACIES_OB, 2), 1, deposits);
+  for (double h : {3.5, 3.0, 1.0, 2.9}) {
+    SCOPED_TRACE(h);
+    for (int i = 0; i < domain.getNx(); ++i) {
+      for (int j = 0; j < domain.getNy(); ++j) {
+        DepositionSet& column = domain.at(i, j);
+        column.depositUpTo(5, Facies(QX_FACIES_OB, 2), 1, deposits);
+        column.setWaterDepth(0);
+      }
+    }
+    std::vector<Point3D> v;
+    for (int k = 0; k <= 10; ++k) v.emplace_back(105 + 30 * k, 200, 5);
+    Channel c(&calculator, v);
+    c.rescale(3, 60, 600, 0.001);
+    ASSERT_EQ(c.getNbPoints(), 11);
+    MassBalance booked;
+    c.deepen(domain, booked, h);
+
+    const double a = std::max(0.0, 3 - h);
+    for (const ChannelPoint* p = c.getFirst(); p != nullptr; p = p->getNext())
+      EXPECT_EQ(p->getZ(), 5 - a);
+    double eroded = 0;
+    int under = 0;
+    for (int i = 0; i < domain.getNx(); ++i) {
+      for (int j = 0; j < domain.getNy(); ++j) {
+        const Point2D node = domain.cellToLocal(i, j);
+        const bool between = node.get_abscissa() > 105 && node.get_abscissa() < 405;
+        const double d = between && a > 0 ? c.depthAt(node.get_ordinate() - 200, 2) : 0.0;
+        const DepositionSet& column = domain.at(i, j);
+        // Eroded by whole steps of 0.01 m, never below the bed.
+        EXPECT_GE(column.getTop(), 5 - d - 1e-9) << i << " " << j;
+        EXPECT_LT(column.getTop(), 5 - d + 0.01) << i << " " << j;
+        EXPECT_EQ(column.getWaterDepth(), d > a ? d - a : 0) << i << " " << j;
+        eroded += 5 - column.getTop();
+        if (d > 0) ++under;
+      }
+    }
+    // Five rows (the axis, 10 and 20 m on either side) of thirty nodes, when deepened.
+    EXPECT_EQ(under, a > 0 ? 150 : 0);
+    double booked_volume = 0;
+    for (double e : booked.erodedVolumes()) booked_volume += e;
+    EXPECT_NEAR(booked_volume, eroded, 1e-9);
+  }
+  Channel two(&calculator, {Point3D(0, 0, 0), Point3D(10, 0, 0)});
+  MassBalance booked;
+  EXPECT_EQ(checkText([&] { two.deepen(domain, booked, 1); }), "_first->next() != _last");
 }

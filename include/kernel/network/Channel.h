@@ -257,6 +257,8 @@ class Channel : public iChannel {
   iTracer* getTracer() const { return _tracer; }
 
  private:
+  // The chain holds at least three points (the sizing and the migration work on no less).
+  void checkThreePoints() const;
   // Same state as source but no points, a new extent and elevation range.
   void copyStateFrom(const Channel& source);
   // Links copies of the chain from point to its end after _last.

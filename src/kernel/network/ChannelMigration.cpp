@@ -57,10 +57,7 @@ double Channel::getMeanVelocityPerturbation() {
 }
 
 int Channel::computeVelocityPerturbation() {
-  QX_CHECK(_first != NULL);
-  QX_CHECK(_last != NULL);
-  QX_CHECK(_first != _last);
-  QX_CHECK_MSG(_first->getNext() != _last, "_first->next() != _last");
+  checkThreePoints();
   QX_CHECK(_hmean < QX_MAX_REAL_VALUE && _hmean > QX_MIN_REAL_VALUE);
   resample();
   computeCurvatures(_calculator->getParameters()->getCurvaturePointsNumber());
@@ -68,10 +65,7 @@ int Channel::computeVelocityPerturbation() {
 }
 
 void Channel::updateHydraulics() {
-  QX_CHECK(_first != NULL);
-  QX_CHECK(_last != NULL);
-  QX_CHECK(_first != _last);
-  QX_CHECK_MSG(_first->getNext() != _last, "_first->next() != _last");
+  checkThreePoints();
   QX_CHECK(_hmean < QX_MAX_REAL_VALUE && _hmean > QX_MIN_REAL_VALUE);
   if (_meanVelocityPerturbation == QX_UNDEF_REAL) computeVelocityPerturbation();
   const double sinuosity = _calculator->getParameters()->getSinuosityInterval() != 0
@@ -287,10 +281,7 @@ void Channel::findVelocityPerturbationExtrema(
 }
 
 void Channel::deepen(Domain& domain, MassBalance& massBalance, double h) {
-  QX_CHECK(_first != NULL);
-  QX_CHECK(_last != NULL);
-  QX_CHECK(_first != _last);
-  QX_CHECK_MSG(_first->getNext() != _last, "_first->next() != _last");
+  checkThreePoints();
   const double m = _calculator->maxDepthFromMeanDepth(_initialMeanDepth);
   if (h >= m) return;
   const double a = m - h;

@@ -417,12 +417,9 @@ namespace {
 struct LeveeWell {
   LeveeWell(Parameters* params, Tracer* tracer, const std::string& name, const Point2D& at)
       : well(params, tracer) {
-    WellConditioningSettings settings;
-    settings.channelMaxDepth = 4;
+    WellConditioningSettings settings = testing_support::scoreSettings();
     settings.channelWidth = 20;
-    settings.leveeWidth = 10;
     settings.influenceDistance = 300;
-    settings.closureLimit = -1;
     well.setName(name);
     well.setBricks(0, {WellUnit(Facies(QX_FACIES_LV), 5, 0)});
     well.setConditioningSettings(settings);

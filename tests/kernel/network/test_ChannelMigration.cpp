@@ -616,3 +616,29 @@ TEST_F(MigrationTest, Deepen) {
   MassBalance booked;
   EXPECT_EQ(checkText([&] { two.deepen(domain, booked, 1); }), "_first->next() != _last");
 }
+
+// Around a circle the curvature is constant, so the recurrence relaxes to the steady state
+// of A du/ds = -B u + D k: u = D k / B, toward the outer bank (the right of a left turn).
+TEST_F(MigrationTest, PerturbationSettlesOnACircle) {
+  parameters.setSinuosityInterval(0);
+  for (double turn : {1.0, -1.0}) {
+    SCOPED_TRACE(turn);
+    const double r = 200;
+    std::vector<Point3D> v;
+    for (int k = 0; k < 400; ++k) {
+      const double t = turn * 0.05 * k;  // 10 m apart, over five turns
+      v.emplace_back(r * std::cos(t), r * std::sin(t), 0);
+    }
+    auto c = sized(v);
+    c->updateHydraulics();
+    c->computeVelocityPerturbation();
+    const ChannelPoint* p = c->getLast()->getPrev();
+    const std::array<double, 4>& a = p->getFlow().getPerturbationCoefficients();
+    // Far more relaxation lengths A / B than it takes to forget the upstream boundary.
+    ASSERT_GT(p->getCurvilinearAbscissa() * a[1] / a[0], -std::log(1e-9));
+    const double settled = a[3] * p->getCurvature() / a[1];
+    EXPECT_NEAR(p->getCurvature(), -turn / r, 1e-9 / r);
+    EXPECT_NEAR(p->getVelocityPerturbation(), settled, 1e-6 * std::fabs(settled));
+    EXPECT_LT(p->getVelocityPerturbation() * turn, 0);
+  }
+}

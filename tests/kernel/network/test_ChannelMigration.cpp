@@ -642,3 +642,17 @@ TEST_F(MigrationTest, PerturbationSettlesOnACircle) {
     EXPECT_LT(p->getVelocityPerturbation() * turn, 0);
   }
 }
+
+// A single point has no direction to tell the sides of the channel by: no well links to it.
+TEST_F(MigrationTest, LinkWellsOnASinglePoint) {
+  parameters.setCondMigrationFactor(1);
+  LeveeWell w(&parameters, &tracer, "A", Point2D(100, 360));
+  Channel c(&calculator, {Point3D(100, 200, 2), Point3D(110, 200, 2)});
+  c.addWell(&w.well);
+  c.linkWells(domain);
+  EXPECT_NE(w.well.getChannelPoint(), nullptr);
+  c.removeReach(c.getLast(), c.getLast());
+  c.linkWells(domain);
+  EXPECT_EQ(w.well.getChannelPoint(), nullptr);
+  EXPECT_EQ(c.getFirst()->getWell(), nullptr);
+}

@@ -19,6 +19,9 @@ class iChannel {
   virtual double getMinElevation() const = 0;
   // Current mean flow velocity (m/s).
   virtual double getVelocity() const = 0;
+  // Mean absolute velocity perturbation of the points (m/s); computed (the chain resampled)
+  // when not known since the last displacement.
+  virtual double getMeanVelocityPerturbation() = 0;
   // Current mean depth (m).
   virtual double getDepth() const = 0;
   // Curvilinear length over the straight length, or over the domain's length along the

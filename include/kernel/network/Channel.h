@@ -15,6 +15,7 @@
 #include "kernel/network/ChannelPoint.h"
 
 class Domain;
+class MassBalance;
 class MeanderCalculator;
 class Well;
 class iTracer;
@@ -57,6 +58,7 @@ class Channel : public iChannel {
   double getMaxElevation() const override { return _maxElevation; }
   double getMinElevation() const override { return _minElevation; }
   double getVelocity() const override { return _velocity; }
+  double getMeanVelocityPerturbation() override;
   double getDepth() const override { return _hmean; }
   double getSinuosity(bool useDomainLength, const iDomain* domain) const override;
   double getMeanderSinuosity() const override;
@@ -65,6 +67,34 @@ class Channel : public iChannel {
   double getAmplitude() const override;
   int getNbPoints() const override { return _nbPoints; }
   const ChannelPoint* getPoint(int idx) const override;
+
+  // ---- migration (ChannelMigration.cpp)
+  // Resampling, curvatures and the velocity perturbation of every point; the number of
+  // points.
+  virtual int computeVelocityPerturbation();
+  // Mean depth and velocity for the measured meander sinuosity, then every point's flow.
+  void updateHydraulics();
+  // Signed curvature of every point from the points n places before and after it, the
+  // window shrinking near the ends, which are extrapolated.
+  void computeCurvatures(unsigned n);
+  // The perturbation recurrence from upstream; the number of points.
+  int propagateVelocityPerturbation();
+  // One free step of the given duration (s).
+  void migrate(const Domain& domain, double duration);
+  // One step drawn by the conditioning wells: one well per bend, its score over the bend.
+  void migrateConditional(const Domain& domain, double duration);
+  void smoothElevations();
+  // Every point along its normal by its perturbation times its bank's erodibility, its
+  // well score and the duration; then the extent.
+  void movePoints(const Domain& domain, double duration);
+  // Each well to its nearest point when it lies on the side that point moves to.
+  void linkWells(const Domain& domain);
+  // The strict interior extrema of the perturbation, from upstream: (perturbation, point).
+  void findVelocityPerturbationExtrema(std::vector<std::pair<double, ChannelPoint*>>& list) const;
+  // When the maximum depth of the initial mean depth exceeds h, lowers every point by the
+  // difference and erodes the columns under the channel down to its former bed, the water
+  // standing up to the lowered axis.
+  void deepen(Domain& domain, MassBalance& massBalance, double h);
 
   // Smallest and largest local mean depth of the points, as maximum depths.
   void getMaxDepthRange(double& min, double& max) const;
@@ -227,6 +257,8 @@ class Channel : public iChannel {
   iTracer* getTracer() const { return _tracer; }
 
  private:
+  // The chain holds at least three points (the sizing and the migration work on no less).
+  void checkThreePoints() const;
   // Same state as source but no points, a new extent and elevation range.
   void copyStateFrom(const Channel& source);
   // Links copies of the chain from point to its end after _last.

@@ -66,6 +66,7 @@ class Flow {
   double getSuperElevation() const { return _superElevation; }
   double getVelocity() const { return _u0; }
   double getVelocityPerturbation() const { return _u1; }
+  void setVelocityPerturbation(double u1) { _u1 = u1; }
   double getMeanConcentration() const { return _cmean; }
   double getFrictionCoefficient() const { return _cf; }
   double getFrictionCoefficientCopy() const { return _cf2; }

@@ -8,10 +8,7 @@
 #include "kernel/network/Channel.h"
 
 void Channel::rescale(double maxDepth, double width, double wavelength, double slope) {
-  QX_CHECK(_first != NULL);
-  QX_CHECK(_last != NULL);
-  QX_CHECK(_first != _last);
-  QX_CHECK_MSG(_first->getNext() != _last, "_first->next() != _last");
+  checkThreePoints();
   _slope = slope;
   _wavelength = wavelength;
   _initialMeanDepth = _calculator->meanDepthFromMaxDepth(maxDepth);
@@ -25,6 +22,13 @@ void Channel::rescale(double maxDepth, double width, double wavelength, double s
   Polynomial_4_section_calculate_coefficients();
   updateExtent();
   updateElevationRange();
+}
+
+void Channel::checkThreePoints() const {
+  QX_CHECK(_first != NULL);
+  QX_CHECK(_last != NULL);
+  QX_CHECK(_first != _last);
+  QX_CHECK_MSG(_first->getNext() != _last, "_first->next() != _last");
 }
 
 void Channel::resetFlows() {

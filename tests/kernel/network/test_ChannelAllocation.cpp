@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/grids/Grid2D.h"
 #include "kernel/network/Channel.h"
 #include "support/AllocationCounter.h"
+#include "support/TestBlock.h"
 #include "support/TestChannel.h"
 #include "support/TestHydraulics.h"
 
@@ -88,4 +90,29 @@ TEST(ChannelAllocation, RasterizationReusesTheCells) {
   c.segmentCells(*c.getPoint(5), *c.getPoint(6), grid, band);
   EXPECT_EQ(gAllocations, before);
   EXPECT_FALSE(band.empty());
+}
+
+TEST(ChannelAllocation, MigrationStepAllocatesNothing) {
+  testing_support::TestBlock b(10, 10, 220, 40);
+  Channel c(&b.calculator, testing_support::sineLine(60, 400, 2000, 10));
+  c.raise(200);  // z 200 above the empty block, y shifted into it below
+  for (ChannelPoint* q = c.getFirst(); q != nullptr; q = q->getNext())
+    q->set_ordinate(q->getY() + 200);
+  c.rescale(3, 20, 200, 0.001);
+  c.resetFlows();
+  c.updateHydraulics();
+  const int n = c.getNbPoints();
+  const std::size_t before = gAllocations;
+  EXPECT_EQ(c.computeVelocityPerturbation(), n);
+  c.migrate(b.domain, 31557600);
+  c.computeVelocityPerturbation();
+  c.migrateConditional(b.domain, 31557600);
+  std::vector<std::pair<double, ChannelPoint*>> extrema;
+  extrema.reserve(static_cast<std::size_t>(n));
+  const std::size_t reserved = gAllocations;
+  c.findVelocityPerturbationExtrema(extrema);
+  EXPECT_EQ(gAllocations, reserved);
+  EXPECT_EQ(reserved, before + 1);
+  EXPECT_EQ(c.getNbPoints(), n);
+  EXPECT_FALSE(extrema.empty());
 }

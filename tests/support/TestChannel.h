@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "kernel/network/Channel.h"
@@ -29,6 +30,16 @@ inline std::vector<Point3D> sineLine(double amplitude, double wavelength, double
     v.emplace_back(x, amplitude * std::sin(2 * pi * x / wavelength), 0.0);
   }
   return v;
+}
+
+// A channel on the given centerline sized to the width (maximum depth 3 m, so a mean depth
+// of 2 m) with its flows set up.
+inline std::unique_ptr<Channel> sizedChannel(MeanderCalculator& calc, const std::vector<Point3D>& v,
+                                             double width) {
+  auto c = std::make_unique<Channel>(&calc, v);
+  c->rescale(3, width, 200, 0.001);
+  c->resetFlows();
+  return c;
 }
 
 // The x of every point from upstream.

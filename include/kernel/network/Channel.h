@@ -3,11 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/iChannel.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Geometry.h"
+#include "kernel/grids/Grid2D.h"
+#include "kernel/grids/IPos.h"
+#include "kernel/network/ChannelCell.h"
 #include "kernel/network/ChannelPoint.h"
 
 class Domain;
@@ -126,6 +130,69 @@ class Channel : public iChannel {
   void updateExtent();
   void Polynomial_4_section_calculate_coefficients();
 
+  // ---- cross-section and positions (ChannelSection.cpp); hw the half-width, W = 2 hw
+  // Depth of the parabolic section at offset x from the axis for the mean depth h (the
+  // channel's mean depth when h is negative); 0 outside the width.
+  double depthAt(double x, double h) const;
+  // The position of p between a and b (successive points), measured between their normal
+  // lines: 0 on a's, 1 on b's, never negative; callers clamp it where they interpolate.
+  static double relativePosition(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b);
+  // Interpolated along the segment at p's clamped position.
+  static double curvatureAt(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b);
+  // a's flow x (1 - t) + b's flow x t, written into out (in place) and returned.
+  static Flow& flowAt(Flow& out, const Point2D& p, const ChannelPoint& a, const ChannelPoint& b);
+  // 1 when p lies on the outer side of the bend, -1 on the inner side, 0 on the axis or in
+  // a straight reach.
+  static int bankSide(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b);
+  // Elevation of the bed under node (i, j) of grid, with the parabolic depth there in depth:
+  // the interpolated centerline elevation where the node lies outside the channel.
+  double bedElevationAt(const GridParams& grid, int i, int j, const ChannelPoint& a,
+                        const ChannelPoint& b, double& depth) const;
+  Point2D leftBankPoint(const ChannelPoint& p) const;
+  Point2D rightBankPoint(const ChannelPoint& p) const;
+
+  // ---- cells (ChannelRaster.cpp)
+  // Appends the nodes of grid inside the band between a and b (the quadrilateral of their
+  // bank points), in scan order; a band outside the grid appends nothing.
+  void segmentCells(const ChannelPoint& a, const ChannelPoint& b, const GridParams& grid,
+                    std::vector<IPos>& cells) const;
+  // Rebuilds cells, segment after segment from upstream: positions and centerline
+  // elevations only (bottom, curvature and side 0, empty flows), or every member. The list's
+  // cells are rewritten in place, so that a list already grown to its size allocates nothing.
+  void rasterize(const GridParams& grid, std::vector<ChannelCell>& cells) const;
+  void rasterizeWithFlow(const GridParams& grid, std::vector<ChannelCell>& cells) const;
+  // Writes into every node a segment covers the segment's two points; a later segment
+  // overwrites an earlier one.
+  void markSegments(Grid2D<std::pair<ChannelPoint*, ChannelPoint*>>& grid) const;
+
+  // ---- point-bar grain-size profiles (ChannelGrainSize.cpp)
+  // Each appends grain sizes (0.0625 to 1) and their elevations above the channel bottom,
+  // from a to b, to the two vectors. The first two write their statistics lines when the
+  // tracer's grain-size statistics are on.
+  void computeGrainSizeProfile(const Flow& flow, double curvature, int side, double a, double b,
+                               double fraction, std::vector<double>& grains,
+                               std::vector<double>& elevations) const;
+  void computeOptimGrainSizeProfile(const Flow& flow, double curvature, int side, double a,
+                                    double b, double flowTop, std::vector<double>& grains,
+                                    std::vector<double>& elevations) const;
+  // Ten samples from a + (b - a) / 10 to b, from the flow's velocity perturbation.
+  void computeProxyGrainSizeProfile(const Flow& flow, double a, double b,
+                                    std::vector<double>& grains,
+                                    std::vector<double>& elevations) const;
+
+  // ---- outputs for the 3D view (ChannelSection.cpp); each empties its output first
+  // Per point: left bank x, y, then right bank x, y.
+  void getBankPoints(std::vector<double>& out) const;
+  // Per point, n samples from the right bank to the left one: x, y, (z - depth) x f.
+  // Fewer than 2 samples are refused: false, an empty output and the error traced.
+  bool getBedPoints(int n, std::vector<double>& out, double f) const;
+  // n samples from s0 to s1: x, y, then the water surface and the bed under the nearest
+  // centerline position, both times f. Fewer than 2 samples are refused as above.
+  bool getBedProfile(const Point2D& s0, const Point2D& s1, int n, std::vector<double>& out,
+                     double f) const;
+  // The velocity perturbation of every point.
+  void getVelocityPerturbations(std::vector<double>& out) const;
+
   // ---- resampling (ChannelResample.cpp)
   // Restores a spacing of 0.5 to 1.5 half-widths and recomputes distances, abscissas and
   // normals; the chain must hold at least three points before and after.
@@ -172,6 +239,12 @@ class Channel : public iChannel {
   double referenceLength(bool useDomainLength, const iDomain* domain) const;
   // The last abscissa, traced when it cannot give a sinuosity.
   double curvilinearLength() const;
+  // bankSide with the curvature at p already known.
+  static int sideOfBend(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b,
+                        double curvature);
+  // The walk of both rasterizations; withFlow fills every member.
+  void rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& cells,
+                      bool withFlow) const;
 
   double _halfWidth = 0.0;
   double _wavelength = 0.0;
@@ -198,4 +271,7 @@ class Channel : public iChannel {
   MeanderCalculator* _calculator = nullptr;  // not owned
   iTracer* _tracer = nullptr;                // the calculator's
   std::array<double, 5> _sectionCoefs = {0.0, 0.0, 0.0, 0.0, 0.0};
+  // Kept between rasterizations so that they allocate nothing once grown.
+  mutable std::vector<Point2D> _innerNodes;
+  mutable std::vector<IPos> _segmentCells;
 };

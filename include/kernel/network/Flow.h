@@ -34,6 +34,9 @@ class Flow {
   // cmean) scaled, respectively summed; everything else is the left operand's.
   Flow operator*(double factor) const;
   Flow operator+(const Flow& o) const;
+  // a * (1 - t) + b * t written into this flow, member for member as those operators give
+  // it, but in place: once this flow holds as many classes as a, nothing is allocated.
+  void interpolate(const Flow& a, const Flow& b, double t);
 
   // Side 1 the outer bank (u0 + |u1|), -1 the inner bank (u0 - |u1|), otherwise the centre.
   double shearVelocity(int side) const;

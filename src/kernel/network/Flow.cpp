@@ -100,6 +100,24 @@ Flow Flow::operator+(const Flow& o) const {
   return r;
 }
 
+void Flow::interpolate(const Flow& a, const Flow& b, double t) {
+  // Read before a's copy lands, which may be this very flow or overwrite b.
+  const double u = 1.0 - t;
+  const double hmean = a._hmean * u + b._hmean * t;
+  const double hmax = a._hmax * u + b._hmax * t;
+  const double superElevation = a._superElevation * u + b._superElevation * t;
+  const double u0 = a._u0 * u + b._u0 * t;
+  const double u1 = a._u1 * u + b._u1 * t;
+  const double cmean = a._cmean * u + b._cmean * t;
+  if (this != &a) *this = a;
+  _hmean = hmean;
+  _hmax = hmax;
+  _superElevation = superElevation;
+  _u0 = u0;
+  _u1 = u1;
+  _cmean = cmean;
+}
+
 double Flow::shearVelocity(int side) const {
   double u = _u0;
   if (side == 1) u = _u0 + std::fabs(_u1);

@@ -1,0 +1,89 @@
+#include <cstdint>
+#include <vector>
+
+#include "kernel/foundations/Geometry.h"
+#include "kernel/grids/GridGeometry.h"
+#include "kernel/network/Channel.h"
+#include "kernel/network/SegmentPosition.h"
+
+namespace {
+Point2D planeOf(const ChannelPoint& p) {
+  return Point2D(p.getX(), p.getY());
+}
+}  // namespace
+
+void Channel::segmentCells(const ChannelPoint& a, const ChannelPoint& b, const GridParams& grid,
+                           std::vector<IPos>& cells) const {
+  const Point2D pa = planeOf(a);
+  const Point2D pb = planeOf(b);
+  // The bank points in grid coordinates, not rounded to nodes: a rounded vertex would move
+  // the band's edge by up to half a cell and list nodes beyond the banks.
+  Point2D v[4] = {pa + _halfWidth * a.getNormal(), pb + _halfWidth * b.getNormal(),
+                  pb - _halfWidth * b.getNormal(), pa - _halfWidth * a.getNormal()};
+  ConvexPolyedra2D band;
+  for (Point2D& p : v) band.addVertex(grid.localToGrid(p, false));
+  const double nx = grid.getNx();
+  const double ny = grid.getNy();
+  if (band.getXmax() < -0.5 || band.getYmax() < -0.5 || band.getXmin() > nx + 0.5 ||
+      band.getYmin() > ny + 0.5)
+    return;
+  band.getInnerNodes(_innerNodes);
+  for (const Point2D& node : _innerNodes) {
+    const double x = node.get_abscissa();
+    const double y = node.get_ordinate();
+    // Whole numbers inside the grid: their conversion is exact.
+    if (x >= 0 && x < nx && y >= 0 && y < ny)
+      cells.push_back(IPos{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+  }
+}
+
+void Channel::rasterize(const GridParams& grid, std::vector<ChannelCell>& cells) const {
+  rasterizeCells(grid, cells, false);
+}
+
+void Channel::rasterizeWithFlow(const GridParams& grid, std::vector<ChannelCell>& cells) const {
+  rasterizeCells(grid, cells, true);
+}
+
+void Channel::rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& cells,
+                             bool withFlow) const {
+  const Flow empty(_calculator);
+  std::size_t n = 0;
+  for (const ChannelPoint* a = _first; a != _last && a != nullptr; a = a->getNext()) {
+    const ChannelPoint& b = *a->getNext();
+    _segmentCells.clear();
+    segmentCells(*a, b, grid, _segmentCells);
+    if (_segmentCells.empty()) continue;
+    const ondal::SegmentPosition position(*a, b);
+    for (const IPos& c : _segmentCells) {
+      const Point2D p = grid.cellToLocal(c.x, c.y);
+      const double t = position.clampedAt(p);
+      // The cells of the former list are rewritten, so that their flows keep their storage.
+      ChannelCell& cell = n < cells.size() ? cells[n] : cells.emplace_back(_calculator);
+      ++n;
+      cell.pos = c;
+      cell.z = (1.0 - t) * a->getZ() + t * b.getZ();
+      if (withFlow) {
+        cell.zBottom = cell.z - ((1.0 - t) * a->getFlowMaxDepth() + t * b.getFlowMaxDepth());
+        cell.curvature = (1.0 - t) * a->getCurvature() + t * b.getCurvature();
+        cell.flow.interpolate(a->getFlow(), b.getFlow(), t);
+        cell.side = sideOfBend(p, *a, b, cell.curvature);
+      } else {
+        cell.zBottom = 0.0;
+        cell.curvature = 0.0;
+        cell.side = 0;
+        cell.flow = empty;
+      }
+    }
+  }
+  cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(n), cells.end());
+}
+
+void Channel::markSegments(Grid2D<std::pair<ChannelPoint*, ChannelPoint*>>& grid) const {
+  for (ChannelPoint* a = _first; a != _last && a != nullptr; a = a->getNext()) {
+    ChannelPoint* b = a->getNext();
+    _segmentCells.clear();
+    segmentCells(*a, *b, grid, _segmentCells);
+    for (const IPos& c : _segmentCells) grid.at(c.x, c.y) = std::make_pair(a, b);
+  }
+}

@@ -52,7 +52,8 @@ void EntryPoints::build(const Domain& domain) {
   } else {
     const std::int64_t column = c > 0.0 ? lowI : highI;
     const std::int64_t row = s > 0.0 ? lowJ : highJ;
-    const bool mainColumn = std::abs(c) > std::abs(s);
+    // At 45 degrees the cosine and the sine differ by their rounding alone: equal, the row.
+    const bool mainColumn = std::abs(c) - std::abs(s) > kAxisTolerance;
     const double t = mainColumn ? std::abs(c / s) : std::abs(s / c);
     // t is at most 1 / 1e-6 here, so R fits.
     const auto r = static_cast<std::int64_t>(std::floor(t + 0.5));

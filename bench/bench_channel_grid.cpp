@@ -54,7 +54,8 @@ void BM_FindCrossings(benchmark::State& state) {
   channel.getExtent(low, high);
   const double ox = std::floor(low.get_abscissa());
   const double oy = std::floor(low.get_ordinate());
-  ChannelGrid grid(kWidth, kWidth, static_cast<int>(std::ceil((high.get_abscissa() - ox) / kWidth)) + 1,
+  ChannelGrid grid(kWidth, kWidth,
+                   static_cast<int>(std::ceil((high.get_abscissa() - ox) / kWidth)) + 1,
                    static_cast<int>(std::ceil((high.get_ordinate() - oy) / kWidth)) + 1, ox, oy);
   std::vector<std::pair<ChannelPoint*, ChannelPoint*>> pairs;
   // A plain figure in microseconds per point, timed here: a rate counter would be stored

@@ -50,12 +50,16 @@ std::string checkText(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST(Network, ANullBlockIsRefused) {
+TEST(Network, ANullBlockOrSeedGeneratorIsRefused) {
   TestBlock b(10.0, 10.0, 2, 2);
   EXPECT_EQ(checkText([&] {
               Network n(&b.calculator, &b.parameters, nullptr, &b.seeds, &b.massBalance, nullptr);
             }),
             "dom != NULL");
+  EXPECT_EQ(checkText([&] {
+              Network n(&b.calculator, &b.parameters, &b.domain, nullptr, &b.massBalance, nullptr);
+            }),
+            "seedGenerator != NULL");
 }
 
 TEST(Network, StartsEmptyWithItsInitialState) {

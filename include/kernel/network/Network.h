@@ -1,0 +1,167 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/network/Channel.h"
+#include "kernel/network/ChannelCell.h"
+#include "kernel/network/ChannelGrid.h"
+#include "kernel/network/EntryPoints.h"
+#include "kernel/random/DistributionGenerator.h"
+
+class ChannelPoint;
+class Domain;
+class GridReal;
+class MassBalance;
+class MeanderCalculator;
+class Parameters;
+class PointsSet;
+class SeedGenerator;
+class iTracer;
+
+// Measures of the current channel at its first meander cutoff; all zero before it. The
+// simulator saves each field under its key (TAU_CUT_AGE, TAU_CUT_VALUE, TAU_CUT_SINUO,
+// TAU_CUT_SINUO_A, TAU_CUT_TORTUO, TAU_CUT_WAVELENGTH, TAU_CUT_MEAN_SBEXT).
+struct CutoffRecord {
+  std::uint32_t iteration = 0;
+  double abstractTime = 0.0;
+  double sinuosity = 0.0;
+  double meanderSinuosity = 0.0;
+  double tortuosity = 0.0;
+  double wavelength = 0.0;
+  double amplitude = 0.0;
+};
+
+// The channel network of one simulation: the current channel with its rasterization, its
+// spatial index and its ghost, the entry points of new courses, the network's generators and
+// statistics, and the unscaled values of the keywords a regional avulsion scales. The block
+// and the simulator's services are observed, never owned.
+class Network {
+ public:
+  // The keywords a regional avulsion scales, in the order of the base values.
+  static constexpr std::size_t QX_SCALABLE_COUNT = 13;
+  static const std::array<const char*, QX_SCALABLE_COUNT>& scalableKeywords();
+
+  // A null block (or seed generator) is refused by a consistency check.
+  Network(MeanderCalculator* calculator, Parameters* parameters, Domain* dom,
+          SeedGenerator* seedGenerator, MassBalance* massBalance,
+          DistributionGenerator* sharedUniform);
+  Network(const Network&) = delete;
+  Network& operator=(const Network&) = delete;
+  virtual ~Network() = default;
+
+  // ---- parameters and scaling (Network.cpp)
+  // Margins, then slope and flow direction, then the base values; after construction and
+  // at each new sequence.
+  void updateFromParameters();
+  // Writes the base values back, so that a scaling ends with its sequence.
+  void storeParameters();
+  // Scales the thirteen keywords by f (at least 0.1) of their base values; the channel's
+  // geometry follows at its next refresh.
+  void scaleChannel(double factor);
+  // Replaces the channel grid by one over the channel and the extended domain's corners;
+  // false, the previous grid kept, without a channel or when the box is refused.
+  bool buildChannelGrid();
+
+  // ---- queries, falling back on the parameters without a channel
+  double getCurrentMaxDepth() const;
+  double getReferenceMaxDepth() const;
+  double getChannelWidth() const;
+  double getSinuosity() const;
+  // The centerline in world coordinates, appended to out; false without a channel.
+  bool getCenterline(PointsSet& out) const;
+  bool getErodibilityMapFromCenterline(GridReal& out, double coefficient, double factorX,
+                                       double factorY) const;
+
+  // ---- traces
+  // The journal line "Iteration <n> : <text>" at info level.
+  void logAction(const std::string& text) const;
+  void printMaxima(const std::vector<std::pair<double, ChannelPoint*>>& list,
+                   const std::string& title) const;
+
+  // ---- the channel and what is built on it
+  Channel* getChannel() const { return _ch.get(); }
+  // Takes the channel as the current one; its set-up (counters, cells) is the caller's.
+  void setChannel(std::unique_ptr<Channel> channel) { _ch = std::move(channel); }
+  ChannelGrid* getChannelGrid() const { return _cg.get(); }
+  EntryPoints& getEntryPoints() { return _entryPoints; }
+  const EntryPoints& getEntryPoints() const { return _entryPoints; }
+  std::vector<ChannelCell>& getCells() { return _cells; }
+  Channel* getGhost() const { return _ghost.get(); }
+
+  // ---- state the simulator saves, reloads and reports
+  std::uint32_t getIteration() const { return _iteration; }
+  void setIteration(std::uint32_t n) { _iteration = n; }
+  std::uint32_t getLastOverbank() const { return _lastOverbank; }
+  void setLastOverbank(std::uint32_t n) { _lastOverbank = n; }
+  std::uint32_t getLastAvulsion() const { return _lastAvulsion; }
+  void setLastAvulsion(std::uint32_t n) { _lastAvulsion = n; }
+  double getBaseLevel() const { return _baseLevel; }
+  void setBaseLevel(double z) { _baseLevel = z; }
+  int getNbCutoffs() const { return _nbCutoffs; }
+  void setNbCutoffs(int n) { _nbCutoffs = n; }
+  int getNbChuteCutoffs() const { return _nbChuteCutoffs; }
+  void setNbChuteCutoffs(int n) { _nbChuteCutoffs = n; }
+  int getNbAvulsions() const { return _nbAvulsions; }
+  void setNbAvulsions(int n) { _nbAvulsions = n; }
+  int getNbCutoffsSinceAvulsion() const { return _nbCutoffsSinceAvulsion; }
+  void setNbCutoffsSinceAvulsion(int n) { _nbCutoffsSinceAvulsion = n; }
+  int getNbCutoffsSum() const { return _nbCutoffsSum; }
+  void setNbCutoffsSum(int n) { _nbCutoffsSum = n; }
+  const CutoffRecord& getFirstCutoff() const { return _firstCutoff; }
+  void setFirstCutoff(const CutoffRecord& r) { _firstCutoff = r; }
+  bool isErosionOn() const { return _erosionOn; }
+  double getGhostAggradation() const { return _ghostAggradation; }
+  double getLastMargin() const { return _lastMargin; }
+  const std::array<double, QX_SCALABLE_COUNT>& getBaseValues() const { return _baseValues; }
+
+  // ---- services
+  Domain* getDomain() const { return _domain; }
+  Parameters* getParameters() const { return _parameters; }
+  iTracer* getTracer() const { return _tracer; }
+  MeanderCalculator* getCalculator() const { return _calculator; }
+  SeedGenerator* getSeedGenerator() const { return _seedGenerator; }
+  MassBalance* getMassBalance() const { return _massBalance; }
+  DistributionGenerator* getSharedUniform() const { return _sharedUniform; }
+  std::array<UniformDistributionGenerator, 8>& getBreachDraws() { return _breachDraws; }
+  GaussianDistributionGenerator& getNormalGenerator() { return _normalGenerator; }
+
+ private:
+  // The three steps of updateFromParameters.
+  void updateMargins();
+  void updateFlowDirection();
+  void readBaseValues();
+
+  double _lastMargin = QX_UNDEF_REAL;
+  std::uint32_t _iteration = 0;
+  std::uint32_t _lastOverbank = 0;
+  std::uint32_t _lastAvulsion = 0;
+  double _baseLevel = 100000.0;
+  Domain* _domain;                   // not owned
+  std::unique_ptr<ChannelGrid> _cg;  // over the current channel
+  std::unique_ptr<Channel> _ch;      // the current channel
+  std::vector<ChannelCell> _cells;   // the current channel on the block's grid
+  bool _erosionOn = true;            // false while a ghost migrates in the real channel's place
+  int _nbCutoffs = 0;
+  int _nbChuteCutoffs = 0;
+  int _nbAvulsions = 0;
+  int _nbCutoffsSinceAvulsion = 0;
+  int _nbCutoffsSum = 0;
+  CutoffRecord _firstCutoff;
+  std::array<double, QX_SCALABLE_COUNT> _baseValues{};
+  std::array<UniformDistributionGenerator, 8> _breachDraws;  // the levee breach's
+  GaussianDistributionGenerator _normalGenerator;            // the overbank aggradation's
+  DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
+  EntryPoints _entryPoints;
+  std::unique_ptr<Channel> _ghost;  // only during ghost migration
+  double _ghostAggradation = 0.0;
+  Parameters* _parameters;         // not owned
+  iTracer* _tracer;                // not owned: the calculator's
+  MeanderCalculator* _calculator;  // not owned
+  SeedGenerator* _seedGenerator;   // not owned
+  MassBalance* _massBalance;       // not owned
+};

@@ -9,6 +9,7 @@
 #include "kernel/grids/GridGeometry.h"
 
 class GridReal;
+class iChannel;
 
 // The simulated block as the rest of the kernel and the user interface see it: its
 // frame, its flow, the conversions between world, local and grid coordinates, and the
@@ -106,4 +107,8 @@ class iDomain {
   virtual bool saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
                         bool withAge, double zmin, double zmax,
                         const std::string& order) const = 0;
+
+  // The channel's centerline on the block's nodes, scaled to [0, 1], -1 off the channel;
+  // false for a null channel or one that is not the network's.
+  virtual bool discretizeChannel(GridReal& grid, const iChannel* channel) const = 0;
 };

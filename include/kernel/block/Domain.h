@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/iDomain.h"
+#include "kernel/block/ChannelTrack.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/foundations/Geometry.h"
@@ -72,6 +73,17 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // error and no column changed, when the surface does not match the block node for
   // node or is undefined somewhere; a surface without values means no flattening.
   bool applyFlattening();
+
+  // ---- services to the channel network (DomainChannel.cpp)
+  // Every node the track crosses gets its centerline elevation without the regional slope,
+  // rescaled to [0, scale]; the others hold -1. False with an error when the track has no
+  // range of elevations.
+  bool discretizeChannel(GridReal& grid, const ondal::ChannelTrack& track, double scale) const;
+  // The columns the channel still covers with water and did not handle are dried and
+  // filled with point bars up to their former water surface: of one class, or graded
+  // from the channel's grain-size profiles.
+  void fillPointBars(const ondal::ChannelTrack& track, std::uint32_t age);
+  void fillPointBarsGraded(const ondal::ChannelTrack& track, std::uint32_t age);
 
   // ---- block queries and regular resampling (DomainQueries.cpp)
   // Lowest absolute bottom and highest absolute top, each only when asked for.
@@ -161,6 +173,7 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // The whole block in the TGX format, undefined text "NA".
   bool saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
                 bool withAge, double zmin, double zmax, const std::string& order) const override;
+  bool discretizeChannel(GridReal& grid, const iChannel* channel) const override;
   // The in-place conversions of the geometry stay reachable beside the interface's.
   using GridParams::localToGrid;
   using GridParams::worldToGrid;
@@ -220,6 +233,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
                      double zmax) const;
   // Progress through the tracer; true without one.
   bool progress(int n) const;
+  // The highest top of the dry columns in the 3 x 3 box around (i, j) clamped to the grid,
+  // (i, j) excluded; false when none is dry.
+  bool highestDryNeighbour(int i, int j, double& top) const;
   template <class Value>
   double extrapolate(const Value& value, int i, int j, int marginX, int marginY, bool clamp,
                      double low, double high) const;

@@ -271,4 +271,7 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   SeedGenerator* _seedGenerator;   // not owned
   MassBalance* _massBalance;       // not owned
   Topo* _flatteningSurface;        // not owned; may hold no values
+  // Kept between the graded fills, so that a fill allocates nothing once they have grown.
+  std::vector<double> _profileGrains;
+  std::vector<double> _profileElevations;
 };

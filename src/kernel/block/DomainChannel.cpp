@@ -75,9 +75,8 @@ void Domain::fillPointBarsGraded(const ondal::ChannelTrack& track, std::uint32_t
   const ondal::PointBarProfileOptions options =
       ondal::PointBarProfileOptions::read(*_calculator->getParameters());
   const Facies pointBar(QX_FACIES_PB, kPointBarClass);
-  // Kept across the cells and cleared for each.
-  std::vector<double> grains;
-  std::vector<double> elevations;
+  std::vector<double>& grains = _profileGrains;
+  std::vector<double>& elevations = _profileElevations;
   const std::size_t n = track.getNbCells();
   for (std::size_t k = 0; k < n; ++k) {
     const IPos p = track.getCellPosition(k);

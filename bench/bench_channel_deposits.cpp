@@ -52,8 +52,8 @@ struct MeanderOnBlock {
   SeedGenerator seeds;
   MassBalance massBalance;
   Topo flattening;
-  Domain domain{&calc,  &seeds, &massBalance, &flattening, 10, 10, 810, 50, Point2D(), 0.0, 0.0,
-                0,      Facies()};
+  Domain domain{&calc, &seeds,    &massBalance, &flattening, 10, 10,      810,
+                50,    Point2D(), 0.0,          0.0,         0,  Facies()};
   std::unique_ptr<Channel> channel;
   std::vector<ChannelCell> cells;
 };

@@ -291,6 +291,9 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // bankSide with the curvature at p already known.
   static int sideOfBend(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b,
                         double curvature);
+  // The floor deposit of every segment, graded when GR_PB is on.
+  void depositAlong(Domain& domain, MassBalance& mb, std::uint32_t age, Facies facies,
+                    bool erode) const;
   // The walk of both rasterizations; withFlow fills every member.
   void rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& cells, bool withFlow) const;
 

@@ -16,6 +16,15 @@
 namespace {
 // The point bars of the fills: family PB with the grain-size class of its family.
 constexpr QX_int kPointBarClass = 10;
+
+// A column the fill takes: wet and not handled by the channel's own deposits. Dried, with
+// its former water depth in w; a column listed again is dry by then, so it is filled once.
+bool takeWater(DepositionSet& c, double& w) {
+  if (c.getWaterDepth() == 0.0 || c.isHandled()) return false;
+  w = c.getWaterDepth();
+  c.setWaterDepth(0.0);
+  return true;
+}
 }  // namespace
 
 bool Domain::discretizeChannel(GridReal& grid, const iChannel* channel) const {
@@ -62,11 +71,8 @@ void Domain::fillPointBars(const ondal::ChannelTrack& track, std::uint32_t age) 
   for (std::size_t k = 0; k < n; ++k) {
     const IPos p = track.getCellPosition(k);
     DepositionSet& c = at(p.x, p.y);
-    // A column listed again is dry by then, so it is filled once.
-    if (c.getWaterDepth() == 0.0 || c.isHandled()) continue;
-    const double w = c.getWaterDepth();
-    c.setWaterDepth(0.0);
-    c.deposit(w, pointBar, age, *_massBalance);
+    double w = 0.0;
+    if (takeWater(c, w)) c.deposit(w, pointBar, age, *_massBalance);
   }
 }
 
@@ -81,9 +87,8 @@ void Domain::fillPointBarsGraded(const ondal::ChannelTrack& track, std::uint32_t
   for (std::size_t k = 0; k < n; ++k) {
     const IPos p = track.getCellPosition(k);
     DepositionSet& c = at(p.x, p.y);
-    if (c.getWaterDepth() == 0.0 || c.isHandled()) continue;
-    const double w = c.getWaterDepth();
-    c.setWaterDepth(0.0);
+    double w = 0.0;
+    if (!takeWater(c, w)) continue;
     const double top = c.getTop();
     double fill = top + w;
     double highest = top;

@@ -100,8 +100,8 @@ void Channel::fillDownstreamReach(ChannelPoint* from, Domain& domain, MassBalanc
   removeReach(from, _last);
 }
 
-void Channel::fillCutoffReach(ChannelPoint* from, ChannelPoint* to, Domain& domain,
-                              MassBalance& mb, std::uint32_t age, double x) {
+void Channel::fillCutoffReach(ChannelPoint* from, ChannelPoint* to, Domain& domain, MassBalance& mb,
+                              std::uint32_t age, double x) {
   QX_CHECK(from != nullptr && to != nullptr);
   const double L = reachLength(from, to);
   double s = 0.0;
@@ -196,26 +196,22 @@ void Channel::fillSegment(Domain& domain, MassBalance& mb, const ChannelPoint& a
 // ---------------------------------------------------------------- floor deposits
 
 void Channel::depositLag(Domain& domain, MassBalance& mb, std::uint32_t age) const {
-  const Facies lag(QX_FACIES_CL, kLagClass);
-  const bool graded = _calculator->getParameters()->isGrainsizePointBar();
-  forEachSegment(_first, [&](const ChannelPoint& a, const ChannelPoint& b) {
-    if (graded) {
-      depositFloorGraded(domain, mb, a, b, age, lag, true);
-    } else {
-      depositFloor(domain, mb, a, b, age, lag, true, kLagThickness);
-    }
-  });
+  depositAlong(domain, mb, age, Facies(QX_FACIES_CL, kLagClass), true);
 }
 
 void Channel::depositPointBars(Domain& domain, MassBalance& mb, std::uint32_t age,
                                bool erode) const {
-  const Facies pointBar(QX_FACIES_PB, kPointBarClass);
+  depositAlong(domain, mb, age, Facies(QX_FACIES_PB, kPointBarClass), erode);
+}
+
+void Channel::depositAlong(Domain& domain, MassBalance& mb, std::uint32_t age, Facies facies,
+                           bool erode) const {
   const bool graded = _calculator->getParameters()->isGrainsizePointBar();
   forEachSegment(_first, [&](const ChannelPoint& a, const ChannelPoint& b) {
     if (graded) {
-      depositFloorGraded(domain, mb, a, b, age, pointBar, erode);
+      depositFloorGraded(domain, mb, a, b, age, facies, erode);
     } else {
-      depositFloor(domain, mb, a, b, age, pointBar, erode, kLagThickness);
+      depositFloor(domain, mb, a, b, age, facies, erode, kLagThickness);
     }
   });
 }
@@ -324,8 +320,7 @@ void Channel::aggradeChannel(Domain& domain, MassBalance& mb, std::uint32_t age,
 // ---------------------------------------------------------------- profiles and discretization
 
 void Channel::computePointBarProfile(Flow& flow, double curvature, int side, double a, double b,
-                                     double flowTop,
-                                     const ondal::PointBarProfileOptions& options,
+                                     double flowTop, const ondal::PointBarProfileOptions& options,
                                      std::vector<double>& grains,
                                      std::vector<double>& elevations) const {
   if (options.proxy) {

@@ -39,8 +39,7 @@ struct FakeTrack : ondal::ChannelTrack {
   double getCellElevation(std::size_t k) const override { return cells[k].z; }
   double getCellBottom(std::size_t k) const override { return cells[k].bottom; }
   void computeCellProfile(std::size_t k, const ondal::PointBarProfileOptions& options, double a,
-                          double b, std::vector<double>& g,
-                          std::vector<double>& z) const override {
+                          double b, std::vector<double>& g, std::vector<double>& z) const override {
     asked.push_back({k, options, a, b});
     for (double x : grains) g.push_back(x);
     for (double x : elevations) z.push_back(x);
@@ -70,7 +69,8 @@ struct DomainChannelTest : ::testing::Test {
     std::uint32_t a = 0;
     for (const DepositionUnit& u : c.getUnits()) {
       a += u.age_delta();
-      if (a == kAge) out.push_back(u.toString() + " c" + std::to_string(u.facies().getGrainClass()));
+      if (a == kAge)
+        out.push_back(u.toString() + " c" + std::to_string(u.facies().getGrainClass()));
     }
     return out;
   }
@@ -105,15 +105,21 @@ TEST_F(DomainChannelTest, GradedFillLevelAgainstTheHighestDryNeighbour) {
   struct Case {
     const char* name;
     IPos cell;
-    double raiseCell;       // added to the column's 5 m
+    double raiseCell;  // added to the column's 5 m
     double water;
     double raiseNeighbour;  // added to one neighbour's 5 m
     IPos neighbour;
-    bool floodNeighbours;   // every other column wet
-    double level;           // the column's top after the fill
+    bool floodNeighbours;  // every other column wet
+    double level;          // the column's top after the fill
   };
   const std::vector<Case> cases = {
-      {"surface above every dry neighbour: up to the highest", {2, 2}, 0, 3, 1.5, {3, 3}, false,
+      {"surface above every dry neighbour: up to the highest",
+       {2, 2},
+       0,
+       3,
+       1.5,
+       {3, 3},
+       false,
        6.5},
       {"column above that neighbour: up to its surface", {2, 2}, 2, 1, 1.5, {3, 3}, false, 8},
       {"surface below the neighbour: up to its surface", {2, 2}, 0, 1, 1.5, {3, 3}, false, 6},
@@ -158,8 +164,8 @@ TEST_F(DomainChannelTest, GradedFillLaysTheProfileAndPassesItsOptions) {
   ASSERT_TRUE(block.parameters.setReal("GR_THRESHOLD", 0.5));
   for (int j = 0; j < dom.getNy(); ++j)
     for (int i = 0; i < dom.getNx(); ++i) dom.at(i, j).setWaterDepth(2.0);  // no dry neighbour
-  dom.at(2, 2).setWaterDepth(0.0);  // dry: skipped
-  dom.at(3, 2).setHandled(true);    // handled: skipped
+  dom.at(2, 2).setWaterDepth(0.0);                                          // dry: skipped
+  dom.at(3, 2).setHandled(true);                                            // handled: skipped
   FakeTrack track;
   for (int i : {1, 2, 3}) track.cells.push_back({IPos{i, 2}, 7.0, 2.0});
   // Bottom 2: samples up to 5.5, 6.2 and 7 (the former surface).
@@ -174,9 +180,9 @@ TEST_F(DomainChannelTest, GradedFillLaysTheProfileAndPassesItsOptions) {
   EXPECT_FALSE(track.asked[0].options.optim);
   EXPECT_TRUE(track.asked[0].options.quickC0);
   EXPECT_EQ(track.asked[0].options.threshold, 0.5);
-  EXPECT_EQ(newUnits(dom.at(1, 2)), (std::vector<std::string>{"PB / 0.5m / 2 it (delta) c13",
-                                                               "PB / 0.7m / 0 it (delta) c7",
-                                                               "PB / 0.8m / 0 it (delta) c4"}));
+  EXPECT_EQ(newUnits(dom.at(1, 2)),
+            (std::vector<std::string>{"PB / 0.5m / 2 it (delta) c13", "PB / 0.7m / 0 it (delta) c7",
+                                      "PB / 0.8m / 0 it (delta) c4"}));
   EXPECT_TRUE(newUnits(dom.at(2, 2)).empty());
   EXPECT_TRUE(newUnits(dom.at(3, 2)).empty());
   EXPECT_EQ(dom.at(3, 2).getWaterDepth(), 2.0);

@@ -131,12 +131,21 @@ TEST_F(ChannelDepositsTest, CutoffLoopPlugsByLength) {
     double middleFrom, middleTo;                       // where the fraction stays constant
   };
   const std::vector<Case> cases = {
-      {10, {{10, 0.7408}, {50, 0.2231}, {90, 0.0672}, {100, 0.0672}, {110, 0.1054},
-            {190, 0.7788}}, 90, 100},
-      {18, {{10, 0.8825}, {230, 0.0564}, {240, 0.0564}, {250, 0.0639}, {350, 0.7788}}, 230,
-       240},
-      {30, {{10, 0.8825}, {230, 0.0564}, {240, 0.0564}, {360, 0.0564}, {480, 0.0564},
-            {490, 0.0639}, {590, 0.7788}}, 230, 480},
+      {10,
+       {{10, 0.7408}, {50, 0.2231}, {90, 0.0672}, {100, 0.0672}, {110, 0.1054}, {190, 0.7788}},
+       90,
+       100},
+      {18, {{10, 0.8825}, {230, 0.0564}, {240, 0.0564}, {250, 0.0639}, {350, 0.7788}}, 230, 240},
+      {30,
+       {{10, 0.8825},
+        {230, 0.0564},
+        {240, 0.0564},
+        {360, 0.0564},
+        {480, 0.0564},
+        {490, 0.0639},
+        {590, 0.7788}},
+       230,
+       480},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.widths);
@@ -173,8 +182,7 @@ TEST_F(ChannelDepositsTest, CutoffOldAlgorithmDecaysFromBothEndsAndNegativeOnlyD
   // L = 200, k = 0.2 / 10: exp(-0.02 d), d the distance to the nearer end.
   ch->fillCutoffReach(ch->getPoint(2), ch->getPoint(22), dom(), mb(), kAge, 0.2);
   for (const auto& [s, f] : std::vector<std::pair<double, double>>{
-           {10, 0.8187}, {50, 0.3679}, {90, 0.1653}, {100, 0.1353}, {110, 0.1653},
-           {190, 0.8187}})
+           {10, 0.8187}, {50, 0.3679}, {90, 0.1653}, {100, 0.1353}, {110, 0.1653}, {190, 0.8187}})
     EXPECT_NEAR(sandFractionAt(2, s), f, kFractionTolerance) << "s = " << s;
   expectBalanceCloses();
 
@@ -223,9 +231,8 @@ TEST_F(ChannelDepositsTest, MudOfTheFillBySystemType) {
     std::string type;
     std::uint8_t mud;
   };
-  for (const Case& c : std::vector<Case>{{"Fluvial", QX_FACIES_MP},
-                                         {"Turbidite", QX_FACIES_HP},
-                                         {"Lobes", QX_FACIES_HP}}) {
+  for (const Case& c : std::vector<Case>{
+           {"Fluvial", QX_FACIES_MP}, {"Turbidite", QX_FACIES_HP}, {"Lobes", QX_FACIES_HP}}) {
     SCOPED_TRACE(c.type);
     SetUp();
     ASSERT_TRUE(block().parameters.setString("SIM_TYPE", c.type));
@@ -317,7 +324,7 @@ TEST_F(ChannelDepositsTest, OptimizedSandClassIsTheMidpointOfItsBounds) {
 TEST_F(ChannelDepositsTest, FloorDepositsCutToTheBedAndFillOncePerStep) {
   struct Case {
     const char* name;
-    double z;             // centerline elevation; the columns stand at 5
+    double z;  // centerline elevation; the columns stand at 5
     bool lag;
     bool erode;
     std::uint8_t family;  // laid below the bed
@@ -339,8 +346,8 @@ TEST_F(ChannelDepositsTest, FloorDepositsCutToTheBedAndFillOncePerStep) {
     // Every segment is covered, the last one included.
     for (int j = 0; j < 5; ++j) {
       double d = 0.0;
-      const double bed = ch->bedElevationAt(dom(), 2 * j + 1, kAxis, *ch->getPoint(j),
-                                            *ch->getPoint(j + 1), d);
+      const double bed =
+          ch->bedElevationAt(dom(), 2 * j + 1, kAxis, *ch->getPoint(j), *ch->getPoint(j + 1), d);
       const DepositionSet& col = dom().at(2 * j + 1, kAxis);
       EXPECT_TRUE(col.isHandled());
       if (!c.erode) {

@@ -60,8 +60,7 @@ TEST(ChannelPointBarFills, FillModesGiveTheirUnitStacks) {
   };
   const Profile optim = [](const Channel& c, Flow& f, const ChannelCell& cell, double a, double b,
                            std::vector<double>& g, std::vector<double>& z) {
-    c.computeOptimGrainSizeProfile(f, cell.curvature, cell.side, a, b, cell.z - cell.zBottom, g,
-                                   z);
+    c.computeOptimGrainSizeProfile(f, cell.curvature, cell.side, a, b, cell.z - cell.zBottom, g, z);
   };
   const Profile standard = [](const Channel& c, Flow& f, const ChannelCell& cell, double a,
                               double b, std::vector<double>& g, std::vector<double>& z) {
@@ -105,8 +104,7 @@ TEST(ChannelPointBarFills, FillModesGiveTheirUnitStacks) {
       bool found = false;
       for (int j = cell.pos.y - 1; j <= cell.pos.y + 1; ++j) {
         for (int i = cell.pos.x - 1; i <= cell.pos.x + 1; ++i) {
-          if ((i == cell.pos.x && j == cell.pos.y) || i < 0 || j < 0 || i >= 20 || j >= 9)
-            continue;
+          if ((i == cell.pos.x && j == cell.pos.y) || i < 0 || j < 0 || i >= 20 || j >= 9) continue;
           const DepositionSet& n = stateAt(i, j);
           if (n.getWaterDepth() != 0.0) continue;
           highest = found ? std::max(highest, n.getTop()) : n.getTop();
@@ -166,8 +164,8 @@ TEST(ChannelPointBarFills, ProfileChoiceProxyThenOptimizedThenDefault) {
     bool proxy, optim;
     int which;  // 0 default, 1 optimized, 2 proxy
   };
-  for (const Case& c : std::vector<Case>{{false, false, 0}, {false, true, 1}, {true, false, 2},
-                                         {true, true, 2}}) {
+  for (const Case& c :
+       std::vector<Case>{{false, false, 0}, {false, true, 1}, {true, false, 2}, {true, true, 2}}) {
     ondal::PointBarProfileOptions o;
     o.proxy = c.proxy;
     o.optim = c.optim;

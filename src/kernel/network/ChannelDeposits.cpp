@@ -77,6 +77,7 @@ QX_int sandPlugClass(const iParameters& p) {
 
 void Channel::fillAbandoned(Domain& domain, MassBalance& mb, std::uint32_t age, int plugSide,
                             double x) {
+  if (_first == nullptr) return;  // nothing left to fill
   if (x < 0.0) {
     dryReach(domain, _first, _last);
   } else if (_calculator->getParameters()->isOldFillingAlgorithm()) {

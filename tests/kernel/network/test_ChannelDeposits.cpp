@@ -269,6 +269,9 @@ TEST_F(ChannelDepositsTest, AbandonedChannelFillsAllButItsLastSegment) {
   EXPECT_LT(sandFraction(1), 0.0);
   EXPECT_DOUBLE_EQ(dom().at(3, kAxis).getTop(), 5.0);
   expectBalanceCloses();
+  // An emptied channel has nothing left to fill.
+  three->fillAbandoned(dom(), mb(), kAge, -1, 0.005);
+  EXPECT_EQ(three->getNbPoints(), 0);
 }
 
 TEST_F(ChannelDepositsTest, DownstreamReachFillsWithItsSandUpstreamAndIsRemoved) {

@@ -10,6 +10,7 @@
 
 class GridReal;
 class WellStat;
+class iChannel;
 
 // The simulated block as the rest of the kernel and the user interface see it: its
 // frame, its flow, the conversions between world, local and grid coordinates, and the
@@ -116,4 +117,7 @@ class iDomain {
   // old file then stays.
   virtual bool writeConditioningStatistics(const std::string& path, const WellStat& total,
                                            const std::vector<WellStat>& perWell) const = 0;
+  // The channel's centerline on the block's nodes, scaled to [0, 1], -1 off the channel;
+  // false for a null channel or one that is not the network's.
+  virtual bool discretizeChannel(GridReal& grid, const iChannel* channel) const = 0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/iDomain.h"
+#include "kernel/block/ChannelTrack.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/foundations/Geometry.h"
@@ -126,6 +127,16 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   bool getUpperLimit(GridReal& grid) const;
   // Absolute elevations at the age, 1e30 where a column held nothing then.
   bool getAgeHorizon(GridReal& grid, int age) const;
+  // ---- services to the channel network (DomainChannel.cpp)
+  // Every node the track crosses gets its centerline elevation without the regional slope,
+  // rescaled to [0, scale]; the others hold -1. False with an error when the track has no
+  // range of elevations.
+  bool discretizeChannel(GridReal& grid, const ondal::ChannelTrack& track, double scale) const;
+  // The columns the channel still covers with water and did not handle are dried and
+  // filled with point bars up to their former water surface: of one class, or graded
+  // from the channel's grain-size profiles.
+  void fillPointBars(const ondal::ChannelTrack& track, std::uint32_t age);
+  void fillPointBarsGraded(const ondal::ChannelTrack& track, std::uint32_t age);
 
   // ---- block queries and regular resampling (DomainQueries.cpp)
   // Lowest absolute bottom and highest absolute top, each only when asked for.
@@ -218,6 +229,7 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   std::vector<WellStat> getConditioningStatistics() const override;
   bool writeConditioningStatistics(const std::string& path, const WellStat& total,
                                    const std::vector<WellStat>& perWell) const override;
+  bool discretizeChannel(GridReal& grid, const iChannel* channel) const override;
   // The in-place conversions of the geometry stay reachable beside the interface's.
   using GridParams::localToGrid;
   using GridParams::worldToGrid;
@@ -283,6 +295,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // The grid on the block's geometry, node (i, j) given value(column (i, j)).
   template <class Value>
   void fillGrid(GridReal& grid, const Value& value) const;
+  // The highest top of the dry columns in the 3 x 3 box around (i, j) clamped to the grid,
+  // (i, j) excluded; false when none is dry.
+  bool highestDryNeighbour(int i, int j, double& top) const;
   template <class Value>
   double extrapolate(const Value& value, int i, int j, int marginX, int marginY, bool clamp,
                      double low, double high) const;
@@ -318,4 +333,7 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   SeedGenerator* _seedGenerator;   // not owned
   MassBalance* _massBalance;       // not owned
   Topo* _flatteningSurface;        // not owned; may hold no values
+  // Kept between the graded fills, so that a fill allocates nothing once they have grown.
+  std::vector<double> _profileGrains;
+  std::vector<double> _profileElevations;
 };

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "interface/iChannel.h"
+#include "kernel/block/ChannelTrack.h"
+#include "kernel/facies/Facies.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/grids/Grid2D.h"
@@ -15,6 +17,7 @@
 #include "kernel/network/ChannelPoint.h"
 
 class Domain;
+class GridReal;
 class MassBalance;
 class MeanderCalculator;
 class Well;
@@ -28,7 +31,7 @@ class iTracer;
 // The channel owns its points: a point leaves the chain either handed to another chain by
 // an edit below or deleted by erasePoint, the one place where a point of the chain is
 // destroyed (so that its destructor, which unlinks its well, runs once).
-class Channel : public iChannel {
+class Channel : public iChannel, public ondal::DiscretizableChannel {
  public:
   // One entry of listElevations: a point's elevation and its distance to the reference.
   struct Elevation {
@@ -210,6 +213,51 @@ class Channel : public iChannel {
                                     std::vector<double>& grains,
                                     std::vector<double>& elevations) const;
 
+  // The profile of a point-bar deposit from a to b above the bottom, chosen by the options:
+  // proxy, then optimized (flowTop the flow's top above the bottom), then the default one
+  // after recomputing the flow's concentrations for the side.
+  void computePointBarProfile(Flow& flow, double curvature, int side, double a, double b,
+                              double flowTop, const ondal::PointBarProfileOptions& options,
+                              std::vector<double>& grains, std::vector<double>& elevations) const;
+
+  // ---- deposits along the channel (ChannelDeposits.cpp)
+  // A reach (from, to) is walked segment by segment from the one that ends after `from`,
+  // leaving out the segment that ends at `to` unless `to` directly follows `from`. x is the
+  // decay coefficient of the fill; a negative one only dries the reach.
+  // Fills the whole channel as abandoned and deletes its points.
+  void fillAbandoned(Domain& domain, MassBalance& mb, std::uint32_t age, int plugSide, double x);
+  // Fills (from, _last) with its sand upstream, then removes that reach.
+  void fillDownstreamReach(ChannelPoint* from, Domain& domain, MassBalance& mb,
+                           std::uint32_t age, double x);
+  // Fills a cut-off loop (from, to) with sand plugs at both ends, then removes it.
+  void fillCutoffReach(ChannelPoint* from, ChannelPoint* to, Domain& domain, MassBalance& mb,
+                       std::uint32_t age, double x);
+  void dryReach(Domain& domain, const ChannelPoint* from, const ChannelPoint* to) const;
+  // Sand fraction exp(-k s), s the distance from the reach's upstream end.
+  void fillReachDecaying(Domain& domain, MassBalance& mb, const ChannelPoint* from,
+                         const ChannelPoint* to, std::uint32_t age, double k) const;
+  // Sand plug toward the downstream end (side 1), the upstream end (-1), or none (mud only).
+  void fillReachPlugs(Domain& domain, MassBalance& mb, const ChannelPoint* from,
+                      const ChannelPoint* to, std::uint32_t age, int side) const;
+  // The section of segment (a, b) dried and filled: a fraction w of the depth with sand,
+  // the rest with mud.
+  void fillSegment(Domain& domain, MassBalance& mb, const ChannelPoint& a, const ChannelPoint& b,
+                   double w, std::uint32_t age) const;
+  // Floor deposits over every segment: the lag after an incision, the point bars after a
+  // migration step; each column below the bed is filled once per network step.
+  void depositLag(Domain& domain, MassBalance& mb, std::uint32_t age) const;
+  void depositPointBars(Domain& domain, MassBalance& mb, std::uint32_t age, bool erode) const;
+  void depositFloor(Domain& domain, MassBalance& mb, const ChannelPoint& a, const ChannelPoint& b,
+                    std::uint32_t age, Facies facies, bool erode, double t) const;
+  void depositFloorGraded(Domain& domain, MassBalance& mb, const ChannelPoint& a,
+                          const ChannelPoint& b, std::uint32_t age, Facies facies,
+                          bool erode) const;
+  // Raises the channel's cells by at most t of hemipelagic mud, water staying above.
+  void aggradeChannel(Domain& domain, MassBalance& mb, std::uint32_t age, double t) const;
+
+  // ---- the block's discretization (ChannelDeposits.cpp)
+  bool discretizeOn(const Domain& domain, GridReal& grid, double scale) const override;
+
   // ---- outputs for the 3D view (ChannelSection.cpp); each empties its output first
   // Per point: left bank x, y, then right bank x, y.
   void getBankPoints(std::vector<double>& out) const;
@@ -274,6 +322,9 @@ class Channel : public iChannel {
   // bankSide with the curvature at p already known.
   static int sideOfBend(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b,
                         double curvature);
+  // The floor deposit of every segment, graded when GR_PB is on.
+  void depositAlong(Domain& domain, MassBalance& mb, std::uint32_t age, Facies facies,
+                    bool erode) const;
   // The walk of both rasterizations; withFlow fills every member.
   void rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& cells, bool withFlow) const;
 
@@ -305,4 +356,8 @@ class Channel : public iChannel {
   // Kept between rasterizations so that they allocate nothing once grown.
   mutable std::vector<Point2D> _innerNodes;
   mutable std::vector<IPos> _segmentCells;
+  // Kept between the cells of the graded floor deposit.
+  mutable std::vector<double> _profileGrains;
+  mutable std::vector<double> _profileElevations;
+  mutable Flow _profileFlow{nullptr};
 };

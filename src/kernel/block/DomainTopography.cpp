@@ -279,7 +279,7 @@ double Domain::getExtrapolatedElevation(bool trueSurface, bool withWater, int i,
   return sloped ? v - (i * _dx * _slopeX + j * _dy * _slopeY) : v;
 }
 
-double Domain::getMaxDryNeighbourElevation(int i, int j) const {
+bool Domain::highestDryNeighbour(int i, int j, double& top) const {
   const std::int64_t a0 = std::max<std::int64_t>(static_cast<std::int64_t>(i) - 1, 0);
   const std::int64_t a1 = std::min<std::int64_t>(static_cast<std::int64_t>(i) + 1, _nx - 1);
   const std::int64_t b0 = std::max<std::int64_t>(static_cast<std::int64_t>(j) - 1, 0);
@@ -295,7 +295,13 @@ double Domain::getMaxDryNeighbourElevation(int i, int j) const {
       found = true;
     }
   }
-  if (found) return best;
+  if (found) top = best;
+  return found;
+}
+
+double Domain::getMaxDryNeighbourElevation(int i, int j) const {
+  double best = QX_LOWEST_REAL;
+  if (highestDryNeighbour(i, j, best)) return best;
   return getExtrapolatedElevation(true, true, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
 }
 

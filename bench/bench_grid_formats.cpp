@@ -111,7 +111,7 @@ void BM_ReadGridGivenGslib(benchmark::State& state) {
 }
 
 // The conversion alone over the same file held in memory: what the reader costs beyond it is
-// the file's reading and one setValue per node.
+// the file's reading and the storage of the nodes.
 void BM_ConvertGivenGslib(benchmark::State& state) {
   const std::string path = bench_grids::givenGslibFile();
   if (path.empty()) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridGeometry.h"
@@ -13,7 +15,8 @@ class OutDataFile;
 
 // A regular 2D or 3D grid of reals: node (i, j, k) at index i + nx * (j + ny * k).
 // Every internal use of the value operations goes through the virtual call, so a
-// specialisation that overrides one changes them all.
+// specialisation that overrides one changes them all; only the file readers store the
+// millions of nodes they read directly (storeRead), as setValue stores them.
 class GridReal : public GridParams {
  public:
   GridReal();
@@ -102,6 +105,19 @@ class GridReal : public GridParams {
   std::size_t indexOf(int i, int j, int k) const;
   // Stores a checked value, moving the minimum and maximum outward.
   void store(int i, int j, int k, double value);
+  // A value read from a file at a node inside the grid, clamped into the real bounds and
+  // stored as setValue does it, without its index check, message and virtual calls.
+  void storeRead(int i, int j, int k, double value) {
+    if (value < QX_LOWEST_REAL) {
+      value = QX_LOWEST_REAL;
+    } else if (value > QX_UNDEF_REAL) {
+      value = QX_UNDEF_REAL;
+    }
+    store(i, j, k, value);
+  }
+  // The same for count values a reader put straight into the storage from index first on,
+  // in storage order: clamped, and the minimum and maximum moved outward in that order.
+  void storeReadRun(std::size_t first, std::size_t count);
   bool inside3D(int i, int j, int k) const {
     return i >= 0 && i < _nx && j >= 0 && j < _ny && k >= 0 && k < _nz;
   }
@@ -121,3 +137,31 @@ class GridReal : public GridParams {
   // Getters and writers record their failures too, so the text is mutable.
   mutable std::string _lastError;
 };
+
+inline std::size_t GridReal::indexOf(int i, int j, int k) const {
+  const std::size_t n =
+      static_cast<std::size_t>(i) +
+      static_cast<std::size_t>(_nx) * (static_cast<std::size_t>(j) +
+                                       static_cast<std::size_t>(_ny) * static_cast<std::size_t>(k));
+  // Counts changed behind the grid's back (through a GridParams reference) must not
+  // turn into an access past the values.
+  QX_CHECK(n < _values.size());
+  return n;
+}
+
+inline void GridReal::store(int i, int j, int k, double value) {
+  const std::size_t n = indexOf(i, j, k);
+  if (value != QX_UNDEF_REAL) {
+    if (value < _minimum) {
+      _minimum = value;
+      _minI = i;
+      _minJ = j;
+    }
+    if (value > _maximum) {
+      _maximum = value;
+      _maxI = i;
+      _maxJ = j;
+    }
+  }
+  _values[n] = value;
+}

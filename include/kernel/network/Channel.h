@@ -243,8 +243,7 @@ class Channel : public iChannel {
   static int sideOfBend(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b,
                         double curvature);
   // The walk of both rasterizations; withFlow fills every member.
-  void rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& cells,
-                      bool withFlow) const;
+  void rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& cells, bool withFlow) const;
 
   double _halfWidth = 0.0;
   double _wavelength = 0.0;

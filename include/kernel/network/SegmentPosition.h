@@ -25,10 +25,10 @@ class SegmentPosition {
   double projection(const Point2D& p) const;
 
   Point2D _a;
-  Vector2D _ab;      // B - A
-  double _ab2;       // |B - A|^2
-  Line2D _normalA;   // through A and A + nA
-  Line2D _normalB;   // through B and B + nB
+  Vector2D _ab;     // B - A
+  double _ab2;      // |B - A|^2
+  Line2D _normalA;  // through A and A + nA
+  Line2D _normalB;  // through B and B + nB
 };
 
 }  // namespace ondal

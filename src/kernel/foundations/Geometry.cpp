@@ -1,6 +1,9 @@
 #include "kernel/foundations/Geometry.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <ostream>
 #include <sstream>
 
@@ -62,35 +65,111 @@ void ConvexPolyedra2D::addVertex(const Point2D& p) {
   ++_offset;
 }
 
+namespace {
+
+// The inside test, split so that a scan of nodes does per edge, per row and per node only
+// what changes there: the edges' slopes once, what they give for one y once per row, then
+// a few products per node. The arithmetic is a lone test's, in the same order, so a scan
+// and a lone test answer alike.
+// Left uninitialised: only the edges set are read, and a scan builds one per row.
+struct PolygonEdge {
+  double xi;
+  double yi;
+  double xn;
+  double ylo;
+  double yhi;
+  double slope;  // dx / dy, for an edge that is not horizontal
+  bool horizontal;
+};
+
+class PolygonEdges {
+ public:
+  explicit PolygonEdges(const ConvexPolyedra2D& poly) : _count(poly.getVertexCount()) {
+    for (int i = 0; i < _count; ++i) {
+      const Point2D& a = poly.getVertex(i);
+      const Point2D& b = poly.getVertex((i + 1) % _count);
+      PolygonEdge& e = _edges[static_cast<std::size_t>(i)];
+      e.xi = a.get_abscissa();
+      e.yi = a.get_ordinate();
+      e.xn = b.get_abscissa();
+      const double yn = b.get_ordinate();
+      e.horizontal = std::fabs(e.yi - yn) <= 5e-8;
+      if (e.horizontal) continue;
+      e.ylo = std::min(e.yi, yn);
+      e.yhi = std::max(e.yi, yn);
+      e.slope = (e.xn - e.xi) / (yn - e.yi);
+    }
+  }
+  int count() const { return _count; }
+  const PolygonEdge& operator[](int i) const { return _edges[static_cast<std::size_t>(i)]; }
+
+ private:
+  int _count;
+  std::array<PolygonEdge, 4> _edges;
+};
+
+class PolygonRow {
+ public:
+  PolygonRow(const PolygonEdges& edges, double py) {
+    for (int i = 0; i < edges.count(); ++i) {
+      const PolygonEdge& g = edges[i];
+      Edge& e = _edges[_count];
+      if (g.horizontal) {
+        // A horizontal edge holds the points of its own row only.
+        if (!(std::fabs(py - g.yi) < 5e-7)) continue;
+        e.horizontal = true;
+        e.xi = g.xi;
+        e.xn = g.xn;
+        ++_count;
+        continue;
+      }
+      if (py < g.ylo || py > g.yhi) continue;
+      e.horizontal = false;
+      e.xi = g.xi;
+      e.absXi = std::fabs(g.xi);
+      e.shift = g.slope * (py - g.yi);
+      e.slopeTolerance = (std::fabs(py) + std::fabs(g.yi)) * g.slope;
+      // Half-open at the lower end, so a ray through a vertex is counted once.
+      e.crosses = py != g.ylo;
+      ++_count;
+    }
+  }
+
+  bool contains(double px) const {
+    bool inside = false;
+    for (std::size_t k = 0; k < _count; ++k) {
+      const Edge& e = _edges[k];
+      if (e.horizontal) {
+        if ((px - e.xn) * (px - e.xi) <= 0) return true;
+        continue;
+      }
+      const double h = (px - e.xi) - e.shift;
+      // The tolerance keeps the sign of the slope: a point on the edge is inside.
+      if (5e-8 * (e.slopeTolerance + std::fabs(px) + e.absXi) > std::fabs(h)) return true;
+      if (e.crosses && h < 0) inside = !inside;
+    }
+    return inside;
+  }
+
+ private:
+  struct Edge {
+    double xi;
+    double xn;
+    double absXi;
+    double shift;           // slope x (py - yi)
+    double slopeTolerance;  // (|py| + |yi|) x slope
+    bool horizontal;
+    bool crosses;
+  };
+  std::array<Edge, 4> _edges;
+  std::size_t _count = 0;
+};
+
+}  // namespace
+
 bool ConvexPolyedra2D::contains(const Point2D& p) const {
   if (_offset == 0) return false;
-  const double px = p.get_abscissa();
-  const double py = p.get_ordinate();
-  bool inside = false;
-  for (int i = 0; i < _offset; ++i) {
-    const Point2D& a = _vertices[static_cast<std::size_t>(i)];
-    const Point2D& b = _vertices[static_cast<std::size_t>((i + 1) % _offset)];
-    const double xi = a.get_abscissa();
-    const double yi = a.get_ordinate();
-    const double xn = b.get_abscissa();
-    const double yn = b.get_ordinate();
-    const bool horizontal = std::fabs(yi - yn) <= 5e-8;
-    if (horizontal) {
-      if (std::fabs(py - yi) < 5e-7 && (px - xn) * (px - xi) <= 0) return true;
-      continue;
-    }
-    const double ylo = std::min(yi, yn);
-    const double yhi = std::max(yi, yn);
-    if (py < ylo || py > yhi) continue;
-    const double s = (xn - xi) / (yn - yi);
-    const double h = (px - xi) - s * (py - yi);
-    // The tolerance keeps the sign of the slope: a point on the edge is inside.
-    if (5e-8 * ((std::fabs(py) + std::fabs(yi)) * s + std::fabs(px) + std::fabs(xi)) > std::fabs(h))
-      return true;
-    // Half-open at the lower end, so a ray through a vertex is counted once.
-    if (py != ylo && h < 0) inside = !inside;
-  }
-  return inside;
+  return PolygonRow(PolygonEdges(*this), p.get_ordinate()).contains(p.get_abscissa());
 }
 
 void ConvexPolyedra2D::shiftScale(const Point2D& offset, const Point2D& scale) {
@@ -109,12 +188,13 @@ void ConvexPolyedra2D::getInnerNodes(std::vector<Point2D>& out) const {
       std::floor(_ymax + 1e-6) < std::floor(_ymin) + 1)
     return;
   const double xStart = std::floor(_xmin - 1e-6);
+  const PolygonEdges edges(*this);
   for (double y = std::floor(_ymin - 1e-6); y < _ymax + 1e-6; y += 1) {
+    const PolygonRow row(edges, y);
     bool inRun = false;
     for (double x = xStart; x < _xmax + 1e-6; x += 1) {
-      const Point2D node(x, y);
-      if (contains(node)) {
-        out.push_back(node);
+      if (row.contains(x)) {
+        out.emplace_back(x, y);
         inRun = true;
       } else if (inRun) {
         break;  // convex: a row holds a single run of nodes

@@ -164,35 +164,67 @@ bool parseDecimalReal(std::string_view text, double& out) {
 
 namespace {
 
-// Inlined into the run below, which converts millions of values.
-inline RealScan scanOne(const char* first, const char* last, bool more, double& value,
-                        const char*& next) {
+// Exact powers of ten: every one up to 1e22 is a double.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Integers up to this one are doubles.
+constexpr std::uint64_t kExactMantissa = std::uint64_t(1) << 53;
+// Decimal digits that a 64-bit mantissa holds without overflow.
+constexpr std::ptrdiff_t kMantissaDigits = 19;
+
+constexpr std::uint64_t kIntPow10[] = {1,      10,      100,      1000,     10000,
+                                       100000, 1000000, 10000000, 100000000};
+
+// Appends the decimal digits at p to mantissa (wrapping past 19 digits) and leaves p at the
+// first other character. Where eight bytes are left they are tested and converted together:
+// no branch on each digit, whose count varies from value to value.
+inline void takeDigits(const char*& p, const char* last, std::uint64_t& mantissa) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  while (last - p >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    // The high bit of each byte below '0' or above '9'; a borrow or carry runs only into the
+    // bytes after the first such one, so the lowest flag is exact.
+    const std::uint64_t flags =
+        ((w + 0x4646464646464646ULL) | (w - kZeros)) & 0x8080808080808080ULL;
+    const int n = flags == 0 ? 8 : __builtin_ctzll(flags) >> 3;
+    if (n == 0) return;
+    // The n digits moved to the high end, zeros before them, then combined pairwise.
+    std::uint64_t d = (w - kZeros) << (8 * (8 - n));
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+         (((d >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+        32;
+    mantissa = mantissa * kIntPow10[n] + d;
+    p += n;
+    if (n < 8) return;
+  }
+#endif
+  while (p != last && isDigit(*p))
+    mantissa = mantissa * 10 + static_cast<unsigned char>(*p++ - '0');
+}
+
+// The whitespace a stream skips, in two comparisons: '\t' '\n' '\v' '\f' '\r' run together.
+inline bool isRunSpace(char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+
+// Numbers with an exponent or a long mantissa, left to the converter (out of line: the run
+// below stays small enough to be inlined whole).
+[[gnu::noinline]] RealScan convertLong(const char* from, const char* last, bool more, double& value,
+                                       const char*& next) {
   const RealScan cut = more ? RealScan::Cut : RealScan::None;
-  // The converter takes no '+' and would read "inf", "nan" and a '-' after a '+': a stream
-  // takes a sign, then only a digit or the decimal point.
-  const char* p = first;
-  const char* digits = p;
-  if (p == last) return cut;
-  if (*p == '+') {
-    digits = ++p;
-  } else if (*p == '-') {
-    ++digits;
-  }
-  if (digits == last) return cut;
-  if (!isDigit(*digits)) {
-    if (*digits != '.') return RealScan::None;
-    if (digits + 1 == last) return cut;
-    if (!isDigit(digits[1])) return RealScan::None;
-  }
   double v = 0.0;
-  const fast_float::from_chars_result r = fast_float::from_chars(p, last, v);
+  const fast_float::from_chars_result r = fast_float::from_chars(from, last, v);
   if (r.ec != std::errc()) return RealScan::None;
   const char* end = r.ptr;
   if (end == last) {
     if (more) return RealScan::Cut;
   } else if ((*end == 'e' || *end == 'E') &&
-             !std::memchr(p, 'e', static_cast<std::size_t>(end - p)) &&
-             !std::memchr(p, 'E', static_cast<std::size_t>(end - p))) {
+             !std::memchr(from, 'e', static_cast<std::size_t>(end - from)) &&
+             !std::memchr(from, 'E', static_cast<std::size_t>(end - from))) {
     // An exponent mark after a number without one: a stream takes it and its sign, then
     // fails without digits ("1e5e3" is 1e5, then no number).
     const char* q = end + 1;
@@ -203,6 +235,44 @@ inline RealScan scanOne(const char* first, const char* last, bool more, double& 
   value = v;
   next = end;
   return RealScan::Read;
+}
+
+// Inlined into the run below, which converts millions of values.
+[[gnu::always_inline]] inline RealScan scanOne(const char* first, const char* last, bool more,
+                                               double& value, const char*& next) {
+  const RealScan cut = more ? RealScan::Cut : RealScan::None;
+  // A stream takes a sign, then only a digit or the decimal point (the converter takes no
+  // '+', and would read "inf", "nan" and a '-' after a '+').
+  const char* p = first;
+  if (p == last) return cut;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  const char* const digits = p;
+  // The digits and the point are taken here, once: most values end after them.
+  std::uint64_t mantissa = 0;
+  takeDigits(p, last, mantissa);
+  std::ptrdiff_t count = p - digits;
+  std::ptrdiff_t fraction = 0;
+  if (p != last && *p == '.') {
+    const char* const point = p++;
+    takeDigits(p, last, mantissa);
+    fraction = p - point - 1;
+    count += fraction;
+  }
+  if (count == 0) return p == last ? cut : RealScan::None;
+  if (p == last && more) return RealScan::Cut;
+  const bool exponent = p != last && (*p == 'e' || *p == 'E');
+  if (!exponent && count <= kMantissaDigits && mantissa <= kExactMantissa) {
+    // Both operands are exact, so the one rounded division is the correctly rounded value,
+    // the converter's own first case.
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kExactPow10[fraction];
+    value = negative ? -v : v;
+    next = p;
+    return RealScan::Read;
+  }
+  // Long mantissas and exponents: the converter, from the sign on ('+' left out).
+  return convertLong(negative ? first : digits, last, more, value, next);
 }
 
 }  // namespace
@@ -221,7 +291,7 @@ RealRun scanReals(const char* first, const char* last, bool more, std::string_vi
   const std::size_t undefinedSize = undefinedText.size();
   const char undefinedFirst = undefinedSize > 0 ? undefinedText.front() : '\0';
   while (n < capacity) {
-    while (p != last && isSpace(*p)) {
+    while (p != last && isRunSpace(*p)) {
       lineEnds += *p == '\n';
       ++p;
     }
@@ -230,14 +300,14 @@ RealRun scanReals(const char* first, const char* last, bool more, std::string_vi
       break;
     }
     // The undefined text is a word of its own: "NA" but not "NAN".
-    if (undefinedSize > 0 && *p == undefinedFirst) {
+    if (*p == undefinedFirst && undefinedSize > 0) {
       const std::size_t left = static_cast<std::size_t>(last - p);
       if (left <= undefinedSize && more) {
         run.stop = RealScan::Cut;
         break;
       }
       if (left >= undefinedSize && std::memcmp(p, undefinedText.data(), undefinedSize) == 0 &&
-          (left == undefinedSize || isSpace(p[undefinedSize]))) {
+          (left == undefinedSize || isRunSpace(p[undefinedSize]))) {
         values[n++] = QX_UNDEF_REAL;
         p += undefinedSize;
         continue;

@@ -142,8 +142,10 @@ bool GridReal::readCps3(const std::string& path) {
   bool more = true;
   auto next = [&](int i, int j, int k) {
     double value = QX_UNDEF_REAL;
-    more = nextValue(value) && setValue(i, j, k, value);
-    if (more) ++count;
+    more = nextValue(value);
+    if (!more) return;
+    storeRead(i, j, k, value);
+    ++count;
   };
   for (int k = 0; k < nz && more; ++k) {
     if (byColumn) {

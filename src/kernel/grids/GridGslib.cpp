@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string_view>
 
+#include "kernel/foundations/Check.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
@@ -42,25 +44,36 @@ bool GridReal::readGslib(const std::string& path) {
     if (!in.nextDataLine(line)) break;
 
   // With several variables each node has its line and only the first column is
-  // this grid's; a single column may be laid out freely.
+  // this grid's; a single column may be laid out freely, and as its nodes come in storage
+  // order, runs of it are read straight into the values.
   const bool onePerLine = variables > 1;
-  ondal::RealStream values(in, _undefinedText);
+  const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
   std::int64_t count = 0;
-  bool more = true;
-  for (int k = 0; k < _nz && more; ++k)
-    for (int j = 0; j < _ny && more; ++j)
-      for (int i = 0; i < _nx && more; ++i) {
-        double value = QX_UNDEF_REAL;
-        if (onePerLine) {
+  if (onePerLine) {
+    bool more = true;
+    for (int k = 0; k < _nz && more; ++k)
+      for (int j = 0; j < _ny && more; ++j)
+        for (int i = 0; i < _nx && more; ++i) {
+          double value = QX_UNDEF_REAL;
           more = in.nextReal(value, _undefinedText) > 0;
           in.skipLine();
-        } else {
-          more = values.next(value) > 0;
+          if (!more) break;
+          storeRead(i, j, k, value);
+          ++count;
         }
-        more = more && setValue(i, j, k, value);
-        if (more) ++count;
-      }
-  const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
+  } else {
+    constexpr std::size_t kRun = 4096;  // converted, then clamped while in the cache
+    const std::size_t total = static_cast<std::size_t>(expected);
+    QX_CHECK(total <= _values.size());
+    std::size_t at = 0;
+    for (int answer = 1; answer == 1 && at < total;) {
+      std::size_t got = 0;
+      answer = in.nextReals(_values.data() + at, std::min(kRun, total - at), _undefinedText, got);
+      storeReadRun(at, got);
+      at += got;
+    }
+    count = static_cast<std::int64_t>(at);
+  }
   if (count != expected) {
     std::ostringstream s;
     s << "Invalid GSLIB file: wrong number of values! Do you have NA ?\nWe read " << count

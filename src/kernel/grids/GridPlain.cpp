@@ -32,8 +32,10 @@ bool GridReal::readPlainValues(const std::string& path) {
     for (int i = 0; i < _nx && more; ++i)
       for (int j = 0; j < _ny && more; ++j) {
         double value = QX_UNDEF_REAL;
-        more = values.next(value) > 0 && setValue(i, j, k, value);
-        if (more) ++count;
+        more = values.next(value) > 0;
+        if (!more) break;
+        storeRead(i, j, k, value);
+        ++count;
       }
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
   if (count != expected) {

@@ -129,32 +129,31 @@ bool GridReal::checkValue(double& value, bool clamp) const {
   return true;
 }
 
-std::size_t GridReal::indexOf(int i, int j, int k) const {
-  const std::size_t n =
-      static_cast<std::size_t>(i) +
-      static_cast<std::size_t>(_nx) * (static_cast<std::size_t>(j) +
-                                       static_cast<std::size_t>(_ny) * static_cast<std::size_t>(k));
-  // Counts changed behind the grid's back (through a GridParams reference) must not
-  // turn into an access past the values.
-  QX_CHECK(n < _values.size());
-  return n;
-}
-
-void GridReal::store(int i, int j, int k, double value) {
-  const std::size_t n = indexOf(i, j, k);
-  if (value != QX_UNDEF_REAL) {
+void GridReal::storeReadRun(std::size_t first, std::size_t count) {
+  QX_CHECK(first <= _values.size() && count <= _values.size() - first);
+  const std::size_t nx = static_cast<std::size_t>(_nx);
+  const std::size_t ny = static_cast<std::size_t>(_ny);
+  for (std::size_t n = first; n < first + count; ++n) {
+    double value = _values[n];
+    if (value < QX_LOWEST_REAL) {
+      value = QX_LOWEST_REAL;
+    } else if (value > QX_UNDEF_REAL) {
+      value = QX_UNDEF_REAL;
+    }
+    _values[n] = value;
+    if (value == QX_UNDEF_REAL) continue;
+    // Node indices are ints: the counts' product is one.
     if (value < _minimum) {
       _minimum = value;
-      _minI = i;
-      _minJ = j;
+      _minI = static_cast<int>(n % nx);
+      _minJ = static_cast<int>(n / nx % ny);
     }
     if (value > _maximum) {
       _maximum = value;
-      _maxI = i;
-      _maxJ = j;
+      _maxI = static_cast<int>(n % nx);
+      _maxJ = static_cast<int>(n / nx % ny);
     }
   }
-  _values[n] = value;
 }
 
 void GridReal::fill(double value) {

@@ -186,7 +186,7 @@ bool GridReal::readTgx(const std::string& path) {
           break;
         }
         node[order.axis[0]] = order.ascending[0] ? c1 : n1 - 1 - c1;
-        setValue(node[0], node[1], node[2], value);
+        storeRead(node[0], node[1], node[2], value);
         ++count;
       }
     }
@@ -212,8 +212,8 @@ bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::str
   // Geometry with as many digits as read back the same: projected coordinates have
   // seven before the decimal point. A value six digits hold is written as before.
   const auto real = [](double v) { return ondal::formatRoundTrip(v); };
-  out << "TGX_LOCATION " << real(_location.get_abscissa()) << ' '
-      << real(_location.get_ordinate()) << ' ' << real(_location.get_elevation()) << '\n';
+  out << "TGX_LOCATION " << real(_location.get_abscissa()) << ' ' << real(_location.get_ordinate())
+      << ' ' << real(_location.get_elevation()) << '\n';
   out << "TGX_ROTATION " << real(_rotation) << '\n';
   out << "TGX_ORIGIN " << real(_ox) << ' ' << real(_oy);
   if (threeD) out << ' ' << real(_oz);

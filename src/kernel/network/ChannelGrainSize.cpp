@@ -23,9 +23,9 @@ void writeGrainSizeStats(iTracer* tracer, const Flow& flow, double curvature, in
   for (std::size_t k = 0; k < n; ++k) {
     if (k > 0) s << '\n';
     s << side << ';' << flow.getMaxThickness() << ';' << flow.getMeanThickness() << ';'
-      << flow.getSuperElevation() << ';' << flow.getVelocity() << ';'
-      << flow.getMeanConcentration() << ';' << flow.getVelocityPerturbation() << ';'
-      << elevations[k] << ';' << curvature << ';' << grains[k];
+      << flow.getSuperElevation() << ';' << flow.getVelocity() << ';' << flow.getMeanConcentration()
+      << ';' << flow.getVelocityPerturbation() << ';' << elevations[k] << ';' << curvature << ';'
+      << grains[k];
   }
   tracer->writeGrainsizeStats(s.str());
 }
@@ -57,9 +57,9 @@ void Channel::computeProxyGrainSizeProfile(const Flow& flow, double a, double b,
     // Ten steps of a tenth add up to a hair below b: the last sample is placed at b itself.
     const bool last = std::fabs(z - b) < kProxyTolerance;
     if (last) z = b;
-    const double g = fluvial ? 0.6908 - 0.05147 * v - 0.03872 * z
-                             : 0.7063 - 0.01238 * v - 0.001084 * z +
-                                   0.0006667 * flow.getSuperElevation();
+    const double g =
+        fluvial ? 0.6908 - 0.05147 * v - 0.03872 * z
+                : 0.7063 - 0.01238 * v - 0.001084 * z + 0.0006667 * flow.getSuperElevation();
     elevations.push_back(z);
     grains.push_back(g);
     if (last) break;

@@ -6,16 +6,10 @@
 #include "kernel/network/Channel.h"
 #include "kernel/network/SegmentPosition.h"
 
-namespace {
-Point2D planeOf(const ChannelPoint& p) {
-  return Point2D(p.getX(), p.getY());
-}
-}  // namespace
-
 void Channel::segmentCells(const ChannelPoint& a, const ChannelPoint& b, const GridParams& grid,
                            std::vector<IPos>& cells) const {
-  const Point2D pa = planeOf(a);
-  const Point2D pb = planeOf(b);
+  const Point2D& pa = a;
+  const Point2D& pb = b;
   // The bank points in grid coordinates, not rounded to nodes: a rounded vertex would move
   // the band's edge by up to half a cell and list nodes beyond the banks.
   Point2D v[4] = {pa + _halfWidth * a.getNormal(), pb + _halfWidth * b.getNormal(),

@@ -11,16 +11,11 @@
 
 namespace {
 
-Point2D planeOf(const ChannelPoint& p) {
-  return Point2D(p.getX(), p.getY());
-}
-
 // The views divide the width by n - 1: fewer than two samples have no step.
 bool refuseFewSamples(iTracer* tracer, const char* operation, int n) {
   if (n >= 2) return false;
   traceMessage(tracer, QX_LEVEL_ERROR,
-               operation << " : at least 2 samples are needed across the channel (" << n
-                         << " asked) !");
+               operation << " : at least 2 samples are needed (" << n << " asked) !");
   return true;
 }
 
@@ -53,7 +48,9 @@ int Channel::bankSide(const Point2D& p, const ChannelPoint& a, const ChannelPoin
 int Channel::sideOfBend(const Point2D& p, const ChannelPoint& a, const ChannelPoint& b,
                         double kappa) {
   // Positive when p lies to the right of the downstream direction.
-  const double c = cross(p - planeOf(a), planeOf(b) - planeOf(a));
+  const Point2D& pa = a;
+  const Point2D& pb = b;
+  const double c = cross(p - pa, pb - pa);
   const double s = c > 0.0 ? 1.0 : (c < 0.0 ? -1.0 : 0.0);
   // A left bend (negative curvature) has its outer bank on the right.
   const double x = s * kappa;
@@ -65,8 +62,8 @@ int Channel::sideOfBend(const Point2D& p, const ChannelPoint& a, const ChannelPo
 double Channel::bedElevationAt(const GridParams& grid, int i, int j, const ChannelPoint& a,
                                const ChannelPoint& b, double& depth) const {
   const Point2D p = grid.cellToLocal(i, j);
-  const Point2D pa = planeOf(a);
-  const Point2D pb = planeOf(b);
+  const Point2D& pa = a;
+  const Point2D& pb = b;
   Vector2D n(pb - pa);
   n.normalize();
   n.rotate90();
@@ -74,19 +71,21 @@ double Channel::bedElevationAt(const GridParams& grid, int i, int j, const Chann
   const Point2D q = (1.0 - t) * pa + t * pb;
   QX_CHECK_MSG(a.getLocalMeanDepth() > 0. && b.getLocalMeanDepth() > 0.,
                "cp1->getHmean() > 0. && cp2->getHmean() > 0.");
-  const double d = depthAt(n.dot(p - q),
-                           (1.0 - t) * a.getLocalMeanDepth() + t * b.getLocalMeanDepth());
+  const double d =
+      depthAt(n.dot(p - q), (1.0 - t) * a.getLocalMeanDepth() + t * b.getLocalMeanDepth());
   QX_CHECK(!std::isnan(d));
   depth = d;
   return (1.0 - t) * a.getZ() + t * b.getZ() - d;
 }
 
 Point2D Channel::leftBankPoint(const ChannelPoint& p) const {
-  return planeOf(p) + _halfWidth * p.getNormal();
+  const Point2D& position = p;
+  return position + _halfWidth * p.getNormal();
 }
 
 Point2D Channel::rightBankPoint(const ChannelPoint& p) const {
-  return planeOf(p) - _halfWidth * p.getNormal();
+  const Point2D& position = p;
+  return position - _halfWidth * p.getNormal();
 }
 
 // ---------------------------------------------------------------- outputs for the 3D view
@@ -128,7 +127,7 @@ bool Channel::getBedProfile(const Point2D& s0, const Point2D& s1, int n, std::ve
     const ChannelPoint* q = nullptr;
     double nearest = 0.0;
     for (const ChannelPoint* p = _first; p != nullptr; p = p->getNext()) {
-      const double d = s.distance(planeOf(*p));
+      const double d = s.distance(static_cast<const Point2D&>(*p));
       if (q == nullptr || d < nearest) {
         q = p;
         nearest = d;
@@ -148,7 +147,9 @@ bool Channel::getBedProfile(const Point2D& s0, const Point2D& s1, int n, std::ve
       t = relativePosition(s, *e, *h);
     }
     t = std::clamp(t, 0.0, 1.0);
-    const Point2D c = (1.0 - t) * planeOf(*e) + t * planeOf(*h);
+    const Point2D& pe = *e;
+    const Point2D& ph = *h;
+    const Point2D c = (1.0 - t) * pe + t * ph;
     const double zc = (1.0 - t) * e->getZ() + t * h->getZ();
     const double d = depthAt(s.distance(c), _hmean);
     out.insert(out.end(), {s.get_abscissa(), s.get_ordinate(), zc * f, (zc - d) * f});

@@ -7,8 +7,9 @@
 namespace ondal {
 
 namespace {
-Point2D planeOf(const ChannelPoint& p) {
-  return Point2D(p.getX(), p.getY());
+// The horizontal position, without the interface's virtual calls.
+const Point2D& planeOf(const ChannelPoint& p) {
+  return p;
 }
 }  // namespace
 
@@ -29,8 +30,7 @@ double SegmentPosition::at(const Point2D& p) const {
   const Line2D parallel(p, _ab);
   Point2D ia;
   Point2D ib;
-  if (!parallel.intersect(_normalA, ia) || !parallel.intersect(_normalB, ib))
-    return projection(p);
+  if (!parallel.intersect(_normalA, ia) || !parallel.intersect(_normalB, ib)) return projection(p);
   const double e = ia.distance(ib);
   if (e > 0.0) return p.distance(ia) / e;
   return projection(p);

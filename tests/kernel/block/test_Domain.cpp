@@ -6,18 +6,18 @@
 
 #include "kernel/block/Domain.h"
 #include "kernel/foundations/Check.h"
+#include "support/MessageCapture.h"
 #include "support/TestBlock.h"
 #include "support/TestSupport.h"
 
 using testing_support::checkText;
 using testing_support::TestBlock;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 const std::string kWarning = "#  WARNING  # : ";
 
@@ -320,29 +320,29 @@ TEST(Domain, ElevationStaysWithinTheBorderExtremes) {
 }
 
 TEST(Domain, ElevationBeforeTheExtremesAreComputed) {
-  gMessages.clear();
+  clearCapturedMessages();
   TestBlock b(10, 10, 4, 4);
-  b.tracer.setMessageCallback(capture);
+  b.tracer.setMessageCallback(captureMessage);
   Domain& d = b.domain;
   d.setMargins(2, 2);
   EXPECT_EQ(d.getExtrapolatedElevation(true, true, 1, 1, QX_UNDEF_INT, QX_UNDEF_INT, false), 0);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
   const std::string warning =
       kWarning + "Domain border elevations not yet computed... Is there any valid domain?\n";
   EXPECT_EQ(checkText([&] {
               d.getExtrapolatedElevation(true, true, -1, 1, QX_UNDEF_INT, QX_UNDEF_INT, false);
             }),
             "false");
-  EXPECT_EQ(gMessages, std::vector<std::string>{warning});
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>{warning});
 
   // Altered extremes undefined, the water surface known: warned, then bounded by the latter.
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i) d.at(i, j).setAlteredTopography(QX_UNDEF_REAL);
   d.computeMinBorderElevations();
   d.computeMaxBorderElevations();
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_EQ(d.getExtrapolatedElevation(false, false, -1, 1, QX_UNDEF_INT, QX_UNDEF_INT, false), 0);
-  EXPECT_EQ(gMessages, std::vector<std::string>{warning});
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>{warning});
 }
 
 TEST(Domain, HighestDryNeighbour) {

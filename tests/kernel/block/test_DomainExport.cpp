@@ -8,6 +8,7 @@
 
 #include "kernel/block/Domain.h"
 #include "kernel/grids/GridReal.h"
+#include "support/MessageCapture.h"
 #include "support/ScriptedBlock.h"
 #include "support/TestBlock.h"
 #include "support/TestSupport.h"
@@ -19,12 +20,11 @@ using testing_support::scriptBlock;
 using testing_support::TestBlock;
 using testing_support::writeFile;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 const std::string kError = "##  ERROR  ## : ";
 const std::string kOrder = "+X +Y +Z";
@@ -32,8 +32,8 @@ const std::string kOrder = "+X +Y +Z";
 struct Scripted : TestBlock {
   explicit Scripted(double reference = 100.0) : TestBlock(10, 20, 3, 2, reference) {
     scriptBlock(domain, massBalance);
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
   }
 };
 
@@ -140,7 +140,7 @@ TEST(DomainExport, LevelsAndBounds) {
 
   // The flattening's relief widens user bounds, not the block's own.
   BlockServices services;
-  services.tracer.setMessageCallback(capture);
+  services.tracer.setMessageCallback(captureMessage);
   services.flattening = Topo(10, 20, 3, 2, 0, 0, 30);
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 3; ++i) services.flattening.setValue(i, j, 30.0 + 4 * i + 4 * j);
@@ -180,17 +180,17 @@ TEST(DomainExport, BoxGeometry) {
   EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
 
   // A reversed box has no column to write.
-  b.tracer.setMessageCallback(capture);
-  gMessages.clear();
+  b.tracer.setMessageCallback(captureMessage);
+  clearCapturedMessages();
   EXPECT_FALSE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 2, 1, 1, 2, true, false, false, 0, 2,
                                  kOrder, "NA"));
-  EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + "Wrong indices!\n"));
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>(1, kError + "Wrong indices!\n"));
   // A box beyond the grid fails in the resampling.
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_FALSE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 2, 4, 1, 2, true, false, false, 0, 2,
                                  kOrder, "NA"));
-  EXPECT_EQ(gMessages, (std::vector<std::string>{kError + "Error in getRegular!\n",
-                                                 kError + "Error in saveSimu!\n"}));
+  EXPECT_EQ(capturedTexts(), (std::vector<std::string>{kError + "Error in getRegular!\n",
+                                                       kError + "Error in saveSimu!\n"}));
   EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
 }
 
@@ -230,19 +230,19 @@ TEST(DomainExport, RefusedExportsKeepTheOldFile) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     writeFile(path, "old");
-    gMessages.clear();
+    clearCapturedMessages();
     EXPECT_FALSE(s.domain.saveSimu(path, r.dz, r.f, r.g, r.a, r.zmin, r.zmax, r.order));
-    EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + r.message + "\n"));
+    EXPECT_EQ(capturedTexts(), std::vector<std::string>(1, kError + r.message + "\n"));
     EXPECT_EQ(readFile(path), "old");
   }
 
   // A stop asked during the resampling.
   writeFile(path, "old");
-  gMessages.clear();
+  clearCapturedMessages();
   s.tracer.setProgressCallback(stopSecond);
   EXPECT_FALSE(s.domain.saveSimu(path, 1, true, false, false, 1e30, 1e30, kOrder));
   s.tracer.setProgressCallback(nullptr);
-  EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + "Error in saveSimu!\n"));
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>(1, kError + "Error in saveSimu!\n"));
   EXPECT_EQ(readFile(path), "old");
 }
 
@@ -250,7 +250,7 @@ TEST(DomainExport, RefusedExportsKeepTheOldFile) {
 
 TEST(DomainExport, MeanThicknesses) {
   TestBlock b(10, 10, 2, 2, 50.0);
-  b.tracer.setMessageCallback(capture);
+  b.tracer.setMessageCallback(captureMessage);
   Domain& d = b.domain;
   d.at(0, 0).deposit(1.0, Facies(QX_FACIES_PB), 1, b.massBalance);
   d.at(0, 0).deposit(1.0, Facies(QX_FACIES_OB), 2, b.massBalance);
@@ -265,17 +265,16 @@ TEST(DomainExport, MeanThicknesses) {
   EXPECT_DOUBLE_EQ(d.volume1D(1, 1, 0, 1, QX_UNDEF_REAL, QX_UNDEF_REAL), 3.0 / 2);
   EXPECT_DOUBLE_EQ(d.volume1D(Facies(QX_FACIES_OB), 0, 1, 0, 0, 51, 60), 1.0 / 2);
   EXPECT_DOUBLE_EQ(d.getFaciesProportion(QX_FACIES_PB, QX_UNDEF_REAL, QX_UNDEF_REAL), 0.8);
-  EXPECT_DOUBLE_EQ(d.getFaciesProportionInBox(QX_FACIES_OB, 0, 0, 0, 0, QX_UNDEF_REAL,
-                                              QX_UNDEF_REAL),
-                   0.5);
+  EXPECT_DOUBLE_EQ(
+      d.getFaciesProportionInBox(QX_FACIES_OB, 0, 0, 0, 0, QX_UNDEF_REAL, QX_UNDEF_REAL), 0.5);
   // No deposit between the bounds: no share.
   EXPECT_EQ(d.getFaciesProportion(QX_FACIES_PB, 60, 70), 0.0);
 
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_EQ(d.volume1D(0, 2, 0, 1, QX_UNDEF_REAL, QX_UNDEF_REAL), 0.0);
   EXPECT_EQ(d.volume1D(pb, -1, 1, 0, 1, QX_UNDEF_REAL, QX_UNDEF_REAL), 0.0);
   EXPECT_EQ(d.getFaciesProportionInBox(QX_FACIES_PB, 0, 1, 0, 2, 0, 100), 0.0);
-  EXPECT_EQ(gMessages, std::vector<std::string>(3, kError + "Wrong indices!\n"));
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>(3, kError + "Wrong indices!\n"));
 }
 
 TEST(DomainExport, ProportionsDoNotDependOnTheReferenceElevation) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/block/Domain.h"
+#include "support/MessageCapture.h"
 #include "support/ScriptedBlock.h"
 #include "support/TestBlock.h"
 #include "support/TestSupport.h"
@@ -22,12 +23,11 @@ using testing_support::readFile;
 using testing_support::scriptBlock;
 using testing_support::TestBlock;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 const std::string kGolden = "block/block_3x2.bin";
 
@@ -42,7 +42,7 @@ std::string blockBytes(const Domain& d) {
 struct Scripted : TestBlock {
   Scripted() : TestBlock(10, 10, 3, 2, 100.0) {
     scriptBlock(domain, massBalance);
-    tracer.setMessageCallback(capture);
+    tracer.setMessageCallback(captureMessage);
   }
 };
 
@@ -51,9 +51,15 @@ constexpr std::size_t kWaterDepth = 5;
 constexpr std::size_t kResidual = 13;
 constexpr std::size_t kProfileSize = 37;
 constexpr std::size_t kProfile = 41;
-std::size_t altered(std::size_t m) { return 41 + 8 * m; }
-std::size_t reference(std::size_t m) { return 50 + 8 * m; }
-std::size_t unitCount(std::size_t m) { return 74 + 8 * m; }
+std::size_t altered(std::size_t m) {
+  return 41 + 8 * m;
+}
+std::size_t reference(std::size_t m) {
+  return 50 + 8 * m;
+}
+std::size_t unitCount(std::size_t m) {
+  return 74 + 8 * m;
+}
 
 void putReal(std::string& bytes, std::size_t at, double v) {
   std::uint64_t bits = 0;
@@ -188,37 +194,38 @@ TEST(DomainFile, FailedReadsLeaveTheBlock) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     TestBlock b(10, 10, 3, 2, 100.0);
-    b.tracer.setMessageCallback(capture);
+    b.tracer.setMessageCallback(captureMessage);
     b.domain.at(2, 1).deposit(0.4, Facies(QX_FACIES_OB), 3, b.massBalance);
     b.domain.computeMinBorderElevations();
     const std::string before = blockBytes(b.domain);
     const double border = b.domain.getMinBorderWaterSurface();
-    gMessages.clear();
+    clearCapturedMessages();
     std::istringstream is(r.bytes, std::ios_base::binary);
     EXPECT_FALSE(b.domain.readBinary(is));
     EXPECT_EQ(blockBytes(b.domain), before);
     EXPECT_EQ(b.domain.getMinBorderWaterSurface(), border);
-    ASSERT_EQ(gMessages.size(), 1u);
-    EXPECT_EQ(gMessages[0].rfind("##  ERROR  ## : Block file: ", 0), 0u) << gMessages[0];
+    ASSERT_EQ(capturedTexts().size(), 1u);
+    EXPECT_EQ(capturedTexts()[0].rfind("##  ERROR  ## : Block file: ", 0), 0u)
+        << capturedTexts()[0];
   }
 }
 
 TEST(DomainFile, FailedReadsSayWhere) {
   const std::string good = readFile(dataPath(kGolden));
   TestBlock b(10, 10, 3, 2, 100.0);
-  b.tracer.setMessageCallback(capture);
-  gMessages.clear();
+  b.tracer.setMessageCallback(captureMessage);
+  clearCapturedMessages();
   std::istringstream cut(good.substr(0, good.size() - 1), std::ios_base::binary);
   EXPECT_FALSE(b.domain.readBinary(cut));
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0],
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0],
             "##  ERROR  ## : Block file: the record of column (2,1) is truncated or malformed; "
             "the block is unchanged\n");
-  gMessages.clear();
+  clearCapturedMessages();
   std::istringstream longer(good + "x", std::ios_base::binary);
   EXPECT_FALSE(b.domain.readBinary(longer));
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0],
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0],
             "##  ERROR  ## : Block file: more data than the 3 x 2 columns of the block; the block "
             "is unchanged\n");
 }
@@ -227,9 +234,8 @@ TEST(DomainFile, FailedReadsSayWhere) {
 TEST(DomainFile, NonFiniteRealsAreRefused) {
   const std::string good = readFile(dataPath(kGolden));
   const std::size_t m = 1;
-  const std::size_t fields[] = {kWaterDepth,      kResidual,            kProfile,
-                                altered(m),       reference(m),         reference(m) + 8,
-                                reference(m) + 16};
+  const std::size_t fields[] = {kWaterDepth,  kResidual,        kProfile,         altered(m),
+                                reference(m), reference(m) + 8, reference(m) + 16};
   const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(),
                         -std::numeric_limits<double>::infinity()};
   for (std::size_t at : fields) {
@@ -255,8 +261,8 @@ TEST(DomainFile, NonFiniteRealsAreRefused) {
 TEST(DomainFile, ProgressEveryRowButOne) {
   struct Row {
     int nx, ny;
-    int stopAt;                          // 0: never
-    std::vector<std::int64_t> calls;     // bytes written at each call
+    int stopAt;                       // 0: never
+    std::vector<std::int64_t> calls;  // bytes written at each call
     bool good;
   };
   const Row rows[] = {

@@ -7,26 +7,26 @@
 
 #include "kernel/block/Domain.h"
 #include "kernel/grids/GridReal.h"
+#include "support/MessageCapture.h"
 #include "support/TestBlock.h"
 #include "support/TestSupport.h"
 
 using testing_support::checkText;
 using testing_support::TestBlock;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 const std::string kWarning = "#  WARNING  # : ";
 const std::string kError = "##  ERROR  ## : ";
 
 struct Block : TestBlock {
   Block(int nx, int ny, double reference = 0.0) : TestBlock(10, 10, nx, ny, reference) {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
   }
   void lay(int i, int j, double thickness, int family, std::uint32_t age) {
     domain.at(i, j).deposit(thickness, Facies(family), age, massBalance);
@@ -158,21 +158,21 @@ TEST(DomainQueries, VerticalDiscretizationFailures) {
             "no throw");
 
   // No level: the warning, and 0.
-  gMessages.clear();
+  clearCapturedMessages();
   z0 = 5;
   n = 0;
   EXPECT_EQ(b.domain.computeVerticalDiscretization(1, z0, upper, n, 2), 0);
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0],
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0],
             kWarning + "Vertical discretization between [5, 10] will return 0 sample\n");
   // An unknown policy is fatal but goes on with what it was given.
-  gMessages.clear();
+  clearCapturedMessages();
   z0 = 1;
   n = 2;
   EXPECT_EQ(b.domain.computeVerticalDiscretization(1, z0, upper, n, 7), 1);
   EXPECT_EQ(upper, 2);
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0], "### FATAL ### : Wrong vertical discretization policy\n");
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0], "### FATAL ### : Wrong vertical discretization policy\n");
 }
 
 // ---------------------------------------------------------------- regular resampling
@@ -219,12 +219,12 @@ TEST(DomainQueries, RegularSamplesOutsideTheSediment) {
   EXPECT_EQ(grains, std::vector<double>(6, -1.0));
   // No level: the warning, and no sample.
   facies.clear();
-  gMessages.clear();
+  clearCapturedMessages();
   const int none = 0;
   ASSERT_TRUE(b.domain.getRegular(0, 1, 0, 0, 1.0, facies, nullptr, nullptr, &z0, &none));
   EXPECT_TRUE(facies.empty());
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0].rfind(kWarning + "Vertical discretization between [100, ", 0), 0u);
+  ASSERT_EQ(capturedTexts().size(), 1u);
+  EXPECT_EQ(capturedTexts()[0].rfind(kWarning + "Vertical discretization between [100, ", 0), 0u);
 
   // The wrappers over the whole block: policy 0 by default.
   const std::vector<std::uint8_t> all = b.domain.getRegularFacies(1.0, QX_UNDEF_REAL, QX_UNDEF_INT);
@@ -234,10 +234,10 @@ TEST(DomainQueries, RegularSamplesOutsideTheSediment) {
   const double grain = b.domain.at(0, 0).getUnits()[0].facies().getGrainSize();
   EXPECT_EQ(b.domain.getRegularOutput3(1.0, 0.5, 1), (std::vector<double>{grain, -1.0}));
   // A failure gives empty vectors.
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_TRUE(b.domain.getRegularFacies(0.0, QX_UNDEF_REAL, QX_UNDEF_INT).empty());
   EXPECT_TRUE(b.domain.getRegularOutput2(-1.0, 0.5, 2).empty());
-  EXPECT_EQ(gMessages, std::vector<std::string>(2, kError + "Error in getRegular!\n"));
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>(2, kError + "Error in getRegular!\n"));
 }
 
 TEST(DomainQueries, RegularProgressAndErrors) {
@@ -275,10 +275,10 @@ TEST(DomainQueries, RegularProgressAndErrors) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     facies.clear();
-    gMessages.clear();
+    clearCapturedMessages();
     EXPECT_FALSE(
         b.domain.getRegular(r.imin, r.imax, 0, 0, r.dz, facies, nullptr, nullptr, &r.z0, nullptr));
-    EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + r.message + "\n"));
+    EXPECT_EQ(capturedTexts(), std::vector<std::string>(1, kError + r.message + "\n"));
   }
 }
 
@@ -293,15 +293,15 @@ TEST(DomainQueries, RegularPile) {
   EXPECT_EQ(facies, (std::vector<std::uint8_t>{QX_FACIES_OB, QX_FACIES_OB, 255}));  // replaced
   EXPECT_EQ(ages, (std::vector<int>{6, 6, 0}));
   // Outside the grid: the vectors are not touched.
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_FALSE(b.domain.getRegularPile(2, 0, 1.0, facies, &ages, nullptr, &z0, &n));
   EXPECT_FALSE(b.domain.getRegularPile(0, -1, 1.0, facies, &ages, nullptr, &z0, &n));
-  EXPECT_EQ(gMessages, std::vector<std::string>(2, kError + "Wrong indices!\n"));
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>(2, kError + "Wrong indices!\n"));
   EXPECT_EQ(facies.size(), 3u);
   EXPECT_EQ(ages.size(), 3u);
-  gMessages.clear();
+  clearCapturedMessages();
   EXPECT_FALSE(b.domain.getRegularPile(0, 0, -2.0, facies, &ages, nullptr, &z0, &n));
-  EXPECT_EQ(gMessages, std::vector<std::string>(1, kError + "Error in getRegularPile!\n"));
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>(1, kError + "Error in getRegularPile!\n"));
 }
 
 // ---------------------------------------------------------------- topography

@@ -9,6 +9,7 @@
 #include "kernel/block/Domain.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
+#include "support/MessageCapture.h"
 #include "support/TestBlock.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
@@ -16,12 +17,11 @@
 using testing_support::checkText;
 using testing_support::TestBlock;
 
-namespace {
+using testing_support::capturedTexts;
+using testing_support::captureMessage;
+using testing_support::clearCapturedMessages;
 
-std::vector<std::string> gMessages;
-void capture(const char* text, int /*level*/) {
-  gMessages.emplace_back(text);
-}
+namespace {
 
 const std::string kWarning = "#  WARNING  # : ";
 const std::string kError = "##  ERROR  ## : ";
@@ -59,8 +59,8 @@ int steps(const DepositionSet& c, int family) {
 
 struct Altered : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    b.tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    b.tracer.setMessageCallback(captureMessage);
     b.parameters.setValue("COND_AVULSION", 1);
   }
   TestBlock b{100, 100, 5, 4};
@@ -118,7 +118,7 @@ TEST_F(Altered, DrawsInOrderAndRepeat) {
   d.computeAlteredTopography(0.5, p);
   EXPECT_EQ(alteredValues(d), first);
   EXPECT_EQ(d.getMaxBorderAlteredTopography(), *std::max_element(first.begin(), first.end()));
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 // Flat, dry, no well, uniform erodibility: the surface minus (r + 1) S, shifted so that the
@@ -161,7 +161,7 @@ TEST_F(Altered, ZeroErodibilityGivesNoNaN) {
     EXPECT_FALSE(std::isnan(a));
     EXPECT_NEAR(a, a > 0.25 ? 0.5 : 0.0, 2e-5);
   }
-  EXPECT_EQ(gMessages,
+  EXPECT_EQ(capturedTexts(),
             std::vector<std::string>{
                 kWarning + "Maximum erodibility is null: the altered topography ignores the "
                            "erodibility\n"});
@@ -177,8 +177,8 @@ TEST_F(Altered, InvalidValueWarnedAndKept) {
   d.computeAlteredTopography(1.0, p);
   EXPECT_EQ(d.at(3, 2).getAlteredTopography(), 0);
   EXPECT_LT(d.at(0, 0).getAlteredTopography(), -1e39);
-  EXPECT_EQ(gMessages, std::vector<std::string>{
-                           kWarning + "Computed altered topo is invalid at cell (3,2)\n"});
+  EXPECT_EQ(capturedTexts(), std::vector<std::string>{
+                                 kWarning + "Computed altered topo is invalid at cell (3,2)\n"});
 }
 
 // ---------------------------------------------------------------- block-wide deposits
@@ -290,8 +290,8 @@ TEST(DomainDeposits, BorderExtremes) {
 
 struct Flattening : ::testing::Test {
   void SetUp() override {
-    gMessages.clear();
-    tracer.setMessageCallback(capture);
+    clearCapturedMessages();
+    tracer.setMessageCallback(captureMessage);
   }
   // A 3 x 2 block of 10 m lags over the given surface, reference elevation 100.
   std::unique_ptr<Domain> build(Topo* surface) {
@@ -318,7 +318,7 @@ TEST_F(Flattening, OffsetsAboveTheLowestNode) {
       EXPECT_EQ(c.getTop(), -(i + 2 * j));
     }
   }
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }
 
 TEST_F(Flattening, RefusedSurfacesChangeNoColumn) {
@@ -339,14 +339,14 @@ TEST_F(Flattening, RefusedSurfacesChangeNoColumn) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    gMessages.clear();
+    clearCapturedMessages();
     Topo surface(r.dx, 10, r.nx, r.ny, r.ox, 0, 7);
     surface.setValue(0, 0, 3);
     if (r.hole) surface.setValue(2, 1, QX_UNDEF_REAL);
     auto d = build(&surface);
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < 3; ++i) EXPECT_EQ(d->at(i, j).getFlattening(), 0);
-    EXPECT_EQ(gMessages, std::vector<std::string>{r.message});
+    EXPECT_EQ(capturedTexts(), std::vector<std::string>{r.message});
     EXPECT_FALSE(d->applyFlattening());
   }
   // Located or rotated elsewhere is still node for node.
@@ -363,5 +363,5 @@ TEST_F(Flattening, NoValuesNoSurfaceNoFlattening) {
   EXPECT_EQ(d->at(2, 1).getFlattening(), 0);
   auto none = build(nullptr);
   EXPECT_TRUE(none->applyFlattening());
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(capturedTexts().empty());
 }

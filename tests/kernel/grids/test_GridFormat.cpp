@@ -132,6 +132,49 @@ TEST(GslibFormat, ValueOrdersOfGslibAndPlainListsAndTheirExtraColumns) {
   }
 }
 
+// The readers keep the bounds that setValue keeps for the same nodes in the same order: the
+// first of equal extremes, values beyond the real bounds clamped (1e31 becomes undefined),
+// undefined nodes left out, and what the grid held before counted, as on a short file.
+TEST(GslibFormat, ReadersKeepTheBoundsSetValueKeeps) {
+  ScratchFolder dir;
+  const char* const values = "7 -2e30 7 NA 3e31 -2e30 ";
+  const double read[] = {7, -2e30, 7, QX_UNDEF_REAL, 3e31, -2e30};
+  struct Case {
+    std::string text;
+    bool gslib;
+    bool yFastest;
+    int nodes;  // of the file
+  };
+  const Case cases[] = {
+      {std::string("t\n1\nV\n") + values, true, false, 6},
+      {"t\n2\nV\nW\n7 1\n-2e30 1\n7 1\nNA 1\n3e31 1\n-2e30 1\n", true, false, 6},
+      {values, false, true, 6},
+      {"t\n1\nV\n7 -2e30 7 NA", true, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeFile(dir.file("v"), c.text);
+    GridReal r;
+    r.setGeometry2D(50, 50, 3, 2, 0, 0, 2);
+    GridReal expected(r);
+    for (int n = 0; n < c.nodes; ++n) {
+      const int i = c.yFastest ? n / 2 : n % 3;
+      const int j = c.yFastest ? n % 2 : n / 3;
+      expected.setValue(i, j, 0, read[n]);
+    }
+    EXPECT_EQ(c.gslib ? r.readGslib(dir.file("v")) : r.readPlainValues(dir.file("v")),
+              c.nodes == 6);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) EXPECT_EQ(valueAt(r, i, j), valueAt(expected, i, j));
+    EXPECT_EQ(r.getMinimum(), expected.getMinimum());
+    EXPECT_EQ(r.getMaximum(), expected.getMaximum());
+    EXPECT_EQ(r.getMinimumI(), expected.getMinimumI());
+    EXPECT_EQ(r.getMinimumJ(), expected.getMinimumJ());
+    EXPECT_EQ(r.getMaximumI(), expected.getMaximumI());
+    EXPECT_EQ(r.getMaximumJ(), expected.getMaximumJ());
+  }
+}
+
 // Whatever the grid's undefined text, as a TGX gives it, the exports write "NA", so that the
 // file reads back with the same nodes undefined.
 TEST(GslibFormat, UndefinedNodesWrittenAsNAReadBack) {
@@ -528,7 +571,7 @@ TEST(GridDispatch, RandomValuesReadBackBitForBit) {
     ASSERT_TRUE(back.readGrid(out)) << back.getLastError();
 
     // The file's values as a stream reads them, in the writer's order.
-    std::istringstream s(text.substr(format == QX_GRID_TGX    ? text.find("TGX_VALUES \n") + 12
+    std::istringstream s(text.substr(format == QX_GRID_TGX     ? text.find("TGX_VALUES \n") + 12
                                      : format == QX_GRID_GSLIB ? text.find("\n1\n") + 3
                                                                : 0));
     if (format == QX_GRID_GSLIB) s.ignore(1000, '\n');  // the name
@@ -603,7 +646,8 @@ TEST(GridDispatch, HostileFilesEndWithTheReadersMessages) {
   std::mt19937 random(7);
   for (int n = 0; n < 200; ++n) {
     std::string bytes(static_cast<std::size_t>(random() % 600), '\0');
-    for (char& b : bytes) b = static_cast<char>(random() % 4 ? '0' + random() % 10 : random() % 256);
+    for (char& b : bytes)
+      b = static_cast<char>(random() % 4 ? '0' + random() % 10 : random() % 256);
     if (n % 3 == 0) bytes = tgxHead + bytes;
     const std::string file = dir.file("random");
     writeFile(file, bytes);

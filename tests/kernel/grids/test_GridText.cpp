@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Numeric.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
@@ -111,6 +113,37 @@ TEST(GridText, RealsReadAsATextStreamExtractsThem) {
       }
     }
   }
+}
+
+// Plain decimals of every length around the 19 digits and the 2^53 that a 64-bit mantissa
+// converts exactly by itself, signs, points and leading zeros included: each reads as a
+// stream reads it, bit for bit.
+TEST(GridText, DecimalsOfEveryLengthReadExactly) {
+  std::mt19937_64 random(20261222);
+  std::string text;
+  for (int n = 0; n < 20000; ++n) {
+    const int length = 1 + n % 24;
+    std::string digits;
+    for (int d = 0; d < length; ++d) digits += static_cast<char>('0' + random() % 10);
+    // Now and then the largest mantissas of 16 digits: 2^53 = 9007199254740992 and beside it.
+    if (n % 97 == 0) digits = std::to_string((std::uint64_t(1) << 53) - 1 + random() % 3);
+    const std::size_t point = static_cast<std::size_t>(random() % (digits.size() + 2));
+    if (point <= digits.size()) digits.insert(point, ".");
+    if (digits == ".") digits = "0";
+    text += n % 3 == 0 ? "-" : n % 7 == 0 ? "+" : "";
+    text += digits;
+    text += n % 5 == 0 ? " " : "\n";
+  }
+  const std::vector<double> expected = streamReals(text);
+  ASSERT_EQ(expected.size(), 20000u);
+  std::vector<double> values(expected.size() + 1);
+  const ondal::RealRun run = ondal::scanReals(text.data(), text.data() + text.size(), false, "NA",
+                                              values.data(), values.size());
+  ASSERT_EQ(run.count, expected.size());
+  EXPECT_EQ(run.stop, ondal::RealScan::Cut);
+  for (std::size_t n = 0; n < expected.size(); ++n)
+    ASSERT_TRUE(sameBits(values[n], expected[n]))
+        << n << ": " << describe({values[n], expected[n]});
 }
 
 // The undefined text is a word of its own at a number's place; the end of a read tells a
@@ -222,8 +255,8 @@ TEST(GridText, OneScanFindsTheHighestKeyword) {
       EXPECT_EQ(in.findFirstKeyword(keywords, 3), c.found) << chunk;
       // Back at the start afterwards, and the single-keyword scan agrees.
       std::string_view line;
-      ASSERT_EQ(in.findKeyword("TGX_DIM", line), c.text.find("TGX_DIM") != std::string::npos &&
-                                                     c.found != -1 && c.found != 2)
+      ASSERT_EQ(in.findKeyword("TGX_DIM", line),
+                c.text.find("TGX_DIM") != std::string::npos && c.found != -1 && c.found != 2)
           << chunk;
     }
   }

@@ -108,8 +108,8 @@ TEST_F(ChannelRasterTest, WithFlowInterpolatesAlongTheSegment) {
     const double t = (x - a->getX()) / 20;
     SCOPED_TRACE(x);
     EXPECT_NEAR(cell.z, 100 - x / 100, 1e-12);
-    EXPECT_NEAR(cell.zBottom,
-                cell.z - ((1 - t) * a->getFlowMaxDepth() + t * b->getFlowMaxDepth()), 1e-12);
+    EXPECT_NEAR(cell.zBottom, cell.z - ((1 - t) * a->getFlowMaxDepth() + t * b->getFlowMaxDepth()),
+                1e-12);
     EXPECT_NEAR(cell.curvature, (1 - t) * a->getCurvature() + t * b->getCurvature(), 1e-15);
     // The curvature is negative, as in a left bend: right of the axis is the outer bank.
     EXPECT_EQ(cell.side, cell.pos.y * 10.0 < 42 ? 1 : -1);

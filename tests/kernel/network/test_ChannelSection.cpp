@@ -56,8 +56,7 @@ TEST(ChannelPosition, RelativePositionBetweenTheNormalLines) {
       {"converging normals: (0, 4) to (7, 4)", 0, 0, 0, 1, 10, 0, -0.6, 0.8, 5, 4, 5.0 / 7},
       {"A's normal along the segment: projection", 0, 0, 1, 0, 10, 0, 0, 1, -2, 1, -0.2},
       {"B's normal along the segment: projection", 0, 0, 0, 1, 10, 0, 1, 0, 3, 7, 0.3},
-      {"normal lines crossing on the parallel: projection", 0, 0, 1, 2, 10, 0, -1, 2, 2, 10,
-       0.2},
+      {"normal lines crossing on the parallel: projection", 0, 0, 1, 2, 10, 0, -1, 2, 2, 10, 0.2},
       {"B = A", 3, 3, 0, 1, 3, 3, 0, 1, 5, 5, 0},
       {"B a micrometre from A: projection", 0, 0, 0, 1, 1e-6, 0, 0, 1, 0.5e-6, 1, 0.5},
   };
@@ -118,6 +117,13 @@ TEST_F(ChannelSectionTest, FlowAtInterpolatesInPlace) {
   EXPECT_EQ(out.getFrictionCoefficient(), 0.01);
   EXPECT_EQ(out.getGrains().size(), 15u);
   EXPECT_EQ(out.getCalculator(), &fluvialCalc);
+  // Into one of its own operands.
+  Flow self = a.getFlow();
+  self.interpolate(self, b.getFlow(), 0.25);
+  const Flow quarter = a.getFlow() * 0.75 + b.getFlow() * 0.25;
+  EXPECT_EQ(self.getVelocity(), quarter.getVelocity());
+  EXPECT_EQ(self.getMaxThickness(), quarter.getMaxThickness());
+  EXPECT_EQ(self.getWidth(), 20);
   // Beyond B the position is clamped: B's interpolated members.
   Channel::flowAt(out, Point2D(30, 0), a, b);
   EXPECT_EQ(out.getVelocity(), 1.5);
@@ -131,8 +137,8 @@ TEST_F(ChannelSectionTest, DepthAndBedElevation) {
   struct DepthCase {
     double x, h, depth;
   };
-  const DepthCase depths[] = {{0, 2, 3},     {0, -1, 1.5 * h}, {7.5, 2, 2.25}, {-7.5, 4, 4.5},
-                              {15, 2, 0},    {-15.5, 2, 0},    {0, 0, 0}};
+  const DepthCase depths[] = {{0, 2, 3},  {0, -1, 1.5 * h}, {7.5, 2, 2.25}, {-7.5, 4, 4.5},
+                              {15, 2, 0}, {-15.5, 2, 0},    {0, 0, 0}};
   for (const DepthCase& d : depths)
     EXPECT_NEAR(c->depthAt(d.x, d.h), d.depth, 1e-12) << d.x << " " << d.h;
 
@@ -145,8 +151,12 @@ TEST_F(ChannelSectionTest, DepthAndBedElevation) {
     int j;
     double depth;
   };
-  const BedCase beds[] = {{1, 0}, {2, 0}, {3, 1.5 * 2.5 * (1 - 100.0 / 225)}, {4, 3.75},
-                          {5, 1.5 * 2.5 * (1 - 100.0 / 225)}, {6, 0}};
+  const BedCase beds[] = {{1, 0},
+                          {2, 0},
+                          {3, 1.5 * 2.5 * (1 - 100.0 / 225)},
+                          {4, 3.75},
+                          {5, 1.5 * 2.5 * (1 - 100.0 / 225)},
+                          {6, 0}};
   double previous = -1;
   for (const BedCase& e : beds) {
     double d = -1;
@@ -216,9 +226,9 @@ TEST_F(ChannelSectionTest, BankAndBedPoints) {
 
   // Three samples: the right bank, the axis 1.5 mean depths down, the left bank; times 2.
   ASSERT_TRUE(c->getBedPoints(3, out, 2));
-  const std::vector<double> bed3 = {0,  -10, 20, 0,  0,  2 * (10 - 1.5 * h), 0,  10, 20,
-                                    4,  -8,  18, 10, 0,  2 * (9 - 1.5 * h),  16, 8,  18,
-                                    20, -10, 14, 20, 0,  2 * (7 - 1.5 * h),  20, 10, 14};
+  const std::vector<double> bed3 = {0,  -10, 20, 0,  0, 2 * (10 - 1.5 * h), 0,  10, 20,
+                                    4,  -8,  18, 10, 0, 2 * (9 - 1.5 * h),  16, 8,  18,
+                                    20, -10, 14, 20, 0, 2 * (7 - 1.5 * h),  20, 10, 14};
   ASSERT_EQ(out.size(), bed3.size());
   for (std::size_t k = 0; k < out.size(); ++k) EXPECT_NEAR(out[k], bed3[k], 1e-12) << k;
 

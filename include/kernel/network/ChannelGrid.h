@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/foundations/Geometry.h"
 #include "kernel/grids/Grid2D.h"
 #include "kernel/grids/IPos.h"
 
@@ -35,4 +36,7 @@ class ChannelGrid : public Grid2D<std::map<int, ChannelPoint*>> {
 
  private:
   std::vector<IPos> _pointCells;  // the cell of every point, in chain order
+  // The points' plane positions in chain order, so that the query reads a compact array
+  // rather than the points themselves.
+  std::vector<Point2D> _positions;
 };

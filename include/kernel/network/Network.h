@@ -159,9 +159,9 @@ class Network {
   EntryPoints _entryPoints;
   std::unique_ptr<Channel> _ghost;  // only during ghost migration
   double _ghostAggradation = 0.0;
-  Parameters* _parameters;          // not owned
-  iTracer* _tracer;                 // not owned: the calculator's
-  MeanderCalculator* _calculator;   // not owned
-  SeedGenerator* _seedGenerator;    // not owned
-  MassBalance* _massBalance;        // not owned
+  Parameters* _parameters;         // not owned
+  iTracer* _tracer;                // not owned: the calculator's
+  MeanderCalculator* _calculator;  // not owned
+  SeedGenerator* _seedGenerator;   // not owned
+  MassBalance* _massBalance;       // not owned
 };

@@ -13,10 +13,12 @@ constexpr int kMinIndexGap = 3;
 ChannelGrid::ChannelGrid(double dx, double dy, int nx, int ny, double ox, double oy)
     : Grid2D<std::map<int, ChannelPoint*>>(dx, dy, nx, ny, ox, oy, 1) {}
 
+// Only fill writes into the cells, so only the cells of its points can hold entries: both
+// cost in proportion to the channel, not to the grid, which covers the extended domain.
 void ChannelGrid::clear() {
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) _first_element[k].clear();
+  for (const IPos& c : _pointCells) at(c.x, c.y).clear();
   _pointCells.clear();
+  _positions.clear();
 }
 
 void ChannelGrid::fill(const Channel& channel) {
@@ -27,6 +29,7 @@ void ChannelGrid::fill(const Channel& channel) {
     int j = 0;
     p->gridCell(*this, i, j);
     _pointCells.push_back(IPos{i, j});
+    _positions.emplace_back(p->getX(), p->getY());
     std::map<int, ChannelPoint*>& cpis = at(i, j);
     QX_CHECK(cpis.find(idx) == cpis.end());
     cpis.emplace_hint(cpis.end(), idx, p);
@@ -48,6 +51,7 @@ void ChannelGrid::findCrossings(const Channel& channel,
     while (m.find(cur) != m.end()) {
       QX_CHECK_MSG(m.begin()->first == cur, "itcg->begin()->first == cur_idx");
       ChannelPoint* const p = m.begin()->second;
+      const Point2D& pp = _positions[static_cast<std::size_t>(cur)];
       m.erase(m.begin());
       // The highest-indexed close point of the 3 x 3 block: the largest qualifying key of
       // each cell, scanned from the top, is all that the merged block's scan would find.
@@ -61,7 +65,7 @@ void ChannelGrid::findCrossings(const Channel& channel,
         for (int a = i0; a <= i1; ++a) {
           const std::map<int, ChannelPoint*>& n = at(a, b);
           for (auto it = n.rbegin(); it != n.rend() && it->first > best; ++it) {
-            if (p->distance2D(*it->second) < w) {
+            if (pp.distance(_positions[static_cast<std::size_t>(it->first)]) < w) {
               best = it->first;
               q = it->second;
               break;
@@ -81,8 +85,12 @@ void ChannelGrid::findCrossings(const Channel& channel,
 }
 
 int ChannelGrid::countEntries() const {
-  std::size_t total = 0;
-  const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) total += _first_element[k].size();
-  return static_cast<int>(total);
+  // Every entry is the key of one point in that point's cell, put there by fill.
+  int total = 0;
+  int idx = 0;
+  for (const IPos& c : _pointCells) {
+    if (at(c.x, c.y).count(idx) != 0) ++total;
+    ++idx;
+  }
+  return total;
 }

@@ -72,8 +72,8 @@ void EntryPoints::prepareWeights(const Domain& domain, double depth) {
   QX_CHECK(!empty());
   double highest = QX_LOWEST_REAL;
   for (EntryPoint& e : _entries) {
-    e.weight = domain.getExtrapolatedElevation(false, false, e.i, e.j, QX_UNDEF_INT,
-                                               QX_UNDEF_INT, false);
+    e.weight =
+        domain.getExtrapolatedElevation(false, false, e.i, e.j, QX_UNDEF_INT, QX_UNDEF_INT, false);
     e.used = false;
     highest = std::max(highest, e.weight);
   }

@@ -47,9 +47,9 @@ std::array<UniformDistributionGenerator, 8> makeBreachDraws(SeedGenerator& s) {
 
 const std::array<const char*, Network::QX_SCALABLE_COUNT>& Network::scalableKeywords() {
   static const std::array<const char*, QX_SCALABLE_COUNT> keywords = {
-      "CHNL_WIDTH",        "CHNL_MAX_DEPTH",      "CHNL_WAVELENGTH",  "EROD_COEF",
-      "AG_OB_CONST",       "AG_OB_MIN",           "AG_OB_MAX",        "AG_OB_NORM_MEAN",
-      "AG_OB_NORM_STDEV",  "AG_OB_LOGNORM_MEAN", "AG_OB_LOGNORM_STDEV", "AG_LV_WIDTH",
+      "CHNL_WIDTH",       "CHNL_MAX_DEPTH",     "CHNL_WAVELENGTH",     "EROD_COEF",
+      "AG_OB_CONST",      "AG_OB_MIN",          "AG_OB_MAX",           "AG_OB_NORM_MEAN",
+      "AG_OB_NORM_STDEV", "AG_OB_LOGNORM_MEAN", "AG_OB_LOGNORM_STDEV", "AG_LV_WIDTH",
       "AG_EXP_DEC_THICK"};
   return keywords;
 }

@@ -1,11 +1,10 @@
-#include "kernel/network/ChannelGrid.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "kernel/network/ChannelGrid.h"
 #include "support/TestChannel.h"
 #include "support/TestHydraulics.h"
 
@@ -168,7 +167,8 @@ TEST(ChannelGrid, FillIndexesEveryPointOnceAndRefillGivesTheSameContent) {
   ASSERT_EQ(cells.size(), static_cast<std::size_t>(ch->getNbPoints()));
   int idx = 0;
   for (ChannelPoint* p = ch->getFirst(); p != nullptr; p = p->getNext(), ++idx) {
-    const auto& m = grid.at(cells[static_cast<std::size_t>(idx)].x, cells[static_cast<std::size_t>(idx)].y);
+    const auto& m =
+        grid.at(cells[static_cast<std::size_t>(idx)].x, cells[static_cast<std::size_t>(idx)].y);
     ASSERT_EQ(m.count(idx), 1u);
     EXPECT_EQ(m.at(idx), p);
   }

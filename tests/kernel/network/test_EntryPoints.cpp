@@ -1,11 +1,10 @@
-#include "kernel/network/EntryPoints.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "kernel/network/EntryPoints.h"
 #include "support/TestBlock.h"
 
 using testing_support::TestBlock;
@@ -67,7 +66,8 @@ TEST(EntryPoints, TheListIsTheUpstreamBorderOfTheExtendedDomain) {
       // Flow at 60 degrees from x: main row, t = tan 60 = 1.73, R = 2, k = 3, 5, 7.
       {"60 degrees", 30.0, joined(row(-1, -2, 11), Cells{{-2, 2}, {-2, 4}, {-2, 6}})},
       // Flow at 30 degrees from x toward -y: main column i = -2, the row j = 6, R = 2.
-      {"-30 degrees", 120.0, joined(column(-2, -1, 6), Cells{{1, 6}, {3, 6}, {5, 6}, {7, 6}, {9, 6}, {11, 6}})},
+      {"-30 degrees", 120.0,
+       joined(column(-2, -1, 6), Cells{{1, 6}, {3, 6}, {5, 6}, {7, 6}, {9, 6}, {11, 6}})},
   };
   for (const BorderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,8 +139,7 @@ TEST(EntryPoints, APinnedSeedDrawsAPinnedSequenceOfDistinctEntries) {
   EXPECT_EQ(drawn, pinned);
   const std::set<std::pair<int, int>> distinct(drawn.begin(), drawn.end());
   EXPECT_EQ(distinct.size(), drawn.size());
-  for (const EntryPoint& p : e.getEntries())
-    EXPECT_EQ(p.used, distinct.count({p.i, p.j}) == 1);
+  for (const EntryPoint& p : e.getEntries()) EXPECT_EQ(p.used, distinct.count({p.i, p.j}) == 1);
   // A new preparation clears the used flags: the same seed draws the same sequence.
   e.prepareWeights(b.domain, 3.0);
   b.seeds.setSeed(4242);

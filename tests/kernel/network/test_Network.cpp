@@ -1,14 +1,14 @@
-#include "kernel/network/Network.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/PointsSet.h"
+#include "kernel/network/Network.h"
 #include "support/MessageCapture.h"
 #include "support/TestBlock.h"
 #include "support/TestChannel.h"
@@ -32,7 +32,8 @@ struct NetworkFixture : TestBlock {
   }
   // A sized channel along the block's x axis.
   void addChannel(double width = 30.0) {
-    network.setChannel(sizedChannel(calculator, testing_support::sineLine(60, 400, 900, 10), width));
+    network.setChannel(
+        sizedChannel(calculator, testing_support::sineLine(60, 400, 900, 10), width));
   }
   UniformDistributionGenerator uniform;
   Network network;
@@ -49,10 +50,16 @@ std::string checkText(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST(Network, ANullBlockIsRefused) {
+TEST(Network, ANullBlockOrSeedGeneratorIsRefused) {
   TestBlock b(10.0, 10.0, 2, 2);
-  EXPECT_EQ(checkText([&] { Network n(&b.calculator, &b.parameters, nullptr, &b.seeds, &b.massBalance, nullptr); }),
+  EXPECT_EQ(checkText([&] {
+              Network n(&b.calculator, &b.parameters, nullptr, &b.seeds, &b.massBalance, nullptr);
+            }),
             "dom != NULL");
+  EXPECT_EQ(checkText([&] {
+              Network n(&b.calculator, &b.parameters, &b.domain, nullptr, &b.massBalance, nullptr);
+            }),
+            "seedGenerator != NULL");
 }
 
 TEST(Network, StartsEmptyWithItsInitialState) {

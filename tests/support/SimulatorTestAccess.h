@@ -3,6 +3,7 @@
 // The simulator's members and private steps, for tests only: the interface stays what the
 // windows and the batch see.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/random/TimeProcess.h"
 #include "kernel/simulator/Simulator.h"
+#include "kernel/wells/Well.h"
 
 class SimulatorTestAccess {
  public:
@@ -33,6 +35,10 @@ class SimulatorTestAccess {
   static bool& resetProcesses(Simulator& s) { return s._resetProcesses; }
   static int& localAvulsionHold(Simulator& s) { return s._localAvulsionHold; }
   static int& regionalAvulsionHold(Simulator& s) { return s._regionalAvulsionHold; }
+  static const std::map<std::string, std::unique_ptr<Well>>& wells(Simulator& s) {
+    return s._wells;
+  }
+  static const UserClassList& userClasses(Simulator& s) { return s._userClasses; }
 
   static TimeProcess* baseLevelProcess(Simulator& s) { return s._baseLevelProcess.get(); }
   static TimeProcess* overbankProcess(Simulator& s) { return s._overbankProcess.get(); }

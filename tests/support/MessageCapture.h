@@ -4,6 +4,7 @@
 // takes a plain function, so the record is one per test program; a test clears it
 // before it acts.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,23 @@ inline std::vector<std::string> capturedTextsAt(int level) {
     texts.push_back(t);
   }
   return texts;
+}
+
+// What the next message throwingCapture receives throws, before it is kept; cleared once
+// thrown. A way into an operation's own steps.
+inline std::function<void()>& throwOnNextMessage() {
+  static std::function<void()> thrower;
+  return thrower;
+}
+
+// The callback of captureMessage, throwing first when asked to.
+inline void throwingCapture(const char* text, int level) {
+  if (std::function<void()>& next = throwOnNextMessage()) {
+    const std::function<void()> thrower = std::move(next);
+    next = nullptr;
+    thrower();
+  }
+  captureMessage(text, level);
 }
 
 // Every text, joined as a trace file holds them.

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "kernel/parameters/Parameters.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -256,18 +255,11 @@ TEST_F(ParameterFile, FailedSaveKeepsThePreviousFile) {
   fs::remove(file + ".tmp");
 
   // The writes fail part way: the file size limit stops the temporary file at 300 bytes.
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct sigaction ignore {
-  }, oldAction{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &oldAction), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 300;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = p.saveParameters(file);
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &oldAction, nullptr);
+  bool saved = false;
+  {
+    const testing_support::FileSizeLimit limit(300);
+    saved = p.saveParameters(file);
+  }
   EXPECT_FALSE(saved);
   EXPECT_EQ(readFile(file), before);
   EXPECT_FALSE(fs::exists(file + ".tmp"));

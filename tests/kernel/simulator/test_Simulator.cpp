@@ -25,28 +25,15 @@ const char* const kCheckText = "x > 0 failed at [/src/kernel/simulator/Simulator
 const std::string kError = "##  ERROR  ## : ";
 const std::string kWarning = "#  WARNING  # : ";
 
-// Thrown from inside the next message the tracer hands out, then cleared: a way into an
-// operation's own steps.
-std::function<void()> gThrowOnNextMessage;
-
-void throwingCapture(const char* text, int level) {
-  if (gThrowOnNextMessage) {
-    const std::function<void()> thrower = std::move(gThrowOnNextMessage);
-    gThrowOnNextMessage = nullptr;
-    thrower();
-  }
-  testing_support::captureMessage(text, level);
-}
-
 // A simulator on a 20 x 20 block, every message captured.
 struct SimulatorTest : ::testing::Test {
   SimulatorTest() {
-    tracer().setMessageCallback(throwingCapture);
+    tracer().setMessageCallback(testing_support::throwingCapture);
     tracer().setLevel(QX_LEVEL_LISTING);
     params().setInt("DOMAIN_NX", 20);
     params().setInt("DOMAIN_NY", 20);
     clearCapturedMessages();
-    gThrowOnNextMessage = nullptr;
+    testing_support::throwOnNextMessage() = nullptr;
   }
   Parameters& params() { return A::parameters(sim); }
   Tracer& tracer() { return A::tracer(sim); }
@@ -349,7 +336,7 @@ TEST_F(SimulatorTest, InitTurnsAnExceptionIntoStatusTwoAndLeavesTheSimulatorEmpt
         tracer().setStatsEveryInterval(true);
       }
       clearCapturedMessages();
-      gThrowOnNextMessage = r.thrower;
+      testing_support::throwOnNextMessage() = r.thrower;
       EXPECT_EQ(sim.init(true), QX_SIM_INIT_REFUSED) << r.name;
       EXPECT_EQ(sim.getLastError(), r.lastError) << r.name;
       EXPECT_EQ(capturedRecords(), r.emitted) << r.name;

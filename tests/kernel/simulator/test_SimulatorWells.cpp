@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/network/Channel.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestChannel.h"
@@ -37,18 +36,6 @@ const std::string kWarning = "#  WARNING  # : ";
 const std::string kInfo = "    Info      : ";
 const std::string kSlowWarning = "Using more than 55 wells could really slow down the simulation!";
 
-// Thrown from inside the next message the tracer hands out, then cleared.
-std::function<void()> gThrowOnNextMessage;
-
-void throwingCapture(const char* text, int level) {
-  if (gThrowOnNextMessage) {
-    const std::function<void()> thrower = std::move(gThrowOnNextMessage);
-    gThrowOnNextMessage = nullptr;
-    thrower();
-  }
-  testing_support::captureMessage(text, level);
-}
-
 // A vertical core of two samples (PB over OB) at world (x, y).
 Core verticalCore(const std::string& name, double x, double y) {
   Core core(name);
@@ -71,10 +58,10 @@ struct WellsTest : ::testing::Test {
     configure(sim);
     EXPECT_EQ(sim.init(false), QX_SIM_OK);
     clearCapturedMessages();
-    gThrowOnNextMessage = nullptr;
+    testing_support::throwOnNextMessage() = nullptr;
   }
   static void configure(Simulator& s) {
-    A::tracer(s).setMessageCallback(throwingCapture);
+    A::tracer(s).setMessageCallback(testing_support::throwingCapture);
     A::tracer(s).setLevel(QX_LEVEL_LISTING);
     A::parameters(s).setInt("DOMAIN_NX", 25);
     A::parameters(s).setInt("DOMAIN_NY", 25);
@@ -302,7 +289,7 @@ TEST_F(WellsTest, WhatTheOperationsThrowBecomesTheirLastError) {
   for (const Case& c : cases) {
     clearCapturedMessages();
     // The journal line is the first message of each.
-    gThrowOnNextMessage = [] { throw std::string("boom"); };
+    testing_support::throwOnNextMessage() = [] { throw std::string("boom"); };
     EXPECT_FALSE(c.call()) << c.operation;
     EXPECT_EQ(sim.getLastError(), "Simulator::" + c.operation + " : boom");
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Simulator::" + c.operation + " : boom"});
@@ -461,19 +448,12 @@ TEST_F(WellsTest, SaveWellOfAnUnknownNameOrAFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(readFile(file), old);
 
   // The file size limit stops the temporary file after 20 bytes, as a full device would.
-  struct rlimit before {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  struct sigaction ignore {
-  }, oldAction{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &oldAction), 0);
-  struct rlimit small = before;
-  small.rlim_cur = 20;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   clearCapturedMessages();
-  const bool saved = sim.saveWell("W1", file);
-  setrlimit(RLIMIT_FSIZE, &before);
-  sigaction(SIGXFSZ, &oldAction, nullptr);
+  bool saved = false;
+  {
+    const testing_support::FileSizeLimit limit(20);
+    saved = sim.saveWell("W1", file);
+  }
   EXPECT_FALSE(saved);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Cannot save well W1 into file " + file});
   EXPECT_EQ(readFile(file), old);

@@ -217,39 +217,61 @@ TEST(DomainRoutes, ASingleCandidateDrawsNothing) {
   EXPECT_EQ(b.draws, 0);
 }
 
+// Every status a search gives, each from a small block crafted for it. The lateral rows
+// run along row 0 of a long block with the flow at 45 degrees, so that the downstream margin
+// lies far beyond the bound of the search area (12 + 10 = 22 columns): such a route stops on
+// the bound without passing the far margin, and is outside, never "OK". Without margins the
+// bound is one cell beyond the grid, not the grid's own column 0.
 TEST(DomainRoutes, EveryStatusFromSmallCraftedBlocks) {
+  struct Block {
+    double slope = 0.01;
+    double flow = 90.0;
+    int margin = 1;
+    int ny = 8;
+  };
+  struct Crossing {
+    int column = -1;  // the column of row 3 the channel crosses, -1 for none
+    double x = 0.0;   // the channel point's position
+  };
   struct Case {
     std::string name;
+    Block block;
     std::function<void(RouteBlock&)> craft;
     int a, b, c, d;
     double draw;
+    Crossing channel;
     PathStatus status;
     bool ok;
-    std::size_t cells;  // route length, or npos not checked
+    long cells;  // the route's length, or -1 not checked
+    int lastColumn;  // the route's last column, or -99 not checked
   };
-  const std::size_t any = std::string::npos;
-  const auto corridorRow3 = [](RouteBlock& b) { b.keepErodible([](int, int j) { return j == 3; }); };
+  const Block plane;
+  const Block flat{0.0};
+  const auto row = [](int r) {
+    return [r](RouteBlock& b) { b.keepErodible([r](int, int j) { return j == r; }); };
+  };
+  const auto none = [](RouteBlock&) {};
   const std::vector<Case> cases = {
-      {"start without erodibility", [](RouteBlock& b) { b.setErodibility(0, 3, 0.0); }, 0, 3, 1, 3,
-       0.5, QX_PATH_TOO_SHORT, false, 0},
-      {"second without erodibility", [](RouteBlock& b) { b.setErodibility(1, 3, 0.0); }, 0, 3, 1,
-       3, 0.5, QX_PATH_TOO_SHORT, false, 0},
-      {"jump above twice the tolerance",
-       [](RouteBlock& b) { b.domain.at(0, 3).setWaterDepth(2.01); }, 0, 3, 1, 3, 0.5,
-       QX_PATH_TOO_SHORT, false, 0},
-      {"jump of exactly twice the tolerance",
-       [](RouteBlock& b) { b.domain.at(0, 3).setWaterDepth(2.0); }, 0, 3, 1, 3, 0.5, QX_PATH_OK,
-       true, any},
-      {"second past the far margin", [](RouteBlock&) {}, 12, 3, 13, 3, 0.5, QX_PATH_TOO_SHORT,
-       false, 0},
-      {"trap: neighbours a tolerance away",
-       [](RouteBlock& b) { b.domain.at(1, 3).setWaterDepth(1.0); }, 0, 3, 1, 3, 0.5,
-       QX_PATH_DEPRESSION_TRAP, false, 1},
-      {"trap: neighbours without erodibility",
+      {"start without erodibility", plane, [](RouteBlock& b) { b.setErodibility(0, 3, 0.0); }, 0, 3,
+       1, 3, 0.5, {}, QX_PATH_TOO_SHORT, false, 0, -99},
+      {"second without erodibility", plane, [](RouteBlock& b) { b.setErodibility(1, 3, 0.0); }, 0,
+       3, 1, 3, 0.5, {}, QX_PATH_TOO_SHORT, false, 0, -99},
+      {"jump above twice the tolerance", plane,
+       [](RouteBlock& b) { b.domain.at(0, 3).setWaterDepth(2.01); }, 0, 3, 1, 3, 0.5, {},
+       QX_PATH_TOO_SHORT, false, 0, -99},
+      {"jump of exactly twice the tolerance", plane,
+       [](RouteBlock& b) { b.domain.at(0, 3).setWaterDepth(2.0); }, 0, 3, 1, 3, 0.5, {}, QX_PATH_OK,
+       true, -1, 13},
+      {"second past the far margin", plane, none, 12, 3, 13, 3, 0.5, {}, QX_PATH_TOO_SHORT, false, 0,
+       -99},
+      {"trap: neighbours a tolerance away", plane,
+       [](RouteBlock& b) { b.domain.at(1, 3).setWaterDepth(1.0); }, 0, 3, 1, 3, 0.5, {},
+       QX_PATH_DEPRESSION_TRAP, false, 1, 1},
+      {"trap: neighbours without erodibility", plane,
        [](RouteBlock& b) { b.keepErodible([](int i, int j) { return j == 3 && i < 3; }); }, 0, 3,
-       1, 3, 0.5, QX_PATH_DEPRESSION_TRAP, false, 2},
+       1, 3, 0.5, {}, QX_PATH_DEPRESSION_TRAP, false, 2, 2},
       // (4,2) -> (3,2) -> (3,3) -> pit (2,2), which can only climb back into (3,2).
-      {"self intersection",
+      {"self intersection", flat,
        [](RouteBlock& b) {
          b.forEach([](int i, int j, DepositionSet& c) {
            const double z = i == 4 && j == 2 ? 10 : i == 3 && j == 2 ? 9 : i == 3 && j == 3 ? 8 : 7;
@@ -260,79 +282,45 @@ TEST(DomainRoutes, EveryStatusFromSmallCraftedBlocks) {
                   (i == 2 && j == 2);
          });
        },
-       4, 2, 3, 2, 1.0, QX_PATH_SELF_INTERSECTION, false, 3},
+       4, 2, 3, 2, 1.0, {}, QX_PATH_SELF_INTERSECTION, false, 3, 2},
+      {"channel met with one cell held", plane, row(3), 0, 3, 1, 3, 0.5, {2, 20.0},
+       QX_PATH_TOO_SHORT, false, 1, 1},
+      {"channel met with two cells held", plane, row(3), 0, 3, 1, 3, 0.5, {3, 30.0}, QX_PATH_CUTOFF,
+       true, 2, 2},
+      {"channel met later", plane, row(3), 0, 3, 1, 3, 0.5, {5, 50.0}, QX_PATH_CUTOFF, true, 4, 4},
+      {"channel point upstream of the grid", plane, row(3), 0, 3, 1, 3, 0.5, {5, -5.0},
+       QX_PATH_CUTOFF, false, 4, 4},
       // The corridor climbs along x: the route runs upstream until the bound ten margins out.
-      {"exit on the wrong side",
+      {"exit on the wrong side", flat,
        [&](RouteBlock& b) {
-         corridorRow3(b);
+         row(3)(b);
          b.forEach([](int i, int, DepositionSet& c) { c.setAlteredTopography(1.0 * i); });
        },
-       2, 3, 1, 3, 0.5, QX_PATH_EXIT, false, any},
+       2, 3, 1, 3, 0.5, {}, QX_PATH_EXIT, false, -1, -9},
+      {"lateral bound ten margins out", {0.01, 45.0, 1, 40}, row(0), 0, 0, 1, 0, 0.5, {},
+       QX_PATH_OUTSIDE, false, 21, 21},
+      {"lateral bound without margins, low side", {0.01, -45.0, 0, 40}, row(0), 11, 0, 10, 0, 0.5,
+       {}, QX_PATH_OUTSIDE, false, 11, 0},
+      {"lateral bound without margins, high side", {0.01, 45.0, 0, 40}, row(0), 0, 0, 1, 0, 0.5, {},
+       QX_PATH_OUTSIDE, false, 11, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RouteBlock b(c.name == "self intersection" || c.name == "exit on the wrong side" ? 0.0 : 0.01);
+    RouteBlock b(c.block.slope, c.block.flow, c.block.margin, c.block.ny);
     c.craft(b);
-    const auto r = b.search(c.a, c.b, c.c, c.d, c.draw);
+    ChannelPairGrid pairs = b.pairGrid();
+    ChannelPoint point(Point3D(c.channel.x, 30.0, 0.0));
+    if (c.channel.column >= 0) pairs.at(c.channel.column + 1, 3 + 1) = {&point, nullptr};
+    const auto r = b.search(c.a, c.b, c.c, c.d, c.draw, 1.0, false, &pairs);
     EXPECT_EQ(r.status, c.status) << Domain::getPathStatusText(r.status);
     EXPECT_EQ(r.ok, c.ok);
-    EXPECT_EQ(r.hit, nullptr);
-    if (c.cells != any) {
-      EXPECT_EQ(r.route.size(), c.cells);
+    EXPECT_EQ(r.hit, c.status == QX_PATH_CUTOFF ? &point : nullptr);
+    if (c.cells >= 0) {
+      EXPECT_EQ(static_cast<long>(r.route.size()), c.cells);
     }
-  }
-}
-
-// A route running along the flow's cross direction stops on the bound of the search area
-// without passing the far margin: it is outside, never "OK".
-TEST(DomainRoutes, ARouteStoppedOnALateralBoundIsOutside) {
-  // Flow at 45 degrees on a long block: along row 0 the downstream margin lies far beyond
-  // the bound ten margins out (12 + 10 = 22).
-  RouteBlock b(0.01, 45.0, 1, 40);
-  b.keepErodible([](int, int j) { return j == 0; });
-  auto r = b.search(0, 0, 1, 0);
-  EXPECT_EQ(r.status, QX_PATH_OUTSIDE);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.route.back().i, 21);
-
-  // Without margins the bound on the low side is one cell beyond the grid, not its column 0.
-  RouteBlock z(0.01, -45.0, 0, 40);  // toward (-x, +y)
-  z.keepErodible([](int, int j) { return j == 0; });
-  r = z.search(11, 0, 10, 0);
-  EXPECT_EQ(r.status, QX_PATH_OUTSIDE);
-  EXPECT_EQ(r.route.back().i, 0);
-  // And on the high side too.
-  RouteBlock h(0.01, 45.0, 0, 40);
-  h.keepErodible([](int, int j) { return j == 0; });
-  r = h.search(0, 0, 1, 0);
-  EXPECT_EQ(r.status, QX_PATH_OUTSIDE);
-  EXPECT_EQ(r.route.back().i, 11);
-}
-
-TEST(DomainRoutes, AChannelMetAfterTwoCellsIsACutoff) {
-  struct Case {
-    int cell;      // the column of row 3 the channel crosses
-    double x;      // the channel point's position
-    PathStatus status;
-    bool ok;
-  };
-  const std::vector<Case> cases = {
-      {2, 20.0, QX_PATH_TOO_SHORT, false},  // met with one cell held
-      {3, 30.0, QX_PATH_CUTOFF, true},      // with two
-      {5, 50.0, QX_PATH_CUTOFF, true},
-      {5, -5.0, QX_PATH_CUTOFF, false},     // the point lies upstream of the grid
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cell);
-    RouteBlock b;
-    b.keepErodible([](int, int j) { return j == 3; });
-    ChannelPairGrid pairs = b.pairGrid();
-    ChannelPoint p(Point3D(c.x, 30.0, 0.0));
-    pairs.at(c.cell + 1, 3 + 1) = {&p, nullptr};
-    const auto r = b.search(0, 3, 1, 3, 0.5, 1.0, false, &pairs);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.ok, c.ok);
-    EXPECT_EQ(r.hit, c.status == QX_PATH_CUTOFF ? &p : nullptr);
-    EXPECT_EQ(r.route.size(), static_cast<std::size_t>(c.cell - 1));
+    if (c.lastColumn != -99) {
+      ASSERT_FALSE(r.route.empty());
+      EXPECT_EQ(r.route.back().i, c.lastColumn);
+    }
   }
 }

@@ -169,10 +169,11 @@ void Channel::migrate(const Domain& domain, double duration) {
   // displacement changes, and its displacement reads its own smoothed elevation only.
   double before = 0.0;  // the previous point's elevation before smoothing
   for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) {
-    const double own = p->getZ();
+    const double own = p->get_elevation();
     const ChannelPoint* next = p->getNext();
-    p->set_elevation(ChannelPoint::smoothedElevation(before, own, next != nullptr ? next->getZ() : 0.0,
-                                                     p == _first, next == nullptr));
+    const double after = next != nullptr ? next->get_elevation() : 0.0;
+    p->set_elevation(
+        ChannelPoint::smoothedElevation(before, own, after, p == _first, next == nullptr));
     before = own;
     movePoint(p, domain, duration);
     extendTo(*p);

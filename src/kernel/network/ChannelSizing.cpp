@@ -47,10 +47,12 @@ void Channel::updateExtent() {
 }
 
 void Channel::extendTo(const ChannelPoint& p) {
-  _extentMin.set_abscissa(std::min(_extentMin.get_abscissa(), p.getX()));
-  _extentMin.set_ordinate(std::min(_extentMin.get_ordinate(), p.getY()));
-  _extentMax.set_abscissa(std::max(_extentMax.get_abscissa(), p.getX()));
-  _extentMax.set_ordinate(std::max(_extentMax.get_ordinate(), p.getY()));
+  // The plane position's own accessors: no virtual call in the migration's walk.
+  const Point2D& q = p;
+  _extentMin.set_abscissa(std::min(_extentMin.get_abscissa(), q.get_abscissa()));
+  _extentMin.set_ordinate(std::min(_extentMin.get_ordinate(), q.get_ordinate()));
+  _extentMax.set_abscissa(std::max(_extentMax.get_abscissa(), q.get_abscissa()));
+  _extentMax.set_ordinate(std::max(_extentMax.get_ordinate(), q.get_ordinate()));
 }
 
 void Channel::markMeasuresStale() {

@@ -14,8 +14,8 @@ namespace ondal {
 struct ParameterDefinition;
 }
 
-// One int or real keyword entry. The bounds are the usual range, offered to callers and
-// shown in the summary; the table never enforces them.
+// One int or real keyword entry. The bounds are the usual range, offered to callers, shown
+// in the summary and reported by checkRanges; setting a value never enforces them.
 template <class T>
 struct ParameterEntry {
   T defaultValue{};
@@ -65,6 +65,8 @@ class Parameters : public iParameters {
 
   std::string printSummary(const std::string& prefix, bool all) const override;
   void resetDefaults(bool withDomain) override;
+  // True when an int or real entry in use lies outside its bounds; the text is then
+  // "Following parameters are out of range:" and a line per entry, otherwise empty.
   bool checkRanges(std::string& text) const override;
   bool saveParameters(const std::string& path) const override;
   bool loadParameters(const std::string& path) override;
@@ -138,6 +140,8 @@ class Parameters : public iParameters {
 
   void resetAdvancedSettings();
   bool isSystemType(const char* type) const;
+  // False for a law parameter whose selector picks another law.
+  bool isInUse(const std::string& keyword) const;
 
   const ParameterEntry<int>* findInt(std::string_view keyword) const;
   const ParameterEntry<double>* findReal(std::string_view keyword) const;

@@ -502,10 +502,35 @@ int Parameters::getMedianGrainClass() const {
 
 // ---------------------------------------------------------------- file and summary
 
+namespace {
+
+// One line of the range report per entry outside its bounds.
+template <class Entry>
+void reportOutOfRange(std::ostringstream& out, const std::string& keyword, const Entry& e) {
+  if (e.current >= e.minimum && e.current <= e.maximum) return;
+  out << "\n- " << keyword << " (" << e.current << ") must be >= " << e.minimum
+      << " and <= " << e.maximum;
+}
+
+}  // namespace
+
+bool Parameters::isInUse(const std::string& keyword) const {
+  // A law's parameter counts only under the selector value that uses it.
+  const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
+  return d == nullptr || d->control == nullptr || getInt(d->control) == d->controlValue;
+}
+
 bool Parameters::checkRanges(std::string& text) const {
-  // The usual ranges are advice for the pages and the summary, not a refusal.
-  text.clear();
-  return false;
+  std::ostringstream out;
+  for (const auto& [keyword, e] : _ints) {
+    if (isInUse(keyword)) reportOutOfRange(out, keyword, e);
+  }
+  for (const auto& [keyword, e] : _reals) {
+    if (isInUse(keyword)) reportOutOfRange(out, keyword, e);
+  }
+  const std::string lines = out.str();
+  text = lines.empty() ? std::string() : "Following parameters are out of range:" + lines;
+  return !lines.empty();
 }
 
 bool Parameters::saveParameters(const std::string& path) const {

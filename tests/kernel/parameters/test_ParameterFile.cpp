@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/parameters/Parameters.h"
@@ -346,10 +347,53 @@ TEST(ParameterSummary, SettingLinesFollowTheSettings) {
             std::string::npos);
 }
 
-TEST(ParameterRanges, CheckRangesReportsNothing) {
-  Parameters p;
-  p.setReal("CHNL_WIDTH", 1e6);
-  std::string text = "left over";
-  EXPECT_FALSE(p.checkRanges(text));
-  EXPECT_EQ(text, "");
+TEST(ParameterRanges, CheckRangesReportsTheEntriesInUseOutsideTheirBounds) {
+  struct Row {
+    const char* name;
+    bool turbidite;
+    std::vector<std::pair<const char*, double>> settings;
+    std::string text;  // empty: every entry in use lies within its bounds
+  };
+  const std::string head = "Following parameters are out of range:";
+  const std::vector<Row> rows = {
+      {"fluvial defaults", false, {}, ""},
+      {"turbidite defaults", true, {}, ""},
+      {"on the lower bound", false, {{"DOMAIN_NX", 20}}, ""},
+      {"just below it",
+       false,
+       {{"DOMAIN_NX", 19}},
+       head + "\n- DOMAIN_NX (19) must be >= 20 and <= 5000"},
+      {"on the upper bound", false, {{"CHNL_WIDTH", 500}}, ""},
+      {"far above it",
+       false,
+       {{"CHNL_WIDTH", 1e6}},
+       head + "\n- CHNL_WIDTH (1e+06) must be >= 5 and <= 500"},
+      {"bounds of the system type",
+       true,
+       {{"CHNL_WIDTH", 10}},
+       head + "\n- CHNL_WIDTH (10) must be >= 20 and <= 4000"},
+      {"law not selected", false, {{"AG_EP_FREQ", 0}, {"AG_EP_PERIOD", 0}}, ""},
+      {"law selected",
+       false,
+       {{"AG_EP_FREQ", 1}, {"AG_EP_PERIOD", 0}},
+       head + "\n- AG_EP_PERIOD (0) must be >= 1 and <= 2147483647"},
+      {"indexed entry",
+       false,
+       {{"SED_LOAD_VOL_3", -1}},
+       head + "\n- SED_LOAD_VOL_3 (-1) must be >= 0 and <= 100"},
+      {"ints first, each kind in keyword order",
+       false,
+       {{"DOMAIN_NY", 10}, {"DOMAIN_DX", 0.5}, {"DOMAIN_NX", 10}},
+       head + "\n- DOMAIN_NX (10) must be >= 20 and <= 5000\n- DOMAIN_NY (10) must be >= 20 and <= "
+              "5000\n- DOMAIN_DX (0.5) must be >= 1 and <= 1e+30"},
+  };
+  for (const Row& r : rows) {
+    Parameters p;
+    if (r.turbidite) p.setTurbidite();
+    for (const auto& [keyword, value] : r.settings)
+      ASSERT_TRUE(p.setValue(keyword, value)) << r.name;
+    std::string text = "left over";
+    EXPECT_EQ(p.checkRanges(text), !r.text.empty()) << r.name;
+    EXPECT_EQ(text, r.text) << r.name;
+  }
 }

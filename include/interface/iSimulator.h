@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kernel/simulator/SimulatorStatus.h"
+
+class MeanderCalculator;
+class iChannel;
+class iDomain;
+class iParameters;
+class iTracer;
+
+// The kernel's one facade, as the windows and the batch reach it. The order of the
+// operations is part of the interface: each later group is declared at its place.
+class iSimulator {
+ public:
+  virtual ~iSimulator() = default;
+
+  // The banner line "Ondal (<version>) / <build date>", whatever the verbosity.
+  virtual void print() = 0;
+
+  // Accessors; the block and the channel are null while the simulator is empty.
+  virtual iDomain* getDomain() const = 0;
+  virtual iParameters* getParameters() const = 0;
+  virtual MeanderCalculator* getMeanderCalculator() const = 0;
+  virtual iTracer* getTracer() const = 0;
+  virtual iChannel* getChannel() const = 0;
+  virtual double getBaseLevel() const = 0;
+  // The seed generator's current state, and the seed recorded at iteration 0.
+  virtual int getSeed() const = 0;
+  virtual int getInitialSeed() const = 0;
+  // 0 while the simulator is empty, without a warning.
+  virtual int getIteration() const = 0;
+  // Changes nothing, with the readiness warning, while the simulator is empty.
+  virtual void setIteration(int n) = 0;
+
+  // Builds the block, the network and the random objects from the parameters: 0, or 2
+  // when refused (strict: a parameter out of its bounds) or when building failed, which
+  // leaves the simulator empty.
+  virtual SimulatorStatus init(bool strict) = 0;
+  // Back to the empty state; false only when an exception stopped it.
+  virtual bool clear() = 0;
+  // The block and the network exist; otherwise false, with a warning when asked.
+  virtual bool isReady(bool warn) const = 0;
+
+  // 0, 5 (unusual values, a warning) or 6 (invalid); the reasons in getLastError.
+  virtual SimulatorStatus checkParameters() = 0;
+  // Valid until the next operation changes it.
+  virtual const std::string& getLastError() const = 0;
+};
+
+// A new empty simulator with the fluvial defaults; null when it cannot be allocated.
+std::unique_ptr<iSimulator> createSimulator();

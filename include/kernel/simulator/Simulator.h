@@ -1,0 +1,149 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "interface/iSimulator.h"
+#include "kernel/cores/UserClass.h"
+#include "kernel/grids/Surfaces.h"
+
+class DistributionGenerator;
+class Domain;
+class MassBalance;
+class MeanderCalculator;
+class Network;
+class Parameters;
+class SeedGenerator;
+class TimeProcess;
+class Tracer;
+class UniformDistributionGenerator;
+class Well;
+
+// The kernel object behind iSimulator: it owns the parameter table, the tracer, the random
+// source and the hydraulic calculator for its whole life, and, once initialised, the mass
+// balance, the block, the network, the random objects that schedule and size the events,
+// the flattening surface and the conditioning wells.
+class Simulator : public iSimulator {
+ public:
+  Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+  ~Simulator() override;
+
+  void print() override;
+
+  iDomain* getDomain() const override;
+  iParameters* getParameters() const override;
+  MeanderCalculator* getMeanderCalculator() const override;
+  iTracer* getTracer() const override;
+  iChannel* getChannel() const override;
+  double getBaseLevel() const override { return _baseLevel; }
+  int getSeed() const override;
+  int getInitialSeed() const override { return _initialSeed; }
+  int getIteration() const override;
+  void setIteration(int n) override;
+
+  SimulatorStatus init(bool strict) override;
+  bool clear() override;
+  bool isReady(bool warn) const override;
+
+  SimulatorStatus checkParameters() override;
+  const std::string& getLastError() const override { return _lastError; }
+
+ private:
+  friend class SimulatorTestAccess;
+
+  // How an operation that catches the kernel's exceptions turns one into its result.
+  struct GuardedOperation {
+    const char* name;  // <operation> of "Simulator::<operation> : "
+    // Kept in _lastError for an exception that is not a text; null keeps _lastError and
+    // emits the generic text as an error instead.
+    const char* otherText;
+    // The standard library's exceptions count as texts (launch and run only).
+    bool standardExceptions;
+  };
+  static constexpr const char* QX_EXCEPTION_TEXT =
+      "Exception thrown: look at message window for more details";
+  // The operations with a truth result; launch and run.
+  static constexpr GuardedOperation truthOperation(const char* name) {
+    return {name, QX_EXCEPTION_TEXT, false};
+  }
+  static constexpr GuardedOperation runOperation(const char* name) {
+    return {name, QX_EXCEPTION_TEXT, true};
+  }
+  // The operations whose case of any other exception differs.
+  static constexpr GuardedOperation QX_GUARD_CLEAR{
+      "clear", "Memory problem encountered during simulator deletion", false};
+  static constexpr GuardedOperation QX_GUARD_INIT{
+      "init", "Memory problem during simulator creation", false};
+  static constexpr GuardedOperation QX_GUARD_UPPER_LIMIT_FILE{
+      "loadUpperLimitFromFile", "Exception thrown: Look at message window for more details", false};
+  static constexpr GuardedOperation QX_GUARD_SAVE{"save", nullptr, false};
+
+  // Runs work and answers its result; an exception is reported by the operation's rules,
+  // then onFailure runs and the failure value is the answer.
+  template <class Result, class Work, class OnFailure>
+  Result guarded(const GuardedOperation& operation, Result failure, Work&& work,
+                 OnFailure&& onFailure) {
+    try {
+      return std::forward<Work>(work)();
+    } catch (...) {
+      reportException(operation);
+      std::forward<OnFailure>(onFailure)();
+      return failure;
+    }
+  }
+  template <class Result, class Work>
+  Result guarded(const GuardedOperation& operation, Result failure, Work&& work) {
+    return guarded(operation, failure, std::forward<Work>(work), [] {});
+  }
+  // Called inside a handler: classifies the exception being handled.
+  void reportException(const GuardedOperation& operation);
+
+  // A message of level 2 to 5 with its prefix and a line end, when the verbosity allows.
+  void message(int level, const std::string& text) const;
+  // The journal line "Iteration <n> : <text>"; nothing while the simulator is empty.
+  void logAction(const std::string& text) const;
+
+  // The steps of init after the range check.
+  SimulatorStatus build();
+
+  // The random objects of the simulation (SimulatorProcesses.cpp).
+  void buildDistributionGenerators();
+  void buildTimeProcesses();
+  void deleteTimeProcesses();
+
+  std::unique_ptr<Network> _network;
+  std::unique_ptr<Domain> _domain;
+  std::unique_ptr<Parameters> _parameters;
+  std::unique_ptr<Tracer> _tracer;
+  std::unique_ptr<SeedGenerator> _seeder;
+  std::unique_ptr<MeanderCalculator> _calculator;
+  int _initialSeed;
+  bool _tectoMapLoaded = false;
+  bool _flatteningLoaded = false;
+  Topo _flattening;
+  std::unique_ptr<UniformDistributionGenerator> _uniform;
+  std::unique_ptr<TimeProcess> _overbankProcess;
+  std::unique_ptr<TimeProcess> _localAvulsionProcess;
+  std::unique_ptr<TimeProcess> _regionalAvulsionProcess;
+  std::unique_ptr<DistributionGenerator> _overbankThickness;
+  std::unique_ptr<DistributionGenerator> _channelScale;
+  std::unique_ptr<TimeProcess> _statsProcess;
+  std::unique_ptr<MassBalance> _massBalance;
+  std::string _lastError;
+  std::vector<double> _sinuosityIndices;
+  std::unique_ptr<TimeProcess> _baseLevelProcess;
+  std::unique_ptr<DistributionGenerator> _baseLevelRise;
+  double _baseLevel = 0.0;
+  std::map<std::string, std::unique_ptr<Well>> _wells;  // iterated in name order
+  UserClassList _userClasses;
+  int _regionalAvulsionHold = 0;
+  int _localAvulsionHold = 0;
+  bool _resetProcesses = true;
+  double _overbankGrainDecay = 0.0;  // above 0 once a sequence was opened
+  double _overbankMaxGrainSize = 0.0;
+};

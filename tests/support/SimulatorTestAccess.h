@@ -1,0 +1,66 @@
+#pragma once
+
+// The simulator's members and private steps, for tests only: the interface stays what the
+// windows and the batch see.
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "kernel/block/MassBalance.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/network/Network.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/random/DistributionGenerator.h"
+#include "kernel/random/SeedGenerator.h"
+#include "kernel/random/TimeProcess.h"
+#include "kernel/simulator/Simulator.h"
+
+class SimulatorTestAccess {
+ public:
+  using Guard = Simulator::GuardedOperation;
+
+  static Network* network(Simulator& s) { return s._network.get(); }
+  static Domain* domain(Simulator& s) { return s._domain.get(); }
+  static MassBalance* massBalance(Simulator& s) { return s._massBalance.get(); }
+  static Parameters& parameters(Simulator& s) { return *s._parameters; }
+  static Tracer& tracer(Simulator& s) { return *s._tracer; }
+  static SeedGenerator& seeder(Simulator& s) { return *s._seeder; }
+  static Topo& flattening(Simulator& s) { return s._flattening; }
+  static bool& flatteningLoaded(Simulator& s) { return s._flatteningLoaded; }
+  static std::string& lastError(Simulator& s) { return s._lastError; }
+  static double& baseLevel(Simulator& s) { return s._baseLevel; }
+  static bool& resetProcesses(Simulator& s) { return s._resetProcesses; }
+  static int& localAvulsionHold(Simulator& s) { return s._localAvulsionHold; }
+  static int& regionalAvulsionHold(Simulator& s) { return s._regionalAvulsionHold; }
+
+  static TimeProcess* baseLevelProcess(Simulator& s) { return s._baseLevelProcess.get(); }
+  static TimeProcess* overbankProcess(Simulator& s) { return s._overbankProcess.get(); }
+  static TimeProcess* localAvulsionProcess(Simulator& s) { return s._localAvulsionProcess.get(); }
+  static TimeProcess* regionalAvulsionProcess(Simulator& s) {
+    return s._regionalAvulsionProcess.get();
+  }
+  static TimeProcess* statsProcess(Simulator& s) { return s._statsProcess.get(); }
+  static DistributionGenerator* baseLevelRise(Simulator& s) { return s._baseLevelRise.get(); }
+  static DistributionGenerator* overbankThickness(Simulator& s) {
+    return s._overbankThickness.get();
+  }
+  static DistributionGenerator* channelScale(Simulator& s) { return s._channelScale.get(); }
+
+  static void buildTimeProcesses(Simulator& s) { s.buildTimeProcesses(); }
+  static void buildDistributionGenerators(Simulator& s) { s.buildDistributionGenerators(); }
+  static void deleteTimeProcesses(Simulator& s) { s.deleteTimeProcesses(); }
+  static void logAction(Simulator& s, const std::string& text) { s.logAction(text); }
+
+  static Guard truthOperation(const char* name) { return Simulator::truthOperation(name); }
+  static Guard runOperation(const char* name) { return Simulator::runOperation(name); }
+  static Guard clearOperation() { return Simulator::QX_GUARD_CLEAR; }
+  static Guard upperLimitFileOperation() { return Simulator::QX_GUARD_UPPER_LIMIT_FILE; }
+  static Guard saveOperation() { return Simulator::QX_GUARD_SAVE; }
+  static const char* exceptionText() { return Simulator::QX_EXCEPTION_TEXT; }
+
+  template <class Result, class Work>
+  static Result guarded(Simulator& s, const Guard& operation, Result failure, Work&& work) {
+    return s.guarded(operation, failure, std::forward<Work>(work));
+  }
+};

@@ -125,7 +125,8 @@ void BatchSequence::readCenterlinePoint(const std::string& value, const std::str
   if (semicolon == std::string::npos ||
       !ondal::parseDecimalReal(ondal::trim(std::string_view(value).substr(0, semicolon)), x) ||
       !ondal::parseDecimalReal(ondal::trim(std::string_view(value).substr(semicolon + 1)), y)) {
-    traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formated line for NEW_CL_POINT ignored: " << line);
+    traceMessage(tracer(), QX_LEVEL_WARNING,
+                 "Bad formated line for NEW_CL_POINT ignored: " << line);
     return;
   }
   _newCenterlinePoint.set(x, y);
@@ -144,7 +145,8 @@ void BatchSequence::readSedimentLoad(const std::string& value, const std::string
     if (valid) volumes.push_back(static_cast<int>(v));
   }
   if (!valid) {
-    traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formated line for SED_LOAD_VOL ignored: " << line);
+    traceMessage(tracer(), QX_LEVEL_WARNING,
+                 "Bad formated line for SED_LOAD_VOL ignored: " << line);
     return;
   }
   _sedimentLoadVolumes = std::move(volumes);
@@ -152,13 +154,16 @@ void BatchSequence::readSedimentLoad(const std::string& value, const std::string
 
 bool BatchSequence::readNumberKeyword(const std::string& keyword, const std::string& value,
                                       double number) {
-  // An integer keyword whose number an int cannot hold is refused rather than cast.
+  // An integer keyword whose number an int cannot hold is refused rather than cast, and
+  // the line is ignored.
   const auto integer = [&](int& target) {
     int v = 0;
-    if (ondal::toIntChecked(number, v))
-      target = v;
-    else
+    if (!ondal::toIntChecked(number, v)) {
       badValue(keyword, value);
+      return false;
+    }
+    target = v;
+    return true;
   };
   const bool flag = number != 0.0;
 
@@ -175,17 +180,14 @@ bool BatchSequence::readNumberKeyword(const std::string& keyword, const std::str
     _upperLimitValue = number;
     _upperLimitOn = true;
   } else if (keyword == "NEW_TOPO_MODE") {
-    integer(_newTopoMode);
-    _newTopoOn = true;
+    if (integer(_newTopoMode)) _newTopoOn = true;
   } else if (keyword == "NEW_TOPO_FACIES") {
-    integer(_newTopoFacies);
-    _newTopoOn = true;
+    if (integer(_newTopoFacies)) _newTopoOn = true;
   } else if (keyword == "NEXUS_HMAX") {
     _nexusTargets.maxDepth = number;
     _nexusOn = true;
   } else if (keyword == "NEXUS_ISBX") {
-    integer(_nexusTargets.sandBodyIndex);
-    _nexusOn = true;
+    if (integer(_nexusTargets.sandBodyIndex)) _nexusOn = true;
   } else if (keyword == "NEXUS_SAND") {
     _nexusTargets.netToGross = number;
     _nexusOn = true;
@@ -196,8 +198,7 @@ bool BatchSequence::readNumberKeyword(const std::string& keyword, const std::str
     _neqsusTargets.maxDepth = number;
     _neqsusOn = true;
   } else if (keyword == "NEQSUS_ISBX") {
-    integer(_neqsusTargets.sandBodyIndex);
-    _neqsusOn = true;
+    if (integer(_neqsusTargets.sandBodyIndex)) _neqsusOn = true;
   } else if (keyword == "NEQSUS_SAND") {
     _neqsusTargets.netToGross = number;
     _neqsusOn = true;

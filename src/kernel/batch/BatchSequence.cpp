@@ -17,6 +17,28 @@ constexpr const char* QX_ZUL_TYPE = "ZUL_TYPE";
 // ZUL_TYPE of a stratigraphic upper limit: it rebuilds the erodibility itself.
 constexpr double QX_ZUL_TYPE_STRATIGRAPHIC = 3.0;
 
+// The four targets that either inference takes from a section.
+bool isTargetKeyword(const std::string& keyword, const std::string& prefix) {
+  if (keyword.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string target = keyword.substr(prefix.size());
+  return target == "HMAX" || target == "ISBX" || target == "SAND" || target == "GRID";
+}
+
+template <class Integer>
+void readTarget(const std::string& target, NexusTargets& targets, bool& on, double number,
+                const Integer& integer) {
+  if (target == "HMAX") {
+    targets.maxDepth = number;
+  } else if (target == "ISBX") {
+    if (!integer(targets.sandBodyIndex)) return;
+  } else if (target == "SAND") {
+    targets.netToGross = number;
+  } else {
+    targets.adaptGrid = number != 0.0;
+  }
+  on = true;
+}
+
 }  // namespace
 
 BatchSequence::BatchSequence(iSimulator* simulator) : _simulator(simulator) {}
@@ -84,37 +106,39 @@ bool BatchSequence::readSequence(std::istream& batch, std::string& line, int ind
 
 bool BatchSequence::readTextKeyword(const std::string& keyword, const std::string& value,
                                     const std::string& line, const std::string& batchDirectory) {
-  const auto path = [&]() { return ondal::resolveBatchPath(batchDirectory, value); };
-  if (keyword == "ZUL_FILE") {
-    _upperLimitFile = path();
-    _upperLimitOn = true;
-  } else if (keyword == "NEW_TOPO") {
-    _newTopoFile = path();
-    _newTopoOn = true;
-  } else if (keyword == "EMAP_FILE") {
-    _emapFile = path();
-    _emapOn = true;
-  } else if (keyword == "NEW_CL_FILE") {
-    _newCenterlineFile = path();
-    _newCenterlineOn = true;
-    _newCenterlinePoint.set(QX_UNDEF_REAL, QX_UNDEF_REAL);
-  } else if (keyword == "NEW_CL_POINT") {
+  // The keywords that name a file or a folder, with the switch each one sets.
+  struct PathKeyword {
+    const char* keyword;
+    std::string BatchSequence::*path;
+    bool BatchSequence::*on;
+  };
+  static const PathKeyword paths[] = {
+      {"ZUL_FILE", &BatchSequence::_upperLimitFile, &BatchSequence::_upperLimitOn},
+      {"NEW_TOPO", &BatchSequence::_newTopoFile, &BatchSequence::_newTopoOn},
+      {"EMAP_FILE", &BatchSequence::_emapFile, &BatchSequence::_emapOn},
+      {"NEW_CL_FILE", &BatchSequence::_newCenterlineFile, &BatchSequence::_newCenterlineOn},
+      {"TECTO_FILE", &BatchSequence::_tectoFile, &BatchSequence::_tectoOn},
+      {"SNAP_LOAD_DIR", &BatchSequence::_snapLoadDir, &BatchSequence::_snapLoadOn},
+      {"SNAP_SAVE_DIR", &BatchSequence::_snapSaveDir, &BatchSequence::_snapSaveOn},
+  };
+  if (keyword == "NEW_CL_POINT") {
     readCenterlinePoint(value, line);
-  } else if (keyword == "SED_LOAD_VOL") {
-    readSedimentLoad(value, line);
-  } else if (keyword == "TECTO_FILE") {
-    _tectoFile = path();
-    _tectoOn = true;
-  } else if (keyword == "SNAP_LOAD_DIR") {
-    _snapLoadDir = path();
-    _snapLoadOn = true;
-  } else if (keyword == "SNAP_SAVE_DIR") {
-    _snapSaveDir = path();
-    _snapSaveOn = true;
-  } else {
-    return false;
+    return true;
   }
-  return true;
+  if (keyword == "SED_LOAD_VOL") {
+    readSedimentLoad(value, line);
+    return true;
+  }
+  for (const PathKeyword& p : paths) {
+    if (keyword != p.keyword) continue;
+    this->*p.path = ondal::resolveBatchPath(batchDirectory, value);
+    this->*p.on = true;
+    // A centerline file replaces a point given before it.
+    if (p.path == &BatchSequence::_newCenterlineFile)
+      _newCenterlinePoint.set(QX_UNDEF_REAL, QX_UNDEF_REAL);
+    return true;
+  }
+  return false;
 }
 
 void BatchSequence::readCenterlinePoint(const std::string& value, const std::string& line) {
@@ -183,28 +207,10 @@ bool BatchSequence::readNumberKeyword(const std::string& keyword, const std::str
     if (integer(_newTopoMode)) _newTopoOn = true;
   } else if (keyword == "NEW_TOPO_FACIES") {
     if (integer(_newTopoFacies)) _newTopoOn = true;
-  } else if (keyword == "NEXUS_HMAX") {
-    _nexusTargets.maxDepth = number;
-    _nexusOn = true;
-  } else if (keyword == "NEXUS_ISBX") {
-    if (integer(_nexusTargets.sandBodyIndex)) _nexusOn = true;
-  } else if (keyword == "NEXUS_SAND") {
-    _nexusTargets.netToGross = number;
-    _nexusOn = true;
-  } else if (keyword == "NEXUS_GRID") {
-    _nexusTargets.adaptGrid = flag;
-    _nexusOn = true;
-  } else if (keyword == "NEQSUS_HMAX") {
-    _neqsusTargets.maxDepth = number;
-    _neqsusOn = true;
-  } else if (keyword == "NEQSUS_ISBX") {
-    if (integer(_neqsusTargets.sandBodyIndex)) _neqsusOn = true;
-  } else if (keyword == "NEQSUS_SAND") {
-    _neqsusTargets.netToGross = number;
-    _neqsusOn = true;
-  } else if (keyword == "NEQSUS_GRID") {
-    _neqsusTargets.adaptGrid = flag;
-    _neqsusOn = true;
+  } else if (isTargetKeyword(keyword, "NEXUS_")) {
+    readTarget(keyword.substr(6), _nexusTargets, _nexusOn, number, integer);
+  } else if (isTargetKeyword(keyword, "NEQSUS_")) {
+    readTarget(keyword.substr(7), _neqsusTargets, _neqsusOn, number, integer);
   } else if (keyword == "EMAP_OFFSET") {
     _emapOffset = number;
     _emapOffsetOn = true;

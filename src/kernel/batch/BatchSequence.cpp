@@ -221,8 +221,9 @@ bool BatchSequence::readNumberKeyword(const std::string& keyword, const std::str
     _eraseFakeElevation = number;
     _eraseFakeOn = true;
   } else if (keyword == "SINUOSITY_INTERVAL") {
+    // Kept unsigned: a negative interval is refused rather than wrapped.
     int v = 0;
-    if (ondal::toIntChecked(number, v))
+    if (ondal::toIntChecked(number, v) && v >= 0)
       _sinuosityInterval = static_cast<unsigned int>(v);
     else
       badValue(keyword, value);

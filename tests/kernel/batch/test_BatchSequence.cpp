@@ -251,7 +251,8 @@ TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
   ASSERT_TRUE(
       read("LAUNCH_IT = 10\nSINUOSITY_INTERVAL = 4\nCURVATURE_PTS_NB = 5\n"
            "SCOUR_FACTOR = 2.5\nFRICTION_COEFF = 0.02\nBANK_EROD_COEFF = 0.3\n"
-           "TURB_AGG_HEIGHT_COEF = 0.7\nCOND_MIG_WELLS_FACTOR = 6\nCOND_AV_WELLS = 0.5\n"
+           "TURB_AGG_HEIGHT_COEF = 0.7\nCOND_MIG_WELLS_FACTOR = 6\nCOND_AV_WELLS = 0\n"
+           "COND_AV_WELLS = 0.5\n"
            "COND_WELLS_FORCE_AV = 0\nCOND_WELLS_AV_MP = 2\nCOND_WELLS_BLOCK_AV = 0\n"
            "ERASE_FACIES = -3\nERASE_FACIES_FK = 7\nNEQSUS_HMAX = 6\nNEQSUS_ISBX = 2\n"
            "NEQSUS_GRID = 0\nSNAP_SAVE_DIR = out\nEMAP_FILE = emap.tgx\nEMAP_OFFSET = 0.5\n"
@@ -364,6 +365,7 @@ TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndBadValuesAreWarned) {
       "NEXUS_ISBX = 1e20\n"
       "CURVATURE_PTS_NB = -3e9\n"
       "SINUOSITY_INTERVAL = 1e10\n"
+      "SINUOSITY_INTERVAL = -2\n"
       "COND_MIG_WELLS_FACTOR = 2\n"
       "[NEW_SEQ]\n"
       "LAUNCH_IT = 0\n";
@@ -387,11 +389,12 @@ TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndBadValuesAreWarned) {
                    "Bad formated value for COND_AV_WELLS: abc", "Bad formated line ignored: = 4",
                    "Bad formated line ignored: KEY =", "Bad formated value for NEXUS_ISBX: 1e20",
                    "Bad formated value for CURVATURE_PTS_NB: -3e9",
-                   "Bad formated value for SINUOSITY_INTERVAL: 1e10"}));
+                   "Bad formated value for SINUOSITY_INTERVAL: 1e10",
+                   "Bad formated value for SINUOSITY_INTERVAL: -2"}));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"COND_WELLS_NEW_ALGO keyword is deprecated. New algo (>v5.5 always used)"});
   const Texts debug = capturedTextsAt(QX_LEVEL_DEBUG);
-  ASSERT_EQ(debug.size(), 13u);
+  ASSERT_EQ(debug.size(), 14u);
   EXPECT_EQ(debug.front(), "Loading Sequence # 7");
   EXPECT_EQ(debug[1], "  Reading line: LAUNCH_IT = 5");
   EXPECT_EQ(debug.back(), "  Reading line: [NEW_SEQ]");

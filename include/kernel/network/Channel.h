@@ -229,7 +229,8 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // Fills (from, _last) with its sand upstream, then removes that reach.
   void fillDownstreamReach(ChannelPoint* from, Domain& domain, MassBalance& mb,
                            std::uint32_t age, double x);
-  // Fills a cut-off loop (from, to) with sand plugs at both ends, then removes it.
+  // Fills a cut-off loop (from, to) with sand plugs at both ends, then removes the points
+  // strictly between from and to, which are joined.
   void fillCutoffReach(ChannelPoint* from, ChannelPoint* to, Domain& domain, MassBalance& mb,
                        std::uint32_t age, double x);
   void dryReach(Domain& domain, const ChannelPoint* from, const ChannelPoint* to) const;
@@ -313,6 +314,12 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   void appendCopies(const ChannelPoint* point);
   // Unlinks p from the chain, mending its neighbours and the ends, and deletes it.
   void erasePoint(ChannelPoint* p);
+  // One point's displacement of movePoints.
+  void movePoint(ChannelPoint* p, const Domain& domain, double duration) const;
+  // The extent grown to p, and the measures the extent bounds marked as not computed:
+  // updateExtent's two halves, for walks that also do other work.
+  void extendTo(const ChannelPoint& p);
+  void markMeasuresStale();
   // The inflection pair, computed and kept when not yet computed.
   void inflectionStatistics(double& distance, int& count) const;
   // Straight length from the first to the last point, or the domain's length along the flow.

@@ -99,6 +99,14 @@ class ChannelPoint : public iChannelPoint, public WellPoint {
   // point and its neighbours, all read before the pass; the two ends of the pass weigh
   // their own elevation twice.
   static void smoothElevations(ChannelPoint* from, const ChannelPoint* to);
+  // One point of that pass: the mean of its elevation and its neighbours', or, at the first
+  // or the last point of the pass, of its own twice and its one neighbour's.
+  static double smoothedElevation(double before, double own, double after, bool first,
+                                  bool last) {
+    if (first) return (2.0 * own + after) / 3.0;
+    if (last) return (2.0 * own + before) / 3.0;
+    return (before + own + after) / 3.0;
+  }
 
   // ---- block
   // Erodibility of the bank that a migrating point attacks at bankPosition (local) along

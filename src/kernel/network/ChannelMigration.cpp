@@ -161,8 +161,24 @@ int Channel::propagateVelocityPerturbation() {
 }
 
 void Channel::migrate(const Domain& domain, double duration) {
-  smoothElevations();
-  movePoints(domain, duration);
+  QX_CHECK(_first != NULL);
+  QX_CHECK(_last != NULL);
+  QX_CHECK(_first != _last);
+  // smoothElevations, movePoints and updateExtent in one walk, so that a long chain goes
+  // through the cache once: a point's smoothing reads its neighbours' elevations, which no
+  // displacement changes, and its displacement reads its own smoothed elevation only.
+  double before = 0.0;  // the previous point's elevation before smoothing
+  for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) {
+    const double own = p->get_elevation();
+    const ChannelPoint* next = p->getNext();
+    const double after = next != nullptr ? next->get_elevation() : 0.0;
+    p->set_elevation(
+        ChannelPoint::smoothedElevation(before, own, after, p == _first, next == nullptr));
+    before = own;
+    movePoint(p, domain, duration);
+    extendTo(*p);
+  }
+  markMeasuresStale();
 }
 
 void Channel::smoothElevations() {
@@ -173,20 +189,22 @@ void Channel::smoothElevations() {
 }
 
 void Channel::movePoints(const Domain& domain, double duration) {
-  for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) {
-    const double u = perturbation(p);
-    const Vector2D& n = p->getNormal();
-    const Vector2D direction = u >= 0 ? n : Vector2D(-n);
-    const Point2D& at = *p;
-    const Point2D bank = at + _halfWidth * direction;
-    const double e = p->bankErodibility(domain, bank, direction, p->getFlowMaxDepth());
-    const QX_int kind = p->getWellKind();
-    const double k = kind == 1 || kind == 2 ? p->getWellScore() : 1.0;
-    const double step = k * e * duration * u;
-    p->set_abscissa(at.get_abscissa() + step * n.get_abscissa());
-    p->set_ordinate(at.get_ordinate() + step * n.get_ordinate());
-  }
+  for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) movePoint(p, domain, duration);
   updateExtent();
+}
+
+void Channel::movePoint(ChannelPoint* p, const Domain& domain, double duration) const {
+  const double u = perturbation(p);
+  const Vector2D& n = p->getNormal();
+  const Vector2D direction = u >= 0 ? n : Vector2D(-n);
+  const Point2D& at = *p;
+  const Point2D bank = at + _halfWidth * direction;
+  const double e = p->bankErodibility(domain, bank, direction, p->getFlowMaxDepth());
+  const QX_int kind = p->getWellKind();
+  const double k = kind == 1 || kind == 2 ? p->getWellScore() : 1.0;
+  const double step = k * e * duration * u;
+  p->set_abscissa(at.get_abscissa() + step * n.get_abscissa());
+  p->set_ordinate(at.get_ordinate() + step * n.get_ordinate());
 }
 
 void Channel::migrateConditional(const Domain& domain, double duration) {

@@ -105,12 +105,8 @@ void ChannelPoint::smoothElevations(ChannelPoint* from, const ChannelPoint* to) 
   for (ChannelPoint* p = from; p != nullptr; p = p->getNext()) {
     const double own = p->_z;
     const bool last = p == to || p->getNext() == nullptr;
-    if (p == from)
-      p->_z = (2.0 * own + p->getNext()->_z) / 3.0;
-    else if (last)
-      p->_z = (2.0 * own + before) / 3.0;
-    else
-      p->_z = (before + own + p->getNext()->_z) / 3.0;
+    const double after = last ? 0.0 : p->getNext()->_z;
+    p->_z = smoothedElevation(before, own, after, p == from, last);
     before = own;
     if (last) break;
   }

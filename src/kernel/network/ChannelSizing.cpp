@@ -42,12 +42,20 @@ void Channel::resetFlows() {
 }
 
 void Channel::updateExtent() {
-  for (const ChannelPoint* p = _first; p != nullptr; p = p->getNext()) {
-    _extentMin.set_abscissa(std::min(_extentMin.get_abscissa(), p->getX()));
-    _extentMin.set_ordinate(std::min(_extentMin.get_ordinate(), p->getY()));
-    _extentMax.set_abscissa(std::max(_extentMax.get_abscissa(), p->getX()));
-    _extentMax.set_ordinate(std::max(_extentMax.get_ordinate(), p->getY()));
-  }
+  for (const ChannelPoint* p = _first; p != nullptr; p = p->getNext()) extendTo(*p);
+  markMeasuresStale();
+}
+
+void Channel::extendTo(const ChannelPoint& p) {
+  // The plane position's own accessors: no virtual call in the migration's walk.
+  const Point2D& q = p;
+  _extentMin.set_abscissa(std::min(_extentMin.get_abscissa(), q.get_abscissa()));
+  _extentMin.set_ordinate(std::min(_extentMin.get_ordinate(), q.get_ordinate()));
+  _extentMax.set_abscissa(std::max(_extentMax.get_abscissa(), q.get_abscissa()));
+  _extentMax.set_ordinate(std::max(_extentMax.get_ordinate(), q.get_ordinate()));
+}
+
+void Channel::markMeasuresStale() {
   _inflectionCount = QX_UNDEF_INT;
   _inflectionDistance = QX_UNDEF_REAL;
   _meanVelocityPerturbation = QX_UNDEF_REAL;

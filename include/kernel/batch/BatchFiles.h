@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// Path and file helpers of the batch mode. Trimming is the kernel's own (StringUtils.h).
+
+namespace ondal {
+
+// The path up to and including its last '/' or '\'; empty when it holds neither.
+std::string getDirectory(const std::string& path);
+// The part after the last '/' or '\'. Without the extension the name is cut before its
+// last '.', unless that '.' is its first character or it holds none.
+std::string getFileName(const std::string& path, bool withExtension);
+// A path written in a batch file, taken in the batch directory unless it is absolute, so
+// that a batch reads and writes the same files from whatever folder it is started.
+std::string resolveBatchPath(const std::string& batchDirectory, const std::string& path);
+
+// A file (not a folder) that opens for reading.
+bool isReadable(const std::string& path);
+// The file opens for writing in append mode; its content is kept, and a file created for
+// the test is removed again.
+bool isWritable(const std::string& path);
+// True when the path exists or the folder could be created (no parent is created);
+// otherwise "Cannot create directory <path>" on standard output and false.
+bool createDirectory(const std::string& path);
+
+}  // namespace ondal

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Geometry.h"
+#include "kernel/hydraulics/MeanderCalculator.h"
+
+class iSimulator;
+class iTracer;
+
+// One "[NEW_SEQ]" section of a batch file: what a sequence replaces at its start, how long
+// it runs, the parameters it sets and what it does at its end. A plain record, copied by
+// value into the runner's list; it observes its simulator and never owns it.
+class BatchSequence {
+ public:
+  explicit BatchSequence(iSimulator* simulator);
+
+  // Reads the keyword lines after a "[NEW_SEQ]" line and checks the record. On return
+  // line holds the trimmed line without '=' that ended the section, or is empty at the
+  // end of the stream. Relative paths are taken in batchDirectory (the batch file's
+  // directory, with its trailing separator, or empty).
+  bool readSequence(std::istream& batch, std::string& line, int index, bool forceSimu,
+                    const std::string& batchDirectory);
+  // The consistency check of a read record; its first failure is reported as an error.
+  bool checkSequence();
+  // COND_WELL_STOP_HONORED is among the user parameters with a value other than 0.
+  bool stopsWhenWellsHonored() const;
+
+  int _index = QX_UNDEF_INT;
+  bool _forceSimu = false;
+  bool _nexusOn = false;
+  NexusTargets _nexusTargets;
+  bool _neqsusOn = false;
+  NexusTargets _neqsusTargets;
+  std::map<std::string, double> _userParameters;
+  std::vector<int> _sedimentLoadVolumes;
+  iSimulator* _simulator = nullptr;
+  int _nbIterations = QX_UNDEF_INT;
+  unsigned int _sinuosityInterval = 1;
+  int _curvaturePointsNumber = 3;
+  double _scourFactor = -1.0;
+  double _frictionCoefficient = -1.0;
+  double _bankErodibility = QX_UNDEF_REAL;
+  double _turbiditeAggradationHeight = 1.0;
+  int _condMigrationFactor = -1;
+  bool _condAvulsion = true;
+  bool _condForceAvulsion = true;
+  bool _condAvulsionMP = false;
+  bool _condBlockAvulsion = true;
+  bool _periodicExport = false;
+  int _periodicExportInterval = -1;
+  bool _upperLimitOn = false;
+  double _upperLimitValue = QX_UNDEF_REAL;
+  std::string _upperLimitFile;
+  bool _emapOn = false;
+  std::string _emapFile;
+  double _emapOffset = QX_UNDEF_REAL;
+  bool _emapOffsetOn = false;
+  bool _newCenterlineOn = false;
+  std::string _newCenterlineFile;
+  Point2D _newCenterlinePoint{QX_UNDEF_REAL, QX_UNDEF_REAL};
+  bool _newTopoOn = false;
+  std::string _newTopoFile;
+  int _newTopoMode = 1;
+  int _newTopoFacies = 0;
+  bool _tectoOn = false;
+  std::string _tectoFile;
+  bool _snapLoadOn = false;
+  std::string _snapLoadDir;
+  bool _snapSaveOn = false;
+  std::string _snapSaveDir;
+  bool _eraseOn = false;
+  double _eraseElevation = 0.0;
+  bool _eraseFakeOn = false;
+  double _eraseFakeElevation = 0.0;
+
+ private:
+  iTracer* tracer() const;
+  bool readTextKeyword(const std::string& keyword, const std::string& value,
+                       const std::string& line, const std::string& batchDirectory);
+  bool readNumberKeyword(const std::string& keyword, const std::string& value, double number);
+  void readCenterlinePoint(const std::string& value, const std::string& line);
+  void readSedimentLoad(const std::string& value, const std::string& line);
+  void badValue(const std::string& keyword, const std::string& value) const;
+};

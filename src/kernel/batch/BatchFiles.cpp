@@ -1,0 +1,74 @@
+#include "kernel/batch/BatchFiles.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+namespace ondal {
+
+namespace {
+
+std::string::size_type lastSeparator(const std::string& path) {
+  return path.find_last_of("/\\");
+}
+
+bool isAbsolutePath(const std::string& path) {
+  if (path.empty()) return false;
+  if (path[0] == '/' || path[0] == '\\') return true;
+  // A drive letter: the files of a batch written on the desktop system.
+  return path.size() >= 2 && path[1] == ':' &&
+         std::isalpha(static_cast<unsigned char>(path[0])) != 0;
+}
+
+}  // namespace
+
+std::string getDirectory(const std::string& path) {
+  const std::string::size_type sep = lastSeparator(path);
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+std::string getFileName(const std::string& path, bool withExtension) {
+  const std::string::size_type sep = lastSeparator(path);
+  std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+  if (withExtension) return name;
+  const std::string::size_type dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return name;
+  return name.substr(0, dot);
+}
+
+std::string resolveBatchPath(const std::string& batchDirectory, const std::string& path) {
+  if (path.empty() || isAbsolutePath(path)) return path;
+  return batchDirectory + path;
+}
+
+bool isReadable(const std::string& path) {
+  std::error_code ec;
+  // A folder opens as a stream on some systems but never reads as a file.
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
+  return in.is_open();
+}
+
+bool isWritable(const std::string& path) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+  bool opened = false;
+  {
+    std::ofstream out(path, std::ios_base::out | std::ios_base::app | std::ios_base::binary);
+    opened = out.is_open();
+  }
+  if (opened && !existed) std::filesystem::remove(path, ec);
+  return opened;
+}
+
+bool createDirectory(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return true;
+  if (std::filesystem::create_directory(path, ec) && !ec) return true;
+  std::cout << "Cannot create directory " << path << std::endl;
+  return false;
+}
+
+}  // namespace ondal

@@ -1,0 +1,461 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+#include "kernel/batch/BatchSequence.h"
+#include "support/MessageCapture.h"
+#include "support/TestSupport.h"
+
+using testing_support::capturedTextsAt;
+using testing_support::clearCapturedMessages;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// A simulator whose every message is captured, and a batch folder with the inputs a
+// section may name.
+struct BatchSequenceTest : ::testing::Test {
+  BatchSequenceTest() {
+    sim->getTracer()->setMessageCallback(testing_support::captureMessage);
+    sim->getTracer()->setLevel(QX_LEVEL_DEBUG);
+    for (const char* name : {"topo.tgx", "zul.tgx", "emap.tgx", "tecto.tgx", "cl.txt"})
+      writeFile(dir() + name, "x\n");
+    clearCapturedMessages();
+  }
+  std::string dir() const { return scratch.path() + "/"; }
+
+  // Reads one section; line keeps what ended it.
+  bool read(const std::string& section, BatchSequence& seq, int index = 0) {
+    std::istringstream in(section);
+    clearCapturedMessages();
+    return seq.readSequence(in, line, index, false, dir());
+  }
+
+  ScratchFolder scratch;
+  std::unique_ptr<iSimulator> sim = createSimulator();
+  std::string line = "[NEW_SEQ]";
+};
+
+}  // namespace
+
+TEST_F(BatchSequenceTest, ANewRecordHoldsItsDefaultsAndCopiesShareTheSimulator) {
+  const BatchSequence s(sim.get());
+  EXPECT_EQ(s._index, INT_MAX);
+  EXPECT_FALSE(s._forceSimu || s._nexusOn || s._neqsusOn);
+  EXPECT_EQ(s._nexusTargets.maxDepth, 1e30);
+  EXPECT_EQ(s._nexusTargets.sandBodyIndex, INT_MAX);
+  EXPECT_TRUE(s._nexusTargets.adaptGrid && s._neqsusTargets.adaptGrid);
+  EXPECT_TRUE(s._userParameters.empty() && s._sedimentLoadVolumes.empty());
+  EXPECT_EQ(s._nbIterations, INT_MAX);
+  EXPECT_EQ(s._sinuosityInterval, 1u);
+  EXPECT_EQ(s._curvaturePointsNumber, 3);
+  EXPECT_EQ(s._scourFactor, -1.0);
+  EXPECT_EQ(s._frictionCoefficient, -1.0);
+  EXPECT_EQ(s._bankErodibility, 1e30);
+  EXPECT_EQ(s._turbiditeAggradationHeight, 1.0);
+  EXPECT_EQ(s._condMigrationFactor, -1);
+  EXPECT_TRUE(s._condAvulsion && s._condForceAvulsion && !s._condAvulsionMP &&
+              s._condBlockAvulsion);
+  EXPECT_FALSE(s._periodicExport);
+  EXPECT_EQ(s._periodicExportInterval, -1);
+  EXPECT_EQ(s._upperLimitValue, 1e30);
+  EXPECT_EQ(s._emapOffset, 1e30);
+  EXPECT_EQ(s._newCenterlinePoint.get_abscissa(), 1e30);
+  EXPECT_EQ(s._newCenterlinePoint.get_ordinate(), 1e30);
+  EXPECT_EQ(s._newTopoMode, 1);
+  EXPECT_EQ(s._newTopoFacies, 0);
+  EXPECT_FALSE(s._upperLimitOn || s._emapOn || s._emapOffsetOn || s._newCenterlineOn ||
+               s._newTopoOn || s._tectoOn || s._snapLoadOn || s._snapSaveOn || s._eraseOn ||
+               s._eraseFakeOn);
+  EXPECT_EQ(s._eraseElevation, 0.0);
+  EXPECT_EQ(s._eraseFakeElevation, 0.0);
+  EXPECT_FALSE(s.stopsWhenWellsHonored());
+
+  BatchSequence copy = s;
+  copy._userParameters["A"] = 1.0;
+  EXPECT_EQ(copy._simulator, sim.get());
+  EXPECT_TRUE(s._userParameters.empty());
+}
+
+// Each section with the check's answer, its errors and warnings, and what it sets.
+TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
+  struct Row {
+    std::string section;
+    bool ok;
+    Texts errors;
+    Texts warnings;
+    std::function<void(const BatchSequence&)> fields;
+  };
+  const std::string zulMissing = "Use ZUL_FILE or ZUL_TOPO keyword if you want to use Upper Limit";
+  const std::string typeError = "Upper limit type value out of range. ZUL_TYPE keyword value.";
+  const auto iterations = [](int n) {
+    return [n](const BatchSequence& s) { EXPECT_EQ(s._nbIterations, n); };
+  };
+  const auto zulType = [](double t) {
+    return [t](const BatchSequence& s) { EXPECT_EQ(s._userParameters.at("ZUL_TYPE"), t); };
+  };
+  const Row rows[] = {
+      {"LAUNCH_IT = 2.9\n", true, {}, {}, iterations(2)},
+      {"LAUNCH_IT = 1\n", true, {}, {}, iterations(1)},
+      {"LAUNCH_IT = -1\n", false, {zulMissing}, {}, iterations(INT_MAX)},
+      {"LAUNCH_IT = 1e12\n", false, {zulMissing}, {}, iterations(INT_MAX)},
+      {"SCOUR_FACTOR = 2\n", false, {zulMissing}, {}, iterations(INT_MAX)},
+      {"LAUNCH_IT = 0\n", false, {"Number of iterations cannot be null"}, {}, iterations(0)},
+      {"LAUNCH_IT = 0.9\n", false, {"Number of iterations cannot be null"}, {}, iterations(0)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\n",
+       true,
+       {},
+       {},
+       [](const BatchSequence& s) {
+         EXPECT_TRUE(s._upperLimitOn);
+         EXPECT_EQ(s._upperLimitValue, 120.0);
+         EXPECT_EQ(s._userParameters.size(), 1u);
+         EXPECT_EQ(s._userParameters.at("ZUL_TYPE"), 1.0);
+       }},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 4\n", false, {typeError}, {}, zulType(4)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 0\n", false, {typeError}, {}, zulType(0)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = -1\n", false, {typeError}, {}, zulType(-1)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 3\n", true, {}, {}, zulType(3)},
+      {"LAUNCH_IT = 5\nZUL_TYPE = 2\n",
+       false,
+       {"Upper limit topography not defined"},
+       {},
+       [](const BatchSequence& s) { EXPECT_TRUE(s._upperLimitOn); }},
+      {"LAUNCH_IT = 5\nZUL_FILE = zul.tgx\nEMAP_FILE = gone.tgx\nEMAP_OFFSET = 2\nZUL_TYPE = 3\n",
+       true,
+       {},
+       {"EMap file will be ignored because upper limit is stratigraphic"},
+       [](const BatchSequence& s) {
+         EXPECT_FALSE(s._emapOn || s._emapOffsetOn);
+         EXPECT_EQ(s._emapFile, "");
+         EXPECT_EQ(s._emapOffset, 1e30);
+       }},
+      {"LAUNCH_IT = 5\nZUL_FILE = zul.tgx\nEMAP_FILE = emap.tgx\nZUL_TYPE = 2\n",
+       true,
+       {},
+       {},
+       [](const BatchSequence& s) { EXPECT_TRUE(s._emapOn); }},
+      {"LAUNCH_IT = 5\nNEXUS_HMAX = 4\nNEQSUS_SAND = 30\n",
+       false,
+       {"Cannot apply Nexus and Neqsus"},
+       {},
+       [](const BatchSequence& s) {
+         EXPECT_EQ(s._nexusTargets.maxDepth, 4.0);
+         EXPECT_EQ(s._neqsusTargets.netToGross, 30.0);
+       }},
+      {"LAUNCH_IT = 5\nNEXUS_ISBX = 3.7\nNEXUS_GRID = 0\n",
+       true,
+       {},
+       {},
+       [](const BatchSequence& s) {
+         EXPECT_TRUE(s._nexusOn);
+         EXPECT_EQ(s._nexusTargets.sandBodyIndex, 3);
+         EXPECT_FALSE(s._nexusTargets.adaptGrid);
+       }},
+      {"LAUNCH_IT = 5\nNEW_TOPO_MODE = 2\n",
+       false,
+       {"Topography not defined"},
+       {},
+       [](const BatchSequence& s) { EXPECT_TRUE(s._newTopoOn); }},
+      {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 5\n",
+       false,
+       {"Topography mode 5 out of range"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 0\n",
+       false,
+       {"Topography mode 0 out of range"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_FACIES = 14\n",
+       false,
+       {"Topography facies 14 out of range"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 4\nNEW_TOPO_FACIES = 13\n",
+       true,
+       {},
+       {},
+       [](const BatchSequence& s) {
+         EXPECT_EQ(s._newTopoMode, 4);
+         EXPECT_EQ(s._newTopoFacies, 13);
+       }},
+      {"LAUNCH_IT = 5\nNEW_TOPO = none.tgx\n",
+       false,
+       {"Topography file DIR/none.tgx is not readable"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nNEW_CL_FILE = none.txt\n",
+       false,
+       {"Centerline file DIR/none.txt is not readable"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nTECTO_FILE = none.tgx\n",
+       false,
+       {"Tectonic deformation file DIR/none.tgx is not readable"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nZUL_FILE = none.tgx\n",
+       false,
+       {"Upper limit topography file DIR/none.tgx is not readable"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nEMAP_FILE = none.tgx\n",
+       false,
+       {"Erodibility map file DIR/none.tgx is not readable"},
+       {},
+       nullptr},
+      {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_CL_FILE = cl.txt\nTECTO_FILE = tecto.tgx\n"
+       "ZUL_FILE = zul.tgx\nEMAP_FILE = emap.tgx\n",
+       true,
+       {},
+       {},
+       nullptr},
+      {"LAUNCH_ZUL = 95.5\n",
+       true,
+       {},
+       {"LAUNCH_ZUL keyword is deprecated. Please, use LAUNCH_IT = -1 and ZUL_FILE/ZUL_TOPO = "
+        "95.5"},
+       [](const BatchSequence& s) {
+         EXPECT_EQ(s._upperLimitValue, 95.5);
+         EXPECT_EQ(s._nbIterations, INT_MAX);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.section);
+    BatchSequence s(sim.get());
+    EXPECT_EQ(read(r.section, s), r.ok);
+    Texts errors = r.errors;
+    for (std::string& e : errors) {
+      const std::string::size_type at = e.find("DIR/");
+      if (at != std::string::npos) e.replace(at, 4, dir());
+    }
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), errors);
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), r.warnings);
+    if (r.fields) r.fields(s);
+  }
+}
+
+TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
+  BatchSequence s(sim.get());
+  ASSERT_TRUE(
+      read("LAUNCH_IT = 10\nSINUOSITY_INTERVAL = 4\nCURVATURE_PTS_NB = 5\n"
+           "SCOUR_FACTOR = 2.5\nFRICTION_COEFF = 0.02\nBANK_EROD_COEFF = 0.3\n"
+           "TURB_AGG_HEIGHT_COEF = 0.7\nCOND_MIG_WELLS_FACTOR = 6\nCOND_AV_WELLS = 0\n"
+           "COND_AV_WELLS = 0.5\n"
+           "COND_WELLS_FORCE_AV = 0\nCOND_WELLS_AV_MP = 2\nCOND_WELLS_BLOCK_AV = 0\n"
+           "ERASE_FACIES = -3\nERASE_FACIES_FK = 7\nNEQSUS_HMAX = 6\nNEQSUS_ISBX = 2\n"
+           "NEQSUS_GRID = 0\nSNAP_SAVE_DIR = out\nEMAP_FILE = emap.tgx\nEMAP_OFFSET = 0.5\n"
+           "SED_LOAD_MEAN = 12abc\nCOND_WELL_STOP_HONORED = 1\n",
+           s, 3));
+  EXPECT_EQ(s._index, 3);
+  EXPECT_EQ(s._nbIterations, 10);
+  EXPECT_EQ(s._sinuosityInterval, 4u);
+  EXPECT_EQ(s._curvaturePointsNumber, 5);
+  EXPECT_EQ(s._scourFactor, 2.5);
+  EXPECT_EQ(s._frictionCoefficient, 0.02);
+  EXPECT_EQ(s._bankErodibility, 0.3);
+  EXPECT_EQ(s._turbiditeAggradationHeight, 0.7);
+  EXPECT_EQ(s._condMigrationFactor, 6);
+  EXPECT_TRUE(s._condAvulsion);
+  EXPECT_FALSE(s._condForceAvulsion);
+  EXPECT_TRUE(s._condAvulsionMP);
+  EXPECT_FALSE(s._condBlockAvulsion);
+  EXPECT_TRUE(s._eraseOn && s._eraseFakeOn);
+  EXPECT_EQ(s._eraseElevation, -3.0);
+  EXPECT_EQ(s._eraseFakeElevation, 7.0);
+  EXPECT_TRUE(s._neqsusOn);
+  EXPECT_FALSE(s._nexusOn);
+  EXPECT_EQ(s._neqsusTargets.maxDepth, 6.0);
+  EXPECT_EQ(s._neqsusTargets.sandBodyIndex, 2);
+  EXPECT_FALSE(s._neqsusTargets.adaptGrid);
+  EXPECT_TRUE(s._snapSaveOn);
+  EXPECT_EQ(s._snapSaveDir, dir() + "out");
+  EXPECT_TRUE(s._emapOffsetOn);
+  EXPECT_EQ(s._emapOffset, 0.5);
+  EXPECT_EQ(s._userParameters.size(), 2u);
+  EXPECT_EQ(s._userParameters.at("SED_LOAD_MEAN"), 12.0);
+  EXPECT_TRUE(s.stopsWhenWellsHonored());
+  EXPECT_EQ(line, "");
+}
+
+TEST_F(BatchSequenceTest, CenterlinePointTakesTwoNumbersAndTheLastOfPointAndFileWins) {
+  BatchSequence s(sim.get());
+  ASSERT_TRUE(read("LAUNCH_IT = 5\nNEW_CL_POINT = 100 ; 200\n", s));
+  EXPECT_TRUE(s._newCenterlineOn);
+  EXPECT_EQ(s._newCenterlinePoint.get_abscissa(), 100.0);
+  EXPECT_EQ(s._newCenterlinePoint.get_ordinate(), 200.0);
+
+  for (const char* value : {"100;", ";200", "500", "100;abc", "100;200;300", "1e400;2"}) {
+    SCOPED_TRACE(value);
+    BatchSequence bad(sim.get());
+    EXPECT_TRUE(read(std::string("LAUNCH_IT = 5\nNEW_CL_POINT = ") + value + "\n", bad));
+    EXPECT_EQ(
+        capturedTextsAt(QX_LEVEL_WARNING),
+        Texts{std::string("Bad formated line for NEW_CL_POINT ignored: NEW_CL_POINT = ") + value});
+    EXPECT_FALSE(bad._newCenterlineOn);
+    EXPECT_EQ(bad._newCenterlinePoint.get_abscissa(), 1e30);
+  }
+
+  BatchSequence fileLast(sim.get());
+  ASSERT_TRUE(read("LAUNCH_IT = 5\nNEW_CL_POINT = 1;2\nNEW_CL_FILE = cl.txt\n", fileLast));
+  EXPECT_EQ(fileLast._newCenterlineFile, dir() + "cl.txt");
+  EXPECT_EQ(fileLast._newCenterlinePoint.get_abscissa(), 1e30);
+  EXPECT_EQ(fileLast._newCenterlinePoint.get_ordinate(), 1e30);
+
+  BatchSequence pointLast(sim.get());
+  ASSERT_TRUE(read("LAUNCH_IT = 5\nNEW_CL_FILE = none.txt\nNEW_CL_POINT = 1;2\n", pointLast));
+  EXPECT_EQ(pointLast._newCenterlineFile, "");
+  EXPECT_EQ(pointLast._newCenterlinePoint.get_abscissa(), 1.0);
+  EXPECT_EQ(pointLast._newCenterlinePoint.get_ordinate(), 2.0);
+}
+
+TEST_F(BatchSequenceTest, SedimentLoadTakesFifteenIntegersAndALaterLineReplacesIt) {
+  const std::string first = "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15";
+  const std::string second = "0; 0 ;0;0;0;0;0;0;0;0;0;0;0;0;100";
+  const std::vector<int> firstValues = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  BatchSequence s(sim.get());
+  ASSERT_TRUE(read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\n", s));
+  EXPECT_EQ(s._sedimentLoadVolumes, firstValues);
+
+  const std::vector<std::string> bads = {"10;20",
+                                         "10;x;20",
+                                         "10;20;",
+                                         first + ";16",
+                                         "1;2;3;4;5;6;7;8;9;10;11;12;13;14;1.5",
+                                         "1;2;3;4;5;6;7;8;9;10;11;12;13;14;3000000000"};
+  for (const std::string& bad : bads) {
+    SCOPED_TRACE(bad);
+    BatchSequence t(sim.get());
+    ASSERT_TRUE(
+        read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\nSED_LOAD_VOL = " + bad + "\n", t));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING),
+              Texts{"Bad formated line for SED_LOAD_VOL ignored: SED_LOAD_VOL = " + bad});
+    EXPECT_EQ(t._sedimentLoadVolumes, firstValues);
+  }
+
+  BatchSequence replaced(sim.get());
+  ASSERT_TRUE(read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\nSED_LOAD_VOL = " + second + "\n",
+                   replaced));
+  EXPECT_EQ(replaced._sedimentLoadVolumes,
+            (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100}));
+}
+
+TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndBadValuesAreWarned) {
+  BatchSequence s(sim.get());
+  const std::string section =
+      "  # a comment\n\n LAUNCH_IT = 5 \r\n"
+      "A = B = 3\n"
+      "SIM_TYPE = Turbidite\n"
+      "# LAUNCH_IT = 0\n"
+      "COND_AV_WELLS = abc\n"
+      "COND_WELLS_NEW_ALGO = 1\n"
+      "= 4\n"
+      "KEY =\n"
+      "NEXUS_ISBX = 1e20\n"
+      "CURVATURE_PTS_NB = -3e9\n"
+      "SINUOSITY_INTERVAL = 1e10\n"
+      "SINUOSITY_INTERVAL = -2\n"
+      "COND_MIG_WELLS_FACTOR = 2\n"
+      "[NEW_SEQ]\n"
+      "LAUNCH_IT = 0\n";
+  std::istringstream in(section);
+  clearCapturedMessages();
+  ASSERT_TRUE(s.readSequence(in, line, 7, true, dir()));
+  EXPECT_EQ(line, "[NEW_SEQ]");
+  EXPECT_EQ(s._index, 7);
+  EXPECT_TRUE(s._forceSimu);
+  EXPECT_EQ(s._nbIterations, 5);
+  EXPECT_EQ(s._userParameters.size(), 1u);
+  EXPECT_EQ(s._userParameters.at("A = B"), 3.0);
+  EXPECT_TRUE(s._condAvulsion);
+  EXPECT_FALSE(s._nexusOn);
+  EXPECT_EQ(s._nexusTargets.sandBodyIndex, INT_MAX);
+  EXPECT_EQ(s._curvaturePointsNumber, 3);
+  EXPECT_EQ(s._sinuosityInterval, 1u);
+  EXPECT_EQ(s._condMigrationFactor, 2);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING),
+            (Texts{"Bad formated value for SIM_TYPE: Turbidite",
+                   "Bad formated value for COND_AV_WELLS: abc", "Bad formated line ignored: = 4",
+                   "Bad formated line ignored: KEY =", "Bad formated value for NEXUS_ISBX: 1e20",
+                   "Bad formated value for CURVATURE_PTS_NB: -3e9",
+                   "Bad formated value for SINUOSITY_INTERVAL: 1e10",
+                   "Bad formated value for SINUOSITY_INTERVAL: -2"}));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"COND_WELLS_NEW_ALGO keyword is deprecated. New algo (>v5.5 always used)"});
+  const Texts debug = capturedTextsAt(QX_LEVEL_DEBUG);
+  ASSERT_EQ(debug.size(), 14u);
+  EXPECT_EQ(debug.front(), "Loading Sequence # 7");
+  EXPECT_EQ(debug[1], "  Reading line: LAUNCH_IT = 5");
+  EXPECT_EQ(debug.back(), "  Reading line: [NEW_SEQ]");
+
+  // The next section starts after the line that ended this one.
+  BatchSequence next(sim.get());
+  clearCapturedMessages();
+  EXPECT_FALSE(next.readSequence(in, line, 8, false, dir()));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Number of iterations cannot be null"});
+  EXPECT_EQ(line, "");
+}
+
+TEST_F(BatchSequenceTest, MessagesFollowTheVerbosity) {
+  sim->getTracer()->setLevel(QX_LEVEL_ERROR);
+  BatchSequence s(sim.get());
+  EXPECT_FALSE(read("LAUNCH_IT = 0\nSIM_TYPE = Turbidite\n", s));
+  EXPECT_EQ(testing_support::capturedTexts(),
+            Texts{"##  ERROR  ## : Number of iterations cannot be null\n"});
+}
+
+TEST_F(BatchSequenceTest, AStreamThatIsNotGoodIsRefused) {
+  std::istringstream in("LAUNCH_IT = 5\n");
+  in.setstate(std::ios_base::failbit);
+  BatchSequence s(sim.get());
+  clearCapturedMessages();
+  EXPECT_FALSE(s.readSequence(in, line, 0, false, dir()));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Error reading batch file (not good)"});
+}
+
+TEST_F(BatchSequenceTest, ASnapshotFolderNeedsItsParameterFile) {
+  std::filesystem::create_directory(dir() + "snap");
+  BatchSequence s(sim.get());
+  EXPECT_FALSE(read("LAUNCH_IT = 5\nSNAP_LOAD_DIR = snap\n", s));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Snapshot folder " + dir() + "snap has no readable params.txt"});
+
+  writeFile(dir() + "snap/params.txt", "SIM_TYPE = Fluvial\n");
+  BatchSequence loaded(sim.get());
+  EXPECT_TRUE(read("LAUNCH_IT = 5\nSNAP_LOAD_DIR = snap\n", loaded));
+  EXPECT_TRUE(loaded._snapLoadOn);
+  EXPECT_EQ(loaded._snapLoadDir, dir() + "snap");
+}
+
+TEST_F(BatchSequenceTest, PathsAreTakenInTheBatchDirectoryWhateverTheCurrentFolder) {
+  const ScratchFolder elsewhere;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directory(dir() + "run");
+  writeFile(dir() + "run/topo.tgx", "x\n");
+  std::filesystem::current_path(elsewhere.path());
+
+  BatchSequence s(sim.get());
+  std::istringstream in("LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nZUL_FILE = " + dir() +
+                        "zul.tgx\nNEW_CL_FILE = cl.txt\n");
+  const bool ok = s.readSequence(in, line, 0, false, dir() + "run/");
+  std::filesystem::current_path(previous);
+
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(s._newTopoFile, dir() + "run/topo.tgx");
+  EXPECT_EQ(s._upperLimitFile, dir() + "zul.tgx");
+  EXPECT_EQ(s._newCenterlineFile, dir() + "run/cl.txt");
+  // The topography and the upper limit were found; the centerline is not beside the batch.
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Centerline file " + dir() + "run/cl.txt is not readable"});
+}

@@ -65,6 +65,16 @@ double apparentDiameter(const Parameters& p, const MeanderCalculator& c, const I
   return c.apparentDiameterExtended(lengthX(p), lengthY(p), a, in.M * in.W, in.M * in.W);
 }
 
+// A sand forecast of the calculator; all sand without overbank deposits.
+using SandRelation = double (MeanderCalculator::*)(double, double, double, double, double, double,
+                                                   double, double) const;
+double sandForecast(const MeanderCalculator& c, const Parameters& p, double th, double pe,
+                    SandRelation relation) {
+  if (!(pe > kNoOverbank) || !(th > kNoOverbank)) return 1.0;
+  const Inputs in(p);
+  return (c.*relation)(in.W, c.meanDepthFromMaxDepth(in.D), in.T, th, pe, in.E, in.S, in.L);
+}
+
 // The facies families of the full statistics row, in its column order.
 constexpr std::array<std::uint8_t, 12> kRowFamilies = {
     QX_FACIES_CL, QX_FACIES_SP, QX_FACIES_CSI, QX_FACIES_CCH, QX_FACIES_CSII, QX_FACIES_LV,
@@ -135,21 +145,13 @@ double Simulator::getOverbankPeriod() const {
 // ---------------------------------------------------------------- forecasts
 
 double Simulator::forecastNetToGross() const {
-  const double th = getOverbankThicknessMean();
-  const double pe = getOverbankPeriod();
-  if (!(pe > kNoOverbank) || !(th > kNoOverbank)) return 1.0;
-  const Inputs in(*_parameters);
-  const double h = _calculator->meanDepthFromMaxDepth(in.D);
-  return _calculator->forecastSandProportion(in.W, h, in.T, th, pe, in.E, in.S, in.L);
+  return sandForecast(*_calculator, *_parameters, getOverbankThicknessMean(), getOverbankPeriod(),
+                      &MeanderCalculator::forecastSandProportion);
 }
 
 double Simulator::forecastPointBarProportion() const {
-  const double th = getOverbankThicknessMean();
-  const double pe = getOverbankPeriod();
-  if (!(pe > kNoOverbank) || !(th > kNoOverbank)) return 1.0;
-  const Inputs in(*_parameters);
-  const double h = _calculator->meanDepthFromMaxDepth(in.D);
-  return _calculator->forecastPointBarProportion(in.W, h, in.T, th, pe, in.E, in.S, in.L);
+  return sandForecast(*_calculator, *_parameters, getOverbankThicknessMean(), getOverbankPeriod(),
+                      &MeanderCalculator::forecastPointBarProportion);
 }
 
 double Simulator::forecastAggRate() const {
@@ -292,8 +294,7 @@ SimulatorStatistics Simulator::getStatistics() {
   s.wavelength = getWavelength();
   s.totalSinuosity = s.tortuosity * s.sinuosity;
   s.observedKob = _calculator->observedKob(s.aggradationRate, A, in.W, in.T, th, pe);
-  s.observedKmig =
-      _calculator->observedKmig(s.netToGross, in.W, h, U, in.L, in.E, in.T, th, pe);
+  s.observedKmig = _calculator->observedKmig(s.netToGross, in.W, h, U, in.L, in.E, in.T, th, pe);
   s.observedKvp = _calculator->observedKvp(s.migrationRate, in.W, U, in.L);
   return s;
 }
@@ -355,11 +356,11 @@ std::string Simulator::buildStatisticsRow(bool userLocale) {
   }
   row << 100.0 * pb << 100.0 * forecastPointBarProportion() << 100.0 * (pb + lag)
       << 100.0 * forecastNetToGross() << R << forecastAggRate() << sinuosity
-      << c.predictedSinuosity(true) << c.observedKob(R, A, in.W, in.T, th, pe)
-      << c.predictedKob() << c.observedKmig(pb, in.W, h, U, in.L, in.E, in.T, th, pe)
-      << c.predictedKmig() << c.observedKvp(vp, in.W, U, in.L) << c.predictedKvp() << Dc
-      << in.D << wavelength << in.L << Uc << U << vp << c.meanVelocityPerturbation(in.W, in.L, U)
-      << c.yearsToSeconds(in.E) * vp << forecastMigRate();
+      << c.predictedSinuosity(true) << c.observedKob(R, A, in.W, in.T, th, pe) << c.predictedKob()
+      << c.observedKmig(pb, in.W, h, U, in.L, in.E, in.T, th, pe) << c.predictedKmig()
+      << c.observedKvp(vp, in.W, U, in.L) << c.predictedKvp() << Dc << in.D << wavelength << in.L
+      << Uc << U << vp << c.meanVelocityPerturbation(in.W, in.L, U) << c.yearsToSeconds(in.E) * vp
+      << forecastMigRate();
   return row.str();
 }
 

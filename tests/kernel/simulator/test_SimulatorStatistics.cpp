@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <locale>
 #include <map>
@@ -122,6 +123,12 @@ struct StatisticsTest : ::testing::Test {
     return c;
   }
   std::string row() { return A::buildStatisticsRow(sim, false); }
+  // 2 m of point bar, 0.5 m of lag and 1.5 m of overbank on every column.
+  void depositLayers() {
+    domain().depositLayer(2.0, Facies(QX_FACIES_PB), 1);
+    domain().depositLayer(0.5, Facies(QX_FACIES_CL), 1);
+    domain().depositLayer(1.5, Facies(QX_FACIES_OB), 1);
+  }
 
   Simulator sim;
 };
@@ -201,8 +208,8 @@ TEST_F(StatisticsTest, TheOverbankLawGivesItsMeanAndItsPeriod) {
     int type, frequency;
     double period;
   };
-  for (const Case& c : {Case{2, 1, 30}, Case{2, 2, 50}, Case{2, 0, 0}, Case{2, 3, 0},
-                        Case{0, 1, 0}, Case{1, 2, 0}, Case{3, 1, 0}, Case{4, 2, 0}}) {
+  for (const Case& c : {Case{2, 1, 30}, Case{2, 2, 50}, Case{2, 0, 0}, Case{2, 3, 0}, Case{0, 1, 0},
+                        Case{1, 2, 0}, Case{3, 1, 0}, Case{4, 2, 0}}) {
     params().setInt("AG_TYPE", c.type);
     params().setInt("AG_OB_FREQ", c.frequency);
     EXPECT_EQ(A::overbankPeriod(sim), c.period) << c.type << " " << c.frequency;
@@ -298,17 +305,17 @@ TEST_F(StatisticsTest, CutoffCountersAndTheLastCutoff) {
 
 TEST_F(StatisticsTest, BeforeInitTheRecordsAreZeroAndTheMeasuresSayNotReady) {
   const SimulatorStatistics s = sim.getStatistics();
-  for (double v : {s.netToGross, s.pointBarAndLagProportion, s.aggradationRate,
-                   s.yearlyMigrationRate, s.migrationRate, s.observedKob, s.observedKmig,
-                   s.observedKvp, s.totalSinuosity, s.tortuosity, s.sinuosity, s.amplitude,
-                   s.wavelength})
+  for (double v :
+       {s.netToGross, s.pointBarAndLagProportion, s.aggradationRate, s.yearlyMigrationRate,
+        s.migrationRate, s.observedKob, s.observedKmig, s.observedKvp, s.totalSinuosity,
+        s.tortuosity, s.sinuosity, s.amplitude, s.wavelength})
     EXPECT_EQ(v, 0.0);
   EXPECT_EQ(s.iteration, 0);
   const CutoffRecord c = sim.getLastCutoff();
   EXPECT_EQ(c.iteration, 0u);
-  EXPECT_EQ(c.abstractTime + c.sinuosity + c.meanderSinuosity + c.tortuosity + c.wavelength +
-                c.amplitude,
-            0.0);
+  EXPECT_EQ(
+      c.abstractTime + c.sinuosity + c.meanderSinuosity + c.tortuosity + c.wavelength + c.amplitude,
+      0.0);
   EXPECT_EQ(sim.getSinuosity(), -1.0);
   EXPECT_EQ(sim.getTortuosity(), -1.0);
   EXPECT_EQ(sim.getWavelength(), -1.0);
@@ -335,8 +342,8 @@ TEST_F(StatisticsTest, TheParameterListingGoesOutWhateverTheVerbosity) {
   for (bool all : {false, true}) {
     clearCapturedMessages();
     sim.printParameters("  > ", all);
-    const std::string expected = "              : Ondal parameters:\n" +
-                                 params().printSummary("  > ", all) + "\n";
+    const std::string expected =
+        "              : Ondal parameters:\n" + params().printSummary("  > ", all) + "\n";
     EXPECT_EQ(capturedRecords(), (Records{{expected, 6}}));
   }
 }
@@ -345,9 +352,7 @@ TEST_F(StatisticsTest, TheParameterListingGoesOutWhateverTheVerbosity) {
 
 TEST_F(StatisticsTest, TheRecordGathersTheMeasuresAndTheirCoefficients) {
   initialise();
-  domain().depositLayer(2.0, Facies(QX_FACIES_PB), 1);
-  domain().depositLayer(0.5, Facies(QX_FACIES_CL), 1);
-  domain().depositLayer(1.5, Facies(QX_FACIES_OB), 1);
+  depositLayers();
   sim.setIteration(8);
   pinChannel();
   clearCapturedMessages();
@@ -395,9 +400,7 @@ TEST_F(StatisticsTest, AGoldenRowOfAPinnedState) {
   // h = 2, Cf = 0.0158, U = 0.909862, forecast vp = 0.273, apparent diameter 920 (the flow
   // along y), th = 0.1, pe = 70.
   initialise();
-  domain().depositLayer(2.0, Facies(QX_FACIES_PB), 1);
-  domain().depositLayer(0.5, Facies(QX_FACIES_CL), 1);
-  domain().depositLayer(1.5, Facies(QX_FACIES_OB), 1);
+  depositLayers();
   sim.setIteration(8);
   network().setNbCutoffsSinceAvulsion(3);
   network().setNbChuteCutoffs(1);
@@ -462,9 +465,7 @@ TEST_F(StatisticsTest, AnEmptyBlockHasNoProportionsAndStillItsForecasts) {
 
 TEST_F(StatisticsTest, TheSandProportionAddsTheLagOnlyInTheFullLayout) {
   initialise();
-  domain().depositLayer(2.0, Facies(QX_FACIES_PB), 1);
-  domain().depositLayer(0.5, Facies(QX_FACIES_CL), 1);
-  domain().depositLayer(1.5, Facies(QX_FACIES_OB), 1);
+  depositLayers();
   sim.setIteration(4);
   pinChannel();
   tracer().setStatsAllProportions(false);
@@ -505,6 +506,18 @@ TEST_F(StatisticsTest, TheFileRowKeepsTheDecimalPointWhateverTheGlobalLocale) {
   EXPECT_EQ(underComma, classic);
   EXPECT_NE(classic.find('.'), std::string::npos);
   EXPECT_EQ(classic.find(','), std::string::npos);
+
+  // The user's locale comes from the environment; one it cannot name gives the classic form.
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("LC_ALL", "no_such_locale.UTF-8", 1);
+  const std::string user = A::buildStatisticsRow(sim, true);
+  if (before != nullptr) {
+    setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  EXPECT_EQ(user, classic);
 }
 
 // ---------------------------------------------------------------- centerline trace and dump

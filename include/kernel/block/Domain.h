@@ -10,10 +10,12 @@
 #include "interface/iDomain.h"
 #include "kernel/block/ChannelTrack.h"
 #include "kernel/block/DepositionSet.h"
+#include "kernel/block/PathStatus.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/grids/Grid2D.h"
 #include "kernel/grids/GridFormat.h"
+#include "kernel/grids/IPos.h"
 
 class Core;
 class DistributionGenerator;
@@ -77,6 +79,27 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // error and no column changed, when the surface does not match the block node for
   // node or is undefined somewhere; a surface without values means no flattening.
   bool applyFlattening();
+
+  // ---- steepest route search (DomainRoutes.cpp)
+  static const char* getPathStatusText(PathStatus status);
+  // The route from start cell (a, b) through its neighbour (c, d), downhill (uphill when
+  // upstream) on the de-trended altered topography, until it passes the far margin. The
+  // pair grid (or null) marks the channel the route may meet; locate reads its points.
+  // One draw of uniform per step with two or more candidates. True for status 0 or -1.
+  bool findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator locate,
+                        DistributionGenerator& uniform, int a, int b, int c, int d,
+                        ChannelPoint*& hit, std::vector<PathCell>& route, PathStatus& status,
+                        double tolerance, bool upstream) const;
+  // The cells that may follow cur (reached from prev), in neighbour order, with weights
+  // summing to 1; the count.
+  int findRouteCandidates(const IPos& cur, double wCur, double aCur, const IPos& prev,
+                          bool leaving, bool upstream, double tolerance,
+                          std::array<IPos, 8>& cells, std::array<double, 8>& weights) const;
+  bool hasPassedMargin(int i, int j, bool upstream) const;
+  // The neighbour offset nearest to the angle (radians); (0, 0) with a fatal message for an
+  // angle that gives no direction.
+  Vector2D neighbourStepForAngle(double angle) const;
+  void stepAlongFlow(int& i, int& j, bool reverse) const;
 
   // ---- wells and cores (DomainWells.cpp); cell indices of wells and cores count from 1
   // Attaches one piece to the column nearest its local position; false with an error when
@@ -287,6 +310,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // The same with the box checked and every failure turned into its message and 0.
   double volumeInBox(const Facies* family, int imin, int imax, int jmin, int jmax, double zmin,
                      double zmax) const;
+  // The route search's reads: water surface W, de-trended altered topography A, erodibility.
+  double routeWater(int i, int j) const;
+  double routeAltered(int i, int j) const;
   // Progress through the tracer; true without one.
   bool progress(int n) const;
   // Half and one and a half times the coefficient, not below 0; a value above the

@@ -229,7 +229,8 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // Fills (from, _last) with its sand upstream, then removes that reach.
   void fillDownstreamReach(ChannelPoint* from, Domain& domain, MassBalance& mb,
                            std::uint32_t age, double x);
-  // Fills a cut-off loop (from, to) with sand plugs at both ends, then removes it.
+  // Fills a cut-off loop (from, to) with sand plugs at both ends, then removes the points
+  // strictly between from and to, which are joined.
   void fillCutoffReach(ChannelPoint* from, ChannelPoint* to, Domain& domain, MassBalance& mb,
                        std::uint32_t age, double x);
   void dryReach(Domain& domain, const ChannelPoint* from, const ChannelPoint* to) const;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/block/PathStatus.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCell.h"
 #include "kernel/network/ChannelGrid.h"
@@ -54,6 +55,26 @@ class Network {
   // Replaces the channel grid by one over the channel and the extended domain's corners;
   // false, the previous grid kept, without a channel or when the box is refused.
   bool buildChannelGrid();
+
+  // ---- routes, cutoffs and extremities (NetworkRoutes.cpp)
+  // A new chain of points along the steepest route from the cell of start (a local
+  // position) through the second cell (both cells as grid indices): for a downstream route
+  // start first, for an upstream one start last; the first point, owned by the caller, or
+  // null with the status telling why.
+  ChannelPoint* buildSteepestRoute(const Point2D& start, const Point2D& startCell,
+                                   const Point2D& secondCell, ChannelPoint*& hit,
+                                   PathStatus& status, const ChannelPairGrid* pairs,
+                                   bool upstream);
+  // The channel's segments on the block extended by its margins.
+  ChannelPairGrid buildPairGrid(const Channel& channel) const;
+  // Cuts every loop the channel closes, filling it in the block unless withoutFill; true
+  // when one was found.
+  bool processCutoffs(Channel* channel, bool withoutFill);
+  // Completes both ends up to the margins, then trims them onto the border lines; true when
+  // the channel changed.
+  bool manage_extremities(Channel* channel);
+  bool completeUpstream(Channel* channel);
+  bool completeDownstream(Channel* channel);
 
   // ---- queries, falling back on the parameters without a channel
   double getCurrentMaxDepth() const;
@@ -123,6 +144,8 @@ class Network {
   void updateMargins();
   void updateFlowDirection();
   void readBaseValues();
+  // Either completion: the route from the end away from the channel.
+  bool completeEnd(Channel* channel, bool upstream);
 
   double _lastMargin = QX_UNDEF_REAL;
   std::uint32_t _iteration = 0;

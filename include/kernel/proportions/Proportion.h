@@ -102,6 +102,8 @@ class Proportion {
   std::vector<double> _punavailable;
 
  protected:
+  // Every per-level array holds one entry per level (a check of the curve computations).
+  void checkLevelArrays() const;
   // The attribute index of a name, -1 when it is not an attribute.
   QX_int attributeIndex(const std::string& name) const;
   // Attribute lookups of one computation, remembered per facies family (or grain-size

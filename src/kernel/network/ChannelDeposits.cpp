@@ -135,7 +135,9 @@ void Channel::fillCutoffReach(ChannelPoint* from, ChannelPoint* to, Domain& doma
       fillSegment(domain, mb, a, b, w, age);
     });
   }
-  removeReach(from, to);
+  // The neck's two points stay and are joined: the loop is the reach strictly between them,
+  // and taking them too would leave a gap of several half-widths in the channel.
+  if (from->getNext() != to) removeReach(from->getNext(), to->getPrev());
 }
 
 void Channel::dryReach(Domain& domain, const ChannelPoint* from, const ChannelPoint* to) const {

@@ -21,11 +21,7 @@ Histogram::Histogram(int mode, bool cumulative, int progressInterval)
     : _mode(mode), _cumulative(cumulative), _progress_interval(std::max(1, progressInterval)) {}
 
 bool Histogram::compute(const std::vector<Core>& cl) {
-  QX_CHECK_MSG(_nl == static_cast<QX_int>(_punavailable.size()) &&
-                   _nl == static_cast<QX_int>(_premoved.size()) &&
-                   _nl == static_cast<QX_int>(_psand.size()),
-               "_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() && _nl == "
-               "(QX_int)_psand.size()");
+  checkLevelArrays();
   const double delta = levelSize();
   _class_thicknesses.clear();
   return _cumulative ? computeCumulative(cl, delta) : computeCrossing(cl, delta);

@@ -37,6 +37,14 @@ const std::string& ondal::proportionAttributeName(const CoreSample& s, int mode)
 
 // ---------------------------------------------------------------- computations
 
+void Proportion::checkLevelArrays() const {
+  QX_CHECK_MSG(_nl == static_cast<QX_int>(_punavailable.size()) &&
+                   _nl == static_cast<QX_int>(_premoved.size()) &&
+                   _nl == static_cast<QX_int>(_psand.size()),
+               "_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() && _nl == "
+               "(QX_int)_psand.size()");
+}
+
 void Proportion::resetAmounts() {
   // A failed check leaves the new levels set: no amount of the old ones may stay beside them.
   _error.clear();

@@ -99,11 +99,7 @@ void VerticalProportionCurve::addCore(const Core& core, double delta, AttributeL
 }
 
 bool VerticalProportionCurve::compute(const std::vector<Core>& cl) {
-  QX_CHECK_MSG(_nl == static_cast<QX_int>(_punavailable.size()) &&
-                   _nl == static_cast<QX_int>(_premoved.size()) &&
-                   _nl == static_cast<QX_int>(_psand.size()),
-               "_nl == (QX_int)_punavailable.size() && _nl == (QX_int)_premoved.size() && _nl == "
-               "(QX_int)_psand.size()");
+  checkLevelArrays();
   const double delta = levelSize();
   AttributeLookup lookup(*this);
   for (const Core& core : cl) {

@@ -170,8 +170,9 @@ TEST_F(ChannelDepositsTest, CutoffLoopPlugsByLength) {
     EXPECT_LT(sandFractionAt(2, 10.0 * segments), 0.0);
     EXPECT_LT(sandFraction(1), 0.0);
     expectBalanceCloses();
-    // The loop's points are gone and its neighbours joined.
-    EXPECT_EQ(ch->getNbPoints(), 4);
+    // The loop's points are gone and its two ends joined.
+    EXPECT_EQ(ch->getNbPoints(), 6);
+    EXPECT_EQ(from->getNext(), to);
     testing_support::expectChainInvariants(*ch);
   }
 }
@@ -197,7 +198,7 @@ TEST_F(ChannelDepositsTest, CutoffOldAlgorithmDecaysFromBothEndsAndNegativeOnlyD
   }
   EXPECT_EQ(dom().at(43, kAxis).getWaterDepth(), 2.0);  // the loop's last segment
   EXPECT_EQ(booked(), bookedBefore);
-  EXPECT_EQ(dry->getNbPoints(), 4);
+  EXPECT_EQ(dry->getNbPoints(), 6);
 }
 
 // An abandoned reach of 15 widths (L = 300 m) filled by plug side: the fraction of the

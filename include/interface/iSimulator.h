@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/simulator/SimulatorStatistics.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
+class Core;
 class MeanderCalculator;
+class UserClassList;
 class iChannel;
 class iDomain;
 class iParameters;
@@ -62,6 +65,31 @@ class iSimulator {
   // Changes nothing, with the readiness warning, while the simulator is empty.
   virtual void setIteration(int n) = 0;
 
+  // Conditioning wells, added and deleted before the first iteration only (at most 100).
+  // A well file in the own format, or a LAS log with its trajectory file.
+  virtual bool addWellFromFile(const std::string& name, const std::string& file,
+                               const std::string& trajectory) = 0;
+  virtual bool addWell(const std::string& name, const Core& core) = 0;
+  virtual bool deleteWell(const std::string& name) = 0;
+  // The block's column (i, j), counted from 1, clipped to [bottom, top] (1e30 an open end);
+  // a core that cannot be taken comes back named and without samples.
+  virtual Core getCore(int i, int j, double bottom, double top) const = 0;
+  virtual Core getCoreAt(double x, double y, double bottom, double top) const = 0;
+  // One core per conditioning well, in name order.
+  virtual bool getWellCores(std::vector<Core>& cores) const = 0;
+  // The report of the well at column (i, j), counted from 1; "" when there is none.
+  virtual std::string getWellName(int i, int j) const = 0;
+  virtual std::string getWellNameAt(double x, double y) const = 0;
+  // One well's binary record; a loaded well is not bound to the iteration or the limits.
+  virtual bool loadWell(const std::string& file) = 0;
+  virtual bool saveWell(const std::string& name, const std::string& file) = 0;
+  // The wells folder: "wells.txt" and one binary file per well.
+  virtual bool loadWells(const std::string& folder) = 0;
+  virtual bool saveWells(const std::string& folder) = 0;
+  // The classes that turn the attributes of the wells built from now on into facies;
+  // refused, none is left and getLastError holds the list's reason.
+  virtual bool setUserClasses(const UserClassList& list) = 0;
+
   // Builds the block, the network and the random objects from the parameters: 0, or 2
   // when refused (strict: a parameter out of its bounds) or when building failed, which
   // leaves the simulator empty.
@@ -78,10 +106,15 @@ class iSimulator {
 
   // The parameter listing, whatever the verbosity.
   virtual void printParameters(const std::string& prefix, bool all) = 0;
-
+  // "Wells content:" and every well's report, whatever the verbosity; nothing without wells.
+  virtual void printWells(int detail) const = 0;
   // Records of zeros while the simulator is empty; the last cutoff also before the first.
   virtual SimulatorStatistics getStatistics() = 0;
   virtual CutoffRecord getLastCutoff() const = 0;
+  // Cores of the columns from the first indices up to the limits, limits excluded, rows
+  // fastest; indices count from 1. True and no core while the simulator is empty.
+  virtual bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow,
+                            int columnLimit, int rowLimit, double bottom, double top) const = 0;
 };
 
 // A new empty simulator with the fluvial defaults; null when it cannot be allocated.

@@ -36,6 +36,10 @@ class SimulatorTestAccess {
   static bool& resetProcesses(Simulator& s) { return s._resetProcesses; }
   static int& localAvulsionHold(Simulator& s) { return s._localAvulsionHold; }
   static int& regionalAvulsionHold(Simulator& s) { return s._regionalAvulsionHold; }
+  static const std::map<std::string, std::unique_ptr<Well>>& wells(Simulator& s) {
+    return s._wells;
+  }
+  static const UserClassList& userClasses(Simulator& s) { return s._userClasses; }
 
   static TimeProcess* baseLevelProcess(Simulator& s) { return s._baseLevelProcess.get(); }
   static TimeProcess* overbankProcess(Simulator& s) { return s._overbankProcess.get(); }
@@ -64,7 +68,10 @@ class SimulatorTestAccess {
 
   // Measures, forecasts and records.
   static std::vector<double>& sinuosityIndices(Simulator& s) { return s._sinuosityIndices; }
-  static std::map<std::string, std::unique_ptr<Well>>& wells(Simulator& s) { return s._wells; }
+  // To place wells without the admission.
+  static std::map<std::string, std::unique_ptr<Well>>& ownedWells(Simulator& s) {
+    return s._wells;
+  }
   static int sinuosityIndex(Simulator& s) { return s.sinuosityIndex(); }
   static double forecastPointBarProportion(Simulator& s) { return s.forecastPointBarProportion(); }
   static double overbankThicknessMean(Simulator& s) { return s.getOverbankThicknessMean(); }

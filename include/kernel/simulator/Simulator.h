@@ -64,6 +64,21 @@ class Simulator : public iSimulator {
   int getIteration() const override;
   void setIteration(int n) override;
 
+  bool addWellFromFile(const std::string& name, const std::string& file,
+                       const std::string& trajectory) override;
+  bool addWell(const std::string& name, const Core& core) override;
+  bool deleteWell(const std::string& name) override;
+  Core getCore(int i, int j, double bottom, double top) const override;
+  Core getCoreAt(double x, double y, double bottom, double top) const override;
+  bool getWellCores(std::vector<Core>& cores) const override;
+  std::string getWellName(int i, int j) const override;
+  std::string getWellNameAt(double x, double y) const override;
+  bool loadWell(const std::string& file) override;
+  bool saveWell(const std::string& name, const std::string& file) override;
+  bool loadWells(const std::string& folder) override;
+  bool saveWells(const std::string& folder) override;
+  bool setUserClasses(const UserClassList& list) override;
+
   SimulatorStatus init(bool strict) override;
   bool clear() override;
   bool isReady(bool warn) const override;
@@ -72,9 +87,11 @@ class Simulator : public iSimulator {
   const std::string& getLastError() const override { return _lastError; }
 
   void printParameters(const std::string& prefix, bool all) override;
-
+  void printWells(int detail) const override;
   SimulatorStatistics getStatistics() override;
   CutoffRecord getLastCutoff() const override;
+  bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
+                    int rowLimit, double bottom, double top) const override;
 
  private:
   friend class SimulatorTestAccess;
@@ -150,6 +167,11 @@ class Simulator : public iSimulator {
   void dumpTraces();
   // The channel's and closure settings of the sequence, to every well in name order.
   void updateWellConditioningSettings();
+
+  // The admission of a new well under that name (SimulatorWells.cpp).
+  bool addWellCheck(const std::string& name) const;
+  // Stores a built well once the block took it; refused, the well goes with that error.
+  bool storeWell(std::unique_ptr<Well> well, const std::string& refusal);
 
   // The random objects of the simulation (SimulatorProcesses.cpp).
   void buildDistributionGenerators();

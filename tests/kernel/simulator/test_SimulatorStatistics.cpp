@@ -584,7 +584,7 @@ TEST_F(StatisticsTest, DumpingWritesTheRowAndTheTraceUnderTheHeadersTheTracerWro
 TEST_F(StatisticsTest, EveryWellAndPieceReceivesTheSettingsOfTheSequence) {
   params().setReal("CHNL_FLW_DIR", 60.0);
   initialise();
-  auto& wells = A::wells(sim);
+  auto& wells = A::ownedWells(sim);
   auto deviated = std::make_unique<TestWell>(&params(), &tracer());
   Well* first = deviated.get();
   deviated->addPiece(std::make_unique<TestWell>(&params(), &tracer(), first));

@@ -69,9 +69,7 @@ class SimulatorTestAccess {
   // Measures, forecasts and records.
   static std::vector<double>& sinuosityIndices(Simulator& s) { return s._sinuosityIndices; }
   // To place wells without the admission.
-  static std::map<std::string, std::unique_ptr<Well>>& ownedWells(Simulator& s) {
-    return s._wells;
-  }
+  static std::map<std::string, std::unique_ptr<Well>>& ownedWells(Simulator& s) { return s._wells; }
   static int sinuosityIndex(Simulator& s) { return s.sinuosityIndex(); }
   static double forecastPointBarProportion(Simulator& s) { return s.forecastPointBarProportion(); }
   static double overbankThicknessMean(Simulator& s) { return s.getOverbankThicknessMean(); }

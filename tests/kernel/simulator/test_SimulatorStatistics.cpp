@@ -17,6 +17,7 @@
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
+#include "support/TestChannel.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
@@ -626,4 +627,19 @@ TEST_F(StatisticsTest, EveryWellAndPieceReceivesTheSettingsOfTheSequence) {
   }
   EXPECT_NE(domain().getFlowSine(), 0.0);
   EXPECT_NE(domain().getFlowCosine(), 1.0);
+}
+
+TEST_F(StatisticsTest, ARealMeanderingChannelGivesItsOwnMeasures) {
+  initialise();
+  network().setChannel(testing_support::sizedChannel(
+      *sim.getMeanderCalculator(), testing_support::sineLine(60.0, 400.0, 1600.0, 10.0), 30.0));
+  sim.setIteration(2);
+  const iChannel& c = *sim.getChannel();
+  auto r = byColumn(Tracer::statsHeader(false), row());
+  EXPECT_NEAR(real(r["Obsv_Tortuo"]), sim.getTortuosity(), 1e-5);
+  EXPECT_GT(sim.getTortuosity(), 0.0);
+  EXPECT_EQ(r["Obsv_isbx"], std::to_string(sim.getSinuosityIndex()));
+  EXPECT_NEAR(real(r["Obsv_sb_ext_on_obsv_wl"]), c.getAmplitude() / c.getWavelength(), 1e-5);
+  const std::string trace = A::centerlineTrace(sim);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n') + 1, c.getNbPoints());
 }

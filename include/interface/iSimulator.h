@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/simulator/SimulatorStatistics.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
 class Core;
@@ -22,6 +23,32 @@ class iSimulator {
 
   // The banner line "Ondal (<version>) / <build date>", whatever the verbosity.
   virtual void print() = 0;
+
+  // Forecasts from the parameters alone: net-to-gross (a fraction), aggradation and
+  // migration rates (m per iteration), and the mean velocity perturbation.
+  virtual double forecastNetToGross() const = 0;
+  virtual double forecastAggRate() const = 0;
+  virtual double forecastMigRate() const = 0;
+  virtual double forecastMeanderMeasure() const = 0;
+  // Measures of the block and the current channel. While the simulator is empty the
+  // block's and the rates answer 0 with the readiness warning, the channel's shape -1
+  // quietly; without a channel the rates are 0 and the shape -1.
+  virtual double getNetToGross() const = 0;
+  virtual double getPointBarAndLagProportion() const = 0;
+  virtual double getAggRate() const = 0;
+  virtual double getYearlyMigRate() = 0;
+  virtual double getMigRate() = 0;
+  virtual double getSinuosity() const = 0;
+  virtual double getTortuosity() const = 0;
+  virtual double getWavelength() const = 0;
+  virtual double getAmplitude() const = 0;
+  // The sand-body extension index, and its mean over the samples of the run; -1 without
+  // a channel (or a sample), with the readiness warning while empty.
+  virtual int getSinuosityIndex() const = 0;
+  virtual int getMeanSinuosityIndex() const = 0;
+  // 0 while empty; cutoffs per avulsion is -1 before the first avulsion.
+  virtual int getNbCutoffs() const = 0;
+  virtual int getMeanCutoffsPerAvulsion() const = 0;
 
   // Accessors; the block and the channel are null while the simulator is empty.
   virtual iDomain* getDomain() const = 0;
@@ -77,8 +104,13 @@ class iSimulator {
   // Valid until the next operation changes it.
   virtual const std::string& getLastError() const = 0;
 
+  // The parameter listing, whatever the verbosity.
+  virtual void printParameters(const std::string& prefix, bool all) = 0;
   // "Wells content:" and every well's report, whatever the verbosity; nothing without wells.
   virtual void printWells(int detail) const = 0;
+  // Records of zeros while the simulator is empty; the last cutoff also before the first.
+  virtual SimulatorStatistics getStatistics() = 0;
+  virtual CutoffRecord getLastCutoff() const = 0;
   // Cores of the columns from the first indices up to the limits, limits excluded, rows
   // fastest; indices count from 1. True and no core while the simulator is empty.
   virtual bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow,

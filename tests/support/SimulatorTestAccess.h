@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kernel/block/MassBalance.h"
 #include "kernel/foundations/Tracer.h"
@@ -64,6 +65,21 @@ class SimulatorTestAccess {
   static Guard upperLimitFileOperation() { return Simulator::QX_GUARD_UPPER_LIMIT_FILE; }
   static Guard saveOperation() { return Simulator::QX_GUARD_SAVE; }
   static const char* exceptionText() { return Simulator::QX_EXCEPTION_TEXT; }
+
+  // Measures, forecasts and records.
+  static std::vector<double>& sinuosityIndices(Simulator& s) { return s._sinuosityIndices; }
+  // To place wells without the admission.
+  static std::map<std::string, std::unique_ptr<Well>>& ownedWells(Simulator& s) { return s._wells; }
+  static int sinuosityIndex(Simulator& s) { return s.sinuosityIndex(); }
+  static double forecastPointBarProportion(Simulator& s) { return s.forecastPointBarProportion(); }
+  static double overbankThicknessMean(Simulator& s) { return s.getOverbankThicknessMean(); }
+  static double overbankPeriod(Simulator& s) { return s.getOverbankPeriod(); }
+  static std::string buildStatisticsRow(Simulator& s, bool userLocale) {
+    return s.buildStatisticsRow(userLocale);
+  }
+  static std::string centerlineTrace(Simulator& s) { return s.centerlineTrace(); }
+  static void dumpTraces(Simulator& s) { s.dumpTraces(); }
+  static void updateWellConditioningSettings(Simulator& s) { s.updateWellConditioningSettings(); }
 
   template <class Result, class Work>
   static Result guarded(Simulator& s, const Guard& operation, Result failure, Work&& work) {

@@ -11,6 +11,7 @@
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCell.h"
 #include "kernel/network/ChannelGrid.h"
+#include "kernel/network/CutoffRecord.h"
 #include "kernel/network/EntryPoints.h"
 #include "kernel/random/DistributionGenerator.h"
 
@@ -23,19 +24,6 @@ class Parameters;
 class PointsSet;
 class SeedGenerator;
 class iTracer;
-
-// Measures of the current channel at its first meander cutoff; all zero before it. The
-// simulator saves each field under its key (TAU_CUT_AGE, TAU_CUT_VALUE, TAU_CUT_SINUO,
-// TAU_CUT_SINUO_A, TAU_CUT_TORTUO, TAU_CUT_WAVELENGTH, TAU_CUT_MEAN_SBEXT).
-struct CutoffRecord {
-  std::uint32_t iteration = 0;
-  double abstractTime = 0.0;
-  double sinuosity = 0.0;
-  double meanderSinuosity = 0.0;
-  double tortuosity = 0.0;
-  double wavelength = 0.0;
-  double amplitude = 0.0;
-};
 
 // The channel network of one simulation: the current channel with its rasterization, its
 // spatial index and its ghost, the entry points of new courses, the network's generators and

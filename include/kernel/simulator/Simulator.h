@@ -35,6 +35,24 @@ class Simulator : public iSimulator {
 
   void print() override;
 
+  double forecastNetToGross() const override;
+  double forecastAggRate() const override;
+  double forecastMigRate() const override;
+  double forecastMeanderMeasure() const override;
+  double getNetToGross() const override;
+  double getPointBarAndLagProportion() const override;
+  double getAggRate() const override;
+  double getYearlyMigRate() override;
+  double getMigRate() override;
+  double getSinuosity() const override;
+  double getTortuosity() const override;
+  double getWavelength() const override;
+  double getAmplitude() const override;
+  int getSinuosityIndex() const override;
+  int getMeanSinuosityIndex() const override;
+  int getNbCutoffs() const override;
+  int getMeanCutoffsPerAvulsion() const override;
+
   iDomain* getDomain() const override;
   iParameters* getParameters() const override;
   MeanderCalculator* getMeanderCalculator() const override;
@@ -68,7 +86,10 @@ class Simulator : public iSimulator {
   SimulatorStatus checkParameters() override;
   const std::string& getLastError() const override { return _lastError; }
 
+  void printParameters(const std::string& prefix, bool all) override;
   void printWells(int detail) const override;
+  SimulatorStatistics getStatistics() override;
+  CutoffRecord getLastCutoff() const override;
   bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
                     int rowLimit, double bottom, double top) const override;
 
@@ -129,6 +150,23 @@ class Simulator : public iSimulator {
 
   // The steps of init after the range check.
   SimulatorStatus build();
+
+  // Measures, forecasts and the records of the statistics files (SimulatorStatistics.cpp).
+  // The index grading the channel's amplitude against its wavelength.
+  int sinuosityIndex() const;
+  double forecastPointBarProportion() const;
+  // Mean of the overbank thickness law, and the overbank period (0 without overbank flow).
+  double getOverbankThicknessMean() const;
+  double getOverbankPeriod() const;
+  // One row of the statistics file, in the layout of the header the tracer wrote; empty
+  // at iteration 0 and while empty (warned).
+  std::string buildStatisticsRow(bool userLocale);
+  // One line per point of the current channel; empty at iteration 0, while empty (warned)
+  // or without a channel.
+  std::string centerlineTrace() const;
+  void dumpTraces();
+  // The channel's and closure settings of the sequence, to every well in name order.
+  void updateWellConditioningSettings();
 
   // The admission of a new well under that name (SimulatorWells.cpp).
   bool addWellCheck(const std::string& name) const;

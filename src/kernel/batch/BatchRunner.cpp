@@ -315,8 +315,7 @@ bool BatchRunner::readNumberKeyword(const std::string& keyword, const std::strin
                  "value 1 for NEW_TOPO_MODE in the first sequence");
     integer(_basementFacies);
   } else if (keyword == "TGX_IT") {
-    integer(_tgxInterval);
-    _tgxOn = true;
+    if (integer(_tgxInterval)) _tgxOn = true;
   } else if (keyword == "TGX_ZBOT") {
     _tgxZbot = number;
     _tgxOn = true;

@@ -431,3 +431,23 @@ TEST_F(BatchRunnerTest, ARefusedLoadCreatesAndChangesNoFile) {
     EXPECT_EQ(listing(scratch.path()), before);
   }
 }
+
+TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
+  EXPECT_TRUE(load("# wells\nSTATS_IT = 10\nVERBOSE = loud\n"));
+  const auto at = [](int level, const std::string& text) {
+    return std::make_pair(tracePrefix(level) + text + "\n", level);
+  };
+  const std::vector<std::pair<std::string, int>> expected = {
+      at(QX_LEVEL_INFO, "Loading batch file: " + batch()),
+      at(QX_LEVEL_DEBUG, "Reading line: [GLOBAL]"),
+      at(QX_LEVEL_DEBUG, "Loading global parameters"),
+      at(QX_LEVEL_DEBUG, "  Reading line: STATS_IT = 10"),
+      at(QX_LEVEL_DEBUG, "  Reading line: VERBOSE = loud"),
+      at(QX_LEVEL_WARNING, "Unknown keyword: VERBOSE ignored..."),
+      at(QX_LEVEL_WARNING, "Bad formatted value: loud"),
+      at(QX_LEVEL_DEBUG, "  Reading line: [NEW_SEQ]"),
+      at(QX_LEVEL_DEBUG, "Loading Sequence # 0"),
+      at(QX_LEVEL_DEBUG, "  Reading line: LAUNCH_IT = 10"),
+  };
+  EXPECT_EQ(testing_support::capturedRecords(), expected);
+}

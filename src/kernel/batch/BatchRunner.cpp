@@ -147,23 +147,11 @@ bool BatchRunner::readGlobalSection(const std::string& path, std::istream& batch
   const std::string batchDirectory = ondal::getDirectory(path);
   const std::string batchName = ondal::getFileName(path, false);
 
-  std::string raw;
-  line.clear();
-  while (std::getline(batch, raw)) {
-    const std::string text = ondal::trim(raw);
-    if (text.empty() || text[0] == '#') continue;
-    traceMessage(tracer(), QX_LEVEL_DEBUG, "  Reading line: " << text);
-    const std::string::size_type equal = text.find('=');
-    if (equal == std::string::npos) {
-      line = text;
-      break;
-    }
-    const std::string keyword = ondal::trim(std::string_view(text).substr(0, equal));
-    const std::string value = ondal::trim(std::string_view(text).substr(equal + 1));
-    if (keyword.empty() || value.empty()) {
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formated line ignored: " << text);
-      continue;
-    }
+  std::string text;
+  std::string keyword;
+  std::string value;
+  while (ondal::readKeywordLine(batch, tracer(), false, text, keyword, value) ==
+         ondal::BatchLine::Keyword) {
     bool known = false;
     if (!readTextKeyword(keyword, value, text, batchDirectory, known)) return false;
     if (known) continue;
@@ -176,6 +164,7 @@ bool BatchRunner::readGlobalSection(const std::string& path, std::istream& batch
     }
     if (!readNumberKeyword(keyword, value, number)) return false;
   }
+  line = text;
   return checkGlobalSection(batchDirectory, batchName);
 }
 

@@ -166,6 +166,14 @@ TEST_F(BatchRunnerTest, SequencesAreNumberedInFileOrderAndTakeThePeriodicExport)
 
   ASSERT_TRUE(load("TGX_DZ = 0.5\nTGX_FACIES = 1\n"));
   EXPECT_FALSE(runner->_sequences[0]._periodicExport);
+
+  // Without a simulator the load is silent but reads and checks the same.
+  BatchRunner alone(nullptr);
+  EXPECT_TRUE(alone.loadBatchFile(batch()));
+  EXPECT_EQ(alone._sequences.size(), 1u);
+  writeFile(batch(), "[GLOBAL]\nVERBOSE = 1\n" + kSeq);
+  BatchRunner refused(nullptr);
+  EXPECT_FALSE(refused.loadBatchFile(batch()));
 }
 
 TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <istream>
 #include <string>
+
+class iTracer;
 
 // Path and file helpers of the batch mode. Trimming is the kernel's own (StringUtils.h).
 
 namespace ondal {
+
+// What readKeywordLine stopped at.
+enum class BatchLine { Keyword, Section, End };
+// Reads a section's lines up to its next keyword line (split at its first '=', or at its
+// last one with splitAtLast) or up to a line without '=' (text holds it). Blank and comment
+// lines are skipped, lines with an empty key or value warned of and skipped; every other
+// line is traced at debug level.
+BatchLine readKeywordLine(std::istream& batch, iTracer* tracer, bool splitAtLast,
+                          std::string& text, std::string& keyword, std::string& value);
 
 // The path up to and including its last '/' or '\'; empty when it holds neither.
 std::string getDirectory(const std::string& path);

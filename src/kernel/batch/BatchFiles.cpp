@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string_view>
 #include <system_error>
+
+#include "interface/iTracer.h"
+#include "kernel/foundations/StringUtils.h"
 
 namespace ondal {
 
@@ -23,6 +28,24 @@ bool isAbsolutePath(const std::string& path) {
 }
 
 }  // namespace
+
+BatchLine readKeywordLine(std::istream& batch, iTracer* tracer, bool splitAtLast,
+                          std::string& text, std::string& keyword, std::string& value) {
+  std::string raw;
+  while (std::getline(batch, raw)) {
+    text = trim(raw);
+    if (text.empty() || text[0] == '#') continue;
+    traceMessage(tracer, QX_LEVEL_DEBUG, "  Reading line: " << text);
+    const std::string::size_type equal = splitAtLast ? text.find_last_of('=') : text.find('=');
+    if (equal == std::string::npos) return BatchLine::Section;
+    keyword = trim(std::string_view(text).substr(0, equal));
+    value = trim(std::string_view(text).substr(equal + 1));
+    if (!keyword.empty() && !value.empty()) return BatchLine::Keyword;
+    traceMessage(tracer, QX_LEVEL_WARNING, "Bad formated line ignored: " << text);
+  }
+  text.clear();
+  return BatchLine::End;
+}
 
 std::string getDirectory(const std::string& path) {
   const std::string::size_type sep = lastSeparator(path);

@@ -61,23 +61,11 @@ bool BatchSequence::readSequence(std::istream& batch, std::string& line, int ind
     return false;
   }
 
-  std::string raw;
-  line.clear();
-  while (std::getline(batch, raw)) {
-    const std::string text = ondal::trim(raw);
-    if (text.empty() || text[0] == '#') continue;
-    traceMessage(tracer(), QX_LEVEL_DEBUG, "  Reading line: " << text);
-    const std::string::size_type equal = text.find_last_of('=');
-    if (equal == std::string::npos) {
-      line = text;
-      break;
-    }
-    const std::string keyword = ondal::trim(std::string_view(text).substr(0, equal));
-    const std::string value = ondal::trim(std::string_view(text).substr(equal + 1));
-    if (keyword.empty() || value.empty()) {
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formated line ignored: " << text);
-      continue;
-    }
+  std::string text;
+  std::string keyword;
+  std::string value;
+  while (ondal::readKeywordLine(batch, tracer(), true, text, keyword, value) ==
+         ondal::BatchLine::Keyword) {
     if (readTextKeyword(keyword, value, text, batchDirectory)) continue;
     // As a stream reads it: "12abc" is 12.
     double number = 0.0;
@@ -88,6 +76,7 @@ bool BatchSequence::readSequence(std::istream& batch, std::string& line, int ind
     if (readNumberKeyword(keyword, value, number)) continue;
     _userParameters[keyword] = number;
   }
+  line = text;
 
   if (_upperLimitOn && _emapOn) {
     const auto type = _userParameters.find(QX_ZUL_TYPE);

@@ -6,6 +6,7 @@
 // events a test asks for at fixed periods. It has no time processes, statuses or files of
 // its own; shared by the network's tests and benchmarks.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,10 @@ struct DriverSetup {
   bool turbidite = false;
   // The uniform erodibility given to every column.
   double erodibility = 3e-8;
+  // A substrate of overbank mud under every column: its thickness at the block's long axis,
+  // and how much it thickens per metre away from it (a valley that keeps routes inside).
+  double substrate = 5.0;
+  double valleySlope = 0.002;
   // The test's changes to the defaults, before the calculator and the block read them.
   std::function<void(Parameters&)> configure;
 };
@@ -64,8 +69,12 @@ struct NetworkDriver : DriverServices {
                Point2D(), 0.0, 0.0, 0, Facies()),
         uniform(seeds, 0.0, 1.0),
         network(&calculator, &parameters, &domain, &seeds, &massBalance, &uniform) {
+    MassBalance unbooked;
+    const double axis = 0.5 * (s.ny - 1) * s.cell;
     for (int i = 0; i < s.nx; ++i) {
       for (int j = 0; j < s.ny; ++j) {
+        const double t = s.substrate + s.valleySlope * std::fabs(j * s.cell - axis);
+        domain.at(i, j).deposit(t, Facies(QX_FACIES_OB), 0, unbooked);
         domain.at(i, j).setErodibilityProfile({s.erodibility}, QX_UNDEF_REAL, 0);
         domain.at(i, j).updateErodibilityIndex();
       }

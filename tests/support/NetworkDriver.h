@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "kernel/block/Domain.h"
@@ -23,6 +24,13 @@
 #include "kernel/random/SeedGenerator.h"
 
 namespace testing_support {
+
+// The block file's bytes, as Domain::writeBinary writes them.
+inline std::string blockBytes(const Domain& dom) {
+  std::ostringstream os(std::ios::binary);
+  dom.writeBinary(os);
+  return os.str();
+}
 
 struct DriverSetup {
   int nx = 100;

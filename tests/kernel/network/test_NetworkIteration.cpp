@@ -3,22 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "kernel/network/Network.h"
 #include "support/NetworkDriver.h"
 
+using testing_support::blockBytes;
 using testing_support::DriverSetup;
 using testing_support::NetworkDriver;
 
 namespace {
-
-std::string blockBytes(const Domain& dom) {
-  std::ostringstream os(std::ios::binary);
-  dom.writeBinary(os);
-  return os.str();
-}
 
 // FNV-1a, 64 bits: a fingerprint of a block file.
 std::uint64_t checksum(const std::string& bytes) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,11 @@
 
 using testing_support::capturedTrace;
 using testing_support::clearCapturedMessages;
+using testing_support::blockBytes;
 using testing_support::DriverSetup;
 using testing_support::NetworkDriver;
 
 namespace {
-
-std::string blockBytes(const Domain& dom) {
-  std::ostringstream os(std::ios::binary);
-  dom.writeBinary(os);
-  return os.str();
-}
 
 std::vector<double> elevations(const Channel& ch) {
   std::vector<double> z;

@@ -76,6 +76,41 @@ class Network {
   bool completeUpstream(Channel* channel);
   bool completeDownstream(Channel* channel);
 
+  // ---- the update cycle and the iteration steps (NetworkSteps.cpp)
+  // The most rounds of the update cycle; beyond them it stops with a warning.
+  static constexpr int QX_MAX_UPDATE_ROUNDS = 10;
+  // Installs a channel that has just become the current one.
+  void setupChannel();
+  // Dimensions from the parameters, a new channel grid, then the update.
+  void refreshChannel();
+  // Extremities, cutoffs, hydraulics, point-bar deposits and fills on the cells of the last
+  // rasterization, then a new rasterization; repeated while the extremities change.
+  void updateChannel();
+  void rasterizeChannel();
+  void migrateFree(unsigned years);
+  void migrateConditional(unsigned years);
+  void migrateGhost(unsigned years, double thickness);
+  void endGhostMigration();
+  void drape(double thickness, int faciesType);
+  void incise(double depth);
+  void inciseWithLag(double depth);
+  // Moves the points farthest from the base level toward it by up to depth.
+  void shiftTowardBaseLevel(double depth);
+  void depositDraping(double thickness);
+  void depositWetland(double fraction);
+  void applyTectonics(int iterations);
+  void updateAlteredTopography();
+  void move_channel_down();
+
+  // ---- creation, abandonment and replacement (NetworkChannels.cpp)
+  bool createSteepestChannel();
+  // 0, or 4 with the error text when no route was found.
+  int createChannel(std::string& error);
+  // plugSide: 1 sand toward the downstream end, -1 toward the upstream end, 0 neither.
+  void abandonChannel(int plugSide = 0);
+  bool replaceCenterline(const PointsSet& centerline);
+  bool replaceCenterlineFromPoint(const Point2D& worldPoint);
+
   // ---- queries, falling back on the parameters without a channel
   double getCurrentMaxDepth() const;
   double getReferenceMaxDepth() const;
@@ -144,6 +179,14 @@ class Network {
   void updateMargins();
   void updateFlowDirection();
   void readBaseValues();
+  // Rescale, birth iteration, flows and hydraulics from the current parameters.
+  void resizeChannel();
+  // One round of the update cycle; false when the extremities changed and the refresh
+  // must run again.
+  bool updateRound(bool checkExtremities);
+  // The channel grid rebuilt, then the update cycle: rounds until the extremities hold.
+  void runUpdateCycle(bool refreshFirst);
+  void migrate(unsigned years, bool conditional);
   // Either completion: the route from the end away from the channel.
   bool completeEnd(Channel* channel, bool upstream);
 

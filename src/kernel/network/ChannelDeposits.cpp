@@ -236,7 +236,8 @@ void Channel::depositFloor(Domain& domain, MassBalance& mb, const ChannelPoint& 
         c.setWaterDepth(0.0);
         c.depositUpTo(e, facies, age, mb);
       } else {
-        c.setWaterDepth(e - top - t);
+        // e >= top + t, yet e - top - t may round below zero.
+        c.setWaterDepth(std::max(0.0, e - top - t));
         c.depositUpTo(top + t, facies, age, mb);
       }
     } else if (bed < top) {

@@ -1,0 +1,47 @@
+// One full iteration of the network: free migration with its update cycle (extremities,
+// cutoffs, hydraulics, point-bar deposits and fills, rasterization), on blocks of two sizes
+// with nodes of the same size, so that the per-point figures show whether the cost follows
+// the channel or the block.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "../tests/support/NetworkDriver.h"
+
+namespace {
+
+void BM_NetworkIteration(benchmark::State& state) {
+  testing_support::DriverSetup s;
+  s.nx = static_cast<int>(state.range(0));
+  s.ny = s.nx / 2;
+  testing_support::NetworkDriver d(s);
+  if (d.createChannel() != 0) {
+    state.SkipWithError("no channel");
+    return;
+  }
+  d.run(100);
+  double seconds = 0.0;
+  double points = 0.0;
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    d.iterate();
+    const auto t1 = std::chrono::steady_clock::now();
+    seconds += std::chrono::duration<double>(t1 - t0).count();
+    points += d.network.getChannel()->getNbPoints();
+    ++n;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double us = 1e6 * seconds / static_cast<double>(n);
+  state.counters["us_per_iteration"] = us;
+  state.counters["us_per_point_iteration"] = us / (points / static_cast<double>(n));
+  state.counters["points"] = points / static_cast<double>(n);
+  state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_NetworkIteration)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);

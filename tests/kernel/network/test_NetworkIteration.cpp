@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "kernel/network/Network.h"
+#include "support/NetworkDriver.h"
+
+using testing_support::blockBytes;
+using testing_support::DriverSetup;
+using testing_support::NetworkDriver;
+
+namespace {
+
+// FNV-1a, 64 bits: a fingerprint of a block file.
+std::uint64_t checksum(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+TEST(NetworkIteration, CreatedChannelStartsAtTheEntryCellsWaterSurface) {
+  NetworkDriver d;
+  ASSERT_TRUE(d.network.createSteepestChannel());
+  const ChannelPoint* p = d.network.getChannel()->getFirst();
+  const double m = p->getX() / d.domain.getDx();
+  const double o = p->getY() / d.domain.getDy();
+  EXPECT_EQ(m, std::round(m));
+  EXPECT_EQ(o, std::round(o));
+  const double w = d.domain.getExtrapolatedElevation(true, true, static_cast<int>(m),
+                                                      static_cast<int>(o), QX_UNDEF_INT,
+                                                      QX_UNDEF_INT, false);
+  EXPECT_DOUBLE_EQ(p->getZ(), w);
+  // The entry lies upstream of the grid, in the margins.
+  EXPECT_LT(m, 0.0);
+}
+
+// Free migration of a created channel: continuous after each update, bends growing and
+// bounded, the same file from the same seed.
+TEST(NetworkIteration, FreeMigrationKeepsTheChannelContinuousAndRepeatsFromTheSeed) {
+  NetworkDriver d;
+  ASSERT_EQ(d.createChannel(), 0) << d.error;
+  ASSERT_NE(d.network.getChannel(), nullptr);
+  double lowest = 1e30;
+  for (int k = 0; k < 200; ++k) {
+    d.iterate();
+    const Channel* ch = d.network.getChannel();
+    ASSERT_NE(ch, nullptr);
+    std::string text;
+    ch->checkCenterline(text);
+    ASSERT_TRUE(text.empty()) << "iteration " << k + 1 << ": " << text;
+    ASSERT_FALSE(d.network.getCells().empty());
+    const double s = ch->getSinuosity(false, nullptr);
+    lowest = std::min(lowest, s);
+    ASSERT_LT(s, 3.0);
+  }
+  // The straightened route grows bends again.
+  EXPECT_GT(d.network.getChannel()->getSinuosity(false, nullptr), lowest + 0.02);
+
+  NetworkDriver again;
+  ASSERT_EQ(again.createChannel(), 0);
+  again.run(200);
+  EXPECT_EQ(blockBytes(again.domain), blockBytes(d.domain));
+
+  DriverSetup other;
+  other.seed = 12345;
+  NetworkDriver third(other);
+  ASSERT_EQ(third.createChannel(), 0);
+  third.run(200);
+  EXPECT_NE(blockBytes(third.domain), blockBytes(d.domain));
+}
+
+// Any change to the draws or to their order changes this block.
+TEST(NetworkIteration, PinnedBlockChecksum) {
+  DriverSetup s;
+  s.nx = 60;
+  s.ny = 40;
+  NetworkDriver d(s);
+  ASSERT_EQ(d.createChannel(), 0);
+  d.run(30);
+  EXPECT_EQ(checksum(blockBytes(d.domain)), 14079929977779338940ull);
+}
+
+}  // namespace

@@ -85,13 +85,20 @@ ChannelPoint* Network::buildSteepestRoute(const Point2D& start, const Point2D& s
       if (first == nullptr) first = last;
     };
     const Point3D origin(start.get_abscissa(), start.get_ordinate(), z0);
-    if (!upstream) add(origin);
-    if (upstream) {
-      for (auto it = route.rbegin(); it != route.rend(); ++it) add(Point3D(it->i * dx, it->j * dy, it->z));
-    } else {
-      for (const PathCell& cell : route) add(Point3D(cell.i * dx, cell.j * dy, cell.z));
+    // A point that fails to build (its flow refused) takes the chain built so far with it.
+    try {
+      if (!upstream) add(origin);
+      if (upstream) {
+        for (auto it = route.rbegin(); it != route.rend(); ++it)
+          add(Point3D(it->i * dx, it->j * dy, it->z));
+      } else {
+        for (const PathCell& cell : route) add(Point3D(cell.i * dx, cell.j * dy, cell.z));
+      }
+      if (upstream) add(origin);
+    } catch (...) {
+      deleteChain(first);
+      throw;
     }
-    if (upstream) add(origin);
   }
   if (ok) {
     if (status == QX_PATH_CUTOFF && hit == nullptr) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "kernel/foundations/Check.h"
 
@@ -156,20 +157,26 @@ void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<Aggra
     }
     for (int i = 1; i <= last; ++i) take(i, j, i - 1, j, 1, 0);
   }
-  order.clear();
-  order.reserve(map.getCellCount());
+  // Sorted as (distance, index) pairs, which lie together in memory, rather than through the
+  // records' addresses; ties keep the records' row-by-row order.
+  thread_local std::vector<std::pair<double, std::size_t>> keys;
+  keys.clear();
+  keys.reserve(map.getCellCount());
   AggradInfo* records = map.getFirstElement();
+  std::size_t k = 0;
   for (int j = 0; j < ny; ++j) {
-    for (int i = 0; i < nx; ++i) {
-      AggradInfo& r = records[static_cast<std::size_t>(i) +
-                              static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)];
-      const IPos& d = at(i, j);
+    for (int i = 0; i < nx; ++i, ++k) {
+      AggradInfo& r = records[k];
+      const IPos& d = g[k];
       r.pos = IPos{i, j};
       const double a = d.x * dx;
       const double b = d.y * dy;
       r.dch = std::sqrt(a * a + b * b);
-      order.push_back(&r);
+      keys.emplace_back(r.dch, k);
     }
   }
-  std::sort(order.begin(), order.end(), compareByDistance);
+  std::sort(keys.begin(), keys.end());
+  order.clear();
+  order.reserve(keys.size());
+  for (const auto& key : keys) order.push_back(&records[key.second]);
 }

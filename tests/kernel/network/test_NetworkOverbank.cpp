@@ -122,8 +122,7 @@ TEST(ChannelDistances, Refusals) {
 // whose flood surface stands `above` over the ground, at row `row` (it may lie beyond the
 // block).
 struct Flat {
-  explicit Flat(double rowY, double above = 2.0, bool turbidite = false)
-      : d(setup(turbidite)) {
+  explicit Flat(double rowY, double above = 2.0, bool turbidite = false) : d(setup(turbidite)) {
     d.network.setIteration(40);
     d.network.setLastOverbank(3);
     std::vector<Point3D> v;
@@ -248,8 +247,7 @@ TEST(OverbankAggradation, RidgesAndWallsStopTheSheet) {
   Flat f(200.0);
   MassBalance none;
   for (int i = 0; i < 60; ++i) f.d.domain.at(i, 27).deposit(3.0, Facies(QX_FACIES_OB), 40, none);
-  for (int i = 28; i <= 32; ++i)
-    f.d.domain.at(i, 15).deposit(3.0, Facies(QX_FACIES_OB), 40, none);
+  for (int i = 28; i <= 32; ++i) f.d.domain.at(i, 15).deposit(3.0, Facies(QX_FACIES_OB), 40, none);
   const auto before = [&](int i, int j) { return f.d.domain.at(i, j).getTop(); };
   std::vector<double> tops;
   for (int i = 0; i < 60; ++i)

@@ -325,4 +325,55 @@ TEST(OverbankAggradation, ATurbidityCurrentBelowTheBanksFeedsNothing) {
   EXPECT_EQ(f.d.network.getLastOverbank(), 40u);
 }
 
+// A turbidity current on bends: the deposit factor grows with the super-elevation on the
+// outer side of a bend and shrinks on the inner side, so the cells along outer banks receive
+// more than those along inner banks.
+TEST(OverbankAggradation, ATurbidityCurrentFollowsTheSideOfTheBend) {
+  DriverSetup s;  // the turbidite defaults' 200 m cells and 800 m channel
+  s.turbidite = true;
+  s.cell = 200.0;
+  s.nx = 80;
+  s.ny = 40;
+  s.valleySlope = 0.0002;
+  s.erodibility = 2e-7;
+  NetworkDriver d(s);
+  ASSERT_EQ(d.createChannel(), 0) << d.error;
+  d.run(120);
+  std::vector<ChannelCell> cells;
+  d.network.getChannel()->rasterizeWithFlow(d.domain.getGridParams(), cells);
+  Grid2D<int> side(d.domain.getGridParams());
+  side.fill(2);  // 2: no channel cell
+  for (const ChannelCell& c : cells) side.at(c.pos.x, c.pos.y) = c.side;
+  std::vector<double> tops;
+  for (int j = 0; j < d.domain.getNy(); ++j)
+    for (int i = 0; i < d.domain.getNx(); ++i) tops.push_back(d.domain.at(i, j).getTop());
+  const Parameters& p = d.parameters;
+  d.network.aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"),
+                            testing_support::overbankGrainDecrease(p),
+                            testing_support::overbankEdgeGrainSize(p), 2.0, false);
+  // Cells next to the channel whose channel neighbours all lie on one side of a bend.
+  double sum[2] = {0.0, 0.0};
+  int count[2] = {0, 0};
+  std::size_t k = 0;
+  for (int j = 0; j < d.domain.getNy(); ++j) {
+    for (int i = 0; i < d.domain.getNx(); ++i, ++k) {
+      if (side.at(i, j) != 2) continue;
+      int outer = 0, inner = 0;
+      for (int b = std::max(0, j - 1); b <= std::min(d.domain.getNy() - 1, j + 1); ++b)
+        for (int a = std::max(0, i - 1); a <= std::min(d.domain.getNx() - 1, i + 1); ++a) {
+          outer += side.at(a, b) == 1 ? 1 : 0;
+          inner += side.at(a, b) == -1 ? 1 : 0;
+        }
+      if ((outer > 0) == (inner > 0)) continue;
+      const int n = outer > 0 ? 0 : 1;
+      sum[n] += d.domain.at(i, j).getTop() - tops[k] + d.domain.at(i, j).getResidual();
+      ++count[n];
+    }
+  }
+  ASSERT_GT(count[0], 20);
+  ASSERT_GT(count[1], 20);
+  EXPECT_GT(sum[0] / count[0], 1.05 * sum[1] / count[1])
+      << "outer " << sum[0] / count[0] << ", inner " << sum[1] / count[1];
+}
+
 }  // namespace

@@ -59,6 +59,9 @@ struct DriverEvents {
   double overbankIntensity = 0.1;
   double overbankMeanThickness = 0.1;
   bool conditional = false;
+  // A regional avulsion every so many iterations, the keywords scaled by the factor.
+  unsigned regionalAvulsionPeriod = 0;
+  double regionalAvulsionScale = 1.0;
 };
 
 // The grain size at the channel's edge and its decrease length, as the simulator derives
@@ -130,6 +133,10 @@ struct NetworkDriver : DriverServices {
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
     }
     if (e.overbankPeriod > 0 && n % e.overbankPeriod == 0) overbankFlow(e);
+    if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
+      network.logAction("Regional Avulsion");
+      network.tryRegionalAvulsion(e.regionalAvulsionScale);
+    }
   }
 
   void overbankFlow(const DriverEvents& e) {

@@ -115,12 +115,12 @@ class iSimulator {
   virtual bool eraseFacies(double elevation, bool asIteration) = 0;
   // Only journalled, with the columns' residual thicknesses set to zero.
   virtual bool eraseFaciesFake(double elevation) = 0;
-  // The block's top on its geometry (with the water when asked), or the elevations at an
-  // age (INT_MAX: the present top).
-  virtual bool getTopo(GridReal& grid, bool withWater, int age) const = 0;
-  // getTopo's grid as "Z Elevation"; age 2147483647 is the present top.
+  // The block's top (with the water when asked) as "Z Elevation", or the elevations at an
+  // age; age 2147483647 is the present top.
   virtual bool saveTopo(const std::string& path, GridFormat format, const std::string& cellsOrder,
                         bool withWater, unsigned int age) = 0;
+  // The same on the block's geometry; INT_MAX is the present top.
+  virtual bool getTopo(GridReal& grid, bool withWater, int age) const = 0;
   // The water surface (trueTopography) or the altered topography less its regional slope,
   // extended on each side by margins times the block's margins, georeferenced so that the
   // block's cells keep their positions, raised by the flattening surface when one is
@@ -132,14 +132,14 @@ class iSimulator {
   virtual bool loadEMapFromFile(const std::string& path, bool convert) = 0;
   virtual bool loadEMap(const GridReal& map, bool convert) = 0;
   virtual bool loadEMapFromCst(double erodibility) = 0;
-  virtual bool getEMap(GridReal& grid) const = 0;
   virtual bool saveEMap(const std::string& path, GridFormat format,
                         const std::string& cellsOrder) = 0;
+  virtual bool getEMap(GridReal& grid) const = 0;
+  // A map built around the current channel's centerline, from about half the mean away
+  // from it to one and a half times the mean on it; extensions in channel widths.
   virtual bool saveEMapFromCenterline(const std::string& path, double mean, double extensionX,
                                       double extensionY, GridFormat format,
                                       const std::string& cellsOrder) = 0;
-  // A map built around the current channel's centerline, from about half the mean away
-  // from it to one and a half times the mean on it; extensions in channel widths.
   virtual bool getEMapFromCenterline(EMap& map, double mean, double extensionX,
                                      double extensionY) const = 0;
   // The upper limit up to which the block is built, with the ZUL_TYPE it sets; a file

@@ -81,15 +81,15 @@ class Simulator : public iSimulator {
   bool replaceFacies(int facies, bool asIteration) override;
   bool eraseFacies(double elevation, bool asIteration) override;
   bool eraseFaciesFake(double elevation) override;
-  bool getTopo(GridReal& grid, bool withWater, int age) const override;
   bool saveTopo(const std::string& path, GridFormat format, const std::string& cellsOrder,
                 bool withWater, unsigned int age) override;
+  bool getTopo(GridReal& grid, bool withWater, int age) const override;
   bool saveExtrapolatedTopo(const std::string& path, int margins, bool trueTopography) override;
   bool loadEMapFromFile(const std::string& path, bool convert) override;
   bool loadEMap(const GridReal& map, bool convert) override;
   bool loadEMapFromCst(double erodibility) override;
-  bool getEMap(GridReal& grid) const override;
   bool saveEMap(const std::string& path, GridFormat format, const std::string& cellsOrder) override;
+  bool getEMap(GridReal& grid) const override;
   bool saveEMapFromCenterline(const std::string& path, double mean, double extensionX,
                               double extensionY, GridFormat format,
                               const std::string& cellsOrder) override;

@@ -8,6 +8,7 @@
 #include "gui/BuildSettings.h"
 #include "gui/ImagePanel.h"
 #include "gui/MainFrame.h"
+#include "gui/NarrowText.h"
 #include "gui/Paths.h"
 #include "interface/iParameters.h"
 
@@ -46,8 +47,11 @@ AboutDialog::AboutDialog(wxWindow* parent)
   wxString banner;
   wxString buildDate;
   if (MainFrame* frame = ondal::mainFrame()) {
-    banner = wxString::FromUTF8(frame->getParameters()->getBanner());
-    buildDate = wxString::FromUTF8(frame->getParameters()->getBuildDate());
+    const iParameters* parameters = frame->getParameters();
+    banner = ondal::fromNarrow(parameters->getBanner());
+    // The table leaves its banner empty: the product name and the version stand for it.
+    if (banner.empty()) banner = "Ondal " + ondal::fromNarrow(parameters->getVersion());
+    buildDate = ondal::fromNarrow(parameters->getBuildDate());
   }
   auto* product = new wxBoxSizer(wxHORIZONTAL);
   product->Add(new ImagePanel(this, ondal::besideExecutable("/../doc/logo_ondal.png"),

@@ -19,7 +19,9 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 namespace ondal::test {
@@ -171,6 +173,25 @@ DialogAnswer answerInside(std::function<void(wxDialog&)> action) {
     dialog.CallAfter([action, &dialog] { action(dialog); });
     return static_cast<int>(wxID_NONE);
   };
+}
+
+DialogAnswer answerWithKey(int keyCode, int fallbackId, std::function<void(wxDialog&)> check) {
+  return answerInside([keyCode, fallbackId, check](wxDialog& dialog) {
+    pumpUntil([&dialog] { return dialog.IsShownOnScreen(); });
+    if (check) check(dialog);
+    auto* timer = new wxTimer(&dialog);
+    dialog.Bind(wxEVT_TIMER, [&dialog, fallbackId](wxTimerEvent&) {
+      if (dialog.IsModal()) {
+        ADD_FAILURE() << "the key did not end the dialog \"" << dialog.GetTitle().utf8_str() << "\"";
+        dialog.EndModal(fallbackId);
+      }
+    });
+    timer->StartOnce(5000);
+    dialog.Raise();
+    dialog.SetFocus();
+    pump(50);
+    wxUIActionSimulator().Char(keyCode);
+  });
 }
 
 void DialogScript::expect(ExpectedDialog dialog) { _expected.push_back(std::move(dialog)); }

@@ -48,6 +48,12 @@ DialogAnswer answerWithFile(const wxString& path);
 // The dialog is shown; action runs once its modal loop has started and must end it.
 DialogAnswer answerInside(std::function<void(wxDialog&)> action);
 
+// The dialog is shown and gets the key (real X input) once it is on screen; a dialog that
+// the key did not end is ended with fallbackId after a few seconds, so a test fails rather
+// than waits.
+DialogAnswer answerWithKey(int keyCode, int fallbackId = wxID_CANCEL,
+                           std::function<void(wxDialog&)> check = nullptr);
+
 struct ExpectedDialog {
   DialogKind kind;
   wxString title;

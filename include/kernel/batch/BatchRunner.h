@@ -51,6 +51,19 @@ class BatchRunner {
   // at -1), with the iteration on six digits or more in the file name when asked.
   bool exportBlock(bool withIteration);
 
+  // The exports of the global section after the last sequence, in their order: 0, or 1
+  // after the first that failed, the later ones skipped. Each of the three below reports
+  // its own failure and answers false.
+  int writeGlobalExports();
+  // One facies grid per slice level: the facies family at that level in every column, 255
+  // where there is no deposit.
+  bool exportSlices();
+  // The cores of the EXP_WELL cells in the own well format, then the Nexus targets they
+  // suggest (reported only).
+  bool exportWells();
+  // Every conditioning well's statistics and their total.
+  bool exportConditioningStatistics();
+
   // The sequence whose iterations are running; none between them.
   const std::optional<RunningSequence>& runningSequence() const { return _running; }
   void setRunningSequence(const std::optional<RunningSequence>& running) { _running = running; }
@@ -125,11 +138,6 @@ class BatchRunner {
   void configureStatistics();
   bool commitStatistics();
   void discardStatistics();
-  // The global exports after the last sequence, in their order; 0 or 1 (BatchExports.cpp).
-  int writeGlobalExports();
-  bool exportSlices();
-  bool exportWells();
-  bool exportConditioningStatistics();
 
   std::optional<RunningSequence> _running;
 };

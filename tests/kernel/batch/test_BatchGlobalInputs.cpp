@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "kernel/batch/BatchRunner.h"
 #include "kernel/block/Domain.h"
+#include "kernel/cores/Core.h"
+#include "kernel/grids/GridReal.h"
 #include "kernel/facies/Facies.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
@@ -129,4 +132,136 @@ TEST_F(BatchInputsTest, ExtractedWellCellsMustLieOnTheBlock) {
     error << "Extract well indices [" << c.ix << ";" << c.iy << "] out of range [20;20]";
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), c.accepted ? Texts{} : Texts{error.str()});
   }
+}
+
+namespace {
+
+// An own-format well file of two samples, point bar over overbank, at world (x, y).
+std::string wellFile(double x, double y) {
+  std::ostringstream s;
+  s << "X_WELL=" << x << "\nY_WELL=" << y << "\nZ_BOTTOM=-2.0\nZ_TOP=3.0\n"
+    << "ATTRIBUTE_COLUMN=1\nDEPTH_COLUMN=2\nHEIGHT_COLUMN=3\nAGE_COLUMN=4\nFACIES_ID=5\n"
+    << "DISCRETE_ATTRIBUTE=1\nSTANDARD_FACIES=1\n~Ascii\n"
+    << "  2  2.0000  2.0000  2  PB\n  8  5.0000  3.0000  1  OB\n";
+  return s.str();
+}
+
+// The facies values of a 2D grid file, row by row (j outer), as integers.
+std::vector<int> sliceValues(const std::string& path) {
+  GridReal grid;
+  EXPECT_TRUE(grid.readGrid(path)) << grid.getLastError();
+  std::vector<int> values;
+  for (int j = 0; j < grid.getNy(); ++j)
+    for (int i = 0; i < grid.getNx(); ++i) {
+      double v = 0.0;
+      EXPECT_TRUE(grid.getValue(i, j, v));
+      values.push_back(static_cast<int>(v));
+    }
+  return values;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(BatchInputsTest, SlicesGiveEachColumnsFaciesAndNoDepositOutsideTheBlock) {
+  ASSERT_EQ(sim.init(false), QX_SIM_OK);
+  depositEverywhere(2.0, 1);
+  // Overbank on the five first columns only.
+  Domain& d = *A::domain(sim);
+  for (int j = 0; j < kN; ++j)
+    for (int i = 0; i < 5; ++i) d.at(i, j).deposit(1.0, Facies(QX_FACIES_OB), 2, *A::massBalance(sim));
+  const double bottom = d.getMinAbsoluteBottom();
+  const double levels[] = {bottom + 1.0, bottom + 2.6, bottom + 10.0, bottom - 5.0};
+  std::ostringstream global;
+  for (int s = 0; s < 4; ++s)
+    global << "SLICE_Z = " << levels[s] << "\nSLICE_FILE = slice" << s << ".tgx\n";
+  ASSERT_TRUE(load(global.str()));
+  clearCapturedMessages();
+  ASSERT_TRUE(runner->exportSlices());
+
+  std::vector<int> pointBar(kN * kN, QX_FACIES_PB);
+  std::vector<int> mixed;
+  for (int j = 0; j < kN; ++j)
+    for (int i = 0; i < kN; ++i) mixed.push_back(i < 5 ? QX_FACIES_OB : 255);
+  const std::vector<int> none(kN * kN, 255);
+  EXPECT_EQ(sliceValues(dir() + "slice0.tgx"), pointBar);
+  EXPECT_EQ(sliceValues(dir() + "slice1.tgx"), mixed);
+  // Outside the block the slice is still taken where it was asked, and says so.
+  EXPECT_EQ(sliceValues(dir() + "slice2.tgx"), none);
+  EXPECT_EQ(sliceValues(dir() + "slice3.tgx"), none);
+  Texts warnings;
+  for (int s : {2, 3}) {
+    std::ostringstream w;
+    w << "Slice level " << levels[s] << "m lies outside the block: no deposit at that level";
+    warnings.push_back(w.str());
+  }
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), warnings);
+  std::ostringstream name;
+  name << "TGX_VARIABLE_1 Slice_at_" << std::fixed << std::setprecision(6) << levels[2] << "m\n";
+  EXPECT_NE(readFile(dir() + "slice2.tgx").find(name.str()), std::string::npos);
+  std::ostringstream saving;
+  saving << "Saving " << dir() << "slice0.tgx at " << levels[0] << "m...";
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO).at(0), saving.str());
+}
+
+TEST_F(BatchInputsTest, AnExtractedWellWithoutDepositStopsTheWellExports) {
+  ASSERT_EQ(sim.init(false), QX_SIM_OK);
+  Domain& d = *A::domain(sim);
+  d.at(2, 3).deposit(2.0, Facies(QX_FACIES_PB), 1, *A::massBalance(sim));
+  d.at(2, 3).deposit(1.0, Facies(QX_FACIES_OB), 2, *A::massBalance(sim));
+  // The second cell holds no deposit between 50 m and 60 m.
+  ASSERT_TRUE(load("EXP_WELL = 3;4;-100;100\nEXP_WELL = 6;7;50;60\n"));
+  clearCapturedMessages();
+  EXPECT_FALSE(runner->exportWells());
+  const std::string first = readFile(dir() + "w_3_4.onw");
+  EXPECT_NE(first.find("Well automatically extracted by Ondal at 3,4"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir() + "w_6_7.onw"));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Cannot retrieve the well " + dir() + "w_6_7.onw"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
+            (Texts{"Extracting well at indices [3;4]...", "Extracting well at indices [6;7]..."}));
+
+  // Every core found: the wells are written and the targets they suggest reported.
+  ASSERT_TRUE(load("EXP_WELL = 3;4;-100;100\n"));
+  clearCapturedMessages();
+  EXPECT_TRUE(runner->exportWells());
+  const Texts infos = capturedTextsAt(QX_LEVEL_INFO);
+  EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
+                          [](const std::string& t) {
+                            return t.rfind("Nexus automatic inference from extracted wells gives ",
+                                           0) == 0;
+                          }),
+            1);
+}
+
+TEST_F(BatchInputsTest, TheConditioningStatisticsHoldEachWellAndTheTotalOnce) {
+  writeFile(dir() + "w1.onw", wellFile(55.0, 65.0));
+  writeFile(dir() + "w2.onw", wellFile(125.0, 105.0));
+  ASSERT_TRUE(load("WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nSTATS_COND_FILE = cond.txt\n"));
+  const std::string path = dir() + "cond.txt";
+  ASSERT_EQ(sim.init(false), QX_SIM_OK);
+  // Without a well in the block there is no total: nothing is written.
+  clearCapturedMessages();
+  EXPECT_FALSE(runner->exportConditioningStatistics());
+  EXPECT_FALSE(fs::exists(path));
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "Cannot save conditioning wells statistics in " + path);
+
+  for (const char* name : {"w1", "w2"}) {
+    Core core(name);
+    ASSERT_TRUE(core.readWellFile(dir() + name + ".onw")) << core.getLastError();
+    ASSERT_TRUE(sim.addWell(name, core));
+  }
+  depositEverywhere(3.0, 1);
+  ASSERT_TRUE(runner->exportConditioningStatistics());
+  const std::string text = readFile(path);
+  EXPECT_EQ(occurrences(text, "Well name: "), 2u);
+  EXPECT_EQ(occurrences(text, "Well name: w1\n"), 1u);
+  EXPECT_EQ(occurrences(text, "Well name: w2\n"), 1u);
+  EXPECT_EQ(occurrences(text, "Global"), occurrences(text, "Global Well Data") + 1);
 }

@@ -35,7 +35,6 @@ class Simulator : public iSimulator {
   ~Simulator() override;
 
   void print() override;
-
   int getUpperLimitProgress() const override;
 
   double forecastNetToGross() const override;
@@ -117,6 +116,10 @@ class Simulator : public iSimulator {
   SimulatorStatus init(bool strict) override;
   bool clear() override;
   bool isReady(bool warn) const override;
+  SimulatorStatus launch(unsigned n) override;
+  SimulatorStatus run(unsigned n) override;
+  SimulatorStatus newSequence() override;
+  SimulatorStatus endSequence() override;
 
   SimulatorStatus checkParameters() override;
   const std::string& getLastError() const override { return _lastError; }
@@ -249,10 +252,38 @@ class Simulator : public iSimulator {
   // The block on its own geometry, made 2D.
   GridParams surfaceGeometry() const;
 
+  // Run control (SimulatorRun.cpp). What every run checks and sets up before its first
+  // iteration: the random objects, the end conditions, the first channel and its wells.
+  SimulatorStatus prepareRun();
+  // The end condition of an upper limit reached everywhere: with ZUL_TYPE 2 the block is
+  // eroded down to the limit first. Status 7.
+  SimulatorStatus upperLimitReached();
+
+  // The iteration (SimulatorIteration.cpp): 0, 7 or 8.
+  SimulatorStatus iterate();
+  void overbankFlow();
+  // The network's events with the sequence's settings; the regional avulsion draws its
+  // channel scale (in percent) and answers whether the new course was built.
+  void tryLeveeBreach(bool forced);
+  bool tryRegionalAvulsion();
+  void aggradeOverbank();
+  bool isLocalAvulsionForced();
+  bool isRegionalAvulsionForced();
+  // False when no well is there to honour.
+  bool areAllWellsHonored() const;
+  // The first well that blocks, in name order, unless a draw relaxes its blocking; an
+  // avulsion blocked is postponed by the iterations given in postponement.
+  bool isAggradationAllowed();
+  bool isAvulsionAllowed(int& postponement);
+  // The relaxation draw of a blocking well.
+  bool relaxBlocking(const char* confirmed, const char* relaxed);
+
   // The random objects of the simulation (SimulatorProcesses.cpp).
   void buildDistributionGenerators();
   void buildTimeProcesses();
   void deleteTimeProcesses();
+  // No forced avulsion before the iteration plus half the process's parameter.
+  static int holdAfter(int iteration, int parameter);
 
   std::unique_ptr<Network> _network;
   std::unique_ptr<Domain> _domain;
@@ -282,6 +313,8 @@ class Simulator : public iSimulator {
   int _regionalAvulsionHold = 0;
   int _localAvulsionHold = 0;
   bool _resetProcesses = true;
-  double _overbankGrainDecay = 0.0;  // above 0 once a sequence was opened
+  double _overbankGrainDecay = 0.0;
   double _overbankMaxGrainSize = 0.0;
+  // A sequence was opened since the last init or clear: run refuses to run without one.
+  bool _sequenceOpened = false;
 };

@@ -135,7 +135,7 @@ class BatchRunner {
 
   // The statistics files of the tracer, written under temporary names while the
   // sequences run and put in place only when all of them ended well (BatchRun.cpp).
-  void configureStatistics();
+  bool configureStatistics();
   bool commitStatistics();
   void discardStatistics();
 

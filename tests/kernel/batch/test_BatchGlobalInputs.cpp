@@ -136,13 +136,15 @@ TEST_F(BatchInputsTest, ExtractedWellCellsMustLieOnTheBlock) {
 
 namespace {
 
-// An own-format well file of two samples, point bar over overbank, at world (x, y).
-std::string wellFile(double x, double y) {
+// An own-format well file of two samples, point bar over overbank, at world (x, y); with
+// classed, its attributes are the words "sand" and "shale" that user classes map.
+std::string wellFile(double x, double y, bool classed = false) {
   std::ostringstream s;
   s << "X_WELL=" << x << "\nY_WELL=" << y << "\nZ_BOTTOM=-2.0\nZ_TOP=3.0\n"
     << "ATTRIBUTE_COLUMN=1\nDEPTH_COLUMN=2\nHEIGHT_COLUMN=3\nAGE_COLUMN=4\nFACIES_ID=5\n"
-    << "DISCRETE_ATTRIBUTE=1\nSTANDARD_FACIES=1\n~Ascii\n"
-    << "  2  2.0000  2.0000  2  PB\n  8  5.0000  3.0000  1  OB\n";
+    << "DISCRETE_ATTRIBUTE=1\nSTANDARD_FACIES=" << (classed ? 0 : 1) << "\n~Ascii\n"
+    << (classed ? "  sand" : "  2") << "  2.0000  2.0000  2  PB\n"
+    << (classed ? "  shale" : "  8") << "  5.0000  3.0000  1  OB\n";
   return s.str();
 }
 
@@ -264,4 +266,79 @@ TEST_F(BatchInputsTest, TheConditioningStatisticsHoldEachWellAndTheTotalOnce) {
   EXPECT_EQ(occurrences(text, "Well name: w1\n"), 1u);
   EXPECT_EQ(occurrences(text, "Well name: w2\n"), 1u);
   EXPECT_EQ(occurrences(text, "Global"), occurrences(text, "Global Well Data") + 1);
+}
+
+TEST_F(BatchInputsTest, TheGlobalInputsInitialiseTheSimulatorWithWellsClassesAndFlattening) {
+  writeFile(dir() + "w1.onw", wellFile(55.0, 65.0, true));
+  writeFile(dir() + "w2.onw", wellFile(125.0, 105.0, true));
+  // A GSLIB surface holds values only, node after node on the block: 3 m to 6.99 m.
+  std::ostringstream gslib;
+  gslib << "flattening\n1\nz\n";
+  for (int k = 0; k < kN * kN; ++k) gslib << 3.0 + 0.01 * k << "\n";
+  writeFile(dir() + "flat.gslib", gslib.str());
+  ASSERT_TRUE(load(
+      "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nFLATTENING_FILE = flat.gslib\n"
+      "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_ATT = sand\n"
+      "USER_CLASS_FAC_ID = 8\nUSER_CLASS_ATT = shale\nSTATS_IT = 10\n"));
+  clearCapturedMessages();
+  ASSERT_EQ(runner->prepareGlobalInputs(), QX_SIM_OK);
+  EXPECT_TRUE(sim.isReady(false));
+  EXPECT_EQ(A::wells(sim).size(), 2u);
+  EXPECT_EQ(A::userClasses(sim).getNbClasses(), 2);
+  double low = 0.0;
+  double high = 0.0;
+  ASSERT_TRUE(sim.getFlatteningRange(low, high));
+  EXPECT_DOUBLE_EQ(low, 3.0);
+  EXPECT_DOUBLE_EQ(high, 3.0 + 0.01 * (kN * kN - 1));
+
+  const Texts infos = capturedTextsAt(QX_LEVEL_INFO);
+  const auto has = [&infos](const std::string& start) {
+    return std::any_of(infos.begin(), infos.end(),
+                       [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has("Adding conditioning well w1"));
+  EXPECT_TRUE(has("Adding conditioning well w2"));
+  // Printed whether the inference from two short wells succeeds or not.
+  EXPECT_TRUE(has("Nexus automatic inference from input wells gives "));
+  const Texts listing = capturedTextsAt(QX_LEVEL_LISTING);
+  EXPECT_TRUE(std::any_of(listing.begin(), listing.end(), [](const std::string& t) {
+    return t.find("Wells content:") != std::string::npos;
+  }));
+
+  // Once initialised the simulator keeps what it holds: nothing is loaded twice.
+  clearCapturedMessages();
+  EXPECT_EQ(runner->prepareGlobalInputs(), QX_SIM_OK);
+  EXPECT_EQ(A::wells(sim).size(), 2u);
+  EXPECT_TRUE(capturedTextsAt(QX_LEVEL_INFO).empty());
+}
+
+TEST_F(BatchInputsTest, AFailedNexusInferenceFromTheInputWellsIsReportedAndThePreparationGoesOn) {
+  // One thin well: the avoidance fit has too few points to give a depth.
+  writeFile(dir() + "w1.onw", wellFile(55.0, 65.0));
+  ASSERT_TRUE(load("WELL_FILE = w1.onw\nSTATS_IT = 10\n"));
+  clearCapturedMessages();
+  ASSERT_EQ(runner->prepareGlobalInputs(), QX_SIM_OK);
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Cannot calculate Nexus from input wells: ", 0), 0u);
+  const Texts infos = capturedTextsAt(QX_LEVEL_INFO);
+  EXPECT_TRUE(std::any_of(infos.begin(), infos.end(), [](const std::string& t) {
+    return t.rfind("Nexus automatic inference from input wells gives ", 0) == 0;
+  }));
+}
+
+TEST_F(BatchInputsTest, GlobalInputsRefuseCellsOffTheBlockAndABasementOutsideTgx) {
+  ASSERT_TRUE(load("EXP_WELL = 21;1;-10;10\n"));
+  clearCapturedMessages();
+  EXPECT_EQ(runner->prepareGlobalInputs(), QX_SIM_INIT_REFUSED);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Extract well indices [21;1] out of range [20;20]"});
+
+  Simulator other;
+  configure(other);
+  writeFile(dir() + "base.gslib", "basement\n1\nz\n1\n");
+  ASSERT_TRUE(load("BASEMENT_TOPO = base.gslib\nSTATS_IT = 10\n", other));
+  clearCapturedMessages();
+  EXPECT_EQ(runner->prepareGlobalInputs(), QX_SIM_INIT_REFUSED);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Basement topography file must be TGX format: " + dir() + "base.gslib"});
 }

@@ -11,6 +11,7 @@
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
+#include "support/RunningSimulator.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestSupport.h"
 
@@ -36,41 +37,15 @@ bool countingProgress(int) {
   return progressCalls != progressStopAt;
 }
 
-// A simulator on a 60 x 40 block of 10 m cells with the fluvial defaults, every message
-// captured.
-struct RunTest : ::testing::Test {
+// A simulator on a 60 x 40 block of 10 m cells with the fluvial defaults.
+struct RunTest : ::testing::Test, testing_support::RunningSimulator {
   RunTest() {
-    tracer().setMessageCallback(testing_support::captureMessage);
-    params().setInt("DOMAIN_NX", 60);
-    params().setInt("DOMAIN_NY", 40);
     clearCapturedMessages();
     progressCalls = 0;
     progressStopAt = 0;
   }
-  Parameters& params() { return A::parameters(sim); }
-  Tracer& tracer() { return A::tracer(sim); }
-  Domain& domain() { return *A::domain(sim); }
-  void open() {
-    ASSERT_EQ(sim.init(true), QX_SIM_OK);
-    ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
-  }
   // Draping of 1 m at every iteration, without a channel.
-  void drapeEveryIteration() {
-    params().setInt("AG_TYPE", 1);
-    params().setInt("AG_OB_FREQ", 1);
-    params().setInt("AG_OB_PERIOD", 1);
-    params().setInt("AG_OB_DIST", 0);
-    params().setReal("AG_OB_CONST", 1.0);
-  }
-  // An upper limit half a metre above the block's highest water surface.
-  void setUpperLimitAboveTop() {
-    params().setInt("ZUL_TYPE", 1);
-    GridReal limit(domain().getGridParams());
-    limit.fill(domain().getMaxTopography() + 0.5);
-    ASSERT_TRUE(domain().loadUpperLimit(limit));
-  }
-
-  Simulator sim;
+  void drapeEveryIteration() { setOverbankEvents(1, 1, 1.0); }
 };
 
 // ---------------------------------------------------------------- statuses
@@ -176,7 +151,7 @@ TEST_F(RunTest, TheProgressCallbackStopsTheRunWhateverTheIterationGave) {
     ASSERT_EQ(s->init(true), QX_SIM_OK);
     drapeEveryIteration();
     ASSERT_EQ(s->newSequence(), QX_SIM_OK);
-    setUpperLimitAboveTop();
+    setUpperLimitAboveTop(0.5);
     progressCalls = 0;
     progressStopAt = expected == QX_SIM_STOPPED ? 1 : 0;
     clearCapturedMessages();

@@ -31,6 +31,7 @@ class SimulatorTestAccess {
   static SeedGenerator& seeder(Simulator& s) { return *s._seeder; }
   static Topo& flattening(Simulator& s) { return s._flattening; }
   static bool& flatteningLoaded(Simulator& s) { return s._flatteningLoaded; }
+  static bool& tectoMapLoaded(Simulator& s) { return s._tectoMapLoaded; }
   static std::string& lastError(Simulator& s) { return s._lastError; }
   static double& baseLevel(Simulator& s) { return s._baseLevel; }
   static bool& resetProcesses(Simulator& s) { return s._resetProcesses; }
@@ -85,7 +86,6 @@ class SimulatorTestAccess {
   static double overbankGrainDecay(Simulator& s) { return s._overbankGrainDecay; }
   static double overbankMaxGrainSize(Simulator& s) { return s._overbankMaxGrainSize; }
   static bool sequenceOpened(Simulator& s) { return s._sequenceOpened; }
-  static bool& tectoMapLoaded(Simulator& s) { return s._tectoMapLoaded; }
   static UniformDistributionGenerator& uniform(Simulator& s) { return *s._uniform; }
   static SimulatorStatus prepareRun(Simulator& s) { return s.prepareRun(); }
   static SimulatorStatus iterate(Simulator& s) { return s.iterate(); }

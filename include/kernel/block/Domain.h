@@ -130,10 +130,13 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // Mode 1 erodes or fills the water surface to the surface, 2 only fills, 3 only erodes,
   // 4 removes the deposits below it.
   bool replaceTopography(const GridReal& surface, int mode, int age, QX_int family);
+  // True for the modes 1 to 4; otherwise false with the refusal traced as an error.
+  bool checkReplacementMode(int mode) const;
   bool loadUpperLimit(const GridReal& surface);
   // Percentage of the columns whose water surface is still below the upper limit; 1 when
-  // some are but fewer than one in a hundred.
-  int getUpperLimitProgress() const;
+  // some are but fewer than one in a hundred. The number of columns holding a defined
+  // limit goes to defined when given.
+  int getUpperLimitProgress(std::size_t* defined = nullptr) const;
   bool replaceFacies(QX_int family);
 
   // ---- maps built by the block and map getters (DomainMaps.cpp)

@@ -27,7 +27,6 @@ class iSimulator {
 
   // The banner line "Ondal (<version>) / <build date>", whatever the verbosity.
   virtual void print() = 0;
-
   // Percentage of the block's columns still below their upper limit, at least 1 while any
   // is; INT_MAX when there is no upper limit (ZUL_TYPE 0, no column holding one, or the
   // simulator empty).

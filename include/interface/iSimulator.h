@@ -27,7 +27,6 @@ class iSimulator {
 
   // The banner line "Ondal (<version>) / <build date>", whatever the verbosity.
   virtual void print() = 0;
-
   // Percentage of the block's columns still below their upper limit, at least 1 while any
   // is; INT_MAX when there is no upper limit (ZUL_TYPE 0, no column holding one, or the
   // simulator empty).
@@ -199,6 +198,10 @@ class iSimulator {
   // fastest; indices count from 1. True and no core while the simulator is empty.
   virtual bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow,
                             int columnLimit, int rowLimit, double bottom, double top) const = 0;
+
+  // Runs a batch file on this simulator: the batch's status, or 1 when the file could not
+  // be read.
+  virtual SimulatorStatus runBatchFile(const std::string& path) = 0;
 };
 
 // A new empty simulator with the fluvial defaults; null when it cannot be allocated.

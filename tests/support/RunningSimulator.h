@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "kernel/block/Domain.h"
-#include "kernel/grids/GridReal.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 
@@ -50,12 +49,9 @@ struct RunningSimulator {
     params().setInt("AV_REG_FREQ", regional > 0 ? 1 : 0);
     if (regional > 0) params().setInt("AV_REG_PERIOD", regional);
   }
-  // An upper limit (ZUL_TYPE 1) at the given height above the block's highest top.
-  void setUpperLimitAboveTop(double height) {
-    params().setInt("ZUL_TYPE", 1);
-    GridReal limit(domain().getGridParams());
-    limit.fill(domain().getMaxTopography() + height);
-    ASSERT_TRUE(domain().loadUpperLimit(limit));
+  // An upper limit of the type at the given height above the block's highest top.
+  void setUpperLimitAboveTop(double height, int zulType = 1) {
+    ASSERT_TRUE(sim.loadUpperLimitFromCst(domain().getMaxTopography() + height, zulType));
   }
   // The journal lines of the iterations run since the messages were cleared, as
   // "<iteration> : <text>".

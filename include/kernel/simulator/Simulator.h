@@ -35,6 +35,7 @@ class Simulator : public iSimulator {
   ~Simulator() override;
 
   void print() override;
+
   int getUpperLimitProgress() const override;
 
   double forecastNetToGross() const override;
@@ -130,6 +131,8 @@ class Simulator : public iSimulator {
   CutoffRecord getLastCutoff() const override;
   bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
                     int rowLimit, double bottom, double top) const override;
+  // With the batch mode (SimulatorBatchFile.cpp), which stands above the simulator.
+  SimulatorStatus runBatchFile(const std::string& path) override;
 
  private:
   friend class SimulatorTestAccess;
@@ -211,6 +214,32 @@ class Simulator : public iSimulator {
   // Stores a built well once the block took it; refused, the well goes with that error.
   bool storeWell(std::unique_ptr<Well> well, const std::string& refusal);
 
+  // Run control (SimulatorRun.cpp). What every run checks and sets up before its first
+  // iteration: the random objects, the end conditions, the first channel and its wells.
+  SimulatorStatus prepareRun();
+  // The end condition of an upper limit reached everywhere: with ZUL_TYPE 2 the block is
+  // eroded down to the limit first. Status 7.
+  SimulatorStatus upperLimitReached();
+
+  // The iteration (SimulatorIteration.cpp): 0, 7 or 8.
+  SimulatorStatus iterate();
+  void overbankFlow();
+  // The network's events with the sequence's settings; the regional avulsion draws its
+  // channel scale (in percent) and answers whether the new course was built.
+  void tryLeveeBreach(bool forced);
+  bool tryRegionalAvulsion();
+  void aggradeOverbank();
+  bool isLocalAvulsionForced();
+  bool isRegionalAvulsionForced();
+  // False when no well is there to honour.
+  bool areAllWellsHonored() const;
+  // The first well that blocks, in name order, unless a draw relaxes its blocking; an
+  // avulsion blocked is postponed by the iterations given in postponement.
+  bool isAggradationAllowed();
+  bool isAvulsionAllowed(int& postponement);
+  // The relaxation draw of a blocking well.
+  bool relaxBlocking(const char* confirmed, const char* relaxed);
+
   // The inputs (SimulatorInputs.cpp).
   // An action that counts as an iteration: raise() moves the counter one up and marks the
   // time processes for rebuilding; undo() puts both back as they were.
@@ -251,32 +280,6 @@ class Simulator : public iSimulator {
   bool takeFlattening(const GridReal& surface);
   // The block on its own geometry, made 2D.
   GridParams surfaceGeometry() const;
-
-  // Run control (SimulatorRun.cpp). What every run checks and sets up before its first
-  // iteration: the random objects, the end conditions, the first channel and its wells.
-  SimulatorStatus prepareRun();
-  // The end condition of an upper limit reached everywhere: with ZUL_TYPE 2 the block is
-  // eroded down to the limit first. Status 7.
-  SimulatorStatus upperLimitReached();
-
-  // The iteration (SimulatorIteration.cpp): 0, 7 or 8.
-  SimulatorStatus iterate();
-  void overbankFlow();
-  // The network's events with the sequence's settings; the regional avulsion draws its
-  // channel scale (in percent) and answers whether the new course was built.
-  void tryLeveeBreach(bool forced);
-  bool tryRegionalAvulsion();
-  void aggradeOverbank();
-  bool isLocalAvulsionForced();
-  bool isRegionalAvulsionForced();
-  // False when no well is there to honour.
-  bool areAllWellsHonored() const;
-  // The first well that blocks, in name order, unless a draw relaxes its blocking; an
-  // avulsion blocked is postponed by the iterations given in postponement.
-  bool isAggradationAllowed();
-  bool isAvulsionAllowed(int& postponement);
-  // The relaxation draw of a blocking well.
-  bool relaxBlocking(const char* confirmed, const char* relaxed);
 
   // The random objects of the simulation (SimulatorProcesses.cpp).
   void buildDistributionGenerators();

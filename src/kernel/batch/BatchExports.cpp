@@ -1,5 +1,6 @@
 // The exports a batch writes after its last sequence, in their order.
 
+#include <climits>
 #include <iomanip>
 #include <sstream>
 #include <vector>
@@ -21,6 +22,11 @@ constexpr const char* QX_EXPORT_ORDER = "+Y +X +Z";
 // A slice is one level of this thickness centred on the elevation asked.
 constexpr double QX_SLICE_THICKNESS = 0.1;
 constexpr int QX_INFERENCE_HISTOGRAM_LEVELS = 1000;
+
+// INTERIM until the simulator's topography and histogram exports join its interface: the
+// batch reports them as failed exports rather than skip them.
+bool saveTopography(iSimulator*, const std::string&) { return false; }
+bool saveHistogram(iSimulator*, const std::string&, double, int) { return false; }
 
 }  // namespace
 
@@ -97,4 +103,30 @@ bool BatchRunner::exportConditioningStatistics() {
   statistics.pop_back();
   if (!domain->writeConditioningStatistics(_condStatsFile, total, statistics)) return error(failure);
   return true;
+}
+int BatchRunner::writeGlobalExports() {
+  if (_tgxOn && _tgxInterval < 1 && !exportBlock(false)) {
+    error("Cannot save the simulation in " + _tgxFile);
+    return QX_SIM_FAILURE;
+  }
+  if (_topoOn && !saveTopography(_simulator, _topoFile)) {
+    error("Cannot save the topography in " + _topoFile);
+    return QX_SIM_FAILURE;
+  }
+  if (_slicesOn && !exportSlices()) return QX_SIM_FAILURE;
+  if (_histoOn) {
+    traceMessage(tracer(), QX_LEVEL_INFO, "Saving " << _histoFile << "...");
+    const double classSize = _histoDz > 0.0 ? _histoDz : QX_UNDEF_REAL;
+    // Truncated toward zero, the largest int standing for "as many as needed".
+    const int levels = !(_histoNz > 0.0) || _histoNz >= static_cast<double>(INT_MAX)
+                           ? INT_MAX
+                           : static_cast<int>(_histoNz);
+    if (!saveHistogram(_simulator, _histoFile, classSize, levels)) {
+      error("Cannot save histogram in " + _histoFile);
+      return QX_SIM_FAILURE;
+    }
+  }
+  if (_exportWellsOn && !exportWells()) return QX_SIM_FAILURE;
+  if (_condStatsOn && !exportConditioningStatistics()) return QX_SIM_FAILURE;
+  return QX_SIM_OK;
 }

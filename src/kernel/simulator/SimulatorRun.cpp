@@ -2,7 +2,6 @@
 // runs of n iterations and closed by endSequence, which writes the seed and the base level
 // back into the parameters so that the next sequence goes on where this one stopped.
 
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <ios>
@@ -13,6 +12,7 @@
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
 #include "kernel/facies/Facies.h"
+#include "kernel/grids/Surfaces.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
@@ -138,6 +138,7 @@ SimulatorStatus Simulator::endSequence() {
 
 // ---------------------------------------------------------------- runs
 
+
 SimulatorStatus Simulator::run(unsigned n) {
   const bool ready = isReady(true);
   SimulatorStatus result = ready ? QX_SIM_OK : QX_SIM_NOT_READY;
@@ -186,7 +187,13 @@ SimulatorStatus Simulator::prepareRun() {
 }
 
 SimulatorStatus Simulator::upperLimitReached() {
-  // The erosion down to the limit (ZUL_TYPE 2) waits for the topography replacement.
+  if (_parameters->getInt("ZUL_TYPE") == 2) {
+    // Counted as an iteration: the erosion is dated at the next one.
+    Topo limit;
+    if (!getUpperLimit(limit) || !replaceTopo(limit, 3, 0, true)) {
+      message(QX_LEVEL_WARNING, "Cannot erode down to upper limit surface");
+    }
+  }
   _lastError = kUpperLimitReached;
   message(QX_LEVEL_INFO, _lastError);
   return QX_SIM_UPPER_LIMIT_REACHED;

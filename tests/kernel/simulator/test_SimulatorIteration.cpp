@@ -107,10 +107,8 @@ TEST_F(IterationTest, TheTectonicMapIsAppliedEveryThousandIterationsBeforeTheEve
 
   GridReal rates(domain().getGridParams());
   rates.fill(0.001);
-  ASSERT_TRUE(domain().loadTectonicMap(rates));
-  A::tectoMapLoaded(sim) = true;
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
-  ASSERT_TRUE(domain().loadTectonicMap(rates));
+  ASSERT_TRUE(sim.loadTectoMap(rates));
   ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
   ASSERT_EQ(sim.run(0), QX_SIM_OK);
   sim.setIteration(998);

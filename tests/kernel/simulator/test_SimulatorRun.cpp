@@ -166,6 +166,20 @@ TEST_F(RunTest, TheProgressCallbackStopsTheRunWhateverTheIterationGave) {
   EXPECT_EQ(sim.getIteration(), 1);
 }
 
+TEST_F(RunTest, AnUpperLimitOfTypeTwoIsErodedToOnceReached) {
+  drapeEveryIteration();
+  open();
+  setUpperLimitAboveTop(0.5, 2);
+  EXPECT_EQ(sim.run(10), QX_SIM_UPPER_LIMIT_REACHED);
+  // The erosion counts as an iteration: the counter moves on and the processes are rebuilt
+  // at the next sequence.
+  EXPECT_EQ(sim.getIteration(), 2);
+  EXPECT_TRUE(A::resetProcesses(sim));
+  for (int i : {0, 30, 59}) EXPECT_NEAR(domain().at(i, 20).getTop(false), 0.5, 1e-9) << i;
+  EXPECT_EQ(sim.getLastError(), "Upper limit has been reached");
+  EXPECT_TRUE(capturedTextsAt(QX_LEVEL_WARNING).empty());
+}
+
 TEST_F(RunTest, RunOfNoIterationPreparesTheFirstChannelUnlessItOnlyDrapes) {
   open();
   EXPECT_EQ(sim.run(0), QX_SIM_OK);

@@ -33,5 +33,6 @@ trap 'rm -f "$tmp"' EXIT
     }
   }'
 } > "$tmp"
+chmod 644 "$tmp"
 mv "$tmp" emap.tgx
 trap - EXIT

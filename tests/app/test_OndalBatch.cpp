@@ -151,7 +151,8 @@ TEST(OndalBatch, SameBatchGivesTheSameBytesAsTheGoldenDigests) {
   ASSERT_FALSE(exports.empty());
   EXPECT_TRUE(exports == exportsUnder(second.path()));
 
-  // Release and sanitizer builds compare with the same digests ("<hex>  <file>", sorted).
+  // Release and sanitizer builds compare with the same digests ("<hex>  <file>", sorted);
+  // scripts/update-batch-digests.sh writes them again after a change of the simulation.
   std::string digests;
   for (const auto& [name, bytes] : exports) digests += sha256Hex(bytes) + "  " + name + "\n";
   EXPECT_EQ(digests, readFile(dataPath("batch/small.sha256")));

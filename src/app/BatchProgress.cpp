@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <optional>
-#include <cmath>
 #include <sstream>
 
 #include <unistd.h>
@@ -60,12 +59,9 @@ void ProgressLine::report(const BatchPosition& position, double seconds) {
   _lastSequence = position.sequence;
   _lastIteration = position.iteration;
   const double period = _terminal ? QX_TERMINAL_PERIOD : QX_PLAIN_PERIOD;
-  // A log gets its first line only when the batch has taken a while.
-  if (first && _terminal) {
-    _lastShown = seconds - period;
-  } else if (first) {
-    _lastShown = 0.0;
-  }
+  // A terminal shows the first report at once; a log gets its first line only when the
+  // batch has taken a whole period.
+  if (first) _lastShown = _terminal ? seconds - period : 0.0;
   if (seconds - _lastShown < period) return;
   _lastShown = seconds;
   const std::string text = progressText(position, seconds);

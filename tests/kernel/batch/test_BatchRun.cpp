@@ -285,3 +285,22 @@ TEST_F(BatchRunTest, ARealBatchRunsItsIterationsAndWritesItsExports) {
   EXPECT_NE(readFile(dir() + "run.csv").find('\n'), std::string::npos);
   EXPECT_FALSE(fs::exists(dir() + "run.csv.tmp"));
 }
+
+TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExportsWhole) {
+  const std::string global = "TGX_FILE = block.tgx\nTGX_DZ = 1\nTGX_FACIES = 1\n";
+  ASSERT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
+  const std::string block = readFile(dir() + "block.tgx");
+
+  writeFile(dir() + "bad.tgx", "TGX_DIM 2\nTGX_NB_NODES 20\n");
+  ScriptedSimulator second;
+  configure(second);
+  EXPECT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\nEMAP_FILE = bad.tgx\n"), second),
+            QX_SIM_INIT_REFUSED);
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_EQ(errors.size(), 2u);
+  const std::string read = "Cannot read erodibility map from input file: " + dir() + "bad.tgx:\n";
+  EXPECT_EQ(errors[0].substr(0, read.size()), read);
+  EXPECT_GT(errors[0].size(), read.size());
+  EXPECT_TRUE(second.runs.empty());
+  EXPECT_EQ(readFile(dir() + "block.tgx"), block);
+}

@@ -227,6 +227,13 @@ TEST_F(BatchInputsTest, AnExtractedWellWithoutDepositStopsTheWellExports) {
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
             (Texts{"Extracting well at indices [3;4]...", "Extracting well at indices [6;7]..."}));
 
+  // Among the global exports the failure gives 1 and skips the conditioning statistics.
+  writeFile(dir() + "w1.onw", wellFile(55.0, 65.0));
+  ASSERT_TRUE(load("WELL_FILE = w1.onw\nSTATS_COND_FILE = cond.txt\n"
+                   "EXP_WELL = 3;4;-100;100\nEXP_WELL = 6;7;50;60\n"));
+  EXPECT_EQ(runner->writeGlobalExports(), QX_SIM_FAILURE);
+  EXPECT_FALSE(fs::exists(dir() + "cond.txt"));
+
   // Every core found: the wells are written and the targets they suggest reported.
   ASSERT_TRUE(load("EXP_WELL = 3;4;-100;100\n"));
   clearCapturedMessages();

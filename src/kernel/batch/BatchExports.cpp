@@ -23,10 +23,8 @@ constexpr const char* QX_EXPORT_ORDER = "+Y +X +Z";
 constexpr double QX_SLICE_THICKNESS = 0.1;
 constexpr int QX_INFERENCE_HISTOGRAM_LEVELS = 1000;
 
-// INTERIM until the simulator's topography and histogram exports join its interface: the
-// batch reports them as failed exports rather than skip them.
-bool saveTopography(iSimulator*, const std::string&) { return false; }
-bool saveHistogram(iSimulator*, const std::string&, double, int) { return false; }
+// The age that stands for the present top.
+constexpr unsigned int QX_PRESENT_AGE = 2147483647u;
 
 }  // namespace
 
@@ -72,7 +70,8 @@ bool BatchRunner::exportWells() {
     const auto [ix, iy] = _exportWellCells[w];
     const auto [bottom, top] = _exportWellIntervals.at(w);
     const std::string& file = _exportWellFiles.at(w);
-    traceMessage(tracer(), QX_LEVEL_INFO, "Extracting well at indices [" << ix << ";" << iy << "]...");
+    traceMessage(tracer(), QX_LEVEL_INFO,
+                 "Extracting well at indices [" << ix << ";" << iy << "]...");
     Core core = _simulator->getCore(ix, iy, bottom, top);
     if (core.getNbSamples() == 0) return error("Cannot retrieve the well " + file);
     if (!core.writeWellFile(file, "Well automatically extracted by Ondal at " + std::to_string(ix) +
@@ -85,7 +84,8 @@ bool BatchRunner::exportWells() {
   const NexusTargets targets = MeanderCalculator::inferNexusFromWells(
       cores, tracer(), NexusTargets(), &inferred, _histoOn ? _outWellsHistoFile : "",
       QX_INFERENCE_HISTOGRAM_LEVELS);
-  if (!inferred) error("Cannot calculate Nexus from extracted wells: " + MeanderCalculator::lastMessage);
+  if (!inferred)
+    error("Cannot calculate Nexus from extracted wells: " + MeanderCalculator::lastMessage);
   traceMessage(tracer(), QX_LEVEL_INFO,
                "Nexus automatic inference from extracted wells gives " << targets.toString(true));
   return true;
@@ -101,7 +101,8 @@ bool BatchRunner::exportConditioningStatistics() {
   if (statistics.empty()) return error(failure);
   const WellStat total = statistics.back();
   statistics.pop_back();
-  if (!domain->writeConditioningStatistics(_condStatsFile, total, statistics)) return error(failure);
+  if (!domain->writeConditioningStatistics(_condStatsFile, total, statistics))
+    return error(failure);
   return true;
 }
 int BatchRunner::writeGlobalExports() {
@@ -109,7 +110,8 @@ int BatchRunner::writeGlobalExports() {
     error("Cannot save the simulation in " + _tgxFile);
     return QX_SIM_FAILURE;
   }
-  if (_topoOn && !saveTopography(_simulator, _topoFile)) {
+  if (_topoOn &&
+      !_simulator->saveTopo(_topoFile, QX_GRID_TGX, QX_EXPORT_ORDER, true, QX_PRESENT_AGE)) {
     error("Cannot save the topography in " + _topoFile);
     return QX_SIM_FAILURE;
   }
@@ -121,7 +123,7 @@ int BatchRunner::writeGlobalExports() {
     const int levels = !(_histoNz > 0.0) || _histoNz >= static_cast<double>(INT_MAX)
                            ? INT_MAX
                            : static_cast<int>(_histoNz);
-    if (!saveHistogram(_simulator, _histoFile, classSize, levels)) {
+    if (!_simulator->saveHistogram(_histoFile, classSize, levels)) {
       error("Cannot save histogram in " + _histoFile);
       return QX_SIM_FAILURE;
     }

@@ -39,8 +39,8 @@ int BatchRunner::prepareGlobalInputs() {
     // A GSLIB or plain file holds values only: they are read on the block's nodes.
     Topo flattening(_simulator->getDomain()->getGridParams());
     if (!flattening.readGrid(_flatteningFile))
-      return failure("Cannot read flattening surface from input file: " + _flatteningFile +
-                     ":\n" + flattening.getLastError());
+      return failure("Cannot read flattening surface from input file: " + _flatteningFile + ":\n" +
+                     flattening.getLastError());
     if (!_simulator->loadFlattening(flattening))
       return failure("Error loading flattening surface from file: " + _flatteningFile);
   }
@@ -54,7 +54,8 @@ int BatchRunner::prepareGlobalInputs() {
           _userClassType == QX_CLASSES_DISCRETE
               ? UserClass(facies, _userClassAttributes.at(i))
               : UserClass(facies, _userClassMinIntervals.at(i), _userClassMaxIntervals.at(i));
-      if (!classes.addClass(c)) return failure("Error adding user class: " + classes.getLastError());
+      if (!classes.addClass(c))
+        return failure("Error adding user class: " + classes.getLastError());
     }
     if (!_simulator->setUserClasses(classes)) return failure("Error loading user classes");
   }

@@ -63,7 +63,8 @@ bool BatchRunner::commitStatistics() {
     const std::string tmp = ondal::temporaryPathFor(*target);
     // No sequence opened it: there is nothing to put in place.
     if (!exists(tmp)) continue;
-    if (!ondal::commitReplace(tmp, *target)) done = error("Cannot save the statistics in " + *target);
+    if (!ondal::commitReplace(tmp, *target))
+      done = error("Cannot save the statistics in " + *target);
   }
   return done;
 }

@@ -12,8 +12,8 @@ SequenceSchedule::SequenceSchedule(int current, int nbIterations, bool periodic,
   const std::int64_t now = current;
   // The largest int keeps its meaning of "until the end condition": a finite sequence
   // stops one short of it.
-  _target = _untilEnd ? INT_MAX
-                      : std::min<std::int64_t>(now + std::max(nbIterations, 0), INT_MAX - 1);
+  _target =
+      _untilEnd ? INT_MAX : std::min<std::int64_t>(now + std::max(nbIterations, 0), INT_MAX - 1);
   _next = _target;
   if (_periodic) {
     // The first multiple of the interval at or after the current iteration.

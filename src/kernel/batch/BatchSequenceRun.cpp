@@ -34,8 +34,12 @@ std::string withPrecision(double x, int digits) {
 
 // INTERIM until the simulator's whole-simulation save and load join its interface: a
 // sequence that asks for a snapshot fails at that step rather than run without it.
-bool loadSnapshot(iSimulator*, const std::string&) { return false; }
-bool saveSnapshot(iSimulator*, const std::string&) { return false; }
+bool loadSnapshot(iSimulator*, const std::string&) {
+  return false;
+}
+bool saveSnapshot(iSimulator*, const std::string&) {
+  return false;
+}
 
 bool isSequenceEnd(int status) {
   return status == QX_SIM_OK || status == QX_SIM_UPPER_LIMIT_REACHED;
@@ -88,14 +92,16 @@ int BatchSequence::runInference(bool neqsus) {
                       << (neqsus ? "NEQSUS_GRID" : "NEXUS_GRID") << " = 0)");
     targets.adaptGrid = false;
   }
-  traceMessage(tracer(), QX_LEVEL_INFO, "Calculating " << name << " for " << targets.toString(true));
+  traceMessage(tracer(), QX_LEVEL_INFO,
+               "Calculating " << name << " for " << targets.toString(true));
   iParameters* parameters = _simulator->getParameters();
   const bool done =
       neqsus ? MeanderCalculator::computeNeqsus(parameters, tracer(), targets, _forceSimu)
              : MeanderCalculator::computeNexus(parameters, tracer(), targets, _forceSimu);
   if (!done) {
     traceMessage(tracer(), QX_LEVEL_ERROR,
-                 "Error calculating " << name << ":\n" << MeanderCalculator::lastMessage);
+                 "Error calculating " << name << ":\n"
+                                      << MeanderCalculator::lastMessage);
     return QX_SIM_INIT_REFUSED;
   }
   if (_forceSimu && !MeanderCalculator::lastMessage.empty())
@@ -133,8 +139,8 @@ int BatchSequence::applySedimentTemplate() {
     // More values than classes: the parameter table refuses the index.
     if (!parameters->setIndexedInt("SED_LOAD_VOL", index, _sedimentLoadVolumes[i]))
       return QX_SIM_INIT_REFUSED;
-    detail(tracer(),
-           "  SED_LOAD_VOL[" + std::to_string(index) + "] = " + std::to_string(_sedimentLoadVolumes[i]));
+    detail(tracer(), "  SED_LOAD_VOL[" + std::to_string(index) +
+                         "] = " + std::to_string(_sedimentLoadVolumes[i]));
   }
   return QX_SIM_OK;
 }
@@ -203,8 +209,9 @@ int BatchSequence::loadInputs() {
     if (!_newCenterlineFile.empty()) {
       Centerline centerline;
       if (!centerline.readFile(_newCenterlineFile))
-        return failure("Cannot read centerline from input file: " + _newCenterlineFile +
-                       (centerline.getLastError().empty() ? "" : ":\n" + centerline.getLastError()));
+        return failure(
+            "Cannot read centerline from input file: " + _newCenterlineFile +
+            (centerline.getLastError().empty() ? "" : ":\n" + centerline.getLastError()));
       if (!_simulator->replaceCenterline(centerline, false))
         return failure("Error replacing centerline from file: " + _newCenterlineFile);
     } else if (!_simulator->replaceCenterlineFromPoint(_newCenterlinePoint, false)) {

@@ -11,8 +11,8 @@
 #include "kernel/batch/BatchRunner.h"
 #include "kernel/block/Domain.h"
 #include "kernel/cores/Core.h"
-#include "kernel/grids/GridReal.h"
 #include "kernel/facies/Facies.h"
+#include "kernel/grids/GridReal.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestSupport.h"
@@ -92,8 +92,8 @@ TEST_F(BatchInputsTest, ThePeriodicExportNamesCarryTheIterationOnSixDigitsOrMore
   EXPECT_TRUE(fs::exists(dir() + "run_1234567.tgx"));
   EXPECT_EQ(runner->_tgxZtop, top);
   const auto nodes = [](const std::string& text) {
-    return text.substr(text.find("TGX_NB_NODES"), text.find('\n', text.find("TGX_NB_NODES")) -
-                                                      text.find("TGX_NB_NODES"));
+    return text.substr(text.find("TGX_NB_NODES"),
+                       text.find('\n', text.find("TGX_NB_NODES")) - text.find("TGX_NB_NODES"));
   };
   EXPECT_EQ(nodes(readFile(dir() + "run_1234567.tgx")), nodes(first));
 }
@@ -119,8 +119,8 @@ TEST_F(BatchInputsTest, ExtractedWellCellsMustLieOnTheBlock) {
     int ix, iy;
     bool accepted;
   };
-  const Case cases[] = {{0, 5, false}, {kN + 1, 1, false}, {1, kN + 1, false}, {5, 0, false},
-                        {kN, kN, true},  {1, 1, true},      {-3, 4, false}};
+  const Case cases[] = {{0, 5, false},  {kN + 1, 1, false}, {1, kN + 1, false}, {5, 0, false},
+                        {kN, kN, true}, {1, 1, true},       {-3, 4, false}};
   ASSERT_EQ(sim.init(false), QX_SIM_OK);
   for (const Case& c : cases) {
     std::ostringstream global;
@@ -176,7 +176,8 @@ TEST_F(BatchInputsTest, SlicesGiveEachColumnsFaciesAndNoDepositOutsideTheBlock) 
   // Overbank on the five first columns only.
   Domain& d = *A::domain(sim);
   for (int j = 0; j < kN; ++j)
-    for (int i = 0; i < 5; ++i) d.at(i, j).deposit(1.0, Facies(QX_FACIES_OB), 2, *A::massBalance(sim));
+    for (int i = 0; i < 5; ++i)
+      d.at(i, j).deposit(1.0, Facies(QX_FACIES_OB), 2, *A::massBalance(sim));
   const double bottom = d.getMinAbsoluteBottom();
   const double levels[] = {bottom + 1.0, bottom + 2.6, bottom + 10.0, bottom - 5.0};
   std::ostringstream global;
@@ -223,9 +224,18 @@ TEST_F(BatchInputsTest, AnExtractedWellWithoutDepositStopsTheWellExports) {
   const std::string first = readFile(dir() + "w_3_4.onw");
   EXPECT_NE(first.find("Well automatically extracted by Ondal at 3,4"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir() + "w_6_7.onw"));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Cannot retrieve the well " + dir() + "w_6_7.onw"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Cannot retrieve the well " + dir() + "w_6_7.onw"});
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
             (Texts{"Extracting well at indices [3;4]...", "Extracting well at indices [6;7]..."}));
+
+  // Among the global exports the failure gives 1 and skips the conditioning statistics.
+  writeFile(dir() + "w1.onw", wellFile(55.0, 65.0));
+  ASSERT_TRUE(
+      load("WELL_FILE = w1.onw\nSTATS_COND_FILE = cond.txt\n"
+           "EXP_WELL = 3;4;-100;100\nEXP_WELL = 6;7;50;60\n"));
+  EXPECT_EQ(runner->writeGlobalExports(), QX_SIM_FAILURE);
+  EXPECT_FALSE(fs::exists(dir() + "cond.txt"));
 
   // Every core found: the wells are written and the targets they suggest reported.
   ASSERT_TRUE(load("EXP_WELL = 3;4;-100;100\n"));
@@ -276,10 +286,10 @@ TEST_F(BatchInputsTest, TheGlobalInputsInitialiseTheSimulatorWithWellsClassesAnd
   gslib << "flattening\n1\nz\n";
   for (int k = 0; k < kN * kN; ++k) gslib << 3.0 + 0.01 * k << "\n";
   writeFile(dir() + "flat.gslib", gslib.str());
-  ASSERT_TRUE(load(
-      "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nFLATTENING_FILE = flat.gslib\n"
-      "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_ATT = sand\n"
-      "USER_CLASS_FAC_ID = 8\nUSER_CLASS_ATT = shale\nSTATS_IT = 10\n"));
+  ASSERT_TRUE(
+      load("WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nFLATTENING_FILE = flat.gslib\n"
+           "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_ATT = sand\n"
+           "USER_CLASS_FAC_ID = 8\nUSER_CLASS_ATT = shale\nSTATS_IT = 10\n"));
   clearCapturedMessages();
   ASSERT_EQ(runner->prepareGlobalInputs(), QX_SIM_OK);
   EXPECT_TRUE(sim.isReady(false));
@@ -331,7 +341,8 @@ TEST_F(BatchInputsTest, GlobalInputsRefuseCellsOffTheBlockAndABasementOutsideTgx
   ASSERT_TRUE(load("EXP_WELL = 21;1;-10;10\n"));
   clearCapturedMessages();
   EXPECT_EQ(runner->prepareGlobalInputs(), QX_SIM_INIT_REFUSED);
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Extract well indices [21;1] out of range [20;20]"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Extract well indices [21;1] out of range [20;20]"});
 
   Simulator other;
   configure(other);

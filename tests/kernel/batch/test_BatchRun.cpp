@@ -36,7 +36,8 @@ const std::string kSmall = "DOMAIN_NX = 20\nDOMAIN_NY = 20\n";
 
 // A simulator whose iterations are scripted: each run answers the next status of the
 // script (0 once it is used up), moves the counter by the iterations asked, deposits half
-// a metre everywhere and writes one statistics row; the check can be scripted too.
+// a metre everywhere and writes one statistics row; the check can be scripted too, and
+// the histogram export records what it was asked.
 // Everything else is the real simulator's.
 class ScriptedSimulator : public Simulator {
  public:
@@ -59,6 +60,10 @@ class ScriptedSimulator : public Simulator {
   SimulatorStatus checkParameters() override {
     return check >= 0 ? check : Simulator::checkParameters();
   }
+  bool saveHistogram(const std::string& path, double classSize, int levels) override {
+    histogram = {classSize, levels};
+    return !path.empty();
+  }
   const std::string& getLastError() const override {
     return lastError.empty() ? Simulator::getLastError() : lastError;
   }
@@ -67,6 +72,7 @@ class ScriptedSimulator : public Simulator {
   std::deque<int> statuses;
   std::vector<unsigned> runs;
   int check = -1;
+  std::pair<double, int> histogram{0.0, 0};
   std::string lastError;
 };
 
@@ -122,7 +128,8 @@ TEST_F(BatchRunTest, PeriodicExportsFollowTheScheduleAcrossTheSequences) {
 TEST_F(BatchRunTest, AMisspeltParameterStopsTheBatchAfterTheKeywordsBeforeIt) {
   const int status =
       run("STATS_IT = 10\n",
-          sequence(kSmall + "LAUNCH_IT = 10\nCHNL_MAX_DEPTH = 4.5\nCHNL_WIDHT = 50\nEROD_COEF = 0.7\n"));
+          sequence(kSmall +
+                   "LAUNCH_IT = 10\nCHNL_MAX_DEPTH = 4.5\nCHNL_WIDHT = 50\nEROD_COEF = 0.7\n"));
   EXPECT_EQ(status, QX_SIM_INIT_REFUSED);
   EXPECT_TRUE(said(QX_LEVEL_ERROR, "Unknown parameter :CHNL_WIDHT"));
   EXPECT_TRUE(said(QX_LEVEL_INFO, "Available parameters are :\n"));
@@ -136,12 +143,12 @@ TEST_F(BatchRunTest, AMisspeltParameterStopsTheBatchAfterTheKeywordsBeforeIt) {
 TEST_F(BatchRunTest, ASequenceWithoutItsOwnSettingsResetsTheErodibilityAndTheOptions) {
   GridReal map(10.0, 10.0, 20, 20, 0.0, 0.0, 0.3);
   ASSERT_TRUE(map.writeGrid(dir() + "emap.tgx", nullptr, QX_GRID_TGX, "+Y +X +Z"));
-  const int status = run(
-      "STATS_IT = 10\n",
-      sequence(kSmall + "LAUNCH_IT = 10\nEMAP_FILE = emap.tgx\nSINUOSITY_INTERVAL = 4\n"
-                        "CURVATURE_PTS_NB = 5\nCOND_AV_WELLS = 0\nCOND_WELLS_AV_MP = 1\n"
-                        "COND_MIG_WELLS_FACTOR = 3\nTURB_AGG_HEIGHT_COEF = 2\n") +
-          sequence("LAUNCH_IT = 10\n"));
+  const int status =
+      run("STATS_IT = 10\n",
+          sequence(kSmall + "LAUNCH_IT = 10\nEMAP_FILE = emap.tgx\nSINUOSITY_INTERVAL = 4\n"
+                            "CURVATURE_PTS_NB = 5\nCOND_AV_WELLS = 0\nCOND_WELLS_AV_MP = 1\n"
+                            "COND_MIG_WELLS_FACTOR = 3\nTURB_AGG_HEIGHT_COEF = 2\n") +
+              sequence("LAUNCH_IT = 10\n"));
   EXPECT_EQ(status, QX_SIM_OK);
   const iParameters* p = sim.getParameters();
   EXPECT_EQ(p->getSinuosityInterval(), 1u);
@@ -212,6 +219,16 @@ TEST_F(BatchRunTest, EndConditionsEndTheSequenceNormallyAndOtherStatusesStopTheB
   EXPECT_FALSE(said(QX_LEVEL_INFO, "End of the simulation..."));
 }
 
+TEST_F(BatchRunTest, HistogramDefaultsStandForTheUndefinedClassSizeOrLevelCount) {
+  EXPECT_EQ(run("HISTO_NZ = 12.7\n", sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
+  EXPECT_EQ(sim.histogram, (std::pair<double, int>{1e30, 12}));
+  ScriptedSimulator other;
+  configure(other);
+  EXPECT_EQ(run("HISTO_DZ = 0.25\n", sequence(kSmall + "LAUNCH_IT = 10\n"), other), QX_SIM_OK);
+  EXPECT_EQ(other.histogram, (std::pair<double, int>{0.25, INT_MAX}));
+  EXPECT_TRUE(said(QX_LEVEL_INFO, "Saving " + dir() + "run_histo.csv..."));
+}
+
 TEST_F(BatchRunTest, AFailingBatchLeavesTheStatisticsOfAnEarlierRunWhole) {
   const std::string global = "STATS_IT = 10\nSTATS_CL = 1\n";
   ASSERT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
@@ -222,10 +239,11 @@ TEST_F(BatchRunTest, AFailingBatchLeavesTheStatisticsOfAnEarlierRunWhole) {
   // The second sequence fails before its run, after the first wrote its rows.
   ScriptedSimulator failing;
   configure(failing);
-  EXPECT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 20\n") +
-                            sequence("LAUNCH_IT = 10\nNOT_A_PARAMETER = 1\n"),
-                failing),
-            QX_SIM_INIT_REFUSED);
+  EXPECT_EQ(
+      run(global,
+          sequence(kSmall + "LAUNCH_IT = 20\n") + sequence("LAUNCH_IT = 10\nNOT_A_PARAMETER = 1\n"),
+          failing),
+      QX_SIM_INIT_REFUSED);
   EXPECT_EQ(failing.runs, std::vector<unsigned>{20});
   EXPECT_EQ(readFile(dir() + "run.csv"), stats);
   EXPECT_EQ(readFile(dir() + "run_centerline.csv"), centerline);
@@ -237,7 +255,8 @@ TEST_F(BatchRunTest, TheRunningSequenceIsReadableDuringItsIterationsOnly) {
   class Watching : public ScriptedSimulator {
    public:
     SimulatorStatus run(unsigned n) override {
-      if (watched != nullptr && watched->runningSequence()) seen.push_back(*watched->runningSequence());
+      if (watched != nullptr && watched->runningSequence())
+        seen.push_back(*watched->runningSequence());
       return ScriptedSimulator::run(n);
     }
     const BatchRunner* watched = nullptr;
@@ -274,14 +293,36 @@ TEST_F(BatchRunTest, RunBatchFileAnswersTheBatchStatusOrOneWhenTheFileCannotBeRe
 TEST_F(BatchRunTest, ARealBatchRunsItsIterationsAndWritesItsExports) {
   std::unique_ptr<iSimulator> real = createSimulator();
   real->getTracer()->setMessageCallback(testing_support::captureMessage);
-  writeFile(batch(), "[GLOBAL]\nSTATS_IT = 5\nTGX_FILE = block.tgx\nTGX_DZ = 0.5\nTGX_FACIES = 1\n"
-                     "SLICE_Z = 0.2\n" +
-                         sequence("DOMAIN_NX = 40\nDOMAIN_NY = 30\nLAUNCH_IT = 20\n") +
-                         sequence("LAUNCH_IT = 10\n"));
+  writeFile(batch(),
+            "[GLOBAL]\nSTATS_IT = 5\nTGX_FILE = block.tgx\nTGX_DZ = 0.5\nTGX_FACIES = 1\n"
+            "SLICE_Z = 0.2\nTOPO_FILE = topo.tgx\nHISTO_DZ = 0.1\n" +
+                sequence("DOMAIN_NX = 40\nDOMAIN_NY = 30\nLAUNCH_IT = 20\n") +
+                sequence("LAUNCH_IT = 10\n"));
   EXPECT_EQ(real->runBatchFile(batch()), QX_SIM_OK);
   EXPECT_EQ(real->getIteration(), 30);
   EXPECT_TRUE(fs::exists(dir() + "block.tgx"));
   EXPECT_TRUE(fs::exists(dir() + "run.slice_z=0.tgx"));
+  EXPECT_TRUE(fs::exists(dir() + "topo.tgx"));
+  EXPECT_TRUE(fs::exists(dir() + "run_histo.csv"));
   EXPECT_NE(readFile(dir() + "run.csv").find('\n'), std::string::npos);
   EXPECT_FALSE(fs::exists(dir() + "run.csv.tmp"));
+}
+
+TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExportsWhole) {
+  const std::string global = "TGX_FILE = block.tgx\nTGX_DZ = 1\nTGX_FACIES = 1\n";
+  ASSERT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
+  const std::string block = readFile(dir() + "block.tgx");
+
+  writeFile(dir() + "bad.tgx", "TGX_DIM 2\nTGX_NB_NODES 20\n");
+  ScriptedSimulator second;
+  configure(second);
+  EXPECT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\nEMAP_FILE = bad.tgx\n"), second),
+            QX_SIM_INIT_REFUSED);
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_EQ(errors.size(), 2u);
+  const std::string read = "Cannot read erodibility map from input file: " + dir() + "bad.tgx:\n";
+  EXPECT_EQ(errors[0].substr(0, read.size()), read);
+  EXPECT_GT(errors[0].size(), read.size());
+  EXPECT_TRUE(second.runs.empty());
+  EXPECT_EQ(readFile(dir() + "block.tgx"), block);
 }

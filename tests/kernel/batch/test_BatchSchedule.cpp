@@ -24,16 +24,25 @@ TEST(BatchSchedule, PeriodicExportsFallOnTheMultiplesOfTheIntervalAcrossSequence
     Runs runs;
   };
   const Case cases[] = {
-      {"first sequence of 2500", 0, 2500, 1000,
+      {"first sequence of 2500",
+       0,
+       2500,
+       1000,
        {{1000, 1000, true}, {1000, 2000, true}, {500, 2500, false}}},
       {"second sequence of 1000", 2500, 1000, 1000, {{500, 3000, true}, {500, 3500, false}}},
-      {"starting on a multiple exports there again", 3000, 1500, 1000,
+      {"starting on a multiple exports there again",
+       3000,
+       1500,
+       1000,
        {{0, 3000, true}, {1000, 4000, true}, {500, 4500, false}}},
       {"ending on a multiple", 0, 2000, 1000, {{1000, 1000, true}, {1000, 2000, true}}},
       {"shorter than the interval", 10, 5, 1000, {{5, 15, false}}},
       {"interval of one", 7, 2, 1, {{0, 7, true}, {1, 8, true}, {1, 9, true}}},
       {"interval near the int range", 10, 1000, INT_MAX, {{1000, 1010, false}}},
-      {"first export near the int range", INT_MAX - 100, 200, INT_MAX - 50,
+      {"first export near the int range",
+       INT_MAX - 100,
+       200,
+       INT_MAX - 50,
        {{50, INT_MAX - 50, true}, {49, kLimit, false}}},
   };
   for (const Case& c : cases)

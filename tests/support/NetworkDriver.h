@@ -53,7 +53,24 @@ struct DriverEvents {
   unsigned drapingPeriod = 0;
   double drapingThickness = 0.1;
   bool conditional = false;
+  // A regional avulsion every so many iterations, the keywords scaled by the factor.
+  unsigned regionalAvulsionPeriod = 0;
+  double regionalAvulsionScale = 1.0;
 };
+
+// The driver's substrate and erodibility laid under every column of a block.
+inline void laySubstrate(Domain& domain, const DriverSetup& s) {
+  MassBalance unbooked;
+  const double axis = 0.5 * (domain.getNy() - 1) * domain.getDy();
+  for (int i = 0; i < domain.getNx(); ++i) {
+    for (int j = 0; j < domain.getNy(); ++j) {
+      const double t = s.substrate + s.valleySlope * std::fabs(j * domain.getDy() - axis);
+      domain.at(i, j).deposit(t, Facies(QX_FACIES_OB), 0, unbooked);
+      domain.at(i, j).setErodibilityProfile({s.erodibility}, QX_UNDEF_REAL, 0);
+      domain.at(i, j).updateErodibilityIndex();
+    }
+  }
+}
 
 struct DriverServices {
   explicit DriverServices(const DriverSetup& s) {
@@ -77,16 +94,7 @@ struct NetworkDriver : DriverServices {
                Point2D(), 0.0, 0.0, 0, Facies()),
         uniform(seeds, 0.0, 1.0),
         network(&calculator, &parameters, &domain, &seeds, &massBalance, &uniform) {
-    MassBalance unbooked;
-    const double axis = 0.5 * (s.ny - 1) * s.cell;
-    for (int i = 0; i < s.nx; ++i) {
-      for (int j = 0; j < s.ny; ++j) {
-        const double t = s.substrate + s.valleySlope * std::fabs(j * s.cell - axis);
-        domain.at(i, j).deposit(t, Facies(QX_FACIES_OB), 0, unbooked);
-        domain.at(i, j).setErodibilityProfile({s.erodibility}, QX_UNDEF_REAL, 0);
-        domain.at(i, j).updateErodibilityIndex();
-      }
-    }
+    laySubstrate(domain, s);
     network.updateFromParameters();
   }
 
@@ -111,6 +119,10 @@ struct NetworkDriver : DriverServices {
     if (e.drapingPeriod > 0 && n % e.drapingPeriod == 0) {
       network.logAction("Draping");
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
+    }
+    if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
+      network.logAction("Regional Avulsion");
+      network.tryRegionalAvulsion(e.regionalAvulsionScale);
     }
   }
 

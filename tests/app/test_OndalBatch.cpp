@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/cores/Core.h"
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/grids/GridReal.h"
 #include "support/ProgramRun.h"
@@ -115,6 +116,15 @@ TEST(OndalBatch, SmallBatchEndsWellAndEveryExportReadsBack) {
     ASSERT_EQ(count, 3) << *line;
   }
 
+  GridReal topography;
+  ASSERT_TRUE(topography.readGrid(folder.file("small_topo.tgx"))) << topography.getLastError();
+  EXPECT_EQ(topography.getNx(), 40);
+  EXPECT_EQ(topography.getNy(), 30);
+  EXPECT_FALSE(topography.is3D());
+  double elevation = QX_UNDEF_REAL;
+  ASSERT_TRUE(topography.getValue(20, 15, elevation));
+  EXPECT_GT(elevation, -4.0);
+  EXPECT_LT(elevation, 4.0);
   GridReal slice;
   ASSERT_TRUE(slice.readGrid(folder.file("small.slice_z=-1.tgx"))) << slice.getLastError();
   EXPECT_EQ(slice.getNx(), 40);
@@ -127,6 +137,20 @@ TEST(OndalBatch, SmallBatchEndsWellAndEveryExportReadsBack) {
   Core well;
   ASSERT_TRUE(well.readWellFile(folder.file("w_20_15.onw"))) << well.getLastError();
   EXPECT_GT(well.getNbSamples(), 0);
+
+  // The histogram by level: its four columns, then one row per class.
+  const std::vector<std::string> histogram = lines(readFile(folder.file("small_histo.csv")));
+  ASSERT_GT(histogram.size(), 1u);
+  std::vector<std::string> columns;
+  std::istringstream header(histogram.front());
+  for (std::string column; std::getline(header, column, ',');) {
+    column.erase(0, column.find_first_not_of(' '));
+    column.erase(column.find_last_not_of(' ') + 1);
+    columns.push_back(column);
+  }
+  EXPECT_EQ(columns, (std::vector<std::string>{"MIN", "MAX", "PB", "Sand"}));
+  // The histogram of the input well beside it.
+  EXPECT_TRUE(fs::is_regular_file(folder.file("small_inw_histo.csv")));
 
   // One statistics row every 20 iterations of the 120, each with the header's fields.
   const std::vector<std::string> statistics = lines(readFile(folder.file("small.csv")));
@@ -224,6 +248,7 @@ TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   EXPECT_EQ(result.err.find('\r'), std::string::npos);
   // A plain line every ten seconds at most: a sample of well under a minute writes few.
   EXPECT_LE(lines(result.err).size(), 5u) << result.err;
-  for (const char* file : {"sample.tgx", "sample.csv", "w_50_40.onw"})
+  for (const char* file : {"sample.tgx", "sample.csv", "sample_histo.csv", "w_50_40.onw",
+                           "sample_topography.tgx"})
     EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;
 }

@@ -2,6 +2,9 @@
 // their readers, the same bytes run after run and build after build, and failing batches
 // that leave the exports of an earlier run as they were.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -78,6 +81,39 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::size_t fieldCount(const std::string& line) {
   return static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1;
+}
+
+// Runs the program on a batch with its standard error on a terminal (a pseudo-terminal that
+// keeps the bytes as written) and its standard output in a file; answers what the terminal got.
+std::string standardErrorOnTerminal(const std::string& batch, int& status) {
+  int master = -1;
+  int slave = -1;
+  status = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "";
+  ScratchFolder capture;
+  const std::string outPath = capture.file("stdout.txt");
+  std::string program = ONDAL_PROGRAM;
+  std::string option = "-b";
+  std::string file = batch;
+  char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(master);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(out, 1) < 0 || dup2(slave, 2) < 0) _exit(127);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(slave);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n = 0; (n = read(master, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<std::size_t>(n));
+  close(master);
+  int wstatus = 0;
+  if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus))
+    status = WEXITSTATUS(wstatus);
+  return received;
 }
 
 }  // namespace
@@ -251,4 +287,21 @@ TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   for (const char* file : {"sample.tgx", "sample.csv", "sample_histo.csv", "w_50_40.onw",
                            "sample_topography.tgx"})
     EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;
+}
+
+TEST(OndalBatch, OnATerminalTheProgressIsOneLineRewrittenInPlaceAndClearedAtTheEnd) {
+  ScratchFolder folder;
+  prepareSmallBatch(folder.path(), smallBatch());
+  int status = -1;
+  const std::string shown = standardErrorOnTerminal(folder.file("small.txt"), status);
+  ASSERT_EQ(status, 0);
+  // No line end: each report overwrites the last, from the start of the line.
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+  ASSERT_EQ(shown.rfind("\rSequence #0: iteration 1 of 60 (1%), 0:00:00 elapsed", 0), 0u) << shown;
+  // The last thing written is the clearing: blanks over the line, the cursor back at its start.
+  const std::string::size_type last = shown.find_last_of('\r', shown.size() - 2);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(shown.back(), '\r');
+  EXPECT_EQ(shown.substr(last + 1, shown.size() - last - 2).find_first_not_of(' '), std::string::npos)
+      << shown;
 }

@@ -53,6 +53,9 @@ struct DriverEvents {
   unsigned drapingPeriod = 0;
   double drapingThickness = 0.1;
   bool conditional = false;
+  // A regional avulsion every so many iterations, the keywords scaled by the factor.
+  unsigned regionalAvulsionPeriod = 0;
+  double regionalAvulsionScale = 1.0;
 };
 
 // The driver's substrate and erodibility laid under every column of a block.
@@ -116,6 +119,10 @@ struct NetworkDriver : DriverServices {
     if (e.drapingPeriod > 0 && n % e.drapingPeriod == 0) {
       network.logAction("Draping");
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
+    }
+    if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
+      network.logAction("Regional Avulsion");
+      network.tryRegionalAvulsion(e.regionalAvulsionScale);
     }
   }
 

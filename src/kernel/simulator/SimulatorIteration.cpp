@@ -196,12 +196,12 @@ void Simulator::overbankFlow() {
 
 // ---------------------------------------------------------------- the network's events
 
-// Not there yet: the network's levee breach, regional avulsion and overbank aggradation.
+// Not there yet: the network's levee breach and overbank aggradation.
 void Simulator::tryLeveeBreach(bool /*forced*/) {}
 
 bool Simulator::tryRegionalAvulsion() {
   const double scale = _channelScale->draw();
-  return scale < 0.0;
+  return _network->tryRegionalAvulsion(scale / 100.0);
 }
 
 void Simulator::aggradeOverbank() {}

@@ -28,14 +28,6 @@ int checkedCell(double v) {
   return out;
 }
 
-void deleteChain(ChannelPoint* p) {
-  while (p != nullptr) {
-    ChannelPoint* next = p->getNext();
-    delete p;
-    p = next;
-  }
-}
-
 }  // namespace
 
 ChannelPairGrid Network::buildPairGrid(const Channel& channel) const {
@@ -96,18 +88,18 @@ ChannelPoint* Network::buildSteepestRoute(const Point2D& start, const Point2D& s
       }
       if (upstream) add(origin);
     } catch (...) {
-      deleteChain(first);
+      ChannelPoint::deleteChain(first);
       throw;
     }
   }
   if (ok) {
     if (status == QX_PATH_CUTOFF && hit == nullptr) {
-      deleteChain(first);
+      ChannelPoint::deleteChain(first);
       QX_CHECK_MSG(false, "cp_join != NULL");
     }
     return first;
   }
-  deleteChain(first);
+  ChannelPoint::deleteChain(first);
   return nullptr;
 }
 
@@ -255,7 +247,7 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
                              : "     Downstream Completion Failed: ")
                        << Domain::getPathStatusText(status));
     }
-    deleteChain(chain);
+    ChannelPoint::deleteChain(chain);
     return false;
   }
   if (upstream)

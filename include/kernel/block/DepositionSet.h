@@ -6,8 +6,8 @@
 #include <iosfwd>
 #include <vector>
 
-#include "kernel/facies/Facies.h"
 #include "kernel/block/MassBalance.h"
+#include "kernel/facies/Facies.h"
 #include "kernel/facies/VCollection.h"
 
 class Core;
@@ -25,6 +25,8 @@ class DepositionSet : public DepositionUnitCollection {
   ~DepositionSet() override = default;
 
   // ---- deposits and erosions
+  // The column stores whole 0.01 m steps and keeps the rest of a family's deposits as its
+  // residual; the balance and the well are told only of the steps stored.
   void deposit(double thickness, Facies facies, std::uint32_t age, MassBalance& mb);
   // Every part of the deposit takes the grain size given.
   void deposit(double thickness, Facies facies, double grainSize, std::uint32_t age,

@@ -40,7 +40,8 @@ class MassBalance {
   void resetIteration();
 
   // Books a deposit and appends its parts to out: a channelized deposit of an active
-  // balance is taken from the available sediment, coarsest class first.
+  // balance is taken from the available sediment, coarsest class first, in parts of whole
+  // 0.01 m steps (a column deposits whole steps; a fraction goes to the last part).
   void takeDeposit(double thickness, const Facies& facies, ondal::DepositParts& out);
   void addErosion(double thickness, const Facies& facies);
 

@@ -97,18 +97,30 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
     ageDelta = static_cast<std::uint8_t>(r);
   }
 
+  // The balance books what the column stores: s whole steps. The residual is booked once,
+  // by the deposit that stores it, and a residual dropped unstored is never booked.
+  const double stored = s * QX_THICKNESS_STEP;
   tParts.clear();
-  mb.takeDeposit(t, facies, tParts);
+  mb.takeDeposit(stored, facies, tParts);
   Facies f = storable(facies);
-  for (const ondal::DepositPart& part : tParts) {
+  double left = s;
+  for (std::size_t k = 0; k < tParts.size() && left > 0.0; ++k) {
+    const ondal::DepositPart& part = tParts[k];
+    // The parts hold whole steps; the last one takes what the others leave, so the top
+    // rises by s steps exactly.
+    const double q =
+        k + 1 == tParts.size()
+            ? left
+            : std::min(left, std::max(0.0, std::round(part.thickness / QX_THICKNESS_STEP)));
+    if (q == 0.0) continue;
+    left -= q;
     f = withGrainSize(facies, grainSize != nullptr ? *grainSize : part.grainSize);
-    const double q = std::max(0.0, wholeSteps(part.thickness));
-    QX_CHECK(q < QX_MAX_DEPOSIT_STEPS);
     appendSteps(f, static_cast<std::uint32_t>(q), ageDelta, true);
     ageDelta = 0;
   }
   _lastFacies = f;
-  if (_well != nullptr) _well->updateOnDeposit(_lastFacies, t, _zt - t, _waterDepth, this);
+  if (_well != nullptr)
+    _well->updateOnDeposit(_lastFacies, stored, _zt - stored, _waterDepth, this);
   updateErodibilityIndex();
 }
 
@@ -458,8 +470,8 @@ bool DepositionSet::readBinary(std::istream& is, std::streamoff& left) {
     return false;
   // The program always writes at least one level; an empty profile has no erodibility.
   // Trust no count: the stream must hold the levels it announces.
-  if (m <= 0 || !ondal::takeBytes(left, 8 * static_cast<std::int64_t>(m)) ||
-      !std::isfinite(wd) || !std::isfinite(residual)) {
+  if (m <= 0 || !ondal::takeBytes(left, 8 * static_cast<std::int64_t>(m)) || !std::isfinite(wd) ||
+      !std::isfinite(residual)) {
     is.setstate(std::ios_base::failbit);
     return false;
   }

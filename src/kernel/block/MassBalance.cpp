@@ -1,9 +1,11 @@
 #include "kernel/block/MassBalance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <ostream>
 
+#include "kernel/facies/DepositionUnit.h"
 #include "kernel/facies/FaciesGroups.h"
 #include "kernel/foundations/Check.h"
 
@@ -38,21 +40,30 @@ void MassBalance::takeDeposit(double thickness, const Facies& facies, ondal::Dep
     return;
   }
   if (_active && ondal::isChannelizedFacies(family)) {
-    double t = thickness;
-    for (QX_int c = QY_NB_CLASS_GR - 1; c >= 0 && t > 0.0; --c) {
-      double& available = _availableVolumes[static_cast<std::size_t>(c)];
+    // Each class's share ends on a whole step, rounded with the carry of the shares before
+    // it: the parts are what a column can store, and they add up to the deposit.
+    const double total = thickness / QX_THICKNESS_STEP;
+    double left = thickness;
+    double taken = 0.0;   // steps taken so far, unrounded
+    double booked = 0.0;  // steps booked so far
+    auto book = [&](QX_int c, double upTo) {
+      if (!(upTo > booked)) return;
+      const double part = (upTo - booked) * QX_THICKNESS_STEP;
+      booked = upTo;
+      _availableVolumes[static_cast<std::size_t>(c)] -= part;
+      _depositedVolumes[static_cast<std::size_t>(c)] += part;
+      out.push_back({Facies::classToGrainSize(c), part});
+    };
+    for (QX_int c = QY_NB_CLASS_GR - 1; c >= 0 && left > 0.0; --c) {
+      const double available = _availableVolumes[static_cast<std::size_t>(c)];
       if (available <= 0.0) continue;
-      const double take = std::min(t, available);
-      available -= take;
-      _depositedVolumes[static_cast<std::size_t>(c)] += take;
-      out.push_back({Facies::classToGrainSize(c), take});
-      t -= take;
+      const double take = std::min(left, available);
+      left -= take;
+      taken += take / QX_THICKNESS_STEP;
+      book(c, left > 0.0 ? std::min(std::round(taken), total) : total);
     }
-    if (t > 0.0) {  // more than the iteration has: class 0 goes negative
-      _availableVolumes[0] -= t;
-      _depositedVolumes[0] += t;
-      out.push_back({Facies::classToGrainSize(0), t});
-    }
+    // More than the iteration has: class 0 goes negative.
+    if (left > 0.0) book(0, total);
     return;
   }
   // Class 15 has no budget entry: it is booked on class 14, the coarsest that has one.

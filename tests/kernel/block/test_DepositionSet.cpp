@@ -127,8 +127,14 @@ struct Sequence {
 
 }  // namespace
 
+double sum(const MassBalance::Volumes& v) {
+  return std::accumulate(v.begin(), v.end(), 0.0);
+}
+
 // Every example of the column's deposits, erosions, trims, hiatuses and refills, with the
-// invariant top - bottom = sum of unit thicknesses checked after each operation.
+// invariant top - bottom = sum of unit thicknesses checked after each operation, and the
+// balance's deposits less its erosions equal to that sum where nothing was trimmed from below
+// (a residual is booked once, when it is stored, and never when it is dropped).
 TEST(DepositionSet, ScriptedSequences) {
   const std::vector<Sequence> cases = {
       // clang-format off
@@ -258,10 +264,16 @@ TEST(DepositionSet, ScriptedSequences) {
     SCOPED_TRACE(c.title);
     DepositionSet col;
     MassBalance mb(false);
+    bool trimmed = false;
     for (std::size_t k = 0; k < c.ops.size(); ++k) {
       run(col, c.ops[k], mb);
       EXPECT_NEAR(col.getTop() - col.getBottom(), unitSum(col), 1e-9)
           << "after operation " << k << ": " << describe(col);
+      trimmed = trimmed || c.ops[k].kind == Op::Trim;
+      if (!trimmed) {
+        EXPECT_NEAR(sum(mb.depositedVolumes()) - sum(mb.erodedVolumes()), unitSum(col), 1e-9)
+            << "after operation " << k << ": " << describe(col);
+      }
     }
     ASSERT_EQ(col.size(), c.units.size()) << describe(col);
     for (std::size_t k = 0; k < c.units.size(); ++k) {
@@ -373,6 +385,28 @@ TEST(DepositionSet, MassBalanceSplitsChannelizedDeposits) {
   EXPECT_EQ(g.getUnits()[1].facies().getGrainClass(), 3);
   EXPECT_NEAR(mb.depositedVolumes()[3], 0.2, 1e-12);
   EXPECT_NEAR(mb.depositedVolumes()[1], 0.3, 1e-12);
+
+  // Fractions of a step available: each class's share is rounded with the carry of the ones
+  // before, so 0.05 m stores five steps and the balance books what each unit holds.
+  MassBalance::Volumes fractions{};
+  fractions[14] = 0.004;
+  fractions[13] = 0.0125;
+  fractions[12] = 1.0;
+  mb.setInputVolumes(fractions);
+  DepositionSet f;
+  f.deposit(0.05, Facies(PB, 10), 7, mb);
+  ASSERT_EQ(f.size(), 2u) << describe(f);
+  EXPECT_EQ(f.getUnits()[0].facies().getGrainClass(), 13);
+  EXPECT_EQ(f.getUnits()[0].thickness_count(), 2);
+  EXPECT_EQ(f.getUnits()[0].age_delta(), 7);  // the first stored part carries the age
+  EXPECT_EQ(f.getUnits()[1].facies().getGrainClass(), 12);
+  EXPECT_EQ(f.getUnits()[1].thickness_count(), 3);
+  EXPECT_NEAR(f.getTop(), 0.05, 1e-12);
+  EXPECT_NEAR(mb.depositedVolumes()[14], 0.0, 1e-12);
+  EXPECT_NEAR(mb.depositedVolumes()[13], 0.02, 1e-12);
+  EXPECT_NEAR(mb.depositedVolumes()[12], 0.03, 1e-12);
+  EXPECT_NEAR(mb.availableVolumes()[14], 0.004, 1e-12);  // kept for a later deposit
+  EXPECT_NEAR(mb.availableVolumes()[13], -0.0075, 1e-12);
 }
 
 // Class 15 cannot be booked back by an erosion; the column stores it as class 14, for

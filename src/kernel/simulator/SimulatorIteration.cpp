@@ -196,8 +196,12 @@ void Simulator::overbankFlow() {
 
 // ---------------------------------------------------------------- the network's events
 
-// Not there yet: the network's levee breach and overbank aggradation.
-void Simulator::tryLeveeBreach(bool /*forced*/) {}
+// Not there yet: the network's overbank aggradation.
+void Simulator::tryLeveeBreach(bool forced) {
+  const Parameters& p = *_parameters;
+  _network->tryLeveeBreach(p.getBool("AV_NO_SPLAY"), p.getReal("AV_LOC_PROB1"),
+                           p.getReal("AV_LOC_PROB2"), forced);
+}
 
 bool Simulator::tryRegionalAvulsion() {
   const double scale = _channelScale->draw();

@@ -78,6 +78,40 @@ TEST(NetworkIteration, FreeMigrationKeepsTheChannelContinuousAndRepeatsFromTheSe
   EXPECT_NE(blockBytes(third.domain), blockBytes(d.domain));
 }
 
+// Bends grow until cutoffs bound them. At the driver's erodibility the first counted cutoff
+// comes after about 520 iterations; seven times that erodibility brings it within 200, and 800
+// iterations then hold a dozen cutoffs or more. Each cuts a loop: the sinuosity falls in the
+// iterations that count one, and never runs away.
+TEST(NetworkIteration, BendsGrowUntilCutoffsBoundThem) {
+  DriverSetup s;
+  s.erodibility = 2e-7;
+  NetworkDriver d(s);
+  ASSERT_EQ(d.createChannel(), 0) << d.error;
+  double beforeFirst = 0.0;
+  double highest = 0.0;
+  int cutting = 0;  // iterations that counted a cutoff
+  int falling = 0;  // of those, the ones whose sinuosity fell
+  for (int k = 0; k < 800; ++k) {
+    const int cutoffs = d.network.getNbCutoffs();
+    const double before = d.network.getChannel()->getSinuosity(false, nullptr);
+    d.iterate();
+    const Channel* ch = d.network.getChannel();
+    ASSERT_NE(ch, nullptr);
+    const double after = ch->getSinuosity(false, nullptr);
+    highest = std::max(highest, after);
+    if (d.network.getNbCutoffs() > cutoffs) {
+      if (cutting == 0) beforeFirst = before;
+      ++cutting;
+      falling += after < before ? 1 : 0;
+    }
+  }
+  EXPECT_GT(beforeFirst, 1.5);  // the bends grew before the first cutoff
+  EXPECT_GE(d.network.getNbCutoffs(), 10);
+  EXPECT_GE(falling, cutting - cutting / 10) << falling << " of " << cutting;
+  EXPECT_LT(highest, 8.0);
+  EXPECT_LT(d.network.getChannel()->getSinuosity(false, nullptr), highest - 1.0);
+}
+
 // The sediment of the block that the mass balance books: every unit but wetland, draping and
 // pelagic ones.
 double bookedSediment(const Domain& dom) {

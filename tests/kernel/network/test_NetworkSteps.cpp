@@ -11,9 +11,9 @@
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 
+using testing_support::blockBytes;
 using testing_support::capturedTrace;
 using testing_support::clearCapturedMessages;
-using testing_support::blockBytes;
 using testing_support::DriverSetup;
 using testing_support::NetworkDriver;
 
@@ -21,7 +21,8 @@ namespace {
 
 std::vector<double> elevations(const Channel& ch) {
   std::vector<double> z;
-  for (const ChannelPoint* p = ch.getFirst(); p != nullptr; p = p->getNext()) z.push_back(p->getZ());
+  for (const ChannelPoint* p = ch.getFirst(); p != nullptr; p = p->getNext())
+    z.push_back(p->getZ());
   return z;
 }
 
@@ -63,8 +64,8 @@ TEST_F(Steps, ShiftTowardBaseLevel) {
     SCOPED_TRACE(c.name);
     Channel* ch = d.network.getChannel();
     ch->updateElevationRange();
-    const double base =
-        c.baseOffset > 0 ? ch->getMaxElevation() + c.baseOffset : ch->getMinElevation() + c.baseOffset;
+    const double base = c.baseOffset > 0 ? ch->getMaxElevation() + c.baseOffset
+                                         : ch->getMinElevation() + c.baseOffset;
     d.network.setBaseLevel(base);
     const std::vector<double> before = elevations(*ch);
     double dmax = 0.0;
@@ -199,7 +200,8 @@ TEST_F(Steps, MoveChannelDownWithUnchangedDimensions) {
 PointsSet centerline(const std::vector<Point3D>& pts) {
   PointsSet s;
   static const std::vector<double> none;
-  for (const Point3D& p : pts) s.addPoint(p.get_abscissa(), p.get_ordinate(), p.get_elevation(), none);
+  for (const Point3D& p : pts)
+    s.addPoint(p.get_abscissa(), p.get_ordinate(), p.get_elevation(), none);
   return s;
 }
 
@@ -211,7 +213,8 @@ TEST_F(Steps, ReplaceCenterline) {
   };
   const Case cases[] = {
       {{{-50, 200, 0}, {700, 200, 0}}, false, "Not enough points in the Centerline!"},
-      {{{100, 200, 0}, {300, 200, 0}, {700, 200, 0}}, false,
+      {{{100, 200, 0}, {300, 200, 0}, {700, 200, 0}},
+       false,
        "Centerline beginning is inside the domain!"},
       {{{-50, 200, 0}, {300, 200, 0}, {400, 200, 7}}, false, "Centerline ending ("},
       {{{-50, 200, 0}, {300, 1e30, 0}, {700, 200, 0}}, false, "Centerline point #2"},
@@ -250,6 +253,54 @@ TEST_F(Steps, ReplaceCenterlineFromPoint) {
   std::string text;
   d.network.getChannel()->checkCenterline(text);
   EXPECT_TRUE(text.empty()) << text;
+}
+
+// Points of the channel beyond the lines across the flow through the margins' corners.
+int beyondUpstream(const Network& n) {
+  int k = 0;
+  for (const ChannelPoint* p = n.getChannel()->getFirst(); p != nullptr; p = p->getNext())
+    k += n.getDomain()->isUpstreamOfMargins(Point2D(p->getX(), p->getY())) ? 1 : 0;
+  return k;
+}
+
+int beyondDownstream(const Network& n) {
+  int k = 0;
+  for (const ChannelPoint* p = n.getChannel()->getFirst(); p != nullptr; p = p->getNext())
+    k += n.getDomain()->isDownstreamOfMargins(Point2D(p->getX(), p->getY())) ? 1 : 0;
+  return k;
+}
+
+// A centerline that runs on far beyond both margins: every round trims one point at each end
+// and reports a change, so the update cycle would refresh again and again. It stops after 10
+// rounds (the set-up's own call and nine checked rounds trim), with one warning, and still
+// leaves a rasterized channel. A centerline two points beyond settles without the warning.
+TEST_F(Steps, TheUpdateCycleStopsAfterTenRounds) {
+  const std::string warning =
+      "Channel extremities still changing after 10 updates: left as they are";
+  const double hw = 0.5 * d.parameters.getReal("CHNL_WIDTH");
+  const Domain& dom = d.domain;
+  const double u = dom.getUpstreamMarginCorner().get_abscissa();
+  const double w = dom.getDownstreamMarginCorner().get_abscissa();
+  ASSERT_EQ(dom.getFlowCosine(), 1.0);  // the driver's block slopes along x
+  struct Case {
+    int beyond;  // points beyond each margin line
+    bool capped;
+  };
+  for (const Case& c : {Case{30, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.beyond);
+    std::vector<Point3D> points;
+    for (double x = u - (c.beyond - 0.5) * hw; x < w + c.beyond * hw; x += hw)
+      points.emplace_back(x, 200.0, 0.0);
+    clearCapturedMessages();
+    ASSERT_TRUE(d.network.replaceCenterline(centerline(points)));
+    int warnings = 0;
+    for (const std::string& t : testing_support::capturedTexts())
+      warnings += t.find(warning) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, c.capped ? 1 : 0);
+    EXPECT_EQ(beyondUpstream(d.network), c.capped ? c.beyond - 10 : 1);
+    EXPECT_EQ(beyondDownstream(d.network), c.capped ? c.beyond - 10 : 1);
+    EXPECT_FALSE(d.network.getCells().empty());
+  }
 }
 
 // Zero erodibility everywhere: no route grows, neither at creation nor from a point.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/grids/GridFormat.h"
 #include "kernel/simulator/SimulatorStatistics.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
@@ -83,6 +84,17 @@ class iSimulator {
   virtual bool replaceCenterlineFromFile(const std::string& path, bool asIteration) = 0;
   virtual bool replaceCenterline(const Centerline& centerline, bool asIteration) = 0;
   virtual bool replaceCenterlineFromPoint(const Point2D& point, bool asIteration) = 0;
+  // Exports: each one tests that the simulator is ready, journals its action, builds its
+  // grid (or points set) from the block or the network and writes it; false, with the
+  // reason traced, when either is refused. A file already at the path stays as it was
+  // unless the whole new one was written. Grids are written in the format and cells order
+  // given, or as TGX in "+Y +X +Z" where none is taken.
+  //
+  // The current channel's centerline as a points-set file titled "Centerline".
+  virtual bool saveCenterline(const std::string& path) = 0;
+  // The cells the current channel crosses, from 0 to largestValue along its detrended
+  // elevations, every other node -1; without a channel (or a flat one) only a warning.
+  virtual bool saveCenterlineDisc(const std::string& path, double largestValue) = 0;
   // The current channel's points in world coordinates with their elevations, in place of
   // what the set held; false, the set untouched, without a channel (a warning).
   virtual bool getCenterline(Centerline& centerline) const = 0;
@@ -102,17 +114,31 @@ class iSimulator {
   virtual bool eraseFacies(double elevation, bool asIteration) = 0;
   // Only journalled, with the columns' residual thicknesses set to zero.
   virtual bool eraseFaciesFake(double elevation) = 0;
-  // The block's top on its geometry (with the water when asked), or the elevations at an
-  // age (INT_MAX: the present top).
+  // The block's top (with the water when asked) as "Z Elevation", or the elevations at an
+  // age; age 2147483647 is the present top.
+  virtual bool saveTopo(const std::string& path, GridFormat format, const std::string& cellsOrder,
+                        bool withWater, unsigned int age) = 0;
+  // The same on the block's geometry; INT_MAX is the present top.
   virtual bool getTopo(GridReal& grid, bool withWater, int age) const = 0;
+  // The water surface (trueTopography) or the altered topography less its regional slope,
+  // extended on each side by margins times the block's margins, georeferenced so that the
+  // block's cells keep their positions, raised by the flattening surface when one is
+  // loaded. The simulation is left as it was found.
+  virtual bool saveExtrapolatedTopo(const std::string& path, int margins,
+                                    bool trueTopography) = 0;
   // Erodibility maps loaded into the columns; convert rescales a map so that its values
   // less EROD_OFFSET average EROD_COEF. A file must be in the TGX format.
   virtual bool loadEMapFromFile(const std::string& path, bool convert) = 0;
   virtual bool loadEMap(const GridReal& map, bool convert) = 0;
   virtual bool loadEMapFromCst(double erodibility) = 0;
+  virtual bool saveEMap(const std::string& path, GridFormat format,
+                        const std::string& cellsOrder) = 0;
   virtual bool getEMap(GridReal& grid) const = 0;
   // A map built around the current channel's centerline, from about half the mean away
   // from it to one and a half times the mean on it; extensions in channel widths.
+  virtual bool saveEMapFromCenterline(const std::string& path, double mean, double extensionX,
+                                      double extensionY, GridFormat format,
+                                      const std::string& cellsOrder) = 0;
   virtual bool getEMapFromCenterline(EMap& map, double mean, double extensionX,
                                      double extensionY) const = 0;
   // The upper limit up to which the block is built, with the ZUL_TYPE it sets; a file
@@ -154,6 +180,12 @@ class iSimulator {
   // The wells folder: "wells.txt" and one binary file per well.
   virtual bool loadWells(const std::string& folder) = 0;
   virtual bool saveWells(const std::string& folder) = 0;
+  // The cumulative thickness histogram of the block's sand bodies, attribute "PB", as a
+  // table "MIN", "MAX", "PB", "Sand" of levels from 0: class size (1e30: none) or number of
+  // levels (2147483647: none), the missing one derived from the thickest sand run.
+  virtual bool saveHistogram(const std::string& path, double classSize, int levels) = 0;
+  // The elevation of every column at the age, as a TGX grid.
+  virtual bool saveAgeHorizon(const std::string& path, int age) = 0;
   // The classes that turn the attributes of the wells built from now on into facies;
   // refused, none is left and getLastError holds the list's reason.
   virtual bool setUserClasses(const UserClassList& list) = 0;

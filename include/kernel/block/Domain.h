@@ -61,6 +61,18 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
 
   // ---- altered topography, block-wide deposits, tectonics, borders (DomainTopography.cpp)
   void computeAlteredTopography(double depthScale, DistributionGenerator& perturbation);
+  // The altered topography of every column with the border extremes computed with it:
+  // taken before a computation made only to be looked at, and put back after it.
+  struct AlteredTopographyState {
+    std::vector<double> altered;
+    double minBorderWaterSurface = QX_UNDEF_REAL;
+    double minBorderAlteredTopography = QX_UNDEF_REAL;
+    double maxBorderWaterSurface = QX_LOWEST_REAL;
+    double maxBorderAlteredTopography = QX_LOWEST_REAL;
+  };
+  AlteredTopographyState saveAlteredTopography() const;
+  // A state taken from this block; one of another size is refused by a consistency check.
+  void restoreAlteredTopography(const AlteredTopographyState& state);
   void depositDraping(double dt, double intensity, std::uint32_t age);
   void depositWetland(double dt, double fraction, double rate, double factor, std::uint32_t age);
   void depositLayer(double thickness, Facies facies, std::uint32_t age);

@@ -70,6 +70,8 @@ class Simulator : public iSimulator {
   bool replaceCenterlineFromFile(const std::string& path, bool asIteration) override;
   bool replaceCenterline(const Centerline& centerline, bool asIteration) override;
   bool replaceCenterlineFromPoint(const Point2D& point, bool asIteration) override;
+  bool saveCenterline(const std::string& path) override;
+  bool saveCenterlineDisc(const std::string& path, double largestValue) override;
   bool getCenterline(Centerline& centerline) const override;
   bool abandonChannel() override;
   bool replaceTopoFromFile(const std::string& path, int mode, int facies,
@@ -79,11 +81,18 @@ class Simulator : public iSimulator {
   bool replaceFacies(int facies, bool asIteration) override;
   bool eraseFacies(double elevation, bool asIteration) override;
   bool eraseFaciesFake(double elevation) override;
+  bool saveTopo(const std::string& path, GridFormat format, const std::string& cellsOrder,
+                bool withWater, unsigned int age) override;
   bool getTopo(GridReal& grid, bool withWater, int age) const override;
+  bool saveExtrapolatedTopo(const std::string& path, int margins, bool trueTopography) override;
   bool loadEMapFromFile(const std::string& path, bool convert) override;
   bool loadEMap(const GridReal& map, bool convert) override;
   bool loadEMapFromCst(double erodibility) override;
+  bool saveEMap(const std::string& path, GridFormat format, const std::string& cellsOrder) override;
   bool getEMap(GridReal& grid) const override;
+  bool saveEMapFromCenterline(const std::string& path, double mean, double extensionX,
+                              double extensionY, GridFormat format,
+                              const std::string& cellsOrder) override;
   bool getEMapFromCenterline(EMap& map, double mean, double extensionX,
                              double extensionY) const override;
   bool loadUpperLimitFromFile(const std::string& path, int zulType) override;
@@ -112,6 +121,8 @@ class Simulator : public iSimulator {
   bool saveWell(const std::string& name, const std::string& file) override;
   bool loadWells(const std::string& folder) override;
   bool saveWells(const std::string& folder) override;
+  bool saveHistogram(const std::string& path, double classSize, int levels) override;
+  bool saveAgeHorizon(const std::string& path, int age) override;
   bool setUserClasses(const UserClassList& list) override;
 
   SimulatorStatus init(bool strict) override;
@@ -131,6 +142,11 @@ class Simulator : public iSimulator {
   CutoffRecord getLastCutoff() const override;
   bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
                     int rowLimit, double bottom, double top) const override;
+
+  // The tectonic map and the flattening surface as the save of a simulation writes them
+  // (SimulatorExports.cpp); the flattening surface goes as it is, empty or not.
+  bool saveTectoMap(const std::string& path, GridFormat format, const std::string& cellsOrder);
+  bool saveFlattening(const std::string& path, GridFormat format, const std::string& cellsOrder);
 
  private:
   friend class SimulatorTestAccess;
@@ -278,6 +294,14 @@ class Simulator : public iSimulator {
   bool takeFlattening(const GridReal& surface);
   // The block on its own geometry, made 2D.
   GridParams surfaceGeometry() const;
+
+  // The exports (SimulatorExports.cpp): a grid built by the block written, with the
+  // export's write error traced when the writer refuses it.
+  bool writeExport(const GridReal& grid, const std::string& path, GridFormat format,
+                   const std::string& cellsOrder, const std::string& failure);
+  // The extrapolated grid of saveExtrapolatedTopo, margins counted in cells; false with
+  // the reason traced when the flattening surface cannot raise it.
+  bool buildExtrapolatedTopo(Topo& grid, int mx, int my, bool trueTopography) const;
 
   // The random objects of the simulation (SimulatorProcesses.cpp).
   void buildDistributionGenerators();

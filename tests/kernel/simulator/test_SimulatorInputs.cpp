@@ -17,6 +17,7 @@
 #include "support/GridTestSupport.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
+#include "support/SimulatorBlock.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestChannel.h"
 #include "support/TestSupport.h"
@@ -34,45 +35,16 @@ namespace {
 
 const char* const kNotReady = "Simulator not ready (call init method first)";
 
-// A simulator on an nx by ny block of 10 m cells at the origin, initialised without the
-// range check, every message captured.
-struct Sim {
-  explicit Sim(int nx = 4, int ny = 4) {
-    A::tracer(sim).setMessageCallback(testing_support::throwingCapture);
-    A::tracer(sim).setLevel(QX_LEVEL_LISTING);
-    A::parameters(sim).setInt("DOMAIN_NX", nx);
-    A::parameters(sim).setInt("DOMAIN_NY", ny);
-    A::parameters(sim).setReal("DOMAIN_DX", 10.0);
-    A::parameters(sim).setReal("DOMAIN_DY", 10.0);
-    EXPECT_EQ(sim.init(false), QX_SIM_OK);
-    clearCapturedMessages();
-    testing_support::throwOnNextMessage() = nullptr;
-  }
-  Domain& domain() { return *A::domain(sim); }
-  Network& network() { return *A::network(sim); }
-  Parameters& params() { return A::parameters(sim); }
-  // thickness metres of overbank laid at age 0 on every column.
-  void lay(double thickness) {
-    for (int i = 0; i < domain().getNx(); ++i)
-      for (int j = 0; j < domain().getNy(); ++j)
-        domain().at(i, j).deposit(thickness, Facies(QX_FACIES_OB), 0, *A::massBalance(sim));
-  }
-  // A straight channel placed as the current one, without the network's set-up.
-  const Channel* pinChannel() {
-    network().setChannel(std::make_unique<Channel>(sim.getMeanderCalculator(),
-                                                   testing_support::straightLine(5, 10.0)));
-    return network().getChannel();
-  }
-  std::string block() { return testing_support::blockBytes(domain()); }
-  // A grid on the block's geometry, every node at v.
-  Topo flat(double v) {
-    Topo t(domain().getGridParams());
-    t.fill(v);
-    return t;
-  }
+using Sim = testing_support::SimulatorBlock;
 
-  Simulator sim;
-};
+// A 4 x 4 block of 2 m of overbank at iteration 5, the time processes not marked.
+std::unique_ptr<Sim> prepared() {
+  auto s = std::make_unique<Sim>();
+  s->lay(2.0);
+  s->sim.setIteration(5);
+  A::resetProcesses(s->sim) = false;
+  return s;
+}
 
 // A 4 x 4 grid of 10 m cells with its origin far from the block: it covers none of it.
 Topo farGrid(double v) {
@@ -173,10 +145,8 @@ TEST(SimulatorInputs, ReplacementModesBringTheTopsToTheSurfaceAsAnIteration) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.journal + " mode " + std::to_string(r.mode));
-    Sim s;
-    s.lay(2.0);
-    s.sim.setIteration(5);
-    A::resetProcesses(s.sim) = false;
+    const std::unique_ptr<Sim> owned = prepared();
+    Sim& s = *owned;
     const bool ok = r.grid ? s.sim.replaceTopo(s.flat(r.z), r.mode, QX_FACIES_PB, true)
                            : s.sim.replaceTopoFromCst(r.z, r.mode, QX_FACIES_PB, true);
     ASSERT_TRUE(ok);
@@ -201,10 +171,8 @@ TEST(SimulatorInputs, ReplacementModesBringTheTopsToTheSurfaceAsAnIteration) {
 }
 
 TEST(SimulatorInputs, AReplacementWithoutIterationKeepsTheCounterAndDatesAtTheCurrentOne) {
-  Sim s;
-  s.lay(2.0);
-  s.sim.setIteration(5);
-  A::resetProcesses(s.sim) = false;
+  const std::unique_ptr<Sim> owned = prepared();
+  Sim& s = *owned;
   ASSERT_TRUE(s.sim.replaceTopoFromCst(3.0, 2, QX_FACIES_PB, false));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
             Texts{journal(5, "Replace topography by constant one (val=3)")});
@@ -238,9 +206,8 @@ TEST(SimulatorInputs, ARefusedModeChangesNothingAndKeepsTheChannel) {
   for (const bool resetBefore : {false, true}) {
     for (const Row& r : rows) {
       SCOPED_TRACE(r.errors.back() + " mode " + std::to_string(r.mode));
-      Sim s;
-      s.lay(2.0);
-      s.sim.setIteration(5);
+      const std::unique_ptr<Sim> owned = prepared();
+      Sim& s = *owned;
       A::resetProcesses(s.sim) = resetBefore;
       const Channel* channel = s.pinChannel();
       const std::string before = s.block();
@@ -258,10 +225,8 @@ TEST(SimulatorInputs, ARefusedModeChangesNothingAndKeepsTheChannel) {
 }
 
 TEST(SimulatorInputs, AFailedReplacementPutsTheCounterBackAndEraseNeverKeepsIt) {
-  Sim s;
-  s.lay(2.0);
-  s.sim.setIteration(5);
-  A::resetProcesses(s.sim) = false;
+  const std::unique_ptr<Sim> owned = prepared();
+  Sim& s = *owned;
 
   EXPECT_FALSE(s.sim.replaceTopo(farGrid(3.0), 1, QX_FACIES_PB, true));
   const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
@@ -297,9 +262,8 @@ TEST(SimulatorInputs, AFailedReplacementPutsTheCounterBackAndEraseNeverKeepsIt) 
 }
 
 TEST(SimulatorInputs, ReplaceFaciesKeepsTheHeightsAndCountsAsAnIteration) {
-  Sim s;
-  s.lay(2.0);
-  s.sim.setIteration(5);
+  const std::unique_ptr<Sim> owned = prepared();
+  Sim& s = *owned;
   ASSERT_TRUE(s.sim.replaceFacies(QX_FACIES_PB, true));
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_INFO).empty());
   EXPECT_EQ(s.sim.getIteration(), 6);
@@ -343,10 +307,8 @@ TEST(SimulatorInputs, SurfacesTheSimulatorLoadsItselfMustBeTgxFiles) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Sim s;
-    s.lay(2.0);
-    s.sim.setIteration(5);
-    A::resetProcesses(s.sim) = false;
+    const std::unique_ptr<Sim> owned = prepared();
+    Sim& s = *owned;
     const std::string block = s.block();
     for (const std::string& path : {gslib, missing}) {
       clearCapturedMessages();
@@ -382,9 +344,8 @@ TEST(SimulatorInputs, WhatEachFileLoadDoesWithItsSurface) {
     for (int j = 0; j < 4; ++j) surface.setValue(i, j, 3.0 + i);
   ASSERT_TRUE(surface.writeGrid(tgx, nullptr, QX_GRID_TGX, "+Y +X +Z"));
 
-  Sim s;
-  s.lay(2.0);
-  s.sim.setIteration(5);
+  const std::unique_ptr<Sim> owned = prepared();
+  Sim& s = *owned;
   ASSERT_TRUE(s.sim.replaceTopoFromFile(tgx, 2, QX_FACIES_PB, true));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(6, "Replace topography from file")});
   EXPECT_EQ(s.sim.getIteration(), 6);
@@ -462,10 +423,8 @@ TEST(SimulatorInputs, AnUnreadableFileIsReportedWithTheReadersOwnText) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Sim s;
-    s.lay(2.0);
-    s.sim.setIteration(5);
-    A::resetProcesses(s.sim) = false;
+    const std::unique_ptr<Sim> owned = prepared();
+    Sim& s = *owned;
     const Channel* channel = s.pinChannel();
     const std::string block = s.block();
     EXPECT_FALSE(r.load(s.sim));

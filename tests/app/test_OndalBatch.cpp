@@ -2,6 +2,9 @@
 // their readers, the same bytes run after run and build after build, and failing batches
 // that leave the exports of an earlier run as they were.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "kernel/cores/Core.h"
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/grids/GridReal.h"
 #include "support/ProgramRun.h"
@@ -79,6 +83,39 @@ std::size_t fieldCount(const std::string& line) {
   return static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1;
 }
 
+// Runs the program on a batch with its standard error on a terminal (a pseudo-terminal that
+// keeps the bytes as written) and its standard output in a file; answers what the terminal got.
+std::string standardErrorOnTerminal(const std::string& batch, int& status) {
+  int master = -1;
+  int slave = -1;
+  status = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "";
+  ScratchFolder capture;
+  const std::string outPath = capture.file("stdout.txt");
+  std::string program = ONDAL_PROGRAM;
+  std::string option = "-b";
+  std::string file = batch;
+  char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(master);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(out, 1) < 0 || dup2(slave, 2) < 0) _exit(127);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(slave);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n = 0; (n = read(master, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<std::size_t>(n));
+  close(master);
+  int wstatus = 0;
+  if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus))
+    status = WEXITSTATUS(wstatus);
+  return received;
+}
+
 }  // namespace
 
 TEST(OndalBatch, SmallBatchEndsWellAndEveryExportReadsBack) {
@@ -115,6 +152,15 @@ TEST(OndalBatch, SmallBatchEndsWellAndEveryExportReadsBack) {
     ASSERT_EQ(count, 3) << *line;
   }
 
+  GridReal topography;
+  ASSERT_TRUE(topography.readGrid(folder.file("small_topo.tgx"))) << topography.getLastError();
+  EXPECT_EQ(topography.getNx(), 40);
+  EXPECT_EQ(topography.getNy(), 30);
+  EXPECT_FALSE(topography.is3D());
+  double elevation = QX_UNDEF_REAL;
+  ASSERT_TRUE(topography.getValue(20, 15, elevation));
+  EXPECT_GT(elevation, -4.0);
+  EXPECT_LT(elevation, 4.0);
   GridReal slice;
   ASSERT_TRUE(slice.readGrid(folder.file("small.slice_z=-1.tgx"))) << slice.getLastError();
   EXPECT_EQ(slice.getNx(), 40);
@@ -127,6 +173,20 @@ TEST(OndalBatch, SmallBatchEndsWellAndEveryExportReadsBack) {
   Core well;
   ASSERT_TRUE(well.readWellFile(folder.file("w_20_15.onw"))) << well.getLastError();
   EXPECT_GT(well.getNbSamples(), 0);
+
+  // The histogram by level: its four columns, then one row per class.
+  const std::vector<std::string> histogram = lines(readFile(folder.file("small_histo.csv")));
+  ASSERT_GT(histogram.size(), 1u);
+  std::vector<std::string> columns;
+  std::istringstream header(histogram.front());
+  for (std::string column; std::getline(header, column, ',');) {
+    column.erase(0, column.find_first_not_of(' '));
+    column.erase(column.find_last_not_of(' ') + 1);
+    columns.push_back(column);
+  }
+  EXPECT_EQ(columns, (std::vector<std::string>{"MIN", "MAX", "PB", "Sand"}));
+  // The histogram of the input well beside it.
+  EXPECT_TRUE(fs::is_regular_file(folder.file("small_inw_histo.csv")));
 
   // One statistics row every 20 iterations of the 120, each with the header's fields.
   const std::vector<std::string> statistics = lines(readFile(folder.file("small.csv")));
@@ -224,6 +284,24 @@ TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   EXPECT_EQ(result.err.find('\r'), std::string::npos);
   // A plain line every ten seconds at most: a sample of well under a minute writes few.
   EXPECT_LE(lines(result.err).size(), 5u) << result.err;
-  for (const char* file : {"sample.tgx", "sample.csv", "w_50_40.onw"})
+  for (const char* file : {"sample.tgx", "sample.csv", "sample_histo.csv", "w_50_40.onw",
+                           "sample_topography.tgx"})
     EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;
+}
+
+TEST(OndalBatch, OnATerminalTheProgressIsOneLineRewrittenInPlaceAndClearedAtTheEnd) {
+  ScratchFolder folder;
+  prepareSmallBatch(folder.path(), smallBatch());
+  int status = -1;
+  const std::string shown = standardErrorOnTerminal(folder.file("small.txt"), status);
+  ASSERT_EQ(status, 0);
+  // No line end: each report overwrites the last, from the start of the line.
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+  ASSERT_EQ(shown.rfind("\rSequence #0: iteration 1 of 60 (1%), 0:00:00 elapsed", 0), 0u) << shown;
+  // The last thing written is the clearing: blanks over the line, the cursor back at its start.
+  const std::string::size_type last = shown.find_last_of('\r', shown.size() - 2);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(shown.back(), '\r');
+  EXPECT_EQ(shown.substr(last + 1, shown.size() - last - 2).find_first_not_of(' '), std::string::npos)
+      << shown;
 }

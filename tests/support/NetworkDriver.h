@@ -52,6 +52,12 @@ struct DriverSetup {
 struct DriverEvents {
   unsigned drapingPeriod = 0;
   double drapingThickness = 0.1;
+  // An overbank flow: the channel shifted by the intensity with its lag, the wetland and
+  // pelagic layers the parameters ask for, then the overbank sheet of the given mean
+  // thickness. With overbank flows, the last overbank moves only with them.
+  unsigned overbankPeriod = 0;
+  double overbankIntensity = 0.1;
+  double overbankMeanThickness = 0.1;
   bool conditional = false;
   // A regional avulsion every so many iterations, the keywords scaled by the factor.
   unsigned regionalAvulsionPeriod = 0;
@@ -70,6 +76,17 @@ inline void laySubstrate(Domain& domain, const DriverSetup& s) {
       domain.at(i, j).updateErodibilityIndex();
     }
   }
+}
+
+// The grain size at the channel's edge and its decrease length, as the simulator derives
+// them from the parameters at each new sequence.
+inline double overbankEdgeGrainSize(const Parameters& p) {
+  return Facies::classToGrainSize(iParameters::isTurbiditeOrLobe(&p) ? 9 : 8);
+}
+inline double overbankGrainDecrease(const Parameters& p) {
+  const double g4 = Facies::classToGrainSize(4);
+  return std::log(0.37) * p.getReal("CHNL_WIDTH") * p.getReal("AG_LV_WIDTH") /
+         std::log((g4 + 1e-6) / overbankEdgeGrainSize(p));
 }
 
 struct DriverServices {
@@ -110,7 +127,7 @@ struct NetworkDriver : DriverServices {
     massBalance.resetIteration();
     network.setIteration(network.getIteration() + 1);
     const std::uint32_t n = network.getIteration();
-    network.setLastOverbank(n);
+    if (e.overbankPeriod == 0) network.setLastOverbank(n);
     if (e.conditional) {
       network.migrateConditional(1);
     } else {
@@ -120,10 +137,23 @@ struct NetworkDriver : DriverServices {
       network.logAction("Draping");
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
     }
+    if (e.overbankPeriod > 0 && n % e.overbankPeriod == 0) overbankFlow(e);
     if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
       network.logAction("Regional Avulsion");
       network.tryRegionalAvulsion(e.regionalAvulsionScale);
     }
+  }
+
+  void overbankFlow(const DriverEvents& e) {
+    network.logAction("Overbank Flow");
+    network.inciseWithLag(e.overbankIntensity);
+    const double peat = parameters.getReal("AG_OB_PEAT");
+    if (parameters.isFluvial() && peat > 0.0) network.depositWetland(peat / 100.0);
+    const double pelagic = parameters.getReal("AG_OB_PEL_DRAP_INT");
+    if (pelagic > 0.0) network.depositDraping(pelagic);
+    network.aggradeOverbank(parameters.getReal("AG_EXP_DEC_THICK"),
+                            overbankGrainDecrease(parameters), overbankEdgeGrainSize(parameters),
+                            e.overbankMeanThickness, parameters.getBool("AG_RAND_LAMBDA"));
   }
 
   void run(int iterations, const DriverEvents& e = DriverEvents()) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* QX_DETAIL_PREFIX = "              : ";
-
 bool exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
@@ -97,7 +95,8 @@ int BatchRunner::runBatch() {
     if (status == QX_SIM_OK || status == QX_SIM_UPPER_LIMIT_REACHED) continue;
     error("Problem with simulator action: launch");
     const std::string& last = _simulator->getLastError();
-    if (!last.empty()) tracer()->print(QX_DETAIL_PREFIX + last + "\n", QX_LEVEL_LISTING);
+    // A detail line, whatever the verbosity.
+    if (!last.empty()) traceMessage(tracer(), QX_LEVEL_LISTING, last);
     discardStatistics();
     return status;
   }

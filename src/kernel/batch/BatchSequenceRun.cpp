@@ -18,11 +18,10 @@
 
 namespace {
 
-constexpr const char* QX_DETAIL_PREFIX = "              : ";
-
-// A detail line: it completes the message before it and goes out at the listing level.
+// A detail line: it completes the message before it and goes out at the listing level,
+// whatever the verbosity.
 void detail(iTracer* tracer, const std::string& text) {
-  if (tracer != nullptr) tracer->print(QX_DETAIL_PREFIX + text + "\n", QX_LEVEL_LISTING);
+  traceMessage(tracer, QX_LEVEL_LISTING, text);
 }
 
 // x in the general notation with that many significant digits.

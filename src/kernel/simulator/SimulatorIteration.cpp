@@ -196,15 +196,23 @@ void Simulator::overbankFlow() {
 
 // ---------------------------------------------------------------- the network's events
 
-// Not there yet: the network's levee breach, regional avulsion and overbank aggradation.
-void Simulator::tryLeveeBreach(bool /*forced*/) {}
+void Simulator::tryLeveeBreach(bool forced) {
+  const Parameters& p = *_parameters;
+  _network->tryLeveeBreach(p.getBool("AV_NO_SPLAY"), p.getReal("AV_LOC_PROB1"),
+                           p.getReal("AV_LOC_PROB2"), forced);
+}
 
 bool Simulator::tryRegionalAvulsion() {
   const double scale = _channelScale->draw();
-  return scale < 0.0;
+  return _network->tryRegionalAvulsion(scale / 100.0);
 }
 
-void Simulator::aggradeOverbank() {}
+void Simulator::aggradeOverbank() {
+  const Parameters& p = *_parameters;
+  _network->aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"), _overbankGrainDecay,
+                            _overbankMaxGrainSize, _overbankThickness->getMean(),
+                            p.getBool("AG_RAND_LAMBDA"));
+}
 
 // ---------------------------------------------------------------- wells
 

@@ -93,6 +93,9 @@ class Simulator : public iSimulator {
   bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
                     int rowLimit, double bottom, double top) const override;
 
+  // The channel network, for the windows that draw it; null while the simulator is empty.
+  Network* getNetwork() const { return _network.get(); }
+
  private:
   friend class SimulatorTestAccess;
 

@@ -38,6 +38,8 @@ class InputJournalFile {
   // A word among "true", "1", "t", "True", "TRUE", "T" and their false forms; any other word
   // (empty for a '*' or at the end of the file) fails and is handed back in word.
   bool readBool(bool& value, wxString* word = nullptr);
+  // The last value line read held a '*' (the field kept its value).
+  bool lastKept() const { return _kept; }
 
  private:
   enum class Field { Value, Keep, End };
@@ -53,4 +55,5 @@ class InputJournalFile {
   std::ifstream _stream;
   std::string _line;
   bool _hasLine = false;
+  bool _kept = false;
 };

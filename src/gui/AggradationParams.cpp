@@ -74,15 +74,16 @@ void AggradationParams::toJournal(JournalWriter& journal) const {
 bool AggradationParams::fromJournal(InputJournalFile& journal, const wxString& typeWord,
                                     bool /*initial*/) {
   wxString word = typeWord;
-  bool failed = word.empty() && journal.readWord(word);
+  // A journal that ends before the section is cut, not older.
+  const bool missing = word.empty() && journal.readWord(word);
   int type = -1;
-  if (!failed) {
-    for (int i = 0; i < 5; ++i)
-      if (word == kTypeWords[i]) type = i;
-    if (word == "channelfill") type = 3;
-  }
+  for (int i = 0; i < 5; ++i)
+    if (word == kTypeWords[i]) type = i;
+  if (word == "channelfill") type = 3;
+  bool failed = false;
   if (type < 0) {
     ondal::traceJournalError("Unknown aggradation option in input journal");
+    if (missing) return true;
     failed = true;
   } else {
     _type = type;

@@ -64,10 +64,9 @@ bool timeProcessFromJournal(TimeProcessDescription& description, InputJournalFil
     if (word == "periodic" || word == "poisson") {
       const bool periodic = word == "periodic";
       description._type = periodic ? 1 : 2;
-      // A '*' keeps the field: the value read stays at the mark.
-      unsigned value = UINT_MAX;
+      unsigned value = 0;
       if (journal.readUnsigned(value)) return true;
-      if (value != UINT_MAX)
+      if (!journal.lastKept())
         (periodic ? description._period : description._poissonMean) =
             ondal::journalCountToInt(value);
       return false;

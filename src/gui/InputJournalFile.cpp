@@ -58,13 +58,15 @@ bool InputJournalFile::fetch() {
 }
 
 InputJournalFile::Field InputJournalFile::nextField(std::size_t& start) {
+  _kept = false;
   while (fetch()) {
     start = skipBlanks(_line, 0);
     if (start == _line.size() || _line[start] == '#') {
       consume();
       continue;
     }
-    return _line[start] == '*' ? Field::Keep : Field::Value;
+    _kept = _line[start] == '*';
+    return _kept ? Field::Keep : Field::Value;
   }
   return Field::End;
 }

@@ -1,7 +1,5 @@
 #include "gui/SimuParamParams.h"
 
-#include <climits>
-
 #include "gui/DescriptionJournal.h"
 #include "gui/InputJournalFile.h"
 #include "gui/JournalWriter.h"
@@ -18,9 +16,9 @@ bool SimuParamParams::toParameters(bool /*apply*/) const {
 void SimuParamParams::fromParameters() { _seed = ondal::currentParameters()->getInt("SIM_SEED"); }
 
 bool SimuParamParams::fromJournal(InputJournalFile& journal) {
-  unsigned seed = UINT_MAX;  // a '*' keeps the seed
+  unsigned seed = 0;
   if (journal.readUnsigned(seed)) return true;
-  if (seed != UINT_MAX) _seed = ondal::journalCountToInt(seed);
+  if (!journal.lastKept()) _seed = ondal::journalCountToInt(seed);
   return false;
 }
 

@@ -10,9 +10,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "GuiHarness.h"
 #include "support/MessageCapture.h"
 #include "gui/AggradationParams.h"
 #include "gui/AvulsionParams.h"
@@ -52,27 +54,29 @@ inline fs::path dataFile(const std::string& name) {
 }
 
 // A simulator of the test's own on the road, its messages captured, and a clean folder.
-class JournalTest : public ::testing::Test {
+class JournalTest : public ondal::test::GuiTest {
  protected:
   void SetUp() override {
-    _simulator = createSimulator();
-    _simulator->getParameters()->setFluvial();
-    ondal::setRoadSimulator(_simulator.get());
-    _simulator->getTracer()->setMessageCallback(&testing_support::captureMessage);
+    GuiTest::SetUp();
+    useFreshSimulator();
     testing_support::clearCapturedMessages();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     _folder = fs::path(ONDAL_TEST_WORK_DIR) / info->test_suite_name() / info->name();
     fs::remove_all(_folder);
     fs::create_directories(_folder);
   }
-  void TearDown() override { ondal::setRoadSimulator(nullptr); }
+  void TearDown() override {
+    ondal::setRoadSimulator(nullptr);
+    GuiTest::TearDown();
+  }
 
-  // A second, fresh simulator on the road (the first stays alive).
+  // A fresh fluvial simulator on the road (the earlier ones stay alive).
   void useFreshSimulator() {
-    _other = createSimulator();
-    _other->getParameters()->setFluvial();
-    _other->getTracer()->setMessageCallback(&testing_support::captureMessage);
-    ondal::setRoadSimulator(_other.get());
+    _simulators.push_back(createSimulator());
+    iSimulator* simulator = _simulators.back().get();
+    simulator->getParameters()->setFluvial();
+    simulator->getTracer()->setMessageCallback(&testing_support::captureMessage);
+    ondal::setRoadSimulator(simulator);
   }
 
   iParameters* parameters() const { return ondal::currentParameters(); }
@@ -87,8 +91,7 @@ class JournalTest : public ::testing::Test {
     return _reader;
   }
 
-  std::unique_ptr<iSimulator> _simulator;
-  std::unique_ptr<iSimulator> _other;
+  std::vector<std::unique_ptr<iSimulator>> _simulators;
   fs::path _folder;
   InputJournalFile _reader;
 };
@@ -142,8 +145,11 @@ struct JournalGroups {
   // True on failure. The grain-size section's first entry is an optional boolean: a
   // journal without it holds the aggradation type there.
   bool fromJournal(InputJournalFile& journal, bool initial) {
-    if (simulation.fromJournal(journal) || domain.fromJournal(journal, initial) ||
-        surface.fromJournal(journal) || wells.fromJournal(journal, initial) ||
+    return simulation.fromJournal(journal) || domain.fromJournal(journal, initial) ||
+           fromJournalAfterDomain(journal, initial);
+  }
+  bool fromJournalAfterDomain(InputJournalFile& journal, bool initial) {
+    if (surface.fromJournal(journal) || wells.fromJournal(journal, initial) ||
         network.fromJournal(journal) || erodibility.fromJournal(journal) ||
         avulsion.fromJournal(journal) || profile.fromJournal(journal))
       return true;

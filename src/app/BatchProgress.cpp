@@ -1,9 +1,15 @@
 #include "BatchProgress.h"
 
 #include <climits>
-#include <cmath>
+#include <optional>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "Console.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+#include "kernel/batch/BatchRunner.h"
 
 namespace ondal {
 
@@ -13,6 +19,8 @@ namespace {
 constexpr double QX_TERMINAL_PERIOD = 0.25;
 // A log file gets a line now and then, never one per iteration.
 constexpr double QX_PLAIN_PERIOD = 10.0;
+
+BatchProgress* gProgress = nullptr;
 
 std::string elapsedText(double seconds) {
   const long long total = seconds > 0.0 ? static_cast<long long>(seconds) : 0;
@@ -51,12 +59,9 @@ void ProgressLine::report(const BatchPosition& position, double seconds) {
   _lastSequence = position.sequence;
   _lastIteration = position.iteration;
   const double period = _terminal ? QX_TERMINAL_PERIOD : QX_PLAIN_PERIOD;
-  // A log gets its first line only when the batch has taken a while.
-  if (first && _terminal) {
-    _lastShown = seconds - period;
-  } else if (first) {
-    _lastShown = 0.0;
-  }
+  // A terminal shows the first report at once; a log gets its first line only when the
+  // batch has taken a whole period.
+  if (first) _lastShown = _terminal ? seconds - period : 0.0;
   if (seconds - _lastShown < period) return;
   _lastShown = seconds;
   const std::string text = progressText(position, seconds);
@@ -77,6 +82,47 @@ void ProgressLine::clear() {
   std::fputs(out.c_str(), _stream);
   std::fflush(_stream);
   _shownWidth = 0;
+}
+
+BatchProgress::BatchProgress(const BatchRunner& runner, const iSimulator& simulator)
+    : _runner(runner),
+      _simulator(simulator),
+      _line(stderr, isatty(fileno(stderr)) == 1),
+      _begin(std::chrono::steady_clock::now()) {
+  gProgress = this;
+  setBeforeMessageHook(&BatchProgress::beforeMessage);
+  if (iTracer* tracer = _simulator.getTracer()) tracer->setProgressCallback(&BatchProgress::onProgress);
+}
+
+BatchProgress::~BatchProgress() {
+  finish();
+  if (iTracer* tracer = _simulator.getTracer()) tracer->setProgressCallback(nullptr);
+  setBeforeMessageHook(nullptr);
+  gProgress = nullptr;
+}
+
+void BatchProgress::finish() {
+  _line.clear();
+  _finished = true;
+}
+
+bool BatchProgress::onProgress(int /*n*/) {
+  BatchProgress* self = gProgress;
+  if (self == nullptr || self->_finished) return true;
+  const std::optional<RunningSequence>& running = self->_runner.runningSequence();
+  if (!running) return true;
+  BatchPosition position;
+  position.sequence = running->index;
+  position.start = running->firstIteration;
+  position.target = running->targetIteration;
+  position.iteration = self->_simulator.getIteration();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - self->_begin;
+  self->_line.report(position, elapsed.count());
+  return true;
+}
+
+void BatchProgress::beforeMessage() {
+  if (gProgress != nullptr) gProgress->_line.clear();
 }
 
 }  // namespace ondal

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+
+class BatchRunner;
+class iSimulator;
 
 namespace ondal {
 
@@ -37,6 +41,30 @@ class ProgressLine {
   long long _lastIteration = 0;
   double _lastShown = 0.0;
   std::size_t _shownWidth = 0;
+};
+
+// The progress receiver of the batch mode: installed on the simulator's tracer for the
+// lifetime of this object, on standard error. It reads the running sequence from the runner
+// and the iteration from the simulator; its answer is always true.
+class BatchProgress {
+ public:
+  BatchProgress(const BatchRunner& runner, const iSimulator& simulator);
+  ~BatchProgress();
+  BatchProgress(const BatchProgress&) = delete;
+  BatchProgress& operator=(const BatchProgress&) = delete;
+
+  // Clears the line; later reports are ignored.
+  void finish();
+
+ private:
+  static bool onProgress(int n);
+  static void beforeMessage();
+
+  const BatchRunner& _runner;
+  const iSimulator& _simulator;
+  ProgressLine _line;
+  std::chrono::steady_clock::time_point _begin;
+  bool _finished = false;
 };
 
 }  // namespace ondal

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "BatchProgress.h"
 #include "CommandLine.h"
 #include "Console.h"
 #include "interface/iParameters.h"
@@ -74,9 +75,12 @@ int Main::runBatchMode() {
     reportFailure(QX_LOAD_FAILED);
     return QX_EXIT_FAILURE;
   }
-  // Interim: the kernel of this branch loads batches but cannot run them yet.
-  const int status = 1;
-  traceMessage(tracer, QX_LEVEL_ERROR, "Running a batch is not available in this build yet");
+  int status = 0;
+  {
+    BatchProgress progress(runner, *_simulator);
+    status = runner.runBatch();
+    progress.finish();
+  }
   if (status == 0) return QX_EXIT_SUCCESS;
   traceError(tracer, QX_RUN_FAILED);
   reportFailure(std::string(QX_RUN_FAILED) + " (status " + std::to_string(status) + ")");

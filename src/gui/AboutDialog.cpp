@@ -1,11 +1,11 @@
 #include "gui/AboutDialog.h"
 
-#include <wx/accel.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "gui/BuildSettings.h"
+#include "gui/DialogLayout.h"
 #include "gui/ImagePanel.h"
 #include "gui/MainFrame.h"
 #include "gui/NarrowText.h"
@@ -86,11 +86,5 @@ AboutDialog::AboutDialog(wxWindow* parent)
   wx->Add(link(this, kWxWidgetsAddress, kWxWidgetsAddress));
   top->Add(wx, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
-  top->Add(CreateStdDialogButtonSizer(wxOK), 1, wxALL | wxALIGN_CENTER, 5);
-
-  wxAcceleratorEntry enter(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
-  SetAcceleratorTable(wxAcceleratorTable(1, &enter));
-  SetSizerAndFit(top);
-  top->SetSizeHints(this);
-  Centre(wxBOTH);
+  ondal::finishOkDialog(*this, top);
 }

@@ -1,11 +1,11 @@
 #include "gui/HowToCiteDialog.h"
 
-#include <wx/accel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "gui/BuildSettings.h"
+#include "gui/DialogLayout.h"
 #include "gui/ImagePanel.h"
 #include "gui/Paths.h"
 
@@ -28,11 +28,5 @@ HowToCiteDialog::HowToCiteDialog(wxWindow* parent)
                               wxTE_MULTILINE | wxTE_READONLY);
   text->SetMinSize(wxSize(400, 80));
   top->Add(text, 0, wxALL | wxEXPAND, 5);
-  top->Add(CreateStdDialogButtonSizer(wxOK), 1, wxALL | wxALIGN_CENTER, 5);
-
-  wxAcceleratorEntry enter(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
-  SetAcceleratorTable(wxAcceleratorTable(1, &enter));
-  SetSizerAndFit(top);
-  top->SetSizeHints(this);
-  Centre(wxBOTH);
+  ondal::finishOkDialog(*this, top);
 }

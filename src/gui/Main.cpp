@@ -93,7 +93,7 @@ bool Main::OnInit() {
     // freeglut keeps pointers into its arguments: they live as long as the process.
     static std::vector<std::string> arguments;
     static std::vector<char*> pointers;
-    for (int i = 0; i < argc; ++i) arguments.push_back(argv[i].ToStdString());
+    for (int i = 0; i < argc; ++i) arguments.push_back(ondal::toNarrow(argv[i]));
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     int count = argc;

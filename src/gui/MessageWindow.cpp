@@ -1,17 +1,14 @@
 #include "gui/MessageWindow.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include <wx/button.h>
 #include <wx/fontenum.h>
 #include <wx/menuitem.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "Console.h"
 #include "gui/MainFrame.h"
 #include "gui/NarrowText.h"
-#include "interface/iTracer.h"
 
 namespace {
 
@@ -87,7 +84,6 @@ void onTracerMessage(const char* text, int level) {
   if (MainFrame* frame = ondal::mainFrame()) {
     if (MessageWindow* window = frame->getMessageWindow()) window->appendText(ondal::fromNarrow(text));
   }
-  std::fwrite(text, 1, std::strlen(text), stdout);
-  std::fflush(stdout);
-  if (level == QX_LEVEL_FATAL) throw -1;
+  // Standard output as without a window; a fatal message then throws -1 from there.
+  ondal::onTracerMessage(text, level);
 }

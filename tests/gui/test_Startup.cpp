@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,13 @@ Child start(const std::string& program, const std::vector<std::string>& args, co
   if (child.pid == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || dup2(out, 1) < 0) _exit(127);
+    // In the sanitizer build the program's own leaks are checked by the in-process start-up
+    // tests; here, at exit, libglvnd unloads Mesa's driver with the display freeglut opened,
+    // and the driver's one-time allocation is then reported from a module without a name,
+    // which no suppression can match.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -136,6 +144,17 @@ std::string readText(const std::string& path) {
 
 class StartupTest : public ondal::test::GuiTest {
  protected:
+  // The program's window, the only one shown since its start, closed as a user closes it;
+  // answers the program's exit status.
+  int closeTheOnlyWindow(Child& child) {
+    std::set<Window> others;
+    const Window window = waitForWindow(_screen, "Ondal", others);
+    EXPECT_NE(window, 0u) << "no window titled Ondal";
+    EXPECT_TRUE(others.empty()) << "another window (a splash screen) was shown first";
+    if (window != 0) _screen.askToClose(window);
+    return finish(child, std::chrono::seconds(30));
+  }
+
   void SetUp() override {
     GuiTest::SetUp();
     ASSERT_TRUE(_screen.ok());
@@ -149,12 +168,7 @@ class StartupTest : public ondal::test::GuiTest {
 
 TEST_F(StartupTest, NoSplashShowsTheWindowOndalAndClosingItEndsWithZero) {
   Child child = start(ONDAL_PROGRAM, {"-s"}, (_folder / "out.txt").string());
-  std::set<Window> others;
-  const Window window = waitForWindow(_screen, "Ondal", others);
-  ASSERT_NE(window, 0u) << "no window titled Ondal";
-  EXPECT_TRUE(others.empty()) << "another window was shown first";
-  _screen.askToClose(window);
-  EXPECT_EQ(finish(child, std::chrono::seconds(30)), 0);
+  EXPECT_EQ(closeTheOnlyWindow(child), 0);
   const std::string out = readText(child.outPath);
   EXPECT_EQ(out.rfind("\nOndal (", 0), 0u) << "the empty line, then the banner: " << out;
 }
@@ -168,12 +182,7 @@ TEST_F(StartupTest, WithoutTheDocFolderThereIsNoSplash) {
   fs::create_hard_link(ONDAL_PROGRAM, program, error);
   if (error) fs::copy_file(ONDAL_PROGRAM, program);
   Child child = start(program.string(), {}, (_folder / "out.txt").string());
-  std::set<Window> others;
-  const Window window = waitForWindow(_screen, "Ondal", others);
-  ASSERT_NE(window, 0u) << "no window titled Ondal";
-  EXPECT_TRUE(others.empty()) << "a splash screen was shown";
-  _screen.askToClose(window);
-  EXPECT_EQ(finish(child, std::chrono::seconds(30)), 0);
+  EXPECT_EQ(closeTheOnlyWindow(child), 0);
 }
 
 }  // namespace

@@ -52,11 +52,42 @@ struct DriverSetup {
 struct DriverEvents {
   unsigned drapingPeriod = 0;
   double drapingThickness = 0.1;
+  // An overbank flow: the channel shifted by the intensity with its lag, the wetland and
+  // pelagic layers the parameters ask for, then the overbank sheet of the given mean
+  // thickness. With overbank flows, the last overbank moves only with them.
+  unsigned overbankPeriod = 0;
+  double overbankIntensity = 0.1;
+  double overbankMeanThickness = 0.1;
   bool conditional = false;
   // A regional avulsion every so many iterations, the keywords scaled by the factor.
   unsigned regionalAvulsionPeriod = 0;
   double regionalAvulsionScale = 1.0;
 };
+
+// The driver's substrate and erodibility laid under every column of a block.
+inline void laySubstrate(Domain& domain, const DriverSetup& s) {
+  MassBalance unbooked;
+  const double axis = 0.5 * (domain.getNy() - 1) * domain.getDy();
+  for (int i = 0; i < domain.getNx(); ++i) {
+    for (int j = 0; j < domain.getNy(); ++j) {
+      const double t = s.substrate + s.valleySlope * std::fabs(j * domain.getDy() - axis);
+      domain.at(i, j).deposit(t, Facies(QX_FACIES_OB), 0, unbooked);
+      domain.at(i, j).setErodibilityProfile({s.erodibility}, QX_UNDEF_REAL, 0);
+      domain.at(i, j).updateErodibilityIndex();
+    }
+  }
+}
+
+// The grain size at the channel's edge and its decrease length, as the simulator derives
+// them from the parameters at each new sequence.
+inline double overbankEdgeGrainSize(const Parameters& p) {
+  return Facies::classToGrainSize(iParameters::isTurbiditeOrLobe(&p) ? 9 : 8);
+}
+inline double overbankGrainDecrease(const Parameters& p) {
+  const double g4 = Facies::classToGrainSize(4);
+  return std::log(0.37) * p.getReal("CHNL_WIDTH") * p.getReal("AG_LV_WIDTH") /
+         std::log((g4 + 1e-6) / overbankEdgeGrainSize(p));
+}
 
 struct DriverServices {
   explicit DriverServices(const DriverSetup& s) {
@@ -80,16 +111,7 @@ struct NetworkDriver : DriverServices {
                Point2D(), 0.0, 0.0, 0, Facies()),
         uniform(seeds, 0.0, 1.0),
         network(&calculator, &parameters, &domain, &seeds, &massBalance, &uniform) {
-    MassBalance unbooked;
-    const double axis = 0.5 * (s.ny - 1) * s.cell;
-    for (int i = 0; i < s.nx; ++i) {
-      for (int j = 0; j < s.ny; ++j) {
-        const double t = s.substrate + s.valleySlope * std::fabs(j * s.cell - axis);
-        domain.at(i, j).deposit(t, Facies(QX_FACIES_OB), 0, unbooked);
-        domain.at(i, j).setErodibilityProfile({s.erodibility}, QX_UNDEF_REAL, 0);
-        domain.at(i, j).updateErodibilityIndex();
-      }
-    }
+    laySubstrate(domain, s);
     network.updateFromParameters();
   }
 
@@ -105,7 +127,7 @@ struct NetworkDriver : DriverServices {
     massBalance.resetIteration();
     network.setIteration(network.getIteration() + 1);
     const std::uint32_t n = network.getIteration();
-    network.setLastOverbank(n);
+    if (e.overbankPeriod == 0) network.setLastOverbank(n);
     if (e.conditional) {
       network.migrateConditional(1);
     } else {
@@ -115,10 +137,23 @@ struct NetworkDriver : DriverServices {
       network.logAction("Draping");
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
     }
+    if (e.overbankPeriod > 0 && n % e.overbankPeriod == 0) overbankFlow(e);
     if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
       network.logAction("Regional Avulsion");
       network.tryRegionalAvulsion(e.regionalAvulsionScale);
     }
+  }
+
+  void overbankFlow(const DriverEvents& e) {
+    network.logAction("Overbank Flow");
+    network.inciseWithLag(e.overbankIntensity);
+    const double peat = parameters.getReal("AG_OB_PEAT");
+    if (parameters.isFluvial() && peat > 0.0) network.depositWetland(peat / 100.0);
+    const double pelagic = parameters.getReal("AG_OB_PEL_DRAP_INT");
+    if (pelagic > 0.0) network.depositDraping(pelagic);
+    network.aggradeOverbank(parameters.getReal("AG_EXP_DEC_THICK"),
+                            overbankGrainDecrease(parameters), overbankEdgeGrainSize(parameters),
+                            e.overbankMeanThickness, parameters.getBool("AG_RAND_LAMBDA"));
   }
 
   void run(int iterations, const DriverEvents& e = DriverEvents()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "kernel/block/PathStatus.h"
+#include "kernel/grids/Grid2D.h"
+#include "kernel/network/AggradInfo.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCell.h"
 #include "kernel/network/ChannelGrid.h"
@@ -63,8 +66,7 @@ class Network {
   // null with the status telling why.
   ChannelPoint* buildSteepestRoute(const Point2D& start, const Point2D& startCell,
                                    const Point2D& secondCell, ChannelPoint*& hit,
-                                   PathStatus& status, const ChannelPairGrid* pairs,
-                                   bool upstream);
+                                   PathStatus& status, const ChannelPairGrid* pairs, bool upstream);
   // The channel's segments on the block extended by its margins.
   ChannelPairGrid buildPairGrid(const Channel& channel) const;
   // Cuts every loop the channel closes, filling it in the block unless withoutFill; true
@@ -112,6 +114,22 @@ class Network {
   // margins' share of the extended domain's border, 0 without margins.
   static double marginRouteAcceptance(int marginX, int marginY, int nx, int ny);
 
+  // ---- levee breaches (NetworkBreach.cpp)
+  // The points of extreme velocity perturbation a levee breach tries, from upstream.
+  using BreachCandidates = std::vector<std::pair<double, ChannelPoint*>>;
+  // Rejoining within this many half-widths downstream of the breach is a chute cutoff.
+  static constexpr double QX_CHUTE_CUTOFF_DISTANCE = 20.0;
+  // Tries the candidates in turn: a breached bank leads to a chute cutoff, crevasse splays
+  // (unless noSplay) and possibly a local avulsion onto the route found from the bank. A
+  // forced breach skips the repulsive wells and the tosses and always avulses once a route
+  // is kept. prob1 lets a type I splay grow into type II and the avulsion be weighed, prob2
+  // makes each splay channel. The channel is refreshed once when it changed.
+  void tryLeveeBreach(bool noSplay, double prob1, double prob2, bool forced);
+  // Puts a route that met the channel at join into it, from the front candidate's point
+  // on: the reach between them is filled and removed, with the candidates on it.
+  void joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidates& candidates,
+                    ChannelPoint* join);
+
   // ---- creation, abandonment and replacement (NetworkChannels.cpp)
   bool createSteepestChannel();
   // 0, or 4 with the error text when no route was found.
@@ -120,6 +138,21 @@ class Network {
   void abandonChannel(int plugSide = 0);
   bool replaceCenterline(const PointsSet& centerline);
   bool replaceCenterlineFromPoint(const Point2D& worldPoint);
+
+  // ---- overbank aggradation (NetworkOverbank.cpp)
+  // One overbank event: a sheet of fine sediment spread from the current channel over the
+  // floodplain, thinning and fining with the distance; _lastOverbank is the iteration after.
+  void aggradeOverbank(double thicknessDecrease, double grainDecrease, double edgeGrainSize,
+                       double meanThickness, bool randomizeLambda);
+  // The map over the block and its margins (null when the channel covers none of its cells)
+  // with the channel's cells on it; lowRows receives the rows below the block.
+  void buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells);
+  double getThicknessDecrease(double lambda, bool randomize);
+  // The map's records from the nearest to the farthest, and their deposits on the block.
+  void spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells);
+  // True when the record's cell is to receive a deposit.
+  bool computeAggradInfo(AggradInfo* local);
+  const Grid2D<AggradInfo>* getAggradationMap() const { return _amap.get(); }
 
   // ---- queries, falling back on the parameters without a channel
   double getCurrentMaxDepth() const;
@@ -209,6 +242,19 @@ class Network {
   // The plane position of a point, as the route search reads the pair grid.
   static Point2D routePointPosition(const ChannelPoint* p);
 
+  // One levee-breach attempt on the front candidate (the n-th); true when the channel
+  // changed.
+  bool attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSplay, double prob1,
+                          double prob2, bool forced);
+  // The crevasse splays of a breach at P whose route starts at start; false when the type
+  // I lobe did not grow, which ends the attempt.
+  bool depositBreachSplays(const ChannelPoint& P, const ChannelPoint* join, const Point2D& start,
+                           const Vector2D& axis, double prob1, double prob2, bool forced);
+  // The slope ratio that weighs an avulsion from P onto the route against the channel down
+  // to end.
+  double slopeRatio(const ChannelPoint& P, const ChannelPoint* end,
+                    const ChannelPoint* route) const;
+
   double _lastMargin = QX_UNDEF_REAL;
   std::uint32_t _iteration = 0;
   std::uint32_t _lastOverbank = 0;
@@ -230,7 +276,10 @@ class Network {
   GaussianDistributionGenerator _normalGenerator;            // the overbank aggradation's
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
-  std::unique_ptr<Channel> _ghost;  // only during ghost migration
+  std::unique_ptr<Channel> _ghost;            // only during ghost migration
+  std::unique_ptr<Grid2D<AggradInfo>> _amap;  // only during an overbank event
+  int _amapMaxI = INT_MAX;                    // the map's last column and row
+  int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;
   Parameters* _parameters;         // not owned
   iTracer* _tracer;                // not owned: the calculator's

@@ -44,9 +44,8 @@ void failOnAssert(const wxString& file, int line, const wxString& function, cons
 // The toolkit's error and warning messages would open a box as well: each one is a failure.
 class FailingLog : public wxLog {
  protected:
-  void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
-    if (level <= wxLOG_Warning)
-      ADD_FAILURE() << "toolkit message: " << text.utf8_str();
+  void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+    if (level <= wxLOG_Warning) ADD_FAILURE() << "toolkit message: " << text.utf8_str();
   }
 };
 
@@ -161,11 +160,14 @@ DialogAnswer answerWith(int id) {
 }
 
 DialogAnswer answerWithFile(const wxString& path) {
-  return [path](wxDialog& dialog) {
+  // The native chooser reports the path it shows: the path is chosen in the shown dialog.
+  return answerInside([path](wxDialog& dialog) {
+    pumpUntil([&dialog] { return dialog.IsShownOnScreen(); });
     if (auto* file = dynamic_cast<wxFileDialogBase*>(&dialog)) file->SetPath(path);
     if (auto* folder = dynamic_cast<wxDirDialogBase*>(&dialog)) folder->SetPath(path);
-    return static_cast<int>(wxID_OK);
-  };
+    pump(50);
+    dialog.EndModal(wxID_OK);
+  });
 }
 
 DialogAnswer answerInside(std::function<void(wxDialog&)> action) {
@@ -211,6 +213,10 @@ void DialogScript::reset() {
 }
 
 int DialogScript::enter(wxDialog& dialog) {
+  // A native dialog passes the hook twice (its own ShowModal, then the dialog's): once met,
+  // it goes on being shown.
+  for (const wxDialog* shown : _shown)
+    if (shown == &dialog) return wxID_NONE;
   const DialogKind kind = kindOf(dialog);
   const wxString title = titleOf(dialog);
   const wxString text = textOf(dialog);

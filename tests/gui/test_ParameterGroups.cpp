@@ -1,5 +1,6 @@
 // The parameter groups and their journal sections: a golden journal, a journal read back
 // into a fresh parameter table, the older layouts each group recognises, and bad input.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -398,6 +399,57 @@ TEST_F(ParameterGroupsTest, BadInputFailsTheGroupThatMeetsIt) {
   EXPECT_TRUE(wells.fromJournal(journalOf("1 # Count\n../escape.onw # Filename\n"), true));
   EXPECT_TRUE(wells.well_files.empty());
   EXPECT_EQ(wells.n_wells, 0);
+}
+
+// Write a group's section with a fresh writer (values right-aligned) and read it back.
+template <typename Group>
+std::string sectionOf(const Group& group, const std::string& path) {
+  JournalWriter journal(path);
+  EXPECT_FALSE(journal.initiate() || journal.open());
+  group.toJournal(journal);
+  EXPECT_FALSE(journal.close());
+  return readFile(path);
+}
+
+TEST_F(ParameterGroupsTest, SectionsFollowTheirFlags) {
+  const std::string path = file("section.jnl").string();
+  ErodibilityParams erodibility;
+  erodibility._mode = 1;
+  erodibility._file = "";
+  erodibility._offset = 7.0;
+  EXPECT_EQ(sectionOf(erodibility, path),
+            "          4e-08 # Erodibility / Coefficient\n"
+            "         loaded # Erodibility / From\n"
+            "           none # Erodibility / Erodibility Map File\n");
+  ErodibilityParams back;
+  back._file = "old.tgx";
+  back._offset = 3.0;
+  EXPECT_FALSE(back.fromJournal(journalOf(readFile(path))));
+  EXPECT_EQ(back._mode, 1);
+  EXPECT_EQ(back._file, "") << "\"none\" reads back as no file";
+  EXPECT_EQ(back._offset, 3.0) << "no offset line outside the relative mode";
+
+  MassBalanceParams massBalance;
+  massBalance._active = false;
+  EXPECT_EQ(sectionOf(massBalance, path), "          false # Mass Balance / Activated?\n");
+  MassBalanceParams inactive;
+  inactive._coefficient = 0.9;
+  EXPECT_FALSE(inactive.fromJournal(journalOf(readFile(path))));
+  EXPECT_EQ(inactive._coefficient, 0.9);
+  EXPECT_TRUE(inactive.fromJournal(journalOf("true # Activated?\n")));
+
+  GrainsizeParams grainsize;
+  grainsize._variable = false;
+  grainsize._minClass = 99;
+  const std::string three = sectionOf(grainsize, path);
+  EXPECT_EQ(std::count(three.begin(), three.end(), '\n'), 3);
+  GrainsizeParams kept;
+  kept._minClass = 5;
+  InputJournalFile& in = journalOf(three);
+  bool quick = false;
+  ASSERT_FALSE(in.readBool(quick));
+  EXPECT_FALSE(kept.fromJournal(in, quick));
+  EXPECT_EQ(kept._minClass, 5);
 }
 
 TEST(ZCutParams, StartsWithoutSurfaceAndOffset) {

@@ -187,6 +187,7 @@ bool Network::computeAggradInfo(AggradInfo* local) {
   if (local->status == AggradInfo::QX_COMPUTED || local->status == AggradInfo::QX_SOURCE)
     return false;
   QX_CHECK(local->th == 0.);
+  QX_CHECK(_amap != NULL);
   AggradInfo mean = *local;
   mean.status = AggradInfo::QX_COMPUTED;
   AggradInfo sums = mean;

@@ -327,7 +327,7 @@ TEST(OverbankAggradation, ATurbidityCurrentBelowTheBanksFeedsNothing) {
 
 // A turbidity current on bends: the deposit factor grows with the super-elevation on the
 // outer side of a bend and shrinks on the inner side, so the cells along outer banks receive
-// more than those along inner banks.
+// more than those along inner banks, and coarser grains (mean classes 8.0 and 6.8 here).
 TEST(OverbankAggradation, ATurbidityCurrentFollowsTheSideOfTheBend) {
   DriverSetup s;  // the turbidite defaults' 200 m cells and 800 m channel
   s.turbidite = true;
@@ -354,6 +354,8 @@ TEST(OverbankAggradation, ATurbidityCurrentFollowsTheSideOfTheBend) {
   // Cells next to the channel whose channel neighbours all lie on one side of a bend.
   double sum[2] = {0.0, 0.0};
   int count[2] = {0, 0};
+  double grain[2] = {0.0, 0.0};  // grain classes of the event's units
+  int grained[2] = {0, 0};
   std::size_t k = 0;
   for (int j = 0; j < d.domain.getNy(); ++j) {
     for (int i = 0; i < d.domain.getNx(); ++i, ++k) {
@@ -366,14 +368,24 @@ TEST(OverbankAggradation, ATurbidityCurrentFollowsTheSideOfTheBend) {
         }
       if ((outer > 0) == (inner > 0)) continue;
       const int n = outer > 0 ? 0 : 1;
-      sum[n] += d.domain.at(i, j).getTop() - tops[k] + d.domain.at(i, j).getResidual();
+      const DepositionSet& col = d.domain.at(i, j);
+      sum[n] += col.getTop() - tops[k] + col.getResidual();
       ++count[n];
+      if (col.getAge() == d.network.getIteration() && !col.getUnits().empty()) {
+        grain[n] += col.getUnits().back().facies().getGrainClass();
+        ++grained[n];
+      }
     }
   }
   ASSERT_GT(count[0], 20);
   ASSERT_GT(count[1], 20);
   EXPECT_GT(sum[0] / count[0], 1.05 * sum[1] / count[1])
       << "outer " << sum[0] / count[0] << ", inner " << sum[1] / count[1];
+  // The outer bank's faster flow carries coarser grains over it.
+  ASSERT_GT(grained[0], 20);
+  ASSERT_GT(grained[1], 20);
+  EXPECT_GT(grain[0] / grained[0], grain[1] / grained[1] + 0.5)
+      << "outer " << grain[0] / grained[0] << ", inner " << grain[1] / grained[1];
 }
 
 }  // namespace

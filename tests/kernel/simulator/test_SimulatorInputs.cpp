@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +16,6 @@
 #include "kernel/network/Channel.h"
 #include "support/GridTestSupport.h"
 #include "support/MessageCapture.h"
-#include "support/NetworkDriver.h"
 #include "support/SimulatorBlock.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestChannel.h"

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,34 +198,52 @@ struct Sink {
 ssize_t sinkWrite(void* cookie, const char* data, size_t size) {
   auto* sink = static_cast<Sink*>(cookie);
   sink->bytes += static_cast<off_t>(size);
-  sink->tail.append(data, size);
+  const std::size_t keep = std::min<std::size_t>(size, 16);
+  sink->tail.append(data + size - keep, keep);
   if (sink->tail.size() > 16) sink->tail.erase(0, sink->tail.size() - 16);
   return static_cast<ssize_t>(size);
 }
 
+// A file of 3 GiB that exists only as its length: zeros, then "tail" in its last bytes. The
+// kernel's reading of a sparse file's holes would cost seconds and test nothing more.
+struct Source {
+  off_t length = 0;
+  off_t position = 0;
+};
+ssize_t sourceRead(void* cookie, char* data, size_t size) {
+  auto* source = static_cast<Source*>(cookie);
+  const off_t left = source->length - source->position;
+  const std::size_t n = static_cast<std::size_t>(std::min<off_t>(left, static_cast<off_t>(size)));
+  std::memset(data, 0, n);
+  for (off_t at = std::max(source->position, source->length - 4);
+       at < source->position + static_cast<off_t>(n); ++at)
+    data[at - source->position] = "tail"[at - (source->length - 4)];
+  source->position += static_cast<off_t>(n);
+  return static_cast<ssize_t>(n);
+}
+int sourceSeek(void* cookie, off64_t* offset, int whence) {
+  auto* source = static_cast<Source*>(cookie);
+  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? source->position : source->length;
+  source->position = base + *offset;
+  *offset = source->position;
+  return 0;
+}
+
 TEST_F(ProjectTest, CopyFileCopiesAFileAbove2GiBWhole) {
-  // Sparse: no disk is used, and the copy's bytes are counted, not stored.
-  const fs::path big = _folder / "big.bin";
-  const off_t length = off_t{3} << 30;
-  {
-    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, length - 4), 0);
-    ASSERT_EQ(pwrite(fd, "tail", 4, length - 4), 4);
-    ::close(fd);
-  }
+  Source source;
+  source.length = off_t{3} << 30;
   Sink sink;
-  cookie_io_functions_t io{nullptr, &sinkWrite, nullptr, nullptr};
-  std::FILE* out = fopencookie(&sink, "w", io);
-  std::FILE* in = std::fopen(big.c_str(), "rb");
-  ASSERT_NE(out, nullptr);
+  cookie_io_functions_t in_io{&sourceRead, nullptr, &sourceSeek, nullptr};
+  cookie_io_functions_t out_io{nullptr, &sinkWrite, nullptr, nullptr};
+  std::FILE* in = fopencookie(&source, "r", in_io);
+  std::FILE* out = fopencookie(&sink, "w", out_io);
   ASSERT_NE(in, nullptr);
+  ASSERT_NE(out, nullptr);
   EXPECT_TRUE(Project::copyFile(in, out));
   std::fclose(in);
   std::fclose(out);
-  EXPECT_EQ(sink.bytes, length);
+  EXPECT_EQ(sink.bytes, source.length);
   EXPECT_EQ(sink.tail.substr(sink.tail.size() - 4), "tail");
-  fs::remove(big);
 }
 
 TEST_F(ProjectTest, RemovalNeverFollowsALinkAndRefusesWhatIsNoProject) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdio>
-#include <vector>
-
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "gui/AggradationParams.h"
 #include "gui/AvulsionParams.h"

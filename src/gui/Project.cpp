@@ -5,6 +5,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,12 +18,8 @@
 #include <memory>
 #include <string>
 
-#include <wx/filefn.h>
-#include <wx/log.h>
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
-
 #include "gui/KernelRoad.h"
+#include "gui/MainFrame.h"
 #include "gui/NarrowText.h"
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"
@@ -37,25 +37,36 @@
 namespace {
 
 const char* const QX_VERSION_FILE = "version.txt";
-const char* const QX_SUB_FOLDERS[] = {"wells",      "erodibility", "topography",
-                                      "tectonic",   "flattening",  "centerline"};
+const char* const QX_SUB_FOLDERS[] = {"wells",    "erodibility", "topography",
+                                      "tectonic", "flattening",  "centerline"};
 // Project folders are the user's alone.
 constexpr mode_t QX_PROJECT_MODE = 0700;
 // Copies go through a buffer of this size, whatever the file's length.
 constexpr std::size_t QX_COPY_BLOCK = std::size_t{1} << 20;
 
-iTracer* tracer() { return ondal::currentTracer(); }
+// The main window's tracer, asked anew each time; without a main window (a test, a tool)
+// the one of the simulator the project stands on.
+iTracer* tracerOf(const iSimulator& simulator) {
+  if (MainFrame* frame = ondal::mainFrame()) return frame->getTracer();
+  return simulator.getTracer();
+}
 
-void trace(int level, const wxString& text) {
-  iTracer* t = tracer();
+void trace(const iSimulator& simulator, int level, const wxString& text) {
+  iTracer* t = tracerOf(simulator);
   if (t != nullptr && t->isActive(level))
     t->print(std::string(tracePrefix(level)) + ondal::toNarrow(text) + "\n", level);
 }
 
-void errorBox(const wxString& text) { wxMessageBox(text, "Error!", wxOK | wxICON_ERROR); }
-void warningBox(const wxString& text) { wxMessageBox(text, "Warning!", wxOK | wxICON_WARNING); }
+void errorBox(const wxString& text) {
+  wxMessageBox(text, "Error!", wxOK | wxICON_ERROR);
+}
+void warningBox(const wxString& text) {
+  wxMessageBox(text, "Warning!", wxOK | wxICON_WARNING);
+}
 
-std::string narrow(const wxString& text) { return ondal::toNarrow(text); }
+std::string narrow(const wxString& text) {
+  return ondal::toNarrow(text);
+}
 
 bool isFolder(const std::string& path) {
   struct stat st;
@@ -124,8 +135,7 @@ bool isInsideProject(const std::string& path) {
 }
 
 std::string realPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
-                                                       &std::free);
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
   return resolved ? std::string(resolved.get()) : std::string();
 }
 
@@ -150,7 +160,7 @@ Project::Project(iSimulator& simulator, const wxString& journalBase, const wxStr
   _backupJournalName = journalBase + "_bck.jnl";
   wxFileName dir = wxFileName::DirName(folder);
   _directory = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + _name + ".prj";
-  if (iTracer* t = tracer()) {
+  if (iTracer* t = tracerOf(_simulator)) {
     const std::string base = narrow(_directory) + "/";
     t->setStatsFileName(base + "Stats.csv");
     t->setCenterlineStatsFileName(base + "CenterlineStats.csv");
@@ -175,8 +185,8 @@ wxString Project::defaultLocation() {
 }
 
 void Project::debug(const wxString& text) const {
-  iTracer* t = tracer();
-  if (t != nullptr && t->isDebugManagement()) trace(QX_LEVEL_DEBUG, text);
+  iTracer* t = tracerOf(_simulator);
+  if (t != nullptr && t->isDebugManagement()) trace(_simulator, QX_LEVEL_DEBUG, text);
 }
 
 wxString Project::subFolder(const char* name) const {
@@ -189,7 +199,9 @@ wxString Project::getIterationDir(int iteration) const {
   return _directory + sep + wxString::Format("iter_%i", iteration) + sep;
 }
 
-wxString Project::getName() const { return _default ? wxString("Untitled Project") : _name; }
+wxString Project::getName() const {
+  return _default ? wxString("Untitled Project") : _name;
+}
 
 wxString Project::getLocation() const {
   if (_default) return wxGetHomeDir();
@@ -202,14 +214,14 @@ bool Project::create() {
   if (_default) {
     const std::string location = narrow(defaultLocation());
     if (location.empty() || !makeFolders(location)) {
-      trace(QX_LEVEL_ERROR, "Cannot make the folder " + ondal::fromNarrow(location));
+      trace(_simulator, QX_LEVEL_ERROR, "Cannot make the folder " + ondal::fromNarrow(location));
       return false;
     }
     const std::string lock = folder + ".lock";
     if (!takeDefaultLock(lock)) {
-      trace(QX_LEVEL_ERROR, "The default project " + _directory +
-                                " is in use by another program (lock file " +
-                                ondal::fromNarrow(lock) + ")");
+      trace(_simulator, QX_LEVEL_ERROR,
+            "The default project " + _directory + " is in use by another program (lock file " +
+                ondal::fromNarrow(lock) + ")");
       return false;
     }
     // Rebuilt from nothing at every start, and only under the lock.
@@ -411,7 +423,7 @@ bool Project::initSimulator(const int& iteration, bool check) {
     }
     if (result && iteration == 0) result = addProjectWells();
   } catch (...) {
-    trace(QX_LEVEL_ERROR, "Problem encountered during simulator initialization");
+    trace(_simulator, QX_LEVEL_ERROR, "Problem encountered during simulator initialization");
   }
   return result;
 }
@@ -433,8 +445,9 @@ int Project::run(int n) {
     status = 1;
   } else if (_topo_cst != QX_UNDEF_REAL) {
     if (!_simulator.replaceTopoFromCst(_topo_cst, _surface_option, _filling_facies, true)) {
-      _lastError = "Cannot replace topography by a constant.\nLook at the Message Window for "
-                   "more details.\n";
+      _lastError =
+          "Cannot replace topography by a constant.\nLook at the Message Window for "
+          "more details.\n";
       return 2;
     }
     status = 1;
@@ -450,10 +463,10 @@ int Project::run(int n) {
   } else if (_toss_point.get_abscissa() != QX_UNDEF_REAL &&
              _toss_point.get_ordinate() != QX_UNDEF_REAL) {
     if (!_simulator.replaceCenterlineFromPoint(_toss_point, true)) {
-      _lastError = "Cannot replace centerline from point: " +
-                   wxString::Format("{%f,%f}\n", _toss_point.get_abscissa(),
-                                    _toss_point.get_ordinate()) +
-                   "Look at the Message Window for more details.\n";
+      _lastError =
+          "Cannot replace centerline from point: " +
+          wxString::Format("{%f,%f}\n", _toss_point.get_abscissa(), _toss_point.get_ordinate()) +
+          "Look at the Message Window for more details.\n";
       return 2;
     }
     status = 1;
@@ -482,7 +495,7 @@ bool Project::newSequence() {
   _seqProfile.fromParameters();
   _seqAggradation.fromParameters();
   _seqSimulation.fromParameters();
-  if (iTracer* t = tracer()) {
+  if (iTracer* t = tracerOf(_simulator)) {
     if (t->isDebugManagement()) _simulator.printParameters("", true);
     if (t->isDebugConditioning()) _simulator.printWells(1);
   }
@@ -491,10 +504,9 @@ bool Project::newSequence() {
     errorBox("Error:\n" + ondal::fromNarrow(_simulator.getLastError()));
     return false;
   }
-  if (check == 5 &&
-      wxMessageBox("Warning:\n" + ondal::fromNarrow(_simulator.getLastError()) +
-                       "\n\nContinue anyway ?",
-                   "Warning!", wxYES_NO | wxICON_QUESTION) != wxYES)
+  if (check == 5 && wxMessageBox("Warning:\n" + ondal::fromNarrow(_simulator.getLastError()) +
+                                     "\n\nContinue anyway ?",
+                                 "Warning!", wxYES_NO | wxICON_QUESTION) != wxYES)
     return false;
   if (!loadUpperLimit() || !loadErodibility() || !loadTectonic()) return false;
   if (_simulator.newSequence() != 0) {
@@ -514,7 +526,8 @@ bool Project::endSequence() {
 bool Project::journalSequence() {
   const int length = _simulator.getIteration() - _sequenceStart;
   if (length <= 0) {
-    trace(QX_LEVEL_ERROR, "Number of iteration for current sequence is negative or null!");
+    trace(_simulator, QX_LEVEL_ERROR,
+          "Number of iteration for current sequence is negative or null!");
     return false;
   }
   if (_outputJournal.open()) {
@@ -584,10 +597,11 @@ bool Project::gridChanged() {
   _simulator.getFlatteningRange(minimum, maximum);
   const GridParams grid = domain->getGridParams();
   const auto moved = [](double a, double b) { return std::fabs(a - b) > 1e-6; };
-  const bool changed = grid.getNx() != _grid.getNx() || grid.getNy() != _grid.getNy() ||
-                       moved(grid.getDx(), _grid.getDx()) || moved(grid.getDy(), _grid.getDy()) ||
-                       moved(_grid.getLocation().get_elevation(), domain->getReferenceElevation()) ||
-                       moved(minimum, _flatteningMin) || moved(maximum, _flatteningMax);
+  const bool changed =
+      grid.getNx() != _grid.getNx() || grid.getNy() != _grid.getNy() ||
+      moved(grid.getDx(), _grid.getDx()) || moved(grid.getDy(), _grid.getDy()) ||
+      moved(_grid.getLocation().get_elevation(), domain->getReferenceElevation()) ||
+      moved(minimum, _flatteningMin) || moved(maximum, _flatteningMax);
   if (!changed) return false;
   _grid = grid;
   _flatteningMin = minimum;
@@ -604,7 +618,7 @@ bool Project::clearSimulator() {
   try {
     return _simulator.clear();
   } catch (...) {
-    trace(QX_LEVEL_ERROR, "Problem encountered during simulator clear");
+    trace(_simulator, QX_LEVEL_ERROR, "Problem encountered during simulator clear");
     return false;
   }
 }
@@ -637,18 +651,21 @@ bool Project::loadErodibility() {
     loaded = _simulator.loadEMapFromCst(parameters->getReal("EROD_COEF"));
   }
   if (!loaded)
-    errorBox("Error: Problem when reading the erodibility map file\nLook at the Message Window "
-             "for more details.\n");
+    errorBox(
+        "Error: Problem when reading the erodibility map file\nLook at the Message Window "
+        "for more details.\n");
   return loaded;
 }
 
 bool Project::loadFlattening() {
-  const bool loaded = holdsFile(_flattening_file)
-                          ? _simulator.loadFlatteningFromFile(narrow(_flattening_file.GetFullPath()))
-                          : _simulator.resetFlattening();
+  const bool loaded =
+      holdsFile(_flattening_file)
+          ? _simulator.loadFlatteningFromFile(narrow(_flattening_file.GetFullPath()))
+          : _simulator.resetFlattening();
   if (!loaded)
-    errorBox("Error: Problem when reading the flattening surface file.\nLook at the Message "
-             "Window for more details.\n");
+    errorBox(
+        "Error: Problem when reading the flattening surface file.\nLook at the Message "
+        "Window for more details.\n");
   return loaded;
 }
 
@@ -657,8 +674,9 @@ bool Project::loadTectonic() {
                           ? _simulator.loadTectoMapFromFile(narrow(_tecto_file.GetFullPath()))
                           : _simulator.resetTectoMap();
   if (!loaded)
-    errorBox("Error: Problem when reading the tectonic deformation file.\nLook at the Message "
-             "Window for more details.\n");
+    errorBox(
+        "Error: Problem when reading the tectonic deformation file.\nLook at the Message "
+        "Window for more details.\n");
   return loaded;
 }
 
@@ -672,8 +690,9 @@ bool Project::loadUpperLimit() {
   else
     loaded = _simulator.resetUpperLimit();
   if (!loaded)
-    errorBox("Error: Problem when reading the upper limit file.\nLook at the Message Window for "
-             "more details.\n");
+    errorBox(
+        "Error: Problem when reading the upper limit file.\nLook at the Message Window for "
+        "more details.\n");
   return loaded;
 }
 
@@ -687,31 +706,45 @@ bool Project::addProjectWells() {
 
 // ---- The parameter groups and the record of imported inputs ----
 
-void Project::getAggradationParams(AggradationParams& p) { p.fromParameters(); }
+void Project::getAggradationParams(AggradationParams& p) {
+  p.fromParameters();
+}
 bool Project::setAggradationParams(const AggradationParams& p, bool apply) {
   return p.toParameters(apply);
 }
-void Project::getAvulsionParams(AvulsionParams& p) { p.fromParameters(); }
+void Project::getAvulsionParams(AvulsionParams& p) {
+  p.fromParameters();
+}
 bool Project::setAvulsionParams(const AvulsionParams& p, bool apply) {
   return p.toParameters(apply);
 }
-void Project::getEquilibriumProfileParams(EquilibriumProfileParams& p) { p.fromParameters(); }
+void Project::getEquilibriumProfileParams(EquilibriumProfileParams& p) {
+  p.fromParameters();
+}
 bool Project::setEquilibriumProfileParams(const EquilibriumProfileParams& p, bool apply) {
   return p.toParameters(apply);
 }
-void Project::getGrainsizeParams(GrainsizeParams& p) { p.fromParameters(); }
+void Project::getGrainsizeParams(GrainsizeParams& p) {
+  p.fromParameters();
+}
 bool Project::setGrainsizeParams(const GrainsizeParams& p, bool apply) {
   return p.toParameters(apply);
 }
-void Project::getMassBalanceParams(MassBalanceParams& p) { p.fromParameters(); }
+void Project::getMassBalanceParams(MassBalanceParams& p) {
+  p.fromParameters();
+}
 bool Project::setMassBalanceParams(const MassBalanceParams& p, bool apply) {
   return p.toParameters(apply);
 }
-void Project::getSedimentParams(SedimentParams& p) { p.fromParameters(); }
+void Project::getSedimentParams(SedimentParams& p) {
+  p.fromParameters();
+}
 bool Project::setSedimentParams(const SedimentParams& p, bool apply) {
   return p.toParameters(apply);
 }
-void Project::getSimulationParams(SimuParamParams& p) { p.fromParameters(); }
+void Project::getSimulationParams(SimuParamParams& p) {
+  p.fromParameters();
+}
 bool Project::setSimulationParams(const SimuParamParams& p, bool apply) {
   return p.toParameters(apply);
 }
@@ -848,14 +881,15 @@ bool Project::extractWells(std::vector<Core>& cores) {
   for (const wxString& name : _well_names) {
     const wxString path = getWellsDir() + name;
     Core core(narrow(name));
-    if (!core.readWellFile(narrow(path), "") || !_user_classes.applyToCore(tracer(), &core)) {
-      wxMessageBox("Error: Error while reading well file: " + path +
-                       ondal::fromNarrow(core.getLastError()),
-                   "Warning!", wxOK | wxICON_EXCLAMATION);
+    if (!core.readWellFile(narrow(path), "") ||
+        !_user_classes.applyToCore(tracerOf(_simulator), &core)) {
+      wxMessageBox(
+          "Error: Error while reading well file: " + path + ondal::fromNarrow(core.getLastError()),
+          "Warning!", wxOK | wxICON_EXCLAMATION);
       return false;
     }
     cores.push_back(core);
-    if (iTracer* t = tracer()) t->progress(1);
+    if (iTracer* t = tracerOf(_simulator)) t->progress(1);
   }
   return true;
 }

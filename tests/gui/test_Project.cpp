@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/log.h>
 
 #include "JournalTestSupport.h"
 #include "gui/Project.h"
@@ -34,8 +33,8 @@ namespace fs = std::filesystem;
 using journal_test::readFile;
 using journal_test::writeFile;
 using ondal::test::answerWith;
-using ondal::test::dialogs;
 using ondal::test::DialogKind;
+using ondal::test::dialogs;
 
 // The toolkit's error log, kept instead of shown (the harness fails on it otherwise).
 class KeptLog : public wxLog {
@@ -154,8 +153,8 @@ TEST_F(ProjectTest, VersionCheckRefusesWhatIsNoProjectOfThisVersion) {
     dialogs().reset();
   }
   auto missing = project("absent");
-  expectBox("Warning!", "Warning: " + (_folder / "absent.prj").string() +
-                            " is not a valid project path!");
+  expectBox("Warning!",
+            "Warning: " + (_folder / "absent.prj").string() + " is not a valid project path!");
   EXPECT_FALSE(missing->open());
 }
 
@@ -223,7 +222,9 @@ ssize_t sourceRead(void* cookie, char* data, size_t size) {
 }
 int sourceSeek(void* cookie, off64_t* offset, int whence) {
   auto* source = static_cast<Source*>(cookie);
-  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? source->position : source->length;
+  const off_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? source->position
+                                          : source->length;
   source->position = base + *offset;
   *offset = source->position;
   return 0;
@@ -447,8 +448,8 @@ TEST_F(ProjectTest, WellsAreRecordedAndExtractedInOrder) {
   p->getWellsParams(back);
   EXPECT_EQ(back.n_wells, 3);
   EXPECT_EQ(back.well_files, w.well_files);
-  expectBox("Warning!", "Error: Error while reading well file: " +
-                            (prj() / "wells" / "bad.onw").string());
+  expectBox("Warning!",
+            "Error: Error while reading well file: " + (prj() / "wells" / "bad.onw").string());
   EXPECT_FALSE(p->extractWells(cores));
   ASSERT_EQ(cores.size(), 2u);
   EXPECT_EQ(cores[0].getName(), "a.onw");
@@ -495,8 +496,8 @@ TEST_F(ProjectRunTest, PendingReplacementsAreAppliedTopographyFirstWithoutAnIter
   ASSERT_TRUE(p->initSimulator(0, true));
   ASSERT_TRUE(p->newSequence());
   ASSERT_EQ(p->run(3), 0);
-  ASSERT_TRUE(sim().saveTopo((prj() / "topography" / "top.tgx").string(), QX_GRID_TGX,
-                             "+Y +X +Z", false, 2147483647u));
+  ASSERT_TRUE(sim().saveTopo((prj() / "topography" / "top.tgx").string(), QX_GRID_TGX, "+Y +X +Z",
+                             false, 2147483647u));
   SurfaceParams s;
   p->getSurfaceParams(s);
   s._type = 2;
@@ -553,8 +554,8 @@ TEST_F(ProjectRunTest, TheGridChangesWithItsCountsLagsAndElevationOnly) {
     double value;
     bool changed;
   };
-  const Row rows[] = {{"DOMAIN_OX", 500.0, false},      {"DOMAIN_GRID_DIR", 30.0, false},
-                      {"DOMAIN_ZREF", 5e-7, false},     {"DOMAIN_ZREF", 10.0, true},
+  const Row rows[] = {{"DOMAIN_OX", 500.0, false},     {"DOMAIN_GRID_DIR", 30.0, false},
+                      {"DOMAIN_ZREF", 5e-7, false},    {"DOMAIN_ZREF", 10.0, true},
                       {"DOMAIN_DX", 5.0000005, false}, {"DOMAIN_DX", 5.1, true},
                       {"DOMAIN_NY", 83, true}};
   for (const Row& row : rows) {
@@ -618,11 +619,32 @@ TEST_F(ProjectRunTest, ARefusedWarningStartsNoSequenceAndLoadsNothing) {
   expectBox("Warning!", "\n\nContinue anyway ?", wxID_NO);
   EXPECT_FALSE(p->newSequence());
   EXPECT_EQ(sim().getUpperLimitProgress(), 2147483647);  // no upper limit was loaded
-  EXPECT_EQ(p->run(1), 2);                              // no sequence is open
+  EXPECT_EQ(p->run(1), 2);                               // no sequence is open
   dialogs().verify();
   expectBox("Warning!", "\n\nContinue anyway ?", wxID_YES);
   EXPECT_TRUE(p->newSequence());
   EXPECT_LT(sim().getUpperLimitProgress(), 2147483647);
+}
+
+TEST_F(ProjectRunTest, ABatchFileRunsOnTheProjectsSimulator) {
+  auto p = created();
+  const fs::path good = _folder / "good.txt";
+  writeFile(good,
+            "[GLOBAL]\nSTATS_IT = 5\n\n[NEW_SEQ]\nDOMAIN_NX = 40\nDOMAIN_NY = 30\n"
+            "DOMAIN_DX = 10\nDOMAIN_DY = 10\nCHNL_WIDTH = 30\nCHNL_WAVELENGTH = 375\n"
+            "LAUNCH_IT = 5\n");
+  EXPECT_TRUE(p->runBatchFile(good.string()));
+  EXPECT_EQ(sim().getIteration(), 5);
+  expectBox("Error!", "Error: Cannot load the batch file!");
+  EXPECT_FALSE(p->runBatchFile((_folder / "missing.txt").string()));
+  dialogs().verify();
+  const fs::path bad = _folder / "bad.txt";
+  writeFile(bad, "[GLOBAL]\nSTATS_IT = 5\n\n[NEW_SEQ]\nDOMAIN_NX = 10\nLAUNCH_IT = 5\n");
+  ASSERT_TRUE(p->resetSimulator());
+  expectBox(
+      "Error!",
+      "Error: Cannot execute batch file!Following parameters are out of range:\n- DOMAIN_NX (10)");
+  EXPECT_FALSE(p->runBatchFile(bad.string()));
 }
 
 }  // namespace

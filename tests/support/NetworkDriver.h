@@ -53,6 +53,8 @@ struct DriverEvents {
   unsigned drapingPeriod = 0;
   double drapingThickness = 0.1;
   bool conditional = false;
+  // The levee breaches of the local-avulsion process, with the avulsion keywords.
+  unsigned leveeBreachPeriod = 0;
 };
 
 struct DriverServices {
@@ -111,6 +113,11 @@ struct NetworkDriver : DriverServices {
     if (e.drapingPeriod > 0 && n % e.drapingPeriod == 0) {
       network.logAction("Draping");
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
+    }
+    if (e.leveeBreachPeriod > 0 && n % e.leveeBreachPeriod == 0) {
+      network.logAction("Levee Breaches (others)");
+      network.tryLeveeBreach(parameters.getBool("AV_NO_SPLAY"), parameters.getReal("AV_LOC_PROB1"),
+                             parameters.getReal("AV_LOC_PROB2"), false);
     }
   }
 

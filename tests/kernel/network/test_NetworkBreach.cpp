@@ -18,6 +18,7 @@
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
 #include "support/MessageCapture.h"
+#include "support/NetworkDriver.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
@@ -487,6 +488,46 @@ TEST(LeveeBreach, JoinNeedsAJoinPoint) {
               b.network.joinNewRoute(b.network.getChannel(), nullptr, candidates, nullptr);
             }),
             "join != NULL");
+}
+
+}  // namespace
+
+namespace {
+
+// The created channel perched on the floodplain, as past floods leave it: every column
+// beyond its banks lowered by up to 0.5 m, the more the farther it lies, over some 80 m.
+void perchChannel(testing_support::NetworkDriver& d) {
+  const Channel& ch = *d.network.getChannel();
+  MassBalance unbooked;
+  for (int j = 0; j < d.domain.getNy(); ++j) {
+    for (int i = 0; i < d.domain.getNx(); ++i) {
+      const double a = distanceTo(ch, i * d.domain.getDx(), j * d.domain.getDy());
+      const double beyond = a - ch.getHalfWidth();
+      if (beyond > 0.0) d.domain.at(i, j).erode(0.5 * (1.0 - std::exp(-beyond / 80.0)), unbooked);
+    }
+  }
+}
+
+// Levee breaches every five iterations of a perched channel: the channel avulses and cuts
+// chutes, and the same seed gives the same block file.
+TEST(LeveeBreach, DriverRunsRepeatFromTheSeed) {
+  testing_support::DriverEvents events;
+  events.leveeBreachPeriod = 5;
+  std::string bytes;
+  for (int run = 0; run < 2; ++run) {
+    testing_support::NetworkDriver d;
+    ASSERT_EQ(d.createChannel(), 0) << d.error;
+    perchChannel(d);
+    d.run(50, events);
+    EXPECT_GT(d.network.getNbAvulsions(), 0);
+    EXPECT_GT(d.network.getNbChuteCutoffs(), 0);
+    EXPECT_EQ(d.network.getLastAvulsion() % 5, 0u);
+    if (run == 0) {
+      bytes = testing_support::blockBytes(d.domain);
+    } else {
+      EXPECT_EQ(testing_support::blockBytes(d.domain), bytes);
+    }
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "kernel/random/SeedGenerator.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
+#include "support/RandomTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/TestWell.h"
 
@@ -28,19 +29,6 @@ using testing_support::checkText;
 using testing_support::clearCapturedMessages;
 
 namespace {
-
-bool sameState(const SeedGenerator& a, const SeedGenerator& b) {
-  return a.getState() == b.getState() && a.getOutput() == b.getOutput() &&
-         a.getTable() == b.getTable();
-}
-
-int drawsBetween(SeedGenerator from, const SeedGenerator& to) {
-  for (int n = 0; n <= 10000; ++n) {
-    if (sameState(from, to)) return n;
-    from.next();
-  }
-  return -1;
-}
 
 // A horizontal reach of the channel, y from x0 to x1, along which the block stands as a
 // ridge: the surface falls 0.2 m a cell away from it over 40 m, then stays flat.
@@ -195,168 +183,46 @@ TEST(LeveeBreach, CraftedBlocks) {
     std::vector<std::string> debug;  // each among the debug lines
     std::vector<std::string> info;   // each among the info lines
   };
-  const auto well = [](BreachBlock&) {};
+  const auto nothing = [](BreachBlock&) {};
+  const auto noErodibility = [](BreachBlock& b) { b.domain.setMaxErodibility(0.0); };
   const Scene valley{straight().path, straight().ridges, true};
+  const std::string tooHigh = "     No Levee Breach at left bank point [150 210] : ";
+  // clang-format off
   const std::vector<Row> rows = {
-      {"forced, v = 0: the left bank, no toss",
-       straight(),
-       150,
-       0.0,
-       true,
-       true,
-       0.5,
-       0.9,
-       well,
-       0,
-       1,
-       {"     Possible Levee Breach at left bank point [150 210] : ", kForcedLine},
-       {kNewPath}},
-      {"forced, v < 0: the right bank",
-       straight(),
-       150,
-       -5.0,
-       true,
-       true,
-       0.5,
-       0.9,
-       well,
-       0,
-       1,
-       {"     Possible Levee Breach at right bank point [150 190] : ", kForcedLine},
-       {kNewPath}},
-      {"forced but the levee too high",
-       valley,
-       150,
-       5.0,
-       true,
-       true,
-       0.5,
-       0.9,
-       well,
-       0,
-       0,
-       {"     No Levee Breach at left bank point [150 210] : "},
-       {}},
-      {"the levee too high",
-       valley,
-       150,
-       5.0,
-       true,
-       false,
-       0.5,
-       0.9,
-       well,
-       0,
-       0,
-       {"     No Levee Breach at left bank point [150 210] : "},
-       {}},
-      {"no erodibility: one toss, which fails",
-       straight(),
-       150,
-       1e6,
-       true,
-       false,
-       0.5,
-       0.9,
-       [](BreachBlock& b) { b.domain.setMaxErodibility(0.0); },
-       1,
-       0,
-       {kTossFailed},
-       {}},
-      {"the velocity toss fails",
-       straight(),
-       150,
-       1e-9,
-       true,
-       false,
-       0.5,
-       0.9,
-       well,
-       2,
-       0,
-       {kTossFailed},
-       {}},
-      {"both tosses, then the avulsion toss",
-       straight(),
-       150,
-       1e6,
-       true,
-       false,
-       0.5,
-       0.9,
-       well,
-       3,
-       1,
+      {"forced, v = 0: the left bank, no toss", straight(), 150, 0.0, true, true, 0.5, 0.9,
+       nothing, 0, 1,
+       {"     Possible Levee Breach at left bank point [150 210] : ", kForcedLine}, {kNewPath}},
+      {"forced, v < 0: the right bank", straight(), 150, -5.0, true, true, 0.5, 0.9,
+       nothing, 0, 1,
+       {"     Possible Levee Breach at right bank point [150 190] : ", kForcedLine}, {kNewPath}},
+      {"forced but the levee too high", valley, 150, 5.0, true, true, 0.5, 0.9,
+       nothing, 0, 0, {tooHigh}, {}},
+      {"the levee too high", valley, 150, 5.0, true, false, 0.5, 0.9,
+       nothing, 0, 0, {tooHigh}, {}},
+      {"no erodibility: one toss, which fails", straight(), 150, 1e6, true, false, 0.5, 0.9,
+       noErodibility, 1, 0, {kTossFailed}, {}},
+      {"the velocity toss fails", straight(), 150, 1e-9, true, false, 0.5, 0.9,
+       nothing, 2, 0, {kTossFailed}, {}},
+      {"both tosses, then the avulsion toss", straight(), 150, 1e6, true, false, 0.5, 0.9,
+       nothing, 3, 1,
        {"     Possible Levee Breach at point: Toss on erodibility and velocity OK.",
-        "     Local Avulsion Attempt: OK"},
-       {kNewPath}},
-      {"splays I and II, no splay channel",
-       straight(),
-       150,
-       1e6,
-       false,
-       false,
-       1.0,
-       0.0,
-       well,
-       2 + 1 + 3 + 2 + 1 + 1,
-       1,
-       {"   Crevasse Splay Type I", "   Crevasse Splay Type II"},
-       {kNewPath}},
-      {"a type I splay that does not grow",
-       straight(),
-       150,
-       1e6,
-       false,
-       false,
-       0.0,
-       0.0,
-       well,
-       2 + 1 + 3,
-       0,
-       {"   Crevasse Splay Type I", "   No Splay II evaluation : User toss"},
-       {}},
-      {"forced splays grow without their toss",
-       straight(),
-       150,
-       1e6,
-       false,
-       true,
-       0.0,
-       0.0,
-       well,
-       3 + 2 + 1,
-       1,
-       {"   Crevasse Splay Type II"},
-       {kNewPath}},
-      {"at the last node column: slope ratio 1",
-       straight(),
-       490,
-       1e6,
-       true,
-       false,
-       0.5,
-       0.9,
-       well,
-       3,
-       0,
+        "     Local Avulsion Attempt: OK"}, {kNewPath}},
+      {"splays I and II, no splay channel", straight(), 150, 1e6, false, false, 1.0, 0.0,
+       nothing, 2 + 1 + 3 + 2 + 1 + 1, 1,
+       {"   Crevasse Splay Type I", "   Crevasse Splay Type II"}, {kNewPath}},
+      {"a type I splay that does not grow", straight(), 150, 1e6, false, false, 0.0, 0.0,
+       nothing, 2 + 1 + 3, 0,
+       {"   Crevasse Splay Type I", "   No Splay II evaluation : User toss"}, {}},
+      {"forced splays grow without their toss", straight(), 150, 1e6, false, true, 0.0, 0.0,
+       nothing, 3 + 2 + 1, 1, {"   Crevasse Splay Type II"}, {kNewPath}},
+      {"at the last node column: slope ratio 1", straight(), 490, 1e6, true, false, 0.5, 0.9,
+       nothing, 3, 0,
        {"   Slope ratio at maximal value - Centerline breach point out of the domain!",
-        "   Local Avulsion Success - No new path downstream : Slope ratio too high"},
-       {}},
-      {"at the last node column, forced",
-       straight(),
-       490,
-       1e6,
-       true,
-       true,
-       0.5,
-       0.9,
-       well,
-       0,
-       1,
-       {},
-       {kNewPath}},
+        "   Local Avulsion Success - No new path downstream : Slope ratio too high"}, {}},
+      {"at the last node column, forced", straight(), 490, 1e6, true, true, 0.5, 0.9,
+       nothing, 0, 1, {}, {kNewPath}},
   };
+  // clang-format on
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     BreachBlock b(r.scene);
@@ -379,7 +245,7 @@ TEST(LeveeBreach, CraftedBlocks) {
       b.network.getChannel()->checkCenterline(text);
       EXPECT_TRUE(text.empty()) << text;
     }
-    if (contains(r.debug, "     No Levee Breach at left bank point [150 210] : ")) {
+    if (contains(r.debug, tooHigh)) {
       EXPECT_TRUE(startsSome(debug, "       The levee is too high ("));
       EXPECT_FALSE(startsSome(debug, "     Local Avulsion"));
     }

@@ -6,6 +6,7 @@
 
 #include "kernel/facies/Facies.h"
 #include "kernel/network/Splay.h"
+#include "support/RandomTestSupport.h"
 #include "support/TestBlock.h"
 #include "support/TestSupport.h"
 
@@ -13,20 +14,6 @@ using testing_support::checkText;
 using testing_support::TestBlock;
 
 namespace {
-
-bool sameState(const SeedGenerator& a, const SeedGenerator& b) {
-  return a.getState() == b.getState() && a.getOutput() == b.getOutput() &&
-         a.getTable() == b.getTable();
-}
-
-// The number of raw draws that bring from to to, up to limit; -1 beyond.
-int drawsBetween(SeedGenerator from, const SeedGenerator& to, int limit = 100000) {
-  for (int n = 0; n <= limit; ++n) {
-    if (sameState(from, to)) return n;
-    from.next();
-  }
-  return -1;
-}
 
 std::vector<double> tops(const Domain& d) {
   std::vector<double> v;

@@ -55,6 +55,9 @@ struct DriverEvents {
   bool conditional = false;
   // The levee breaches of the local-avulsion process, with the avulsion keywords.
   unsigned leveeBreachPeriod = 0;
+  // A regional avulsion every so many iterations, the keywords scaled by the factor.
+  unsigned regionalAvulsionPeriod = 0;
+  double regionalAvulsionScale = 1.0;
 };
 
 struct DriverServices {
@@ -118,6 +121,10 @@ struct NetworkDriver : DriverServices {
       network.logAction("Levee Breaches (others)");
       network.tryLeveeBreach(parameters.getBool("AV_NO_SPLAY"), parameters.getReal("AV_LOC_PROB1"),
                              parameters.getReal("AV_LOC_PROB2"), false);
+    }
+    if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
+      network.logAction("Regional Avulsion");
+      network.tryRegionalAvulsion(e.regionalAvulsionScale);
     }
   }
 

@@ -92,15 +92,16 @@ class DepositionSet : public DepositionUnitCollection {
   void setTectonicRate(double rate) { _tectonicRate = rate; }
 
   // Erodibility by depth level, bottom level first; step 1e30 is one level for any depth.
-  // The profile is never empty. Call updateErodibilityIndex after setting it.
+  // The profile is never empty. Setting it finds the level of the column's top; call
+  // updateErodibilityIndex again whenever the top moves.
   void setErodibilityProfile(const std::vector<double>& values, double step, double origin);
   const std::vector<double>& getErodibilityProfile() const { return _erodibility; }
   double getErodibilityStep() const { return _erodibilityStep; }
   double getErodibilityOrigin() const { return _erodibilityOrigin; }
   QX_int getErodibilityIndex() const { return _erodibilityIndex; }
-  double getErodibility() const {
-    return _erodibility[static_cast<std::size_t>(_erodibilityIndex)];
-  }
+  // The value of the top's level, kept beside the column's top: migration reads it for every
+  // bank, and the profile lives elsewhere on the heap.
+  double getErodibility() const { return _currentErodibility; }
   void updateErodibilityIndex();
 
   // ---- column record of the block file, little-endian field by field
@@ -123,6 +124,7 @@ class DepositionSet : public DepositionUnitCollection {
   // Units of f for q steps, 255 at most each; the first carries the age delta.
   void appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop);
 
+  double _currentErodibility = QX_UNDEF_REAL;  // _erodibility[_erodibilityIndex]
   Facies _lastFacies;
   std::uint32_t _age = 0;
   bool _handled = false;

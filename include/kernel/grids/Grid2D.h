@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "kernel/foundations/Check.h"
+#include "kernel/foundations/LargeBlock.h"
 #include "kernel/grids/GridGeometry.h"
 
 // A two-dimensional array of nx by ny cells on a grid geometry, stored in one block
-// row after row: cell (i, j) is element i + j * nx.
+// row after row: cell (i, j) is element i + j * nx. A large block is held in huge pages.
 //
 // A grid either owns its cells or views the cells of another grid (an iterator).
 // Copying is deep: the copy owns cells of its own, whatever the source was.
@@ -131,7 +132,7 @@ class Grid2D : public Grid2DGeom {
  private:
   void allocate() {
     if (_nx <= 0 || _ny <= 0) return;
-    _cells = std::make_unique<T[]>(static_cast<std::size_t>(_nx) * static_cast<std::size_t>(_ny));
+    _cells = ondal::makeCellArray<T>(static_cast<std::size_t>(_nx) * static_cast<std::size_t>(_ny));
     _first_element = _cells.get();
   }
   void copyCellsFrom(const Grid2D& other) {
@@ -146,5 +147,5 @@ class Grid2D : public Grid2DGeom {
     std::swap(_owner, other._owner);
   }
 
-  std::unique_ptr<T[]> _cells;  // the block an owning grid allocated
+  ondal::CellArray<T> _cells;  // the block an owning grid allocated
 };

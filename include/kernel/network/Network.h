@@ -102,6 +102,16 @@ class Network {
   void updateAlteredTopography();
   void move_channel_down();
 
+  // ---- regional avulsion (NetworkRegionalAvulsion.cpp)
+  // The keywords scaled by scaleFactor first (they stay so until the sequence ends), then
+  // the entries tried in their weighted order until one's route down to the margins is
+  // accepted: that route replaces the channel, or joins the channel's downstream part when
+  // it meets it; the reach left behind is filled. True when the channel was replaced.
+  bool tryRegionalAvulsion(double scaleFactor);
+  // The chance that an attempt whose route and old channel both miss the grid is kept: the
+  // margins' share of the extended domain's border, 0 without margins.
+  static double marginRouteAcceptance(int marginX, int marginY, int nx, int ny);
+
   // ---- levee breaches (NetworkBreach.cpp)
   // The points of extreme velocity perturbation a levee breach tries, from upstream.
   using BreachCandidates = std::vector<std::pair<double, ChannelPoint*>>;
@@ -205,6 +215,16 @@ class Network {
   void migrate(unsigned years, bool conditional);
   // Either completion: the route from the end away from the channel.
   bool completeEnd(Channel* channel, bool upstream);
+  // New points at the route's cells after origin (before it when upstream), each with the
+  // channel's width and the sediment load; the first point, owned by the caller.
+  ChannelPoint* buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
+                                bool upstream) const;
+  // A channel with the current one's hydraulic state on the downstream chain of the route.
+  std::unique_ptr<Channel> buildRouteChannel(const Point3D& origin,
+                                             const std::vector<PathCell>& route) const;
+  // The plane position of a point, as the route search reads the pair grid.
+  static Point2D routePointPosition(const ChannelPoint* p);
+
   // One levee-breach attempt on the front candidate (the n-th); true when the channel
   // changed.
   bool attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSplay, double prob1,

@@ -270,6 +270,7 @@ void DepositionSet::setErodibilityProfile(const std::vector<double>& values, dou
   _erodibility = values;
   _erodibilityStep = step;
   _erodibilityOrigin = origin;
+  updateErodibilityIndex();
 }
 
 void DepositionSet::updateErodibilityIndex() {
@@ -277,6 +278,7 @@ void DepositionSet::updateErodibilityIndex() {
   const double last = static_cast<double>(_erodibility.size()) - 1.0;
   // Written so that NaN falls to level 0.
   _erodibilityIndex = k > 0.0 ? static_cast<QX_int>(std::min(k, last)) : 0;
+  _currentErodibility = _erodibility[static_cast<std::size_t>(_erodibilityIndex)];
 }
 
 // ---------------------------------------------------------------- queries

@@ -17,8 +17,6 @@ namespace {
 constexpr int kNoInitialRoute = 4;
 constexpr double kAbandonedFill = 0.005;
 
-Point2D routePointPosition(const ChannelPoint* p) { return Point2D(p->getX(), p->getY()); }
-
 int cellIndex(double v) {
   int out = 0;
   QX_CHECK(ondal::toIntChecked(v, out));

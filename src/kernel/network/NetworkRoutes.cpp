@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +19,6 @@ constexpr double kMinEndStep = 1e-6;
 // The sand fraction scale of a cut-off loop's plugs.
 constexpr double kCutoffFill = 0.2;
 
-Point2D pointPosition(const ChannelPoint* p) {
-  return Point2D(p->getX(), p->getY());
-}
-
 int checkedCell(double v) {
   int out = 0;
   QX_CHECK(ondal::toIntChecked(v, out));
@@ -29,6 +26,10 @@ int checkedCell(double v) {
 }
 
 }  // namespace
+
+Point2D Network::routePointPosition(const ChannelPoint* p) {
+  return Point2D(p->getX(), p->getY());
+}
 
 ChannelPairGrid Network::buildPairGrid(const Channel& channel) const {
   const int mx = _domain->getMarginX();
@@ -42,14 +43,52 @@ ChannelPairGrid Network::buildPairGrid(const Channel& channel) const {
   return grid;
 }
 
+ChannelPoint* Network::buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
+                                       bool upstream) const {
+  const double width = getChannelWidth();
+  const std::vector<double> fractions = _parameters->getSedimentLoadFractions();
+  const double dx = _domain->getDx();
+  const double dy = _domain->getDy();
+  ChannelPoint* first = nullptr;
+  ChannelPoint* last = nullptr;
+  const auto add = [&](const Point3D& p) {
+    last = new ChannelPoint(_calculator, fractions, width, p, last, nullptr);
+    if (first == nullptr) first = last;
+  };
+  // A point that fails to build (its flow refused) takes the chain built so far with it.
+  try {
+    if (upstream) {
+      for (auto it = route.rbegin(); it != route.rend(); ++it)
+        add(Point3D(it->i * dx, it->j * dy, it->z));
+      add(origin);
+    } else {
+      add(origin);
+      for (const PathCell& cell : route) add(Point3D(cell.i * dx, cell.j * dy, cell.z));
+    }
+  } catch (...) {
+    ChannelPoint::deleteChain(first);
+    throw;
+  }
+  return first;
+}
+
+std::unique_ptr<Channel> Network::buildRouteChannel(const Point3D& origin,
+                                                    const std::vector<PathCell>& route) const {
+  ChannelPoint* chain = buildRouteChain(origin, route, false);
+  try {
+    return std::make_unique<Channel>(_calculator, *_ch, chain);
+  } catch (...) {
+    ChannelPoint::deleteChain(chain);
+    throw;
+  }
+}
+
 ChannelPoint* Network::buildSteepestRoute(const Point2D& start, const Point2D& startCell,
                                           const Point2D& secondCell, ChannelPoint*& hit,
                                           PathStatus& status, const ChannelPairGrid* pairs,
                                           bool upstream) {
   if (_domain == nullptr) return nullptr;
   const double tolerance = getReferenceMaxDepth();
-  const double width = getChannelWidth();
-  const std::vector<double> fractions = _parameters->getSedimentLoadFractions();
   hit = nullptr;
   status = QX_PATH_UNKNOWN;
   if (_tracer != nullptr && _tracer->isDebugChannel()) {
@@ -62,35 +101,15 @@ ChannelPoint* Network::buildSteepestRoute(const Point2D& start, const Point2D& s
   const int b = checkedCell(startCell.get_ordinate());
   const int c = checkedCell(secondCell.get_abscissa());
   const int d = checkedCell(secondCell.get_ordinate());
-  const double z0 = _domain->getExtrapolatedElevation(true, true, a, b, QX_UNDEF_INT,
-                                                      QX_UNDEF_INT, false);
+  const double z0 =
+      _domain->getExtrapolatedElevation(true, true, a, b, QX_UNDEF_INT, QX_UNDEF_INT, false);
   std::vector<PathCell> route;
-  const bool ok = _domain->findSteepestPath(pairs, pointPosition, *_sharedUniform, a, b, c, d, hit,
-                                            route, status, tolerance, upstream);
+  const bool ok = _domain->findSteepestPath(pairs, routePointPosition, *_sharedUniform, a, b, c, d,
+                                            hit, route, status, tolerance, upstream);
   ChannelPoint* first = nullptr;
   if (!route.empty()) {
-    const double dx = _domain->getDx();
-    const double dy = _domain->getDy();
-    ChannelPoint* last = nullptr;
-    const auto add = [&](const Point3D& p) {
-      last = new ChannelPoint(_calculator, fractions, width, p, last, nullptr);
-      if (first == nullptr) first = last;
-    };
-    const Point3D origin(start.get_abscissa(), start.get_ordinate(), z0);
-    // A point that fails to build (its flow refused) takes the chain built so far with it.
-    try {
-      if (!upstream) add(origin);
-      if (upstream) {
-        for (auto it = route.rbegin(); it != route.rend(); ++it)
-          add(Point3D(it->i * dx, it->j * dy, it->z));
-      } else {
-        for (const PathCell& cell : route) add(Point3D(cell.i * dx, cell.j * dy, cell.z));
-      }
-      if (upstream) add(origin);
-    } catch (...) {
-      ChannelPoint::deleteChain(first);
-      throw;
-    }
+    first =
+        buildRouteChain(Point3D(start.get_abscissa(), start.get_ordinate(), z0), route, upstream);
   }
   if (ok) {
     if (status == QX_PATH_CUTOFF && hit == nullptr) {
@@ -111,7 +130,8 @@ bool Network::processCutoffs(Channel* channel, bool withoutFill) {
   _cg->fill(*channel);
   _cg->findCrossings(*channel, pairs);
   const int left = _cg->countEntries();
-  if (left != 0) traceMessage(_tracer, QX_LEVEL_WARNING, "Channel grid is not empty (" << left << ")");
+  if (left != 0)
+    traceMessage(_tracer, QX_LEVEL_WARNING, "Channel grid is not empty (" << left << ")");
 
   // Touching necks, one's downstream point the next one's upstream point, are one cutoff.
   std::vector<std::pair<ChannelPoint*, ChannelPoint*>> cutoffs;
@@ -136,10 +156,10 @@ bool Network::processCutoffs(Channel* channel, bool withoutFill) {
       if (_firstCutoff.abstractTime == 0.0) {
         CutoffRecord r;
         r.iteration = _iteration;
-        r.abstractTime = _iteration * _calculator->abstractTimeFactor(
-                                          width, channel->getWavelengthParameter(),
-                                          _domain->getRegionalSlope(),
-                                          _parameters->getReal("EROD_COEF"));
+        r.abstractTime =
+            _iteration * _calculator->abstractTimeFactor(width, channel->getWavelengthParameter(),
+                                                         _domain->getRegionalSlope(),
+                                                         _parameters->getReal("EROD_COEF"));
         r.sinuosity = channel->getSinuosity(true, _domain);
         r.meanderSinuosity = channel->getMeanderSinuosity();
         r.tortuosity = channel->getTortuosity(true, _domain);
@@ -167,10 +187,9 @@ bool Network::manage_extremities(Channel* channel) {
   }
   const bool up = completeUpstream(channel);
   const bool down = completeDownstream(channel);
-  const bool trimmed =
-      channel->trimExtremities(_domain->getUpstreamMarginCorner(),
-                               _domain->getDownstreamMarginCorner(), _domain->getFlowCosine(),
-                               _domain->getFlowSine());
+  const bool trimmed = channel->trimExtremities(_domain->getUpstreamMarginCorner(),
+                                                _domain->getDownstreamMarginCorner(),
+                                                _domain->getFlowCosine(), _domain->getFlowSine());
   if (debug) {
     text.clear();
     channel->trace(text, "After manage_extremities", false);
@@ -195,8 +214,8 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
   ChannelPoint* inner = upstream ? end->getNext() : end->getPrev();
   if (inner == nullptr) return false;
   const bool debugChannel = _tracer != nullptr && _tracer->isDebugChannel();
-  const Point2D endPosition = pointPosition(end);
-  Vector2D v = endPosition - pointPosition(inner);
+  const Point2D endPosition = routePointPosition(end);
+  Vector2D v = endPosition - routePointPosition(inner);
   while (v.length() < kMinEndStep) {
     if (debugChannel) {
       traceMessage(_tracer, QX_LEVEL_DEBUG,
@@ -208,7 +227,7 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
     }
     inner = upstream ? inner->getNext() : inner->getPrev();
     if (inner == nullptr) break;
-    v = endPosition - pointPosition(inner);
+    v = endPosition - routePointPosition(inner);
   }
   if (inner == nullptr) {
     traceMessage(_tracer, QX_LEVEL_WARNING, "Not enough channel points!");
@@ -233,8 +252,9 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
 
   const ChannelPairGrid pairs = buildPairGrid(*channel);
   if (debugChannel) {
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 (upstream ? "   Channel Upstream Completion" : "   Channel Downstream Completion"));
+    traceMessage(
+        _tracer, QX_LEVEL_DEBUG,
+        (upstream ? "   Channel Upstream Completion" : "   Channel Downstream Completion"));
   }
   PathStatus status = QX_PATH_UNKNOWN;
   ChannelPoint* hit = nullptr;
@@ -242,10 +262,10 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
       buildSteepestRoute(endPosition, startCell, secondCell, hit, status, &pairs, upstream);
   if (chain == nullptr || hit != nullptr || status != QX_PATH_OK) {
     if (debugChannel) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   (upstream ? "     Upstream Completion Failed: "
-                             : "     Downstream Completion Failed: ")
-                       << Domain::getPathStatusText(status));
+      traceMessage(
+          _tracer, QX_LEVEL_DEBUG,
+          (upstream ? "     Upstream Completion Failed: " : "     Downstream Completion Failed: ")
+              << Domain::getPathStatusText(status));
     }
     ChannelPoint::deleteChain(chain);
     return false;

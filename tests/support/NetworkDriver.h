@@ -52,6 +52,12 @@ struct DriverSetup {
 struct DriverEvents {
   unsigned drapingPeriod = 0;
   double drapingThickness = 0.1;
+  // An overbank flow: the channel shifted by the intensity with its lag, the wetland and
+  // pelagic layers the parameters ask for, then the overbank sheet of the given mean
+  // thickness. With overbank flows, the last overbank moves only with them.
+  unsigned overbankPeriod = 0;
+  double overbankIntensity = 0.1;
+  double overbankMeanThickness = 0.1;
   bool conditional = false;
   // The levee breaches of the local-avulsion process, with the avulsion keywords.
   unsigned leveeBreachPeriod = 0;
@@ -59,6 +65,17 @@ struct DriverEvents {
   unsigned regionalAvulsionPeriod = 0;
   double regionalAvulsionScale = 1.0;
 };
+
+// The grain size at the channel's edge and its decrease length, as the simulator derives
+// them from the parameters at each new sequence.
+inline double overbankEdgeGrainSize(const Parameters& p) {
+  return Facies::classToGrainSize(iParameters::isTurbiditeOrLobe(&p) ? 9 : 8);
+}
+inline double overbankGrainDecrease(const Parameters& p) {
+  const double g4 = Facies::classToGrainSize(4);
+  return std::log(0.37) * p.getReal("CHNL_WIDTH") * p.getReal("AG_LV_WIDTH") /
+         std::log((g4 + 1e-6) / overbankEdgeGrainSize(p));
+}
 
 struct DriverServices {
   explicit DriverServices(const DriverSetup& s) {
@@ -107,7 +124,7 @@ struct NetworkDriver : DriverServices {
     massBalance.resetIteration();
     network.setIteration(network.getIteration() + 1);
     const std::uint32_t n = network.getIteration();
-    network.setLastOverbank(n);
+    if (e.overbankPeriod == 0) network.setLastOverbank(n);
     if (e.conditional) {
       network.migrateConditional(1);
     } else {
@@ -117,15 +134,37 @@ struct NetworkDriver : DriverServices {
       network.logAction("Draping");
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
     }
+    if (e.overbankPeriod > 0 && n % e.overbankPeriod == 0) overbankFlow(e);
     if (e.leveeBreachPeriod > 0 && n % e.leveeBreachPeriod == 0) {
       network.logAction("Levee Breaches (others)");
-      network.tryLeveeBreach(parameters.getBool("AV_NO_SPLAY"), parameters.getReal("AV_LOC_PROB1"),
-                             parameters.getReal("AV_LOC_PROB2"), false);
+      leveeBreach();
     }
     if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
       network.logAction("Regional Avulsion");
       network.tryRegionalAvulsion(e.regionalAvulsionScale);
     }
+  }
+
+  void overbankFlow(const DriverEvents& e) {
+    network.logAction("Overbank Flow");
+    network.inciseWithLag(e.overbankIntensity);
+    const double peat = parameters.getReal("AG_OB_PEAT");
+    if (parameters.isFluvial() && peat > 0.0) network.depositWetland(peat / 100.0);
+    const double pelagic = parameters.getReal("AG_OB_PEL_DRAP_INT");
+    if (pelagic > 0.0) network.depositDraping(pelagic);
+    network.aggradeOverbank(parameters.getReal("AG_EXP_DEC_THICK"),
+                            overbankGrainDecrease(parameters), overbankEdgeGrainSize(parameters),
+                            e.overbankMeanThickness, parameters.getBool("AG_RAND_LAMBDA"));
+    if (parameters.getBool("AV_LV_OB")) {
+      network.logAction("Levee Breaches during Overbank Flow");
+      leveeBreach();
+    }
+  }
+
+  // A levee breach that is not forced, with the avulsion keywords.
+  void leveeBreach() {
+    network.tryLeveeBreach(parameters.getBool("AV_NO_SPLAY"), parameters.getReal("AV_LOC_PROB1"),
+                           parameters.getReal("AV_LOC_PROB2"), false);
   }
 
   void run(int iterations, const DriverEvents& e = DriverEvents()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "kernel/block/PathStatus.h"
+#include "kernel/grids/Grid2D.h"
+#include "kernel/network/AggradInfo.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCell.h"
 #include "kernel/network/ChannelGrid.h"
@@ -63,8 +66,7 @@ class Network {
   // null with the status telling why.
   ChannelPoint* buildSteepestRoute(const Point2D& start, const Point2D& startCell,
                                    const Point2D& secondCell, ChannelPoint*& hit,
-                                   PathStatus& status, const ChannelPairGrid* pairs,
-                                   bool upstream);
+                                   PathStatus& status, const ChannelPairGrid* pairs, bool upstream);
   // The channel's segments on the block extended by its margins.
   ChannelPairGrid buildPairGrid(const Channel& channel) const;
   // Cuts every loop the channel closes, filling it in the block unless withoutFill; true
@@ -136,6 +138,21 @@ class Network {
   void abandonChannel(int plugSide = 0);
   bool replaceCenterline(const PointsSet& centerline);
   bool replaceCenterlineFromPoint(const Point2D& worldPoint);
+
+  // ---- overbank aggradation (NetworkOverbank.cpp)
+  // One overbank event: a sheet of fine sediment spread from the current channel over the
+  // floodplain, thinning and fining with the distance; _lastOverbank is the iteration after.
+  void aggradeOverbank(double thicknessDecrease, double grainDecrease, double edgeGrainSize,
+                       double meanThickness, bool randomizeLambda);
+  // The map over the block and its margins (null when the channel covers none of its cells)
+  // with the channel's cells on it; lowRows receives the rows below the block.
+  void buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells);
+  double getThicknessDecrease(double lambda, bool randomize);
+  // The map's records from the nearest to the farthest, and their deposits on the block.
+  void spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells);
+  // True when the record's cell is to receive a deposit.
+  bool computeAggradInfo(AggradInfo* local);
+  const Grid2D<AggradInfo>* getAggradationMap() const { return _amap.get(); }
 
   // ---- queries, falling back on the parameters without a channel
   double getCurrentMaxDepth() const;
@@ -259,7 +276,10 @@ class Network {
   GaussianDistributionGenerator _normalGenerator;            // the overbank aggradation's
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
-  std::unique_ptr<Channel> _ghost;  // only during ghost migration
+  std::unique_ptr<Channel> _ghost;            // only during ghost migration
+  std::unique_ptr<Grid2D<AggradInfo>> _amap;  // only during an overbank event
+  int _amapMaxI = INT_MAX;                    // the map's last column and row
+  int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;
   Parameters* _parameters;         // not owned
   iTracer* _tracer;                // not owned: the calculator's

@@ -360,34 +360,26 @@ TEST(LeveeBreach, JoinNeedsAJoinPoint) {
 
 namespace {
 
-// The created channel perched on the floodplain, as past floods leave it: every column
-// beyond its banks lowered by up to 0.5 m, the more the farther it lies, over some 80 m.
-void perchChannel(testing_support::NetworkDriver& d) {
-  const Channel& ch = *d.network.getChannel();
-  MassBalance unbooked;
-  for (int j = 0; j < d.domain.getNy(); ++j) {
-    for (int i = 0; i < d.domain.getNx(); ++i) {
-      const double a = distanceTo(ch, i * d.domain.getDx(), j * d.domain.getDy());
-      const double beyond = a - ch.getHalfWidth();
-      if (beyond > 0.0) d.domain.at(i, j).erode(0.5 * (1.0 - std::exp(-beyond / 80.0)), unbooked);
-    }
-  }
-}
-
-// Levee breaches every five iterations of a perched channel: the channel avulses and cuts
-// chutes, and the same seed gives the same block file.
+// Overbank flows every five iterations build levees, with their own levee breaches (AV_LV_OB);
+// the others come every five iterations too. The channel avulses and cuts chutes, and the
+// same seed gives the same block file.
 TEST(LeveeBreach, DriverRunsRepeatFromTheSeed) {
   testing_support::DriverEvents events;
+  events.overbankPeriod = 5;
   events.leveeBreachPeriod = 5;
+  testing_support::DriverSetup setup;
+  setup.configure = [](Parameters& p) { p.setValue("AV_LV_OB", 1); };
   std::string bytes;
   for (int run = 0; run < 2; ++run) {
-    testing_support::NetworkDriver d;
+    testing_support::NetworkDriver d(setup);
     ASSERT_EQ(d.createChannel(), 0) << d.error;
-    perchChannel(d);
     d.run(50, events);
     EXPECT_GT(d.network.getNbAvulsions(), 0);
     EXPECT_GT(d.network.getNbChuteCutoffs(), 0);
     EXPECT_EQ(d.network.getLastAvulsion() % 5, 0u);
+    std::string text;
+    d.network.getChannel()->checkCenterline(text);
+    EXPECT_TRUE(text.empty()) << text;
     if (run == 0) {
       bytes = testing_support::blockBytes(d.domain);
     } else {

@@ -128,10 +128,13 @@ double bookedSediment(const Domain& dom) {
 }
 
 // Over many iterations the balance books what the block stores, for the inactive balance and
-// for the active one, whose split of a deposit into classes must keep whole steps.
+// for the active one, whose split of a deposit into classes must keep whole steps, with
+// overbank flows every 10 iterations.
 TEST(NetworkIteration, TheMassBalanceBooksWhatTheBlockStores) {
   for (bool active : {false, true}) {
     SCOPED_TRACE(active ? "active balance" : "inactive balance");
+    testing_support::DriverEvents events;
+    events.overbankPeriod = 10;
     NetworkDriver d;
     ASSERT_EQ(d.createChannel(), 0) << d.error;
     if (active) {
@@ -146,7 +149,7 @@ TEST(NetworkIteration, TheMassBalanceBooksWhatTheBlockStores) {
     double deposited = 0.0;
     double eroded = 0.0;
     for (int k = 0; k < 150; ++k) {
-      d.iterate();
+      d.iterate(events);
       for (double v : d.massBalance.depositedVolumes()) deposited += v;
       for (double v : d.massBalance.erodedVolumes()) eroded += v;
     }
@@ -155,6 +158,13 @@ TEST(NetworkIteration, TheMassBalanceBooksWhatTheBlockStores) {
     const double stored = bookedSediment(d.domain) - before;
     EXPECT_NEAR(deposited - eroded, stored, 1e-9 * deposited)
         << "deposited " << deposited << ", eroded " << eroded;
+    EXPECT_EQ(d.network.getLastOverbank(), 150u);
+    int levee = 0;
+    for (int i = 0; i < d.domain.getNx(); ++i)
+      for (int j = 0; j < d.domain.getNy(); ++j)
+        for (const DepositionUnit& u : d.domain.at(i, j).getUnits())
+          levee += u.facies().getFamily() == QX_FACIES_LV ? 1 : 0;
+    EXPECT_GT(levee, 100);
     if (active) {  // the iterations ran out of the input classes: deposits were split
       std::set<int> classes;
       for (int i = 0; i < d.domain.getNx(); ++i)

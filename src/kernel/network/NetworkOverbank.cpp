@@ -1,0 +1,219 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "interface/iTracer.h"
+#include "kernel/block/Domain.h"
+#include "kernel/facies/Facies.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/foundations/Numeric.h"
+#include "kernel/network/AggradInfo.h"
+#include "kernel/network/Network.h"
+#include "kernel/parameters/Parameters.h"
+
+namespace {
+
+// The grain class from which an overbank deposit is levee.
+constexpr QX_int kLeveeClass = 5;
+// The cell list reserves this many cells per map column before the rasterization.
+constexpr std::size_t kCellsPerColumn = 10;
+// Deposit factors and grain sizes below this count as none.
+constexpr double kNegligible = 1e-9;
+// Bounds of the velocity factor of the decrease lengths in a turbidite system.
+constexpr double kMinVelocityFactor = 0.25;
+constexpr double kMaxVelocityFactor = 4.0;
+// The mean overbank thickness taken when the distribution gives none (m).
+constexpr double kDefaultMeanThickness = 2.0;
+
+// The rows a margin adds beyond the block: 1, or the whole rows the channel reaches beyond.
+int marginRows(double beyond, double dy) {
+  if (!(beyond > 0.0)) return 1;
+  int rows = 0;
+  QX_CHECK(ondal::toIntChecked(beyond / dy, rows));
+  return rows;
+}
+
+}  // namespace
+
+void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, double edgeGrainSize,
+                              double meanThickness, bool randomizeLambda) {
+  if (_domain == nullptr || !_ch) return;
+  int lowRows = 0;
+  std::vector<ChannelCell> cells;
+  buildAggradationMap(lowRows, cells);
+  if (!_amap) return;
+  const double lambda = getThicknessDecrease(thicknessDecrease, randomizeLambda);
+  const bool quick = _parameters->getBool("GR_QUICK_C0");
+  const double threshold = _parameters->getReal("GR_THRESHOLD");
+  const bool turbidite = _parameters->isTurbidite();
+  const double maxDepth = _parameters->getReal("CHNL_MAX_DEPTH");
+  const int mx = _domain->getMarginX();
+  int dry = 0;  // channel cells whose flow stands no higher than the channel
+  for (ChannelCell& c : cells) {
+    AggradInfo& rec = _amap->at(c.pos.x, c.pos.y);
+    double h = 0.0;
+    double df = 1.0;
+    double u = 1.0;
+    double gr = edgeGrainSize;
+    bool feeds = true;
+    if (turbidite) {
+      const int s = c.side;
+      const Flow& flow = c.flow;
+      const double zbed = c.z - maxDepth;
+      h = _parameters->getTurbiditeAggradationHeight() * flow.getMaxThickness() - maxDepth;
+      if (!(h > 0.0)) {
+        feeds = false;
+        ++dry;
+      } else {
+        const double m = meanThickness > 0.0 ? meanThickness : kDefaultMeanThickness;
+        df = (s * flow.getSuperElevation() / h * 5.0 + 1.0) * (m / h);
+        if (df < kNegligible) df = 0.0;
+        c.flow.computeConcentrations(s, quick);
+        const double height =
+            _domain->getMaxDryNeighbourElevation(c.pos.x - mx, c.pos.y - lowRows) - zbed;
+        gr = c.flow.medianGrainSize(height, threshold, s);
+        if (gr < kNegligible) gr = edgeGrainSize;
+        const double u0 = flow.getVelocity();
+        if (std::fabs(u0) > 1e-6) {
+          u = std::clamp(s * std::fabs(flow.getVelocityPerturbation()) / u0 * 0.5 + 1.0,
+                         kMinVelocityFactor, kMaxVelocityFactor);
+        }
+      }
+    }
+    // A cell whose flow does not rise above the channel stays a channel cell, but its flood
+    // surface lies below any ground, so it feeds nothing.
+    rec.zflow = feeds ? c.z + h : -QX_UNDEF_REAL;
+    rec.gr = gr;
+    rec.grdec = u * grainDecrease;
+    rec.df = feeds ? df : 0.0;
+    rec.thdec = u * lambda;
+    rec.status = AggradInfo::QX_SOURCE;
+  }
+  if (dry > 0) {
+    traceMessage(
+        _tracer, QX_LEVEL_WARNING,
+        "   Flow not above the channel at " << dry << " channel cells: they feed no overbank");
+  }
+  spreadOverbank(lowRows, cells);
+  _amap.reset();
+  _amapMaxI = INT_MAX;
+  _amapMaxJ = INT_MAX;
+  _lastOverbank = _iteration;
+}
+
+void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells) {
+  if (_domain == nullptr || !_ch) return;
+  _amap.reset();
+  const int nbx = _domain->getNx();
+  const int nby = _domain->getNy();
+  QX_CHECK(nbx > 0);
+  QX_CHECK(nby > 0);
+  const double dx = _domain->getDx();
+  const double dy = _domain->getDy();
+  const int mx = _domain->getMarginX();
+  double ymin = 0.0;
+  double ymax = 0.0;
+  _ch->getYRange(ymin, ymax);
+  lowRows = marginRows(-ymin, dy);
+  const int highRows = marginRows(ymax - nby * dy, dy);
+  std::int64_t columns = 0;
+  std::int64_t rows = 0;
+  QX_CHECK(ondal::checkedProduct(2, mx, INT_MAX, columns));
+  columns += nbx;
+  rows = static_cast<std::int64_t>(lowRows) + nby + highRows;
+  QX_CHECK(columns <= INT_MAX && rows <= INT_MAX);
+  _amap = std::make_unique<Grid2D<AggradInfo>>(dx, dy, static_cast<int>(columns),
+                                               static_cast<int>(rows), -mx * dx, -lowRows * dy);
+  if (_tracer != nullptr && _tracer->isDebugAggradation())
+    traceMessage(_tracer, QX_LEVEL_DEBUG, *_amap);
+  cells.clear();
+  cells.reserve(kCellsPerColumn * static_cast<std::size_t>(columns));
+  QX_CHECK(_ch != NULL);
+  if (iParameters::isTurbiditeOrLobe(_parameters)) {
+    _ch->rasterizeWithFlow(*_amap, cells);
+  } else {
+    _ch->rasterize(*_amap, cells);
+  }
+  if (cells.empty()) {
+    traceMessage(_tracer, QX_LEVEL_INFO, "   Channel is too far from the domain: no aggradation");
+    _amap.reset();
+  }
+  _domain->computeMinBorderElevations();
+  _domain->computeMaxBorderElevations();
+  if (!_amap) return;
+  const int my = std::max(lowRows, highRows);
+  for (int y = 0; y < _amap->getNy(); ++y) {
+    for (int x = 0; x < _amap->getNx(); ++x) {
+      _amap->at(x, y).z =
+          _domain->getExtrapolatedElevation(true, true, x - mx, y - lowRows, mx, my, false);
+    }
+  }
+}
+
+double Network::getThicknessDecrease(double lambda, bool randomize) {
+  if (!randomize) return lambda;
+  const double g = _normalGenerator.draw();
+  const double c = std::exp(0.1 * g - 0.1 * 0.1 / 2.0);
+  const double varied = (lambda - 1.0) * c + 1.0;
+  if (_tracer != nullptr && _tracer->isDebugAggradation())
+    traceMessage(_tracer, QX_LEVEL_DEBUG, "New thickness decrease extension is: " << varied);
+  return varied;
+}
+
+void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells) {
+  QX_CHECK(_amap != NULL);
+  std::vector<AggradInfo*> order;
+  computeChannelDistances(cells, *_amap, order);
+  _amapMaxI = _amap->getNx() - 1;
+  _amapMaxJ = _amap->getNy() - 1;
+  const int mx = _domain->getMarginX();
+  for (AggradInfo* rec : order) {
+    const int X = rec->pos.x - mx;
+    const int Y = rec->pos.y - lowRows;
+    // Records in the margins are computed too: they pass the flood on.
+    if (!computeAggradInfo(rec) || !_domain->isInside(X, Y)) continue;
+    const double df = rec->df;
+    QX_CHECK(!std::isnan(df));
+    // Class 15 has no facies of its own: it is stored as the coarsest class.
+    const QX_int c = std::min(Facies::grainSizeToClass(rec->gr), QY_NB_CLASS_GR - 1);
+    const Facies facies =
+        c >= kLeveeClass ? Facies(QX_FACIES_LV, c) : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
+    _domain->at(X, Y).deposit(df * rec->th, facies, _iteration, *_massBalance);
+  }
+}
+
+bool Network::computeAggradInfo(AggradInfo* local) {
+  QX_CHECK(local != NULL);
+  if (local->status == AggradInfo::QX_COMPUTED || local->status == AggradInfo::QX_SOURCE)
+    return false;
+  QX_CHECK(local->th == 0.);
+  QX_CHECK(_amap != NULL);
+  AggradInfo mean = *local;
+  mean.status = AggradInfo::QX_COMPUTED;
+  AggradInfo sums = mean;
+  const AggradInfo* records = _amap->getFirstElement();
+  const std::size_t nx = static_cast<std::size_t>(_amapMaxI) + 1;
+  int accepted = 0;
+  for (int b = local->pos.y - 1; b <= local->pos.y + 1; ++b) {
+    if (b < 0 || b > _amapMaxJ) continue;
+    for (int a = local->pos.x - 1; a <= local->pos.x + 1; ++a) {
+      if (a < 0 || a > _amapMaxI || (a == local->pos.x && b == local->pos.y)) continue;
+      const AggradInfo& n = records[static_cast<std::size_t>(a) + static_cast<std::size_t>(b) * nx];
+      if (n.dch < local->dch && mean.addFeeder(n, sums)) ++accepted;
+    }
+  }
+  if (accepted == 0) {
+    local->status = AggradInfo::QX_COMPUTED;
+    return false;
+  }
+  QX_CHECK(mean.status == 0);
+  QX_CHECK(mean.th >= 0);
+  mean.divide(sums);
+  QX_CHECK(mean.thdec > 0);
+  if (mean.th < AggradInfo::QX_MIN_THICKNESS) {
+    local->status = AggradInfo::QX_COMPUTED;
+    return false;
+  }
+  local->copyComputed(mean);
+  return true;
+}

@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "kernel/grids/GridFormat.h"
 #include "kernel/simulator/SimulatorStatistics.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
+class Centerline;
 class Core;
+class EMap;
+class GridReal;
 class MeanderCalculator;
+class Point2D;
 class UserClassList;
 class iChannel;
 class iDomain;
@@ -23,6 +28,11 @@ class iSimulator {
 
   // The banner line "Ondal (<version>) / <build date>", whatever the verbosity.
   virtual void print() = 0;
+
+  // Percentage of the block's columns still below their upper limit, at least 1 while any
+  // is; INT_MAX when there is no upper limit (ZUL_TYPE 0, no column holding one, or the
+  // simulator empty).
+  virtual int getUpperLimitProgress() const = 0;
 
   // Forecasts from the parameters alone: net-to-gross (a fraction), aggradation and
   // migration rates (m per iteration), and the mean velocity perturbation.
@@ -65,6 +75,91 @@ class iSimulator {
   // Changes nothing, with the readiness warning, while the simulator is empty.
   virtual void setIteration(int n) = 0;
 
+  // Inputs: each one tests that the simulator is ready (a warning otherwise), journals its
+  // action and answers false, with the reason traced as an error, when it is refused. With
+  // asIteration the action counts as an iteration: the counter is one higher afterwards
+  // and the time processes are rebuilt at the next sequence; a refused action leaves both.
+  //
+  // The channel from a centerline that starts and ends outside the block (at least three
+  // points, world coordinates), read from a points-set file, or routed through one point.
+  virtual bool replaceCenterlineFromFile(const std::string& path, bool asIteration) = 0;
+  virtual bool replaceCenterline(const Centerline& centerline, bool asIteration) = 0;
+  virtual bool replaceCenterlineFromPoint(const Point2D& point, bool asIteration) = 0;
+  // Exports: each one tests that the simulator is ready, journals its action, builds its
+  // grid (or points set) from the block or the network and writes it; false, with the
+  // reason traced, when either is refused. A file already at the path stays as it was
+  // unless the whole new one was written. Grids are written in the format and cells order
+  // given, or as TGX in "+Y +X +Z" where none is taken.
+  //
+  // The current channel's centerline as a points-set file titled "Centerline".
+  virtual bool saveCenterline(const std::string& path) = 0;
+  // The cells the current channel crosses, from 0 to largestValue along its detrended
+  // elevations, every other node -1; without a channel (or a flat one) only a warning.
+  virtual bool saveCenterlineDisc(const std::string& path, double largestValue) = 0;
+  // The current channel's points in world coordinates with their elevations, in place of
+  // what the set held; false, the set untouched, without a channel (a warning).
+  virtual bool getCenterline(Centerline& centerline) const = 0;
+  // The current channel filled as abandoned and removed; false, quietly, without one.
+  virtual bool abandonChannel() = 0;
+  // The topography replaced by a surface (world coordinates, resampled onto the block)
+  // under a mode: 1 erode or fill up to it, 2 fill only, 3 erode only, 4 remove the
+  // deposits below it; fills are of the facies family given. The current channel is
+  // abandoned. A file must be in the TGX format.
+  virtual bool replaceTopoFromFile(const std::string& path, int mode, int facies,
+                                   bool asIteration) = 0;
+  virtual bool replaceTopo(const GridReal& surface, int mode, int facies, bool asIteration) = 0;
+  virtual bool replaceTopoFromCst(double elevation, int mode, int facies, bool asIteration) = 0;
+  // Every deposit becomes the facies family given, over the same height.
+  virtual bool replaceFacies(int facies, bool asIteration) = 0;
+  // The deposits below the elevation removed; the counter is never kept raised.
+  virtual bool eraseFacies(double elevation, bool asIteration) = 0;
+  // Only journalled, with the columns' residual thicknesses set to zero.
+  virtual bool eraseFaciesFake(double elevation) = 0;
+  // The block's top (with the water when asked) as "Z Elevation", or the elevations at an
+  // age; age 2147483647 is the present top.
+  virtual bool saveTopo(const std::string& path, GridFormat format, const std::string& cellsOrder,
+                        bool withWater, unsigned int age) = 0;
+  // The same on the block's geometry; INT_MAX is the present top.
+  virtual bool getTopo(GridReal& grid, bool withWater, int age) const = 0;
+  // The water surface (trueTopography) or the altered topography less its regional slope,
+  // extended on each side by margins times the block's margins, georeferenced so that the
+  // block's cells keep their positions, raised by the flattening surface when one is
+  // loaded. The simulation is left as it was found.
+  virtual bool saveExtrapolatedTopo(const std::string& path, int margins,
+                                    bool trueTopography) = 0;
+  // Erodibility maps loaded into the columns; convert rescales a map so that its values
+  // less EROD_OFFSET average EROD_COEF. A file must be in the TGX format.
+  virtual bool loadEMapFromFile(const std::string& path, bool convert) = 0;
+  virtual bool loadEMap(const GridReal& map, bool convert) = 0;
+  virtual bool loadEMapFromCst(double erodibility) = 0;
+  virtual bool saveEMap(const std::string& path, GridFormat format,
+                        const std::string& cellsOrder) = 0;
+  virtual bool getEMap(GridReal& grid) const = 0;
+  // A map built around the current channel's centerline, from about half the mean away
+  // from it to one and a half times the mean on it; extensions in channel widths.
+  virtual bool saveEMapFromCenterline(const std::string& path, double mean, double extensionX,
+                                      double extensionY, GridFormat format,
+                                      const std::string& cellsOrder) = 0;
+  virtual bool getEMapFromCenterline(EMap& map, double mean, double extensionX,
+                                     double extensionY) const = 0;
+  // The upper limit up to which the block is built, with the ZUL_TYPE it sets; a file
+  // must be in the TGX format. The reset sets ZUL_TYPE 0 and keeps the stored limits.
+  virtual bool loadUpperLimitFromFile(const std::string& path, int zulType) = 0;
+  virtual bool loadUpperLimit(const GridReal& surface, int zulType) = 0;
+  virtual bool loadUpperLimitFromCst(double elevation, int zulType) = 0;
+  virtual bool getUpperLimit(GridReal& grid) const = 0;
+  virtual bool resetUpperLimit() = 0;
+  // Tectonic deformation rates per column; a file must be in the TGX format.
+  virtual bool loadTectoMapFromFile(const std::string& path) = 0;
+  virtual bool loadTectoMap(const GridReal& map) = 0;
+  virtual bool resetTectoMap() = 0;
+  // The flattening surface, of any readable grid format; a refused one leaves the one
+  // loaded before. The range is that of the surface (1e30 twice and false without one).
+  virtual bool loadFlatteningFromFile(const std::string& path) = 0;
+  virtual bool loadFlattening(const GridReal& surface) = 0;
+  virtual bool getFlatteningRange(double& minimum, double& maximum) const = 0;
+  virtual bool resetFlattening() = 0;
+
   // Conditioning wells, added and deleted before the first iteration only (at most 100).
   // A well file in the own format, or a LAS log with its trajectory file.
   virtual bool addWellFromFile(const std::string& name, const std::string& file,
@@ -86,6 +181,12 @@ class iSimulator {
   // The wells folder: "wells.txt" and one binary file per well.
   virtual bool loadWells(const std::string& folder) = 0;
   virtual bool saveWells(const std::string& folder) = 0;
+  // The cumulative thickness histogram of the block's sand bodies, attribute "PB", as a
+  // table "MIN", "MAX", "PB", "Sand" of levels from 0: class size (1e30: none) or number of
+  // levels (2147483647: none), the missing one derived from the thickest sand run.
+  virtual bool saveHistogram(const std::string& path, double classSize, int levels) = 0;
+  // The elevation of every column at the age, as a TGX grid.
+  virtual bool saveAgeHorizon(const std::string& path, int age) = 0;
   // The classes that turn the attributes of the wells built from now on into facies;
   // refused, none is left and getLastError holds the list's reason.
   virtual bool setUserClasses(const UserClassList& list) = 0;

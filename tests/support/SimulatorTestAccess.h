@@ -31,6 +31,7 @@ class SimulatorTestAccess {
   static SeedGenerator& seeder(Simulator& s) { return *s._seeder; }
   static Topo& flattening(Simulator& s) { return s._flattening; }
   static bool& flatteningLoaded(Simulator& s) { return s._flatteningLoaded; }
+  static bool& tectoMapLoaded(Simulator& s) { return s._tectoMapLoaded; }
   static std::string& lastError(Simulator& s) { return s._lastError; }
   static double& baseLevel(Simulator& s) { return s._baseLevel; }
   static bool& resetProcesses(Simulator& s) { return s._resetProcesses; }

@@ -61,6 +61,18 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
 
   // ---- altered topography, block-wide deposits, tectonics, borders (DomainTopography.cpp)
   void computeAlteredTopography(double depthScale, DistributionGenerator& perturbation);
+  // The altered topography of every column with the border extremes computed with it:
+  // taken before a computation made only to be looked at, and put back after it.
+  struct AlteredTopographyState {
+    std::vector<double> altered;
+    double minBorderWaterSurface = QX_UNDEF_REAL;
+    double minBorderAlteredTopography = QX_UNDEF_REAL;
+    double maxBorderWaterSurface = QX_LOWEST_REAL;
+    double maxBorderAlteredTopography = QX_LOWEST_REAL;
+  };
+  AlteredTopographyState saveAlteredTopography() const;
+  // A state taken from this block; one of another size is refused by a consistency check.
+  void restoreAlteredTopography(const AlteredTopographyState& state);
   void depositDraping(double dt, double intensity, std::uint32_t age);
   void depositWetland(double dt, double fraction, double rate, double factor, std::uint32_t age);
   void depositLayer(double thickness, Facies facies, std::uint32_t age);
@@ -130,10 +142,13 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // Mode 1 erodes or fills the water surface to the surface, 2 only fills, 3 only erodes,
   // 4 removes the deposits below it.
   bool replaceTopography(const GridReal& surface, int mode, int age, QX_int family);
+  // True for the modes 1 to 4; otherwise false with the refusal traced as an error.
+  bool checkReplacementMode(int mode) const;
   bool loadUpperLimit(const GridReal& surface);
   // Percentage of the columns whose water surface is still below the upper limit; 1 when
-  // some are but fewer than one in a hundred.
-  int getUpperLimitProgress() const;
+  // some are but fewer than one in a hundred. The number of columns holding a defined
+  // limit goes to defined when given.
+  int getUpperLimitProgress(std::size_t* defined = nullptr) const;
   bool replaceFacies(QX_int family);
 
   // ---- maps built by the block and map getters (DomainMaps.cpp)

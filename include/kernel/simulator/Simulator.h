@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class Simulator : public iSimulator {
 
   void print() override;
 
+  int getUpperLimitProgress() const override;
+
   double forecastNetToGross() const override;
   double forecastAggRate() const override;
   double forecastMigRate() const override;
@@ -64,6 +67,47 @@ class Simulator : public iSimulator {
   int getIteration() const override;
   void setIteration(int n) override;
 
+  bool replaceCenterlineFromFile(const std::string& path, bool asIteration) override;
+  bool replaceCenterline(const Centerline& centerline, bool asIteration) override;
+  bool replaceCenterlineFromPoint(const Point2D& point, bool asIteration) override;
+  bool saveCenterline(const std::string& path) override;
+  bool saveCenterlineDisc(const std::string& path, double largestValue) override;
+  bool getCenterline(Centerline& centerline) const override;
+  bool abandonChannel() override;
+  bool replaceTopoFromFile(const std::string& path, int mode, int facies,
+                           bool asIteration) override;
+  bool replaceTopo(const GridReal& surface, int mode, int facies, bool asIteration) override;
+  bool replaceTopoFromCst(double elevation, int mode, int facies, bool asIteration) override;
+  bool replaceFacies(int facies, bool asIteration) override;
+  bool eraseFacies(double elevation, bool asIteration) override;
+  bool eraseFaciesFake(double elevation) override;
+  bool saveTopo(const std::string& path, GridFormat format, const std::string& cellsOrder,
+                bool withWater, unsigned int age) override;
+  bool getTopo(GridReal& grid, bool withWater, int age) const override;
+  bool saveExtrapolatedTopo(const std::string& path, int margins, bool trueTopography) override;
+  bool loadEMapFromFile(const std::string& path, bool convert) override;
+  bool loadEMap(const GridReal& map, bool convert) override;
+  bool loadEMapFromCst(double erodibility) override;
+  bool saveEMap(const std::string& path, GridFormat format, const std::string& cellsOrder) override;
+  bool getEMap(GridReal& grid) const override;
+  bool saveEMapFromCenterline(const std::string& path, double mean, double extensionX,
+                              double extensionY, GridFormat format,
+                              const std::string& cellsOrder) override;
+  bool getEMapFromCenterline(EMap& map, double mean, double extensionX,
+                             double extensionY) const override;
+  bool loadUpperLimitFromFile(const std::string& path, int zulType) override;
+  bool loadUpperLimit(const GridReal& surface, int zulType) override;
+  bool loadUpperLimitFromCst(double elevation, int zulType) override;
+  bool getUpperLimit(GridReal& grid) const override;
+  bool resetUpperLimit() override;
+  bool loadTectoMapFromFile(const std::string& path) override;
+  bool loadTectoMap(const GridReal& map) override;
+  bool resetTectoMap() override;
+  bool loadFlatteningFromFile(const std::string& path) override;
+  bool loadFlattening(const GridReal& surface) override;
+  bool getFlatteningRange(double& minimum, double& maximum) const override;
+  bool resetFlattening() override;
+
   bool addWellFromFile(const std::string& name, const std::string& file,
                        const std::string& trajectory) override;
   bool addWell(const std::string& name, const Core& core) override;
@@ -77,6 +121,8 @@ class Simulator : public iSimulator {
   bool saveWell(const std::string& name, const std::string& file) override;
   bool loadWells(const std::string& folder) override;
   bool saveWells(const std::string& folder) override;
+  bool saveHistogram(const std::string& path, double classSize, int levels) override;
+  bool saveAgeHorizon(const std::string& path, int age) override;
   bool setUserClasses(const UserClassList& list) override;
 
   SimulatorStatus init(bool strict) override;
@@ -92,6 +138,11 @@ class Simulator : public iSimulator {
   CutoffRecord getLastCutoff() const override;
   bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
                     int rowLimit, double bottom, double top) const override;
+
+  // The tectonic map and the flattening surface as the save of a simulation writes them
+  // (SimulatorExports.cpp); the flattening surface goes as it is, empty or not.
+  bool saveTectoMap(const std::string& path, GridFormat format, const std::string& cellsOrder);
+  bool saveFlattening(const std::string& path, GridFormat format, const std::string& cellsOrder);
 
  private:
   friend class SimulatorTestAccess;
@@ -172,6 +223,55 @@ class Simulator : public iSimulator {
   bool addWellCheck(const std::string& name) const;
   // Stores a built well once the block took it; refused, the well goes with that error.
   bool storeWell(std::unique_ptr<Well> well, const std::string& refusal);
+
+  // The inputs (SimulatorInputs.cpp).
+  // An action that counts as an iteration: raise() moves the counter one up and marks the
+  // time processes for rebuilding; undo() puts both back as they were.
+  class IterationStep {
+   public:
+    explicit IterationStep(Simulator& simulator) : _simulator(simulator) {}
+    void raise(bool asIteration);
+    void undo();
+
+   private:
+    Simulator& _simulator;
+    bool _raised = false;
+    std::uint32_t _iteration = 0;
+    bool _resetProcesses = false;
+  };
+  // A guarded input: work(step) runs inside the operation's handler; a step raised there
+  // is undone when the work fails or throws, and also on success unless keep.
+  template <class Work>
+  bool inputAction(const GuardedOperation& operation, bool keep, Work&& work) {
+    IterationStep step(*this);
+    const bool done = guarded(
+        operation, false, [&] { return std::forward<Work>(work)(step); }, [&] { step.undo(); });
+    if (!done || !keep) step.undo();
+    return done;
+  }
+  // The replacement modes 1 to 4; any other is refused with the block's text, then the
+  // operation's.
+  bool acceptsReplacementMode(int mode, const std::string& failure) const;
+  // The work of the topography replacements: the channel abandoned, the block's
+  // topography replaced, dated with the current iteration, then the altered topography
+  // recomputed; the failure traced.
+  bool replaceTopography(const GridReal& surface, int mode, int facies,
+                         const std::string& failure);
+  // A grid file that must be a TGX file: false, with the text traced, otherwise.
+  bool isTgxFile(const std::string& path, const std::string& refusal) const;
+  // The surface resampled onto the block and taken as the flattening surface, the
+  // columns offset by it; a refusal keeps the surface and the offsets held before.
+  bool takeFlattening(const GridReal& surface);
+  // The block on its own geometry, made 2D.
+  GridParams surfaceGeometry() const;
+
+  // The exports (SimulatorExports.cpp): a grid built by the block written, with the
+  // export's write error traced when the writer refuses it.
+  bool writeExport(const GridReal& grid, const std::string& path, GridFormat format,
+                   const std::string& cellsOrder, const std::string& failure);
+  // The extrapolated grid of saveExtrapolatedTopo, margins counted in cells; false with
+  // the reason traced when the flattening surface cannot raise it.
+  bool buildExtrapolatedTopo(Topo& grid, int mx, int my, bool trueTopography) const;
 
   // The random objects of the simulation (SimulatorProcesses.cpp).
   void buildDistributionGenerators();

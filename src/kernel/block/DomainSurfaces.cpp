@@ -238,18 +238,23 @@ bool Domain::migrateSurface(const GridReal& surface, Topo& result) const {
   return true;
 }
 
-bool Domain::replaceTopography(const GridReal& surface, int mode, int age, QX_int family) {
+bool Domain::checkReplacementMode(int mode) const {
   if (mode == 0) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "SURF_EXCD mode not supported to replace topography!");
     return false;
   }
+  if (mode < 1 || mode > 4) {
+    traceMessage(_tracer, QX_LEVEL_ERROR, "Unknown mode (" << mode << ") to replace topography!");
+    return false;
+  }
+  return true;
+}
+
+bool Domain::replaceTopography(const GridReal& surface, int mode, int age, QX_int family) {
+  if (!checkReplacementMode(mode)) return false;
   Topo migrated;
   if (!migrateSurface(surface, migrated)) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "Cannot migrate input topography!");
-    return false;
-  }
-  if (mode < 1 || mode > 4) {
-    traceMessage(_tracer, QX_LEVEL_ERROR, "Unknown mode (" << mode << ") to replace topography!");
     return false;
   }
   const Facies facies(family);
@@ -300,14 +305,18 @@ bool Domain::loadUpperLimit(const GridReal& surface) {
   return true;
 }
 
-int Domain::getUpperLimitProgress() const {
+int Domain::getUpperLimitProgress(std::size_t* defined) const {
   std::size_t below = 0;
+  std::size_t limited = 0;
   const std::size_t n = getCellCount();
   for (std::size_t k = 0; k < n; ++k) {
     const DepositionSet& c = _first_element[k];
     const double limit = c.getUpperLimit();
-    if (limit != QX_UNDEF_REAL && limit > c.getTop(true)) ++below;
+    if (limit == QX_UNDEF_REAL) continue;
+    ++limited;
+    if (limit > c.getTop(true)) ++below;
   }
+  if (defined != nullptr) *defined = limited;
   if (below == 0) return 0;
   const double p = static_cast<double>(below) * 100.0 / static_cast<double>(n);
   return p < 1.0 ? 1 : static_cast<int>(p);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -126,6 +127,28 @@ void Domain::computeAlteredTopography(double depthScale, DistributionGenerator& 
   }
   computeMinBorderElevations();
   computeMaxBorderElevations();
+}
+
+Domain::AlteredTopographyState Domain::saveAlteredTopography() const {
+  AlteredTopographyState state;
+  const std::size_t n = getCellCount();
+  state.altered.resize(n);
+  for (std::size_t k = 0; k < n; ++k) state.altered[k] = _first_element[k].getAlteredTopography();
+  state.minBorderWaterSurface = _minBorderWaterSurface;
+  state.minBorderAlteredTopography = _minBorderAlteredTopography;
+  state.maxBorderWaterSurface = _maxBorderWaterSurface;
+  state.maxBorderAlteredTopography = _maxBorderAlteredTopography;
+  return state;
+}
+
+void Domain::restoreAlteredTopography(const AlteredTopographyState& state) {
+  const std::size_t n = getCellCount();
+  QX_CHECK(state.altered.size() == n);
+  for (std::size_t k = 0; k < n; ++k) _first_element[k].setAlteredTopography(state.altered[k]);
+  _minBorderWaterSurface = state.minBorderWaterSurface;
+  _minBorderAlteredTopography = state.minBorderAlteredTopography;
+  _maxBorderWaterSurface = state.maxBorderWaterSurface;
+  _maxBorderAlteredTopography = state.maxBorderAlteredTopography;
 }
 
 // ---------------------------------------------------------------- block-wide deposits

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -435,12 +436,15 @@ TEST(UpperLimit, LoadedRelativeGivenBackAbsolute) {
 TEST(UpperLimit, ProgressCountsColumnsBelowTheirLimit) {
   Block block(1, 1, 100, 100);
   Domain& d = block.domain;
-  EXPECT_EQ(d.getUpperLimitProgress(), 0);
-  // At or below the water surface does not count.
+  std::size_t defined = 7;
+  EXPECT_EQ(d.getUpperLimitProgress(&defined), 0);
+  EXPECT_EQ(defined, 0u);
+  // At or below the water surface does not count, but holds a limit.
   d.at(0, 0).setWaterDepth(1);
   d.at(0, 0).setUpperLimit(1);
   d.at(1, 0).setUpperLimit(-1);
-  EXPECT_EQ(d.getUpperLimitProgress(), 0);
+  EXPECT_EQ(d.getUpperLimitProgress(&defined), 0);
+  EXPECT_EQ(defined, 2u);
   d.at(7, 9).setUpperLimit(0.5);
   EXPECT_EQ(d.getUpperLimitProgress(), 1);
   for (int i = 0; i < 100; ++i)

@@ -322,6 +322,8 @@ class Simulator : public iSimulator {
   // put back when a step fails.
   struct LiveState;
   bool loadFolder(const std::string& folder);
+  // The block file into the block, staged or (for a block a failure discards) not.
+  bool readBlockFile(const std::string& path, bool staged);
   void exchange(LiveState& other);
   // A block whose profiles have several levels keeps them: the map file holds one value a
   // column. The block's erodibility maximum and mean are then taken from the profiles.

@@ -126,15 +126,17 @@ bool Simulator::saveDomain(const std::string& path) {
 }
 
 bool Simulator::loadDomain(const std::string& path) {
-  return guarded(truthOperation("loadDomain"), false, [&] {
-    if (isReady(true)) {
-      logAction("Load simulation block");
-      std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
-      if (in.is_open() && _domain->readBinary(in)) return true;
-    }
-    message(QX_LEVEL_ERROR, "Cannot load simulation block from file " + path);
-    return false;
-  });
+  return guarded(truthOperation("loadDomain"), false, [&] { return readBlockFile(path, true); });
+}
+
+bool Simulator::readBlockFile(const std::string& path, bool staged) {
+  if (isReady(true)) {
+    logAction("Load simulation block");
+    std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
+    if (in.is_open() && _domain->readBinary(in, staged)) return true;
+  }
+  message(QX_LEVEL_ERROR, "Cannot load simulation block from file " + path);
+  return false;
 }
 
 // ---------------------------------------------------------------- dynamic parameters
@@ -478,7 +480,8 @@ bool Simulator::loadFolder(const std::string& folder) {
   if (isOpenable(at(kFlatteningFile)) && !loadFlatteningFromFile(at(kFlatteningFile))) {
     return false;
   }
-  if (!loadDomain(at(kBlockFile))) return false;
+  // The new block is dropped whole when a step fails: no staged copy of it is needed.
+  if (!readBlockFile(at(kBlockFile), false)) return false;
   if (!loadWells(folder)) return false;
   if (!loadDyParams(at(kDyParamsFile))) return false;
   updateWellConditioningSettings();

@@ -245,6 +245,10 @@ class iSimulator {
   // fastest; indices count from 1. True and no core while the simulator is empty.
   virtual bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow,
                             int columnLimit, int rowLimit, double bottom, double top) const = 0;
+
+  // Runs a batch file on this simulator: the batch's status, or 1 when the file could not
+  // be read.
+  virtual SimulatorStatus runBatchFile(const std::string& path) = 0;
 };
 
 // A new empty simulator with the fluvial defaults; null when it cannot be allocated.

@@ -150,6 +150,8 @@ class Simulator : public iSimulator {
   CutoffRecord getLastCutoff() const override;
   bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
                     int rowLimit, double bottom, double top) const override;
+  // With the batch mode (SimulatorBatchFile.cpp), which stands above the simulator.
+  SimulatorStatus runBatchFile(const std::string& path) override;
 
   // The tectonic map and the flattening surface as the save of a simulation writes them
   // (SimulatorExports.cpp); the flattening surface goes as it is, empty or not.

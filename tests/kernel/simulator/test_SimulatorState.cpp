@@ -335,13 +335,21 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
   EXPECT_EQ(network().getNbCutoffsSinceAvulsion(), 9);
   EXPECT_EQ(network().getLastAvulsion(), 33u);
 
-  // Without AGE: refused, nothing changed.
+  // Without AGE, or with a base level that is not a number: refused, nothing changed.
   ASSERT_TRUE(sim.saveDyParams(live));
-  writeFile(path, editedGolden([](const std::string& l) { return l.rfind("AGE=", 0) != 0; }));
-  EXPECT_FALSE(sim.loadDyParams(path));
-  ASSERT_TRUE(sim.saveDyParams(after));
-  EXPECT_EQ(readFile(after), readFile(live));
-  EXPECT_EQ(sim.getIteration(), 300);
+  const std::string refusals[] = {
+      editedGolden([](const std::string& l) { return l.rfind("AGE=", 0) != 0; }),
+      editedGolden([](const std::string& l) { return l.rfind("EP=", 0) != 0; }) + "EP=nan\n"};
+  for (const std::string& text : refusals) {
+    writeFile(path, text);
+    clearCapturedMessages();
+    EXPECT_FALSE(sim.loadDyParams(path));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+              Texts{"Cannot load dynamic parameters from file " + path});
+    ASSERT_TRUE(sim.saveDyParams(after));
+    EXPECT_EQ(readFile(after), readFile(live));
+    EXPECT_EQ(sim.getIteration(), 300);
+  }
 }
 
 // ---------------------------------------------------------------- failed saves
@@ -383,10 +391,18 @@ TEST_F(StateTest, ASaveWithoutTheOptionalInputsRemovesTheirOlderFiles) {
   EXPECT_EQ(names(folderFiles(folder)),
             (Texts{"Alpha.dat", "Beta.dat", "dyparams.txt", "emap.txt", "params.txt", "simu.dat",
                    "wells.txt"}));
+  // Loaded over a simulation that has them, none of them stays.
   RunningSimulator loaded;
+  loaded.open();
+  GridReal rates(loaded.domain().getGridParams());
+  rates.fill(0.0001);
+  ASSERT_TRUE(loaded.sim.loadTectoMap(rates));
+  ASSERT_EQ(loaded.sim.run(100), QX_SIM_OK);
+  ASSERT_FALSE(A::sinuosityIndices(loaded.sim).empty());
   ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
   EXPECT_EQ(loaded.sim.getChannel(), nullptr);
   EXPECT_FALSE(A::tectoMapLoaded(loaded.sim));
+  EXPECT_TRUE(A::sinuosityIndices(loaded.sim).empty());
   EXPECT_FALSE(A::flatteningLoaded(loaded.sim));
   EXPECT_EQ(loaded.sim.getUpperLimitProgress(), INT_MAX);
 }
@@ -456,10 +472,7 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
 // ---------------------------------------------------------------- the block file
 
 TEST_F(StateTest, TheBlockIsNotSavedDuringGhostMigrationNorOnAFullDevice) {
-  params().setTurbidite();
-  params().setInt("DOMAIN_NX", 60);
-  params().setInt("DOMAIN_NY", 40);
-  setOverbankEvents(3, 24, 2.0);
+  useTurbiditeGhost();
   open();
   ASSERT_EQ(sim.run(3), QX_SIM_OK);
   ASSERT_NE(network().getGhost(), nullptr);

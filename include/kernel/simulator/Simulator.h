@@ -215,6 +215,8 @@ class Simulator : public iSimulator {
 
   // The steps of init after the range check.
   SimulatorStatus build();
+  // Each statistics file whose kind is on.
+  void closeStatisticsFiles();
 
   // Measures, forecasts and the records of the statistics files (SimulatorStatistics.cpp).
   // The index grading the channel's amplitude against its wavelength.
@@ -322,8 +324,9 @@ class Simulator : public iSimulator {
   // put back when a step fails.
   struct LiveState;
   bool loadFolder(const std::string& folder);
-  void setAside(LiveState& live);
-  void putBack(LiveState& live);
+  // The block file into the block, staged or (for a block a failure discards) not.
+  bool readBlockFile(const std::string& path, bool staged);
+  void exchange(LiveState& other);
   // A block whose profiles have several levels keeps them: the map file holds one value a
   // column. The block's erodibility maximum and mean are then taken from the profiles.
   bool hasLayeredErodibility() const;

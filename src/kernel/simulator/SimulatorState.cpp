@@ -126,15 +126,17 @@ bool Simulator::saveDomain(const std::string& path) {
 }
 
 bool Simulator::loadDomain(const std::string& path) {
-  return guarded(truthOperation("loadDomain"), false, [&] {
-    if (isReady(true)) {
-      logAction("Load simulation block");
-      std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
-      if (in.is_open() && _domain->readBinary(in)) return true;
-    }
-    message(QX_LEVEL_ERROR, "Cannot load simulation block from file " + path);
-    return false;
-  });
+  return guarded(truthOperation("loadDomain"), false, [&] { return readBlockFile(path, true); });
+}
+
+bool Simulator::readBlockFile(const std::string& path, bool staged) {
+  if (isReady(true)) {
+    logAction("Load simulation block");
+    std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
+    if (in.is_open() && _domain->readBinary(in, staged)) return true;
+  }
+  message(QX_LEVEL_ERROR, "Cannot load simulation block from file " + path);
+  return false;
 }
 
 // ---------------------------------------------------------------- dynamic parameters
@@ -416,86 +418,53 @@ struct Simulator::LiveState {
   SeedGenerator seeder;
   Topo flattening;
   std::vector<double> sinuosityIndices;
-  double baseLevel = 0.0, overbankGrainDecay = 0.0, overbankMaxGrainSize = 0.0;
-  int initialSeed = 0, regionalAvulsionHold = 0, localAvulsionHold = 0;
-  bool tectoMapLoaded = false, flatteningLoaded = false, resetProcesses = false;
+  double baseLevel = 0.0;
+  int regionalAvulsionHold = 0, localAvulsionHold = 0;
+  bool tectoMapLoaded = false, flatteningLoaded = false, resetProcesses = true;
   bool sequenceOpened = false;
 };
 
-void Simulator::setAside(LiveState& live) {
-  live.wells = std::move(_wells);
-  _wells.clear();
-  live.domain = std::move(_domain);
-  live.network = std::move(_network);
-  live.massBalance = std::move(_massBalance);
-  live.baseLevelProcess = std::move(_baseLevelProcess);
-  live.overbankProcess = std::move(_overbankProcess);
-  live.localAvulsionProcess = std::move(_localAvulsionProcess);
-  live.regionalAvulsionProcess = std::move(_regionalAvulsionProcess);
-  live.statsProcess = std::move(_statsProcess);
-  live.baseLevelRise = std::move(_baseLevelRise);
-  live.overbankThickness = std::move(_overbankThickness);
-  live.channelScale = std::move(_channelScale);
-  live.userClasses = _userClasses;
-  live.parameters = *_parameters;
-  live.seeder = *_seeder;
-  live.flattening = _flattening;
-  live.sinuosityIndices = _sinuosityIndices;
-  live.baseLevel = _baseLevel;
-  live.overbankGrainDecay = _overbankGrainDecay;
-  live.overbankMaxGrainSize = _overbankMaxGrainSize;
-  live.initialSeed = _initialSeed;
-  live.regionalAvulsionHold = _regionalAvulsionHold;
-  live.localAvulsionHold = _localAvulsionHold;
-  live.tectoMapLoaded = _tectoMapLoaded;
-  live.flatteningLoaded = _flatteningLoaded;
-  live.resetProcesses = _resetProcesses;
-  live.sequenceOpened = _sequenceOpened;
-}
-
-void Simulator::putBack(LiveState& live) {
-  // What the failed load built goes first, in the order clear deletes it.
-  _massBalance.reset();
-  _network.reset();
-  _domain.reset();
-  _wells.clear();
-  _wells = std::move(live.wells);
-  _domain = std::move(live.domain);
-  _network = std::move(live.network);
-  _massBalance = std::move(live.massBalance);
-  _baseLevelProcess = std::move(live.baseLevelProcess);
-  _overbankProcess = std::move(live.overbankProcess);
-  _localAvulsionProcess = std::move(live.localAvulsionProcess);
-  _regionalAvulsionProcess = std::move(live.regionalAvulsionProcess);
-  _statsProcess = std::move(live.statsProcess);
-  _baseLevelRise = std::move(live.baseLevelRise);
-  _overbankThickness = std::move(live.overbankThickness);
-  _channelScale = std::move(live.channelScale);
-  _userClasses = live.userClasses;
-  *_parameters = live.parameters;
-  *_seeder = live.seeder;
-  _flattening = live.flattening;
-  _sinuosityIndices = live.sinuosityIndices;
-  _baseLevel = live.baseLevel;
-  _overbankGrainDecay = live.overbankGrainDecay;
-  _overbankMaxGrainSize = live.overbankMaxGrainSize;
-  _initialSeed = live.initialSeed;
-  _regionalAvulsionHold = live.regionalAvulsionHold;
-  _localAvulsionHold = live.localAvulsionHold;
-  _tectoMapLoaded = live.tectoMapLoaded;
-  _flatteningLoaded = live.flatteningLoaded;
-  _resetProcesses = live.resetProcesses;
-  _sequenceOpened = live.sequenceOpened;
+void Simulator::exchange(LiveState& other) {
+  using std::swap;
+  swap(_wells, other.wells);
+  swap(_domain, other.domain);
+  swap(_network, other.network);
+  swap(_massBalance, other.massBalance);
+  swap(_baseLevelProcess, other.baseLevelProcess);
+  swap(_overbankProcess, other.overbankProcess);
+  swap(_localAvulsionProcess, other.localAvulsionProcess);
+  swap(_regionalAvulsionProcess, other.regionalAvulsionProcess);
+  swap(_statsProcess, other.statsProcess);
+  swap(_baseLevelRise, other.baseLevelRise);
+  swap(_overbankThickness, other.overbankThickness);
+  swap(_channelScale, other.channelScale);
+  swap(_userClasses, other.userClasses);
+  // The objects the network and the generators observe stay in place; their values move.
+  swap(*_parameters, other.parameters);
+  swap(*_seeder, other.seeder);
+  swap(_flattening, other.flattening);
+  swap(_sinuosityIndices, other.sinuosityIndices);
+  swap(_baseLevel, other.baseLevel);
+  swap(_regionalAvulsionHold, other.regionalAvulsionHold);
+  swap(_localAvulsionHold, other.localAvulsionHold);
+  swap(_tectoMapLoaded, other.tectoMapLoaded);
+  swap(_flatteningLoaded, other.flatteningLoaded);
+  swap(_resetProcesses, other.resetProcesses);
+  swap(_sequenceOpened, other.sequenceOpened);
 }
 
 bool Simulator::load(const std::string& folder) {
   // The loaded simulation is built in place of the live one, which takes over again when a
   // step fails: a failed load loses nothing of the running simulation.
+  // The loaded one starts empty, as after clear, with the current parameters and seeder.
   LiveState live;
-  setAside(live);
+  live.parameters = *_parameters;
+  live.seeder = *_seeder;
+  exchange(live);
   const bool loaded =
       guarded(truthOperation("load"), false, [&] { return loadFolder(folder); });
-  if (!loaded) putBack(live);
+  // Whichever is not kept goes with live, the block and the network before the wells.
+  if (!loaded) exchange(live);
   return loaded;
 }
 
@@ -511,7 +480,8 @@ bool Simulator::loadFolder(const std::string& folder) {
   if (isOpenable(at(kFlatteningFile)) && !loadFlatteningFromFile(at(kFlatteningFile))) {
     return false;
   }
-  if (!loadDomain(at(kBlockFile))) return false;
+  // The new block is dropped whole when a step fails: no staged copy of it is needed.
+  if (!readBlockFile(at(kBlockFile), false)) return false;
   if (!loadWells(folder)) return false;
   if (!loadDyParams(at(kDyParamsFile))) return false;
   updateWellConditioningSettings();

@@ -383,10 +383,18 @@ TEST_F(StateTest, ASaveWithoutTheOptionalInputsRemovesTheirOlderFiles) {
   EXPECT_EQ(names(folderFiles(folder)),
             (Texts{"Alpha.dat", "Beta.dat", "dyparams.txt", "emap.txt", "params.txt", "simu.dat",
                    "wells.txt"}));
+  // Loaded over a simulation that has them, none of them stays.
   RunningSimulator loaded;
+  loaded.open();
+  GridReal rates(loaded.domain().getGridParams());
+  rates.fill(0.0001);
+  ASSERT_TRUE(loaded.sim.loadTectoMap(rates));
+  ASSERT_EQ(loaded.sim.run(100), QX_SIM_OK);
+  ASSERT_FALSE(A::sinuosityIndices(loaded.sim).empty());
   ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
   EXPECT_EQ(loaded.sim.getChannel(), nullptr);
   EXPECT_FALSE(A::tectoMapLoaded(loaded.sim));
+  EXPECT_TRUE(A::sinuosityIndices(loaded.sim).empty());
   EXPECT_FALSE(A::flatteningLoaded(loaded.sim));
   EXPECT_EQ(loaded.sim.getUpperLimitProgress(), INT_MAX);
 }
@@ -456,10 +464,7 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
 // ---------------------------------------------------------------- the block file
 
 TEST_F(StateTest, TheBlockIsNotSavedDuringGhostMigrationNorOnAFullDevice) {
-  params().setTurbidite();
-  params().setInt("DOMAIN_NX", 60);
-  params().setInt("DOMAIN_NY", 40);
-  setOverbankEvents(3, 24, 2.0);
+  useTurbiditeGhost();
   open();
   ASSERT_EQ(sim.run(3), QX_SIM_OK);
   ASSERT_NE(network().getGhost(), nullptr);

@@ -459,6 +459,15 @@ TEST_F(ProjectTest, WellsAreRecordedAndExtractedInOrder) {
 
 class ProjectRunTest : public ProjectTest {
  protected:
+  // A constant upper limit recorded through the Surface group (option 0, exceed).
+  static void recordUpperLimit(Project& p, double elevation) {
+    SurfaceParams s;
+    p.getSurfaceParams(s);
+    s._type = 1;
+    s._option = 0;
+    s._constantElevation = elevation;
+    ASSERT_FALSE(p.setSurfaceParams(s, true));
+  }
   std::string journal() const { return readFile(prj() / "Ondal.jnl"); }
 };
 
@@ -566,6 +575,19 @@ TEST_F(ProjectRunTest, TheGridChangesWithItsCountsLagsAndElevationOnly) {
     EXPECT_EQ(p->gridChanged(), row.changed);
     EXPECT_FALSE(p->gridChanged());
   }
+  // A flattening surface recorded in the project is loaded at the next initialisation.
+  ASSERT_TRUE(sim().saveTopo((prj() / "flattening" / "flat.tgx").string(), QX_GRID_TGX,
+                             "+Y +X +Z", false, 2147483647u));
+  DomainParams d;
+  p->getDomainParams(d);
+  d._flatteningFile = "flat.tgx";
+  ASSERT_FALSE(p->setDomainParams(d, true));
+  ASSERT_TRUE(p->resetSimulator());
+  ASSERT_TRUE(p->initSimulator(0, true));
+  double minimum = 0.0, maximum = 0.0;
+  ASSERT_TRUE(sim().getFlatteningRange(minimum, maximum));
+  EXPECT_TRUE(p->gridChanged());
+  EXPECT_FALSE(p->gridChanged());
 }
 
 // ---- The loaders at a new sequence ----
@@ -579,12 +601,7 @@ TEST_F(ProjectRunTest, AStratigraphicUpperLimitIgnoresTheErodibilityFile) {
   e._mode = 1;
   e._file = "e.tgx";
   ASSERT_FALSE(p->setErodibilityParams(e, true));
-  SurfaceParams s;
-  p->getSurfaceParams(s);
-  s._type = 1;
-  s._option = 0;
-  s._constantElevation = 50.0;
-  ASSERT_FALSE(p->setSurfaceParams(s, true));
+  recordUpperLimit(*p, 50.0);
   parameters()->setInt("ZUL_TYPE", 3);
   expectBox("Warning!", "Warning: Upper limit is stratigraphic. EMap file will be ignored\n");
   EXPECT_TRUE(p->newSequence());
@@ -608,12 +625,7 @@ TEST_F(ProjectRunTest, WithoutAFileTheErodibilityIsTheCoefficient) {
 TEST_F(ProjectRunTest, ARefusedWarningStartsNoSequenceAndLoadsNothing) {
   auto p = created();
   ASSERT_TRUE(p->initSimulator(0, true));
-  SurfaceParams s;
-  p->getSurfaceParams(s);
-  s._type = 1;
-  s._option = 0;
-  s._constantElevation = 500.0;
-  ASSERT_FALSE(p->setSurfaceParams(s, true));
+  recordUpperLimit(*p, 500.0);
   parameters()->setInt("ZUL_TYPE", 1);
   parameters()->setValue("AG_OB_POISSON", 300);
   expectBox("Warning!", "\n\nContinue anyway ?", wxID_NO);

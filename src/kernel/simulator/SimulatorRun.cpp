@@ -130,14 +130,11 @@ SimulatorStatus Simulator::endSequence() {
     }
     result = QX_SIM_OK;
   }
-  if (_tracer->isStatsOn()) _tracer->closeStatsFile();
-  if (_tracer->isCenterlineStatsOn()) _tracer->closeCenterlineStatsFile();
-  if (_tracer->isGrainsizeStatsOn()) _tracer->closeGrainsizeStatsFile();
+  closeStatisticsFiles();
   return result;
 }
 
 // ---------------------------------------------------------------- runs
-
 
 SimulatorStatus Simulator::run(unsigned n) {
   const bool ready = isReady(true);

@@ -158,6 +158,9 @@ class Simulator : public iSimulator {
   bool saveTectoMap(const std::string& path, GridFormat format, const std::string& cellsOrder);
   bool saveFlattening(const std::string& path, GridFormat format, const std::string& cellsOrder);
 
+  // The channel network, for the windows that draw it; null while the simulator is empty.
+  Network* getNetwork() const { return _network.get(); }
+
  private:
   friend class SimulatorTestAccess;
 

@@ -363,3 +363,17 @@ TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExpo
   EXPECT_TRUE(second.runs.empty());
   EXPECT_EQ(readFile(dir() + "block.tgx"), block);
 }
+
+TEST_F(BatchRunTest, AFailedPeriodicExportEndsTheIterationsButNotTheBatch) {
+  // Equal bounds: the block export refuses them at its first periodic export.
+  const int status = run("TGX_IT = 10\nTGX_DZ = 1\nTGX_FACIES = 1\nTGX_ZBOT = 5\nTGX_ZTOP = 5\n",
+                         sequence(kSmall + "LAUNCH_IT = 30\n") + sequence("LAUNCH_IT = 10\n"));
+  EXPECT_EQ(status, QX_SIM_OK);
+  // The first sequence stops after its first export; the second, starting on an export
+  // iteration, runs none, fails that export again and ends too.
+  EXPECT_EQ(sim.runs, (std::vector<unsigned>{10, 0}));
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "Cannot save the simulation in TGX file"), 2);
+  EXPECT_TRUE(said(QX_LEVEL_INFO, "End of sequence #0"));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO).back(), "End of batch!");
+}

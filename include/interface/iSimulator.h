@@ -28,7 +28,6 @@ class iSimulator {
 
   // The banner line "Ondal (<version>) / <build date>", whatever the verbosity.
   virtual void print() = 0;
-
   // Percentage of the block's columns still below their upper limit, at least 1 while any
   // is; INT_MAX when there is no upper limit (ZUL_TYPE 0, no column holding one, or the
   // simulator empty).
@@ -199,6 +198,21 @@ class iSimulator {
   virtual bool clear() = 0;
   // The block and the network exist; otherwise false, with a warning when asked.
   virtual bool isReady(bool warn) const = 0;
+  // One sequence: the check, newSequence, run(n) and, on 0 or 7, endSequence; the status of
+  // the last step reached (1 when an exception stopped it).
+  virtual SimulatorStatus launch(unsigned n) = 0;
+  // At most n iterations of the opened sequence: 0, 1 (an exception, kept in getLastError),
+  // 3 (not ready, or no sequence opened), 4 (no route for the first channel), 7 (the upper
+  // limit is reached), 8 (every well is honoured) or 9 (the progress callback said stop).
+  virtual SimulatorStatus run(unsigned n) = 0;
+  // Opens a sequence: the statistics files in append mode, the seed, the random objects, the
+  // base level, the mass balance and the wells' settings from the parameters: 0, 1 (a
+  // statistics file could not be opened), 3 (not ready) or 6 (a wavelength below twice the
+  // width).
+  virtual SimulatorStatus newSequence() = 0;
+  // Writes the seed and the base level back into the parameters, so that the next sequence
+  // goes on from here, and closes the statistics files: 0, or 3 when not ready.
+  virtual SimulatorStatus endSequence() = 0;
 
   // 0, 5 (unusual values, a warning) or 6 (invalid); the reasons in getLastError.
   virtual SimulatorStatus checkParameters() = 0;
@@ -216,6 +230,10 @@ class iSimulator {
   // fastest; indices count from 1. True and no core while the simulator is empty.
   virtual bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow,
                             int columnLimit, int rowLimit, double bottom, double top) const = 0;
+
+  // Runs a batch file on this simulator: the batch's status, or 1 when the file could not
+  // be read.
+  virtual SimulatorStatus runBatchFile(const std::string& path) = 0;
 };
 
 // A new empty simulator with the fluvial defaults; null when it cannot be allocated.

@@ -64,6 +64,20 @@ struct DriverEvents {
   double regionalAvulsionScale = 1.0;
 };
 
+// The driver's substrate and erodibility laid under every column of a block.
+inline void laySubstrate(Domain& domain, const DriverSetup& s) {
+  MassBalance unbooked;
+  const double axis = 0.5 * (domain.getNy() - 1) * domain.getDy();
+  for (int i = 0; i < domain.getNx(); ++i) {
+    for (int j = 0; j < domain.getNy(); ++j) {
+      const double t = s.substrate + s.valleySlope * std::fabs(j * domain.getDy() - axis);
+      domain.at(i, j).deposit(t, Facies(QX_FACIES_OB), 0, unbooked);
+      domain.at(i, j).setErodibilityProfile({s.erodibility}, QX_UNDEF_REAL, 0);
+      domain.at(i, j).updateErodibilityIndex();
+    }
+  }
+}
+
 // The grain size at the channel's edge and its decrease length, as the simulator derives
 // them from the parameters at each new sequence.
 inline double overbankEdgeGrainSize(const Parameters& p) {
@@ -97,16 +111,7 @@ struct NetworkDriver : DriverServices {
                Point2D(), 0.0, 0.0, 0, Facies()),
         uniform(seeds, 0.0, 1.0),
         network(&calculator, &parameters, &domain, &seeds, &massBalance, &uniform) {
-    MassBalance unbooked;
-    const double axis = 0.5 * (s.ny - 1) * s.cell;
-    for (int i = 0; i < s.nx; ++i) {
-      for (int j = 0; j < s.ny; ++j) {
-        const double t = s.substrate + s.valleySlope * std::fabs(j * s.cell - axis);
-        domain.at(i, j).deposit(t, Facies(QX_FACIES_OB), 0, unbooked);
-        domain.at(i, j).setErodibilityProfile({s.erodibility}, QX_UNDEF_REAL, 0);
-        domain.at(i, j).updateErodibilityIndex();
-      }
-    }
+    laySubstrate(domain, s);
     network.updateFromParameters();
   }
 

@@ -82,6 +82,21 @@ class SimulatorTestAccess {
   static void dumpTraces(Simulator& s) { s.dumpTraces(); }
   static void updateWellConditioningSettings(Simulator& s) { s.updateWellConditioningSettings(); }
 
+  // Sequences, run control and the iteration.
+  static double overbankGrainDecay(Simulator& s) { return s._overbankGrainDecay; }
+  static double overbankMaxGrainSize(Simulator& s) { return s._overbankMaxGrainSize; }
+  static bool sequenceOpened(Simulator& s) { return s._sequenceOpened; }
+  static UniformDistributionGenerator& uniform(Simulator& s) { return *s._uniform; }
+  static SimulatorStatus prepareRun(Simulator& s) { return s.prepareRun(); }
+  static SimulatorStatus iterate(Simulator& s) { return s.iterate(); }
+  static bool areAllWellsHonored(Simulator& s) { return s.areAllWellsHonored(); }
+  static bool isAggradationAllowed(Simulator& s) { return s.isAggradationAllowed(); }
+  static bool isAvulsionAllowed(Simulator& s, int& postponement) {
+    return s.isAvulsionAllowed(postponement);
+  }
+  static bool isLocalAvulsionForced(Simulator& s) { return s.isLocalAvulsionForced(); }
+  static bool isRegionalAvulsionForced(Simulator& s) { return s.isRegionalAvulsionForced(); }
+
   template <class Result, class Work>
   static Result guarded(Simulator& s, const Guard& operation, Result failure, Work&& work) {
     return s.guarded(operation, failure, std::forward<Work>(work));

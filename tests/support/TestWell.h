@@ -24,6 +24,9 @@ class TestWell : public Well {
   }
   // The well's side of a link, as the scoring will make it.
   void linkChannelPoint(WellPoint* p) { _channel_point = p; }
+  // The state the block's updates keep.
+  void setDomainElevation(double z) { _zdom = z; }
+  void setActiveLevel(double al) { _al = al; }
 };
 
 namespace testing_support {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,15 @@
 
 class iSimulator;
 class iTracer;
+
+// The sequence a batch is running, for a progress display: its index, the iteration it
+// started its iterations from and the iteration it runs to (the largest int: until its
+// end condition).
+struct RunningSequence {
+  int index = 0;
+  int firstIteration = 0;
+  int targetIteration = 0;
+};
 
 // The batch mode: the settings of a batch file's global section and its sequences, read
 // and checked before anything runs on the simulator it observes (never owned).
@@ -28,6 +38,35 @@ class BatchRunner {
   // Reads and checks the global section from the line after "[GLOBAL]"; on return line
   // holds the section line that ended it, or is empty at the end of the stream.
   bool readGlobalSection(const std::string& path, std::istream& batch, std::string& line);
+
+  // Runs every sequence in file order, then the global exports: 0, 1 when a global export
+  // failed, 3 without a simulator, or the status of the first sequence that failed.
+  int runBatch();
+  // Initialises the simulator and loads the inputs of the global section: 0, 3 without a
+  // simulator, the status of a refused initialisation, 2 for any other failure.
+  int prepareGlobalInputs();
+  // The cells of the wells to extract lie on the block: otherwise the error and false.
+  bool checkExportWellCells();
+  // Writes the block between the export elevations (fixed by the first export when left
+  // at -1), with the iteration on six digits or more in the file name when asked.
+  bool exportBlock(bool withIteration);
+
+  // The exports of the global section after the last sequence, in their order: 0, or 1
+  // after the first that failed, the later ones skipped. Each of the three below reports
+  // its own failure and answers false.
+  int writeGlobalExports();
+  // One facies grid per slice level: the facies family at that level in every column, 255
+  // where there is no deposit.
+  bool exportSlices();
+  // The cores of the EXP_WELL cells in the own well format, then the Nexus targets they
+  // suggest (reported only).
+  bool exportWells();
+  // Every conditioning well's statistics and their total.
+  bool exportConditioningStatistics();
+
+  // The sequence whose iterations are running; none between them.
+  const std::optional<RunningSequence>& runningSequence() const { return _running; }
+  void setRunningSequence(const std::optional<RunningSequence>& running) { _running = running; }
 
   int _traceLevel = 4;
   int _turbiditeOption = 0;
@@ -93,4 +132,12 @@ class BatchRunner {
   bool checkGlobalSection(const std::string& batchDirectory, const std::string& batchName);
   bool checkDistinctExports();
   bool error(const std::string& text) const;
+
+  // The statistics files of the tracer, written under temporary names while the
+  // sequences run and put in place only when all of them ended well (BatchRun.cpp).
+  bool configureStatistics();
+  bool commitStatistics();
+  void discardStatistics();
+
+  std::optional<RunningSequence> _running;
 };

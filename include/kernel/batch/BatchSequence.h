@@ -9,6 +9,7 @@
 #include "kernel/foundations/Geometry.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
+class BatchRunner;
 class iSimulator;
 class iTracer;
 
@@ -29,6 +30,13 @@ class BatchSequence {
   bool checkSequence();
   // COND_WELL_STOP_HONORED is among the user parameters with a value other than 0.
   bool stopsWhenWellsHonored() const;
+  // Runs the sequence on the simulator: its snapshot, inference, parameters and inputs
+  // (the runner's global inputs first while the simulator is not initialised), its
+  // iterations with the runner's periodic block export, its end, erasing and snapshot.
+  // 0 or 7 when it ran to its end (8 too: every conditioning well honoured, as asked),
+  // 1 when erasing or saving the snapshot failed, 2 when preparing it failed, 3 without
+  // a simulator, otherwise the status of the simulator's operation that failed.
+  int runSequence(BatchRunner& runner);
 
   int _index = QX_UNDEF_INT;
   bool _forceSimu = false;
@@ -86,4 +94,18 @@ class BatchSequence {
   void readCenterlinePoint(const std::string& value, const std::string& line);
   void readSedimentLoad(const std::string& value, const std::string& line);
   void badValue(const std::string& keyword, const std::string& value) const;
+
+  // The steps of runSequence (BatchSequenceRun.cpp); each answers 0 or its status.
+  void announce() const;
+  int runInference(bool neqsus);
+  int applyUserParameters();
+  int applySedimentTemplate();
+  void applyOptions();
+  int loadInputs();
+  int checkParameters();
+  int runIterations(BatchRunner& runner, int status);
+  void reportEnd() const;
+  int eraseAndSave(int status);
+  // The error with the simulator's last error as a detail line, when it holds one.
+  void actionError(const std::string& action) const;
 };

@@ -11,6 +11,8 @@
 
 // Bound (exclusive) of the grain-size classes the explicit Facies constructor accepts.
 constexpr QX_int QY_NB_CLASS_GR = 15;
+// The coarsest grain-size class a facies byte's high nibble holds.
+constexpr QX_int FACIES_MAX_GRAIN = 15;
 
 // Families fit the low nibble of a facies byte.
 constexpr QX_int QX_MAX_FACIES_FAMILIES = 16;

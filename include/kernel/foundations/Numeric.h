@@ -18,6 +18,12 @@ bool roundToIntChecked(double v, int& out);  // rounding half away from zero
 int saturateToInt(double v, int lo = INT_MIN, int hi = INT_MAX);
 int roundSaturate(double v, int lo = INT_MIN, int hi = INT_MAX);
 
+// The bilinear blend of a cell's four corner values at the fractions a (along x) and c
+// (along y) of the cell: v00 at (0, 0), v10 at (1, 0), v01 at (0, 1), v11 at (1, 1).
+inline double bilinear(double a, double c, double v00, double v10, double v01, double v11) {
+  return (1.0 - c) * (1.0 - a) * v00 + (1.0 - c) * a * v10 + c * (1.0 - a) * v01 + c * a * v11;
+}
+
 // 64-bit product of counts, false when it overflows or passes the cap.
 bool checkedProduct(std::int64_t a, std::int64_t b, std::int64_t cap, std::int64_t& out);
 

@@ -61,6 +61,8 @@ class ChannelPoint : public iChannelPoint, public WellPoint {
                           const ChannelPoint* prev, const ChannelPoint* next);
 
   // ---- chain
+  // Deletes the chain from first to its end: a chain no channel holds.
+  static void deleteChain(ChannelPoint* first);
   ChannelPoint* getPrev() const { return static_cast<ChannelPoint*>(_prev); }
   ChannelPoint* getNext() const { return static_cast<ChannelPoint*>(_next); }
   void setPrev(ChannelPoint* p) { _prev = p; }

@@ -114,6 +114,22 @@ class Network {
   // margins' share of the extended domain's border, 0 without margins.
   static double marginRouteAcceptance(int marginX, int marginY, int nx, int ny);
 
+  // ---- levee breaches (NetworkBreach.cpp)
+  // The points of extreme velocity perturbation a levee breach tries, from upstream.
+  using BreachCandidates = std::vector<std::pair<double, ChannelPoint*>>;
+  // Rejoining within this many half-widths downstream of the breach is a chute cutoff.
+  static constexpr double QX_CHUTE_CUTOFF_DISTANCE = 20.0;
+  // Tries the candidates in turn: a breached bank leads to a chute cutoff, crevasse splays
+  // (unless noSplay) and possibly a local avulsion onto the route found from the bank. A
+  // forced breach skips the repulsive wells and the tosses and always avulses once a route
+  // is kept. prob1 lets a type I splay grow into type II and the avulsion be weighed, prob2
+  // makes each splay channel. The channel is refreshed once when it changed.
+  void tryLeveeBreach(bool noSplay, double prob1, double prob2, bool forced);
+  // Puts a route that met the channel at join into it, from the front candidate's point
+  // on: the reach between them is filled and removed, with the candidates on it.
+  void joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidates& candidates,
+                    ChannelPoint* join);
+
   // ---- creation, abandonment and replacement (NetworkChannels.cpp)
   bool createSteepestChannel();
   // 0, or 4 with the error text when no route was found.
@@ -225,6 +241,19 @@ class Network {
                                              const std::vector<PathCell>& route) const;
   // The plane position of a point, as the route search reads the pair grid.
   static Point2D routePointPosition(const ChannelPoint* p);
+
+  // One levee-breach attempt on the front candidate (the n-th); true when the channel
+  // changed.
+  bool attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSplay, double prob1,
+                          double prob2, bool forced);
+  // The crevasse splays of a breach at P whose route starts at start; false when the type
+  // I lobe did not grow, which ends the attempt.
+  bool depositBreachSplays(const ChannelPoint& P, const ChannelPoint* join, const Point2D& start,
+                           const Vector2D& axis, double prob1, double prob2, bool forced);
+  // The slope ratio that weighs an avulsion from P onto the route against the channel down
+  // to end.
+  double slopeRatio(const ChannelPoint& P, const ChannelPoint* end,
+                    const ChannelPoint* route) const;
 
   double _lastMargin = QX_UNDEF_REAL;
   std::uint32_t _iteration = 0;

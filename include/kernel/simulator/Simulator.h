@@ -128,6 +128,10 @@ class Simulator : public iSimulator {
   SimulatorStatus init(bool strict) override;
   bool clear() override;
   bool isReady(bool warn) const override;
+  SimulatorStatus launch(unsigned n) override;
+  SimulatorStatus run(unsigned n) override;
+  SimulatorStatus newSequence() override;
+  SimulatorStatus endSequence() override;
 
   SimulatorStatus checkParameters() override;
   const std::string& getLastError() const override { return _lastError; }
@@ -138,11 +142,16 @@ class Simulator : public iSimulator {
   CutoffRecord getLastCutoff() const override;
   bool getGridCores(std::vector<Core>& cores, int firstColumn, int firstRow, int columnLimit,
                     int rowLimit, double bottom, double top) const override;
+  // With the batch mode (SimulatorBatchFile.cpp), which stands above the simulator.
+  SimulatorStatus runBatchFile(const std::string& path) override;
 
   // The tectonic map and the flattening surface as the save of a simulation writes them
   // (SimulatorExports.cpp); the flattening surface goes as it is, empty or not.
   bool saveTectoMap(const std::string& path, GridFormat format, const std::string& cellsOrder);
   bool saveFlattening(const std::string& path, GridFormat format, const std::string& cellsOrder);
+
+  // The channel network, for the windows that draw it; null while the simulator is empty.
+  Network* getNetwork() const { return _network.get(); }
 
  private:
   friend class SimulatorTestAccess;
@@ -224,6 +233,32 @@ class Simulator : public iSimulator {
   // Stores a built well once the block took it; refused, the well goes with that error.
   bool storeWell(std::unique_ptr<Well> well, const std::string& refusal);
 
+  // Run control (SimulatorRun.cpp). What every run checks and sets up before its first
+  // iteration: the random objects, the end conditions, the first channel and its wells.
+  SimulatorStatus prepareRun();
+  // The end condition of an upper limit reached everywhere: with ZUL_TYPE 2 the block is
+  // eroded down to the limit first. Status 7.
+  SimulatorStatus upperLimitReached();
+
+  // The iteration (SimulatorIteration.cpp): 0, 7 or 8.
+  SimulatorStatus iterate();
+  void overbankFlow();
+  // The network's events with the sequence's settings; the regional avulsion draws its
+  // channel scale (in percent) and answers whether the new course was built.
+  void tryLeveeBreach(bool forced);
+  bool tryRegionalAvulsion();
+  void aggradeOverbank();
+  bool isLocalAvulsionForced();
+  bool isRegionalAvulsionForced();
+  // False when no well is there to honour.
+  bool areAllWellsHonored() const;
+  // The first well that blocks, in name order, unless a draw relaxes its blocking; an
+  // avulsion blocked is postponed by the iterations given in postponement.
+  bool isAggradationAllowed();
+  bool isAvulsionAllowed(int& postponement);
+  // The relaxation draw of a blocking well.
+  bool relaxBlocking(const char* confirmed, const char* relaxed);
+
   // The inputs (SimulatorInputs.cpp).
   // An action that counts as an iteration: raise() moves the counter one up and marks the
   // time processes for rebuilding; undo() puts both back as they were.
@@ -277,6 +312,8 @@ class Simulator : public iSimulator {
   void buildDistributionGenerators();
   void buildTimeProcesses();
   void deleteTimeProcesses();
+  // No forced avulsion before the iteration plus half the process's parameter.
+  static int holdAfter(int iteration, int parameter);
 
   std::unique_ptr<Network> _network;
   std::unique_ptr<Domain> _domain;
@@ -306,6 +343,8 @@ class Simulator : public iSimulator {
   int _regionalAvulsionHold = 0;
   int _localAvulsionHold = 0;
   bool _resetProcesses = true;
-  double _overbankGrainDecay = 0.0;  // above 0 once a sequence was opened
+  double _overbankGrainDecay = 0.0;
   double _overbankMaxGrainSize = 0.0;
+  // A sequence was opened since the last init or clear: run refuses to run without one.
+  bool _sequenceOpened = false;
 };

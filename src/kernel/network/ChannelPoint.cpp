@@ -52,6 +52,14 @@ void ChannelPoint::link(ChannelPoint* prev, ChannelPoint* next) {
   if (next != nullptr) next->_prev = this;
 }
 
+void ChannelPoint::deleteChain(ChannelPoint* first) {
+  while (first != nullptr) {
+    ChannelPoint* next = first->getNext();
+    delete first;
+    first = next;
+  }
+}
+
 double ChannelPoint::getFlowDepth() const {
   return _calculator->checkedMeanDepth(_flow.getMeanThickness());
 }

@@ -25,14 +25,6 @@ int checkedCell(double v) {
   return out;
 }
 
-void deleteChain(ChannelPoint* p) {
-  while (p != nullptr) {
-    ChannelPoint* next = p->getNext();
-    delete p;
-    p = next;
-  }
-}
-
 }  // namespace
 
 Point2D Network::routePointPosition(const ChannelPoint* p) {
@@ -74,7 +66,7 @@ ChannelPoint* Network::buildRouteChain(const Point3D& origin, const std::vector<
       for (const PathCell& cell : route) add(Point3D(cell.i * dx, cell.j * dy, cell.z));
     }
   } catch (...) {
-    deleteChain(first);
+    ChannelPoint::deleteChain(first);
     throw;
   }
   return first;
@@ -86,7 +78,7 @@ std::unique_ptr<Channel> Network::buildRouteChannel(const Point3D& origin,
   try {
     return std::make_unique<Channel>(_calculator, *_ch, chain);
   } catch (...) {
-    deleteChain(chain);
+    ChannelPoint::deleteChain(chain);
     throw;
   }
 }
@@ -121,12 +113,12 @@ ChannelPoint* Network::buildSteepestRoute(const Point2D& start, const Point2D& s
   }
   if (ok) {
     if (status == QX_PATH_CUTOFF && hit == nullptr) {
-      deleteChain(first);
+      ChannelPoint::deleteChain(first);
       QX_CHECK_MSG(false, "cp_join != NULL");
     }
     return first;
   }
-  deleteChain(first);
+  ChannelPoint::deleteChain(first);
   return nullptr;
 }
 
@@ -275,7 +267,7 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
           (upstream ? "     Upstream Completion Failed: " : "     Downstream Completion Failed: ")
               << Domain::getPathStatusText(status));
     }
-    deleteChain(chain);
+    ChannelPoint::deleteChain(chain);
     return false;
   }
   if (upstream)

@@ -156,6 +156,7 @@ bool Simulator::clear() {
     _channelScale.reset();
     _sinuosityIndices.clear();
     _flattening.reset();
+    _sequenceOpened = false;
     if (_tracer->isStatsOn()) _tracer->closeStatsFile();
     if (_tracer->isCenterlineStatsOn()) _tracer->closeCenterlineStatsFile();
     if (_tracer->isGrainsizeStatsOn()) _tracer->closeGrainsizeStatsFile();
@@ -164,6 +165,8 @@ bool Simulator::clear() {
 }
 
 SimulatorStatus Simulator::init(bool strict) {
+  // A new simulation opens its own first sequence.
+  _sequenceOpened = false;
   if (_parameters->checkRanges(_lastError)) {
     message(QX_LEVEL_ERROR, _lastError);
     if (strict) return QX_SIM_INIT_REFUSED;

@@ -53,14 +53,13 @@ void setPositiveOnly(DistributionGenerator& g, double fallback) {
   g._fallback = fallback;
 }
 
-// No forced avulsion before the iteration plus half the process's parameter; in 64 bits,
-// so that a parameter near the int range saturates instead of wrapping.
-int holdAfter(int iteration, int parameter) {
+}  // namespace
+
+int Simulator::holdAfter(int iteration, int parameter) {
+  // In 64 bits, so that a parameter near the int range saturates instead of wrapping.
   const std::int64_t half = static_cast<std::int64_t>(std::floor(0.5 * parameter));
   return static_cast<int>(std::clamp<std::int64_t>(iteration + half, INT_MIN, INT_MAX));
 }
-
-}  // namespace
 
 void Simulator::buildDistributionGenerators() {
   const auto make = [this](const DistributionDescription& d) {

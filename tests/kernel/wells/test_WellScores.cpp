@@ -23,12 +23,7 @@ using testing_support::clearCapturedMessages;
 namespace {
 
 // A well whose domain elevation and active level a test sets as the column would leave them.
-class ScoreWell : public TestWell {
- public:
-  using TestWell::TestWell;
-  void setDomainElevation(double z) { _zdom = z; }
-  void setActiveLevel(double al) { _al = al; }
-};
+using ScoreWell = TestWell;
 
 // A well at the local origin with a 100 m wide, 4 m deep channel, a levee of 10 channel
 // widths and an influence distance of 1500 m, the flow along x.

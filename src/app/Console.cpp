@@ -1,0 +1,80 @@
+#include "Console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "interface/iTracer.h"
+
+namespace ondal {
+
+namespace {
+
+bool attachNothing() { return false; }
+void releaseNothing() {}
+
+ConsolePlatform gPlatform{attachNothing, releaseNothing};
+bool gAttached = false;
+void (*gBeforeMessage)() = nullptr;
+std::string gLastCause;
+
+// The lines that close a failure: they repeat that something failed, not why.
+bool isClosingLine(const std::string& text) {
+  static const char* const closing[] = {"Problem with simulator action: ",
+                                        "Error loading batch file!", "Error launching batch!"};
+  for (const char* c : closing)
+    if (text.compare(0, std::strlen(c), c) == 0) return true;
+  return false;
+}
+
+void keepCause(const char* text) {
+  std::string cause(text);
+  // After a message number "[n] " when the tracer numbers its messages.
+  const char* prefix = tracePrefix(QX_LEVEL_ERROR);
+  const std::string::size_type at = cause.find(prefix);
+  if (at != std::string::npos) cause.erase(0, at + std::strlen(prefix));
+  for (char& c : cause)
+    if (c == '\n' || c == '\r') c = ' ';
+  const std::string::size_type last = cause.find_last_not_of(' ');
+  cause.erase(last == std::string::npos ? 0 : last + 1);
+  if (cause.empty() || isClosingLine(cause)) return;
+  gLastCause = cause;
+}
+
+}  // namespace
+
+ConsolePlatform defaultConsolePlatform() { return ConsolePlatform{attachNothing, releaseNothing}; }
+
+void setConsolePlatform(const ConsolePlatform& platform) {
+  gPlatform = platform;
+  gAttached = false;
+}
+
+void attachParentConsole() {
+  if (gAttached) return;
+  gAttached = gPlatform.attach != nullptr && gPlatform.attach();
+}
+
+void freeParentConsole() {
+  if (!gAttached) return;
+  if (gPlatform.release != nullptr) gPlatform.release();
+  gAttached = false;
+}
+
+bool isParentConsoleAttached() { return gAttached; }
+
+void setBeforeMessageHook(void (*hook)()) { gBeforeMessage = hook; }
+
+void onTracerMessage(const char* text, int level) {
+  if (text == nullptr) text = "";
+  if (gBeforeMessage != nullptr) gBeforeMessage();
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+  if (level == QX_LEVEL_ERROR) keepCause(text);
+  if (level == QX_LEVEL_FATAL) throw -1;
+}
+
+const std::string& lastErrorCause() { return gLastCause; }
+
+void clearLastErrorCause() { gLastCause.clear(); }
+
+}  // namespace ondal

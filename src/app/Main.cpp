@@ -1,0 +1,112 @@
+#include "Main.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "BatchProgress.h"
+#include "CommandLine.h"
+#include "Console.h"
+#include "interface/iParameters.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+#include "kernel/batch/BatchRunner.h"
+
+namespace ondal {
+
+namespace {
+
+constexpr const char* QX_PROGRAM = "ondal";
+constexpr const char* QX_LOAD_FAILED = "Error loading batch file!";
+constexpr const char* QX_RUN_FAILED = "Error launching batch!";
+
+void traceError(iTracer* tracer, const char* text) {
+  traceMessage(tracer, QX_LEVEL_ERROR, text);
+}
+
+// The one line on standard error that a script reads: what failed and why.
+void reportFailure(const std::string& what) {
+  std::string line = std::string(QX_PROGRAM) + ": " + what;
+  if (!lastErrorCause().empty()) line += " " + lastErrorCause();
+  std::cerr << line << std::endl;
+}
+
+}  // namespace
+
+Main::Main() : _simulator(createSimulator()) {
+  if (_simulator && _simulator->getParameters() != nullptr) _simulator->getParameters()->setFluvial();
+  _noSplash = false;
+}
+
+Main::~Main() = default;
+
+bool Main::startUp(int argc, const char* const* argv, int& status) {
+  if (!_simulator) {
+    std::cerr << QX_PROGRAM << ": cannot create the simulator" << std::endl;
+    status = QX_EXIT_FAILURE;
+    return false;
+  }
+  const CommandLine line = parseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    std::cerr << usageText(QX_PROGRAM) << QX_PROGRAM << ": " << line.error << std::endl;
+    status = QX_EXIT_USAGE;
+    return false;
+  }
+  if (line.help) {
+    std::cout << usageText(QX_PROGRAM) << std::flush;
+    status = QX_EXIT_SUCCESS;
+    return false;
+  }
+  // Before anything is loaded, so that the loading is traced too.
+  if (line.verbose && _simulator->getTracer() != nullptr) _simulator->getTracer()->setLevel(6);
+  if (line.noSplash) _noSplash = true;
+  if (line.batch) _batchFileName = line.batchFile;
+
+  openConsole(*_simulator, &onTracerMessage);
+  status = QX_EXIT_SUCCESS;
+  return true;
+}
+
+int Main::runBatchMode() {
+  iTracer* tracer = _simulator->getTracer();
+  clearLastErrorCause();
+  BatchRunner runner(_simulator.get());
+  if (!runner.loadBatchFile(_batchFileName)) {
+    traceError(tracer, QX_LOAD_FAILED);
+    reportFailure(QX_LOAD_FAILED);
+    return QX_EXIT_FAILURE;
+  }
+  int status = 0;
+  {
+    BatchProgress progress(runner, *_simulator);
+    status = runner.runBatch();
+    progress.finish();
+  }
+  if (status == 0) return QX_EXIT_SUCCESS;
+  traceError(tracer, QX_RUN_FAILED);
+  reportFailure(std::string(QX_RUN_FAILED) + " (status " + std::to_string(status) + ")");
+  // A status outside the simulator's codes must still read as a failure.
+  return status > 0 && status < QX_EXIT_USAGE ? status : QX_EXIT_FAILURE;
+}
+
+void openConsole(iSimulator& simulator, void (*receiver)(const char* text, int level)) {
+  attachParentConsole();
+  std::cout << std::endl;
+  if (iTracer* tracer = simulator.getTracer()) tracer->setMessageCallback(receiver);
+  simulator.print();
+}
+
+int runBatchProgram(int argc, const char* const* argv) {
+  Main program;
+  int status = QX_EXIT_SUCCESS;
+  if (!program.startUp(argc, argv, status)) return status;
+  if (!program.isBatchMode()) {
+    std::cerr << "This build of Ondal runs batch files only: ondal -b FILE\n"
+              << usageText(QX_PROGRAM) << std::flush;
+    return QX_EXIT_USAGE;
+  }
+  const int result = program.runBatchMode();
+  freeParentConsole();
+  return result;
+}
+
+}  // namespace ondal

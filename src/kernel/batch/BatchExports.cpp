@@ -1,0 +1,134 @@
+// The exports a batch writes after its last sequence, in their order.
+
+#include <climits>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+#include "interface/iDomain.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+#include "kernel/batch/BatchRunner.h"
+#include "kernel/cores/Core.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/proportions/WellInference.h"
+#include "kernel/wells/WellStat.h"
+
+namespace {
+
+constexpr const char* QX_EXPORT_ORDER = "+Y +X +Z";
+// A slice is one level of this thickness centred on the elevation asked.
+constexpr double QX_SLICE_THICKNESS = 0.1;
+constexpr int QX_INFERENCE_HISTOGRAM_LEVELS = 1000;
+
+// The age that stands for the present top.
+constexpr unsigned int QX_PRESENT_AGE = 2147483647u;
+
+}  // namespace
+
+bool BatchRunner::exportSlices() {
+  const iDomain* domain = _simulator->getDomain();
+  const int nx = domain->getNx();
+  const int ny = domain->getNy();
+  const double bottom = domain->getMinAbsoluteBottom();
+  const double top = domain->getMaxTopography();
+  for (std::size_t s = 0; s < _sliceLevels.size(); ++s) {
+    const double z = _sliceLevels[s];
+    const std::string& file = _sliceFiles.at(s);
+    // Sliced where it was asked, even outside the block: the file then says so.
+    if (z < bottom || z > top)
+      traceMessage(tracer(), QX_LEVEL_WARNING,
+                   "Slice level " << z << "m lies outside the block: no deposit at that level");
+    std::vector<std::uint8_t> facies;
+    const double z0 = z - QX_SLICE_THICKNESS / 2.0;
+    const int levels = 1;
+    if (!domain->getRegular(0, nx - 1, 0, ny - 1, QX_SLICE_THICKNESS, facies, nullptr, nullptr, &z0,
+                            &levels))
+      return error("Cannot retrieve the slice");
+    if (facies.size() != static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+      return error("Wrong slice size");
+    GridParams geometry = domain->getGridParams();
+    geometry.force2D();
+    GridReal slice(geometry);
+    traceMessage(tracer(), QX_LEVEL_INFO, "Saving " << file << " at " << z << "m...");
+    const std::vector<double> values(facies.begin(), facies.end());
+    slice.setValuesByColumn(static_cast<int>(values.size()), values.data());
+    std::ostringstream name;
+    name << "Slice_at_" << std::fixed << std::setprecision(6) << z << "m";
+    slice.setName(name.str());
+    if (!slice.writeGrid(file, tracer(), QX_GRID_TGX, QX_EXPORT_ORDER))
+      return error("Cannot save the slice in " + file + ":\n" + slice.getLastError());
+  }
+  return true;
+}
+
+bool BatchRunner::exportWells() {
+  std::vector<Core> cores;
+  for (std::size_t w = 0; w < _exportWellCells.size(); ++w) {
+    const auto [ix, iy] = _exportWellCells[w];
+    const auto [bottom, top] = _exportWellIntervals.at(w);
+    const std::string& file = _exportWellFiles.at(w);
+    traceMessage(tracer(), QX_LEVEL_INFO,
+                 "Extracting well at indices [" << ix << ";" << iy << "]...");
+    Core core = _simulator->getCore(ix, iy, bottom, top);
+    if (core.getNbSamples() == 0) return error("Cannot retrieve the well " + file);
+    if (!core.writeWellFile(file, "Well automatically extracted by Ondal at " + std::to_string(ix) +
+                                      "," + std::to_string(iy)))
+      return error("Cannot save the well " + file + "\n" + core.getLastError());
+    cores.push_back(core);
+  }
+  // Only reported: the geologist compares them with the targets the wells were given.
+  bool inferred = false;
+  const NexusTargets targets = MeanderCalculator::inferNexusFromWells(
+      cores, tracer(), NexusTargets(), &inferred, _histoOn ? _outWellsHistoFile : "",
+      QX_INFERENCE_HISTOGRAM_LEVELS);
+  if (!inferred)
+    error("Cannot calculate Nexus from extracted wells: " + MeanderCalculator::lastMessage);
+  traceMessage(tracer(), QX_LEVEL_INFO,
+               "Nexus automatic inference from extracted wells gives " << targets.toString(true));
+  return true;
+}
+
+bool BatchRunner::exportConditioningStatistics() {
+  traceMessage(tracer(), QX_LEVEL_INFO,
+               "Saving conditioning wells statistics in " << _condStatsFile << "...");
+  const iDomain* domain = _simulator->getDomain();
+  std::vector<WellStat> statistics = domain->getConditioningStatistics();
+  const std::string failure = "Cannot save conditioning wells statistics in " + _condStatsFile;
+  // The list ends with the total; without it the block could not compute them.
+  if (statistics.empty()) return error(failure);
+  const WellStat total = statistics.back();
+  statistics.pop_back();
+  if (!domain->writeConditioningStatistics(_condStatsFile, total, statistics))
+    return error(failure);
+  return true;
+}
+int BatchRunner::writeGlobalExports() {
+  if (_tgxOn && _tgxInterval < 1 && !exportBlock(false)) {
+    error("Cannot save the simulation in " + _tgxFile);
+    return QX_SIM_FAILURE;
+  }
+  if (_topoOn &&
+      !_simulator->saveTopo(_topoFile, QX_GRID_TGX, QX_EXPORT_ORDER, true, QX_PRESENT_AGE)) {
+    error("Cannot save the topography in " + _topoFile);
+    return QX_SIM_FAILURE;
+  }
+  if (_slicesOn && !exportSlices()) return QX_SIM_FAILURE;
+  if (_histoOn) {
+    traceMessage(tracer(), QX_LEVEL_INFO, "Saving " << _histoFile << "...");
+    const double classSize = _histoDz > 0.0 ? _histoDz : QX_UNDEF_REAL;
+    // Truncated toward zero, the largest int standing for "as many as needed".
+    const int levels = !(_histoNz > 0.0) || _histoNz >= static_cast<double>(INT_MAX)
+                           ? INT_MAX
+                           : static_cast<int>(_histoNz);
+    if (!_simulator->saveHistogram(_histoFile, classSize, levels)) {
+      error("Cannot save histogram in " + _histoFile);
+      return QX_SIM_FAILURE;
+    }
+  }
+  if (_exportWellsOn && !exportWells()) return QX_SIM_FAILURE;
+  if (_condStatsOn && !exportConditioningStatistics()) return QX_SIM_FAILURE;
+  return QX_SIM_OK;
+}

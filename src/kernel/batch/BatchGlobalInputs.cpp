@@ -1,0 +1,104 @@
+// The global inputs a batch loads into the simulator it initialises.
+
+#include <vector>
+
+#include "interface/iDomain.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+#include "kernel/batch/BatchFiles.h"
+#include "kernel/batch/BatchRunner.h"
+#include "kernel/cores/Core.h"
+#include "kernel/cores/UserClass.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/Surfaces.h"
+#include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/proportions/WellInference.h"
+
+namespace {
+
+// The histogram levels of the inference from wells.
+constexpr int QX_INFERENCE_HISTOGRAM_LEVELS = 1000;
+// The replacement mode of a basement topography: erode down to it, then fill up to it.
+constexpr int QX_BASEMENT_TOPO_MODE = 1;
+
+}  // namespace
+
+int BatchRunner::prepareGlobalInputs() {
+  if (_simulator == nullptr) return QX_SIM_NOT_READY;
+  if (_simulator->isReady(false)) return QX_SIM_OK;
+  const auto failure = [this](const std::string& text) {
+    error(text);
+    return QX_SIM_INIT_REFUSED;
+  };
+
+  const SimulatorStatus status = _simulator->init(!_forceSimu);
+  if (status != QX_SIM_OK) return status;
+  if (!checkExportWellCells()) return QX_SIM_INIT_REFUSED;
+
+  if (!_flatteningFile.empty()) {
+    // A GSLIB or plain file holds values only: they are read on the block's nodes.
+    Topo flattening(_simulator->getDomain()->getGridParams());
+    if (!flattening.readGrid(_flatteningFile))
+      return failure("Cannot read flattening surface from input file: " + _flatteningFile + ":\n" +
+                     flattening.getLastError());
+    if (!_simulator->loadFlattening(flattening))
+      return failure("Error loading flattening surface from file: " + _flatteningFile);
+  }
+
+  if (_userClassType != QX_CLASSES_STANDARD) {
+    UserClassList classes;
+    classes.setType(_userClassType);
+    for (std::size_t i = 0; i < _userClassFaciesIds.size(); ++i) {
+      const std::uint8_t facies = _userClassFaciesIds[i];
+      const UserClass c =
+          _userClassType == QX_CLASSES_DISCRETE
+              ? UserClass(facies, _userClassAttributes.at(i))
+              : UserClass(facies, _userClassMinIntervals.at(i), _userClassMaxIntervals.at(i));
+      if (!classes.addClass(c))
+        return failure("Error adding user class: " + classes.getLastError());
+    }
+    if (!_simulator->setUserClasses(classes)) return failure("Error loading user classes");
+  }
+
+  for (const std::string& name : _wellNames)
+    traceMessage(tracer(), QX_LEVEL_INFO, "Adding conditioning well " << name);
+  if (!_wellFiles.empty()) {
+    for (std::size_t i = 0; i < _wellFiles.size(); ++i) {
+      const std::string& name = _wellNames.at(i);
+      Core core(name);
+      const std::string trajectory = _wellTrajectoryFiles.empty() ? "" : _wellTrajectoryFiles.at(i);
+      if (!core.readWellFile(_wellFiles[i], trajectory) || !_simulator->addWell(name, core))
+        return failure("Error loading well: " + name + "\n" + core.getLastError());
+    }
+    // Only reported: the geologist compares them with the targets of the sequences.
+    std::vector<Core> cores;
+    bool inferred = _simulator->getWellCores(cores);
+    NexusTargets targets;
+    if (inferred)
+      targets = MeanderCalculator::inferNexusFromWells(cores, tracer(), NexusTargets(), &inferred,
+                                                       _histoOn ? _inWellsHistoFile : "",
+                                                       QX_INFERENCE_HISTOGRAM_LEVELS);
+    if (!inferred)
+      error("Cannot calculate Nexus from input wells: " + MeanderCalculator::lastMessage);
+    traceMessage(tracer(), QX_LEVEL_INFO,
+                 "Nexus automatic inference from input wells gives " << targets.toString(true));
+  }
+  if (tracer() != nullptr && tracer()->isActive(QX_LEVEL_INFO)) _simulator->printWells(1);
+
+  if (!_basementTopoFile.empty()) {
+    traceMessage(tracer(), QX_LEVEL_WARNING,
+                 "BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and the "
+                 "value 1 for NEW_TOPO_MODE in the first sequence");
+    if (!ondal::isReadable(_basementTopoFile))
+      return failure("Cannot access to basement topography file: " + _basementTopoFile);
+    if (detectGridFormat(_basementTopoFile) != QX_GRID_TGX)
+      return failure("Basement topography file must be TGX format: " + _basementTopoFile);
+    Topo basement;
+    if (!basement.readGrid(_basementTopoFile))
+      return failure("Cannot read basement topography from input file: " + _basementTopoFile +
+                     ":\n" + basement.getLastError());
+    if (!_simulator->replaceTopo(basement, QX_BASEMENT_TOPO_MODE, _basementFacies, false))
+      return failure("Cannot load basement topography from input file: " + _basementTopoFile);
+  }
+  return QX_SIM_OK;
+}

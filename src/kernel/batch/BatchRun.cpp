@@ -1,0 +1,110 @@
+// The run of a whole batch: the global settings, the sequences in order, the statistics
+// files, and the global exports (BatchExports.cpp) once every sequence ended well.
+
+#include <filesystem>
+
+#include "interface/iParameters.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+#include "kernel/batch/BatchRunner.h"
+#include "kernel/foundations/FileReplace.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+bool BatchRunner::configureStatistics() {
+  if (!_statsOn) return true;
+  iTracer* t = tracer();
+  // A batch that fails keeps the files of an earlier run whole: the tracer writes copies
+  // beside them (so that a sequence that appends finds what it appends to), and they
+  // replace the files once every sequence has ended well.
+  for (const std::string* target : {&_statsFile, &_centerlineStatsFile}) {
+    if (target->empty()) continue;
+    const std::string tmp = ondal::temporaryPathFor(*target);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*target, ec))
+      std::filesystem::copy_file(*target, tmp, std::filesystem::copy_options::overwrite_existing,
+                                 ec);
+    else
+      std::filesystem::remove(tmp, ec);
+    if (ec) return error("Cannot prepare the statistics file " + tmp);
+  }
+  t->setStatsFileName(ondal::temporaryPathFor(_statsFile));
+  if (!_centerlineStatsFile.empty())
+    t->setCenterlineStatsFileName(ondal::temporaryPathFor(_centerlineStatsFile));
+  if (_statsInterval > 0) {
+    t->setStatsEveryInterval(true);
+    t->setStatsInterval(static_cast<unsigned int>(_statsInterval));
+  }
+  t->setStatsAtAvulsion(_statsAtAvulsion);
+  t->setStatsAllProportions(_statsAllProportions);
+  t->setCenterlineStats(_centerlineStats);
+  return true;
+}
+
+bool BatchRunner::commitStatistics() {
+  if (!_statsOn) return true;
+  iTracer* t = tracer();
+  t->closeStatsFile();
+  t->closeCenterlineStatsFile();
+  t->setStatsFileName(_statsFile);
+  if (!_centerlineStatsFile.empty()) t->setCenterlineStatsFileName(_centerlineStatsFile);
+  bool done = true;
+  for (const std::string* target : {&_statsFile, &_centerlineStatsFile}) {
+    if (target->empty()) continue;
+    const std::string tmp = ondal::temporaryPathFor(*target);
+    // No sequence opened it: there is nothing to put in place.
+    if (!exists(tmp)) continue;
+    if (!ondal::commitReplace(tmp, *target))
+      done = error("Cannot save the statistics in " + *target);
+  }
+  return done;
+}
+
+void BatchRunner::discardStatistics() {
+  if (!_statsOn) return;
+  iTracer* t = tracer();
+  t->closeStatsFile();
+  t->closeCenterlineStatsFile();
+  t->setStatsFileName(_statsFile);
+  if (!_centerlineStatsFile.empty()) t->setCenterlineStatsFileName(_centerlineStatsFile);
+  ondal::discardTemporary(ondal::temporaryPathFor(_statsFile));
+  if (!_centerlineStatsFile.empty())
+    ondal::discardTemporary(ondal::temporaryPathFor(_centerlineStatsFile));
+}
+
+int BatchRunner::runBatch() {
+  if (_simulator == nullptr) return QX_SIM_NOT_READY;
+  // Every batch starts from the defaults of its system type, whatever the simulator held.
+  iParameters* parameters = _simulator->getParameters();
+  if (_turbiditeOption == 0)
+    parameters->setFluvial();
+  else
+    parameters->setTurbidite();
+  tracer()->setLevel(_traceLevel);
+  if (!configureStatistics()) return QX_SIM_FAILURE;
+
+  for (BatchSequence& sequence : _sequences) {
+    const int status = sequence.runSequence(*this);
+    if (status == QX_SIM_OK || status == QX_SIM_UPPER_LIMIT_REACHED) continue;
+    error("Problem with simulator action: launch");
+    const std::string& last = _simulator->getLastError();
+    // A detail line, whatever the verbosity.
+    if (!last.empty()) traceMessage(tracer(), QX_LEVEL_LISTING, last);
+    discardStatistics();
+    return status;
+  }
+  if (!commitStatistics()) return QX_SIM_FAILURE;
+
+  traceMessage(tracer(), QX_LEVEL_INFO, "End of the simulation...");
+  const int result = writeGlobalExports();
+  if (result != QX_SIM_OK) return result;
+  traceMessage(tracer(), QX_LEVEL_INFO, "End of batch!");
+  return QX_SIM_OK;
+}

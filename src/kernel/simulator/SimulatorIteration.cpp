@@ -1,0 +1,272 @@
+// One iteration, one year of the channel's life: the periodic jobs, the base level, the
+// migration and the events the time processes schedule, the avulsions the wells force, the
+// traces and the end tests. The order of the steps is the order of the draws from the one
+// seed generator, and so the run's result: every draw stands in a statement of its own.
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "kernel/block/Domain.h"
+#include "kernel/block/MassBalance.h"
+#include "kernel/foundations/Tracer.h"
+#include "kernel/network/Network.h"
+#include "kernel/parameters/Parameters.h"
+#include "kernel/random/DistributionGenerator.h"
+#include "kernel/random/TimeProcess.h"
+#include "kernel/simulator/Simulator.h"
+#include "kernel/wells/Well.h"
+
+namespace {
+
+// The periods of the whole-block jobs, in iterations.
+constexpr int kMeanTopographyPeriod = 10000;
+constexpr int kSinuositySamplePeriod = 100;
+constexpr int kTectonicsPeriod = 1000;
+
+// The aggradation types that select the events.
+constexpr int kDraping = 1;
+constexpr int kOverbankFlow = 2;
+constexpr int kGhostMigration = 3;
+constexpr int kErosive = 4;
+
+// The channel moves, breaches and avulses unless it only drapes or a ghost migrates for it.
+bool isMovingChannel(int aggradationType) {
+  return aggradationType != kDraping && aggradationType != kGhostMigration;
+}
+
+}  // namespace
+
+SimulatorStatus Simulator::iterate() {
+  const Parameters& p = *_parameters;
+  _massBalance->resetIteration();
+  _network->setIteration(_network->getIteration() + 1);
+  const int t = getIteration();
+  const int aggradationType = p.getInt("AG_TYPE");
+  const bool moving = isMovingChannel(aggradationType);
+
+  if (t % kMeanTopographyPeriod == 0) {
+    std::ostringstream s;
+    s.precision(2);
+    s << "Mean topo (Struct.): " << _domain->getMeanTopography(true) << "m";
+    logAction(s.str());
+  }
+  if (t % kSinuositySamplePeriod == 0) {
+    _sinuosityIndices.push_back(static_cast<double>(sinuosityIndex()));
+  }
+  if (_tectoMapLoaded && t % kTectonicsPeriod == 0) {
+    logAction("Apply tectonic deformation");
+    _network->applyTectonics(kTectonicsPeriod);
+  }
+  // Draping deposits are sized by the iterations since the last overbank event.
+  if (getOverbankPeriod() == 0.0) _network->setLastOverbank(static_cast<std::uint32_t>(t));
+
+  if (_baseLevelProcess->happensAt(t)) {
+    const double rise = _baseLevelRise->draw();
+    _baseLevel += rise;
+    _network->setBaseLevel(_baseLevel - _domain->getReferenceElevation());
+  }
+  if (p.getInt("ZUL_TYPE") == 3) _domain->setErodibilityFromUpperLimit(p.getReal("EROD_COEF"));
+
+  if (p.isTurbidite() && _network->getChannel() != nullptr) {
+    if (aggradationType == kGhostMigration) {
+      // A process without events gives the ghost's channel nothing to aggrade.
+      const int period = _overbankProcess->getParameter();
+      const double aggradation =
+          period != 0 ? _overbankThickness->getMean() / static_cast<double>(period) : 0.0;
+      _network->migrateGhost(1, aggradation);
+    } else if (_network->getGhost() != nullptr) {
+      _network->endGhostMigration();
+      _overbankProcess->restart(t);
+    }
+  }
+
+  if (moving) {
+    if (!_wells.empty()) {
+      _network->migrateConditional(1);
+    } else {
+      _network->migrateFree(1);
+    }
+  }
+
+  if (aggradationType == kDraping && _overbankProcess->happensAt(t)) {
+    logAction("Draping");
+    const double thickness = _overbankThickness->draw();
+    _network->drape(thickness, p.getInt("AG_DRAP"));
+  }
+
+  if (moving) {
+    if (isLocalAvulsionForced()) {
+      if (_tracer->isStatsAtAvulsion()) dumpTraces();
+      logAction("Local Avulsion Forced by Conditioning");
+      tryLeveeBreach(true);
+      _localAvulsionProcess->restart(t);
+      _localAvulsionHold = holdAfter(t, _localAvulsionProcess->getParameter());
+    } else if (isRegionalAvulsionForced()) {
+      logAction("Regional Avulsion Forced by Conditioning");
+      if (_tracer->isStatsAtAvulsion()) dumpTraces();
+      tryRegionalAvulsion();
+      _regionalAvulsionProcess->restart(t);
+      _regionalAvulsionHold = holdAfter(t, _regionalAvulsionProcess->getParameter());
+    }
+  }
+
+  if (aggradationType == kOverbankFlow && _overbankProcess->happensAt(t)) {
+    logAction("Overbank Flow");
+    overbankFlow();
+    if (p.isFluvial() && p.getReal("AG_OB_PEAT") > 0.0) {
+      _network->depositWetland(p.getReal("AG_OB_PEAT") / 100.0);
+    }
+    if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
+      _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
+    }
+    aggradeOverbank();
+    if (p.getBool("AV_LV_OB")) {
+      logAction("Levee Breaches during Overbank Flow");
+      tryLeveeBreach(false);
+    }
+  }
+
+  if (aggradationType == kErosive && _overbankProcess->happensAt(t)) {
+    if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
+      _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
+    }
+    logAction("Incision");
+    const double depth = _overbankThickness->draw();
+    _network->incise(depth);
+  }
+
+  // A blocked event stays pending: it is due again after the postponement.
+  if (moving && _localAvulsionProcess->isDueAt(t)) {
+    logAction("Levee Breaches (others)");
+    int postponement = 0;
+    if (isAvulsionAllowed(postponement)) {
+      _localAvulsionProcess->happensAt(t);
+      tryLeveeBreach(false);
+    } else {
+      _localAvulsionProcess->postpone(postponement);
+      message(QX_LEVEL_INFO, "   Local Avulsion Blocked by Conditioning");
+    }
+  }
+
+  if (moving && _regionalAvulsionProcess->isDueAt(t)) {
+    logAction("Regional Avulsion");
+    int postponement = 0;
+    if (isAvulsionAllowed(postponement)) {
+      _regionalAvulsionProcess->happensAt(t);
+      if (_tracer->isStatsAtAvulsion()) dumpTraces();
+      if (tryRegionalAvulsion()) {
+        message(QX_LEVEL_INFO, "   Regional Avulsion Success (next at " +
+                                   std::to_string(_regionalAvulsionProcess->getNextEvent()) + ")");
+      } else {
+        message(QX_LEVEL_INFO, "   Regional Avulsion Failed !!!");
+      }
+    } else {
+      _regionalAvulsionProcess->postpone(postponement);
+      message(QX_LEVEL_INFO, "   Regional Avulsion Blocked by Conditioning");
+    }
+  }
+
+  if (_tracer->isStatsEveryInterval() && _statsProcess->happensAt(t)) dumpTraces();
+
+  // The upper limit is tested first: once it is reached the wells are not asked.
+  if (getUpperLimitProgress() <= 0) return upperLimitReached();
+  if (areAllWellsHonored()) {
+    _lastError = "All wells are honored";
+    message(QX_LEVEL_INFO, _lastError);
+    return QX_SIM_WELLS_HONORED;
+  }
+  return QX_SIM_OK;
+}
+
+void Simulator::overbankFlow() {
+  double intensity = _overbankThickness->draw();
+  if (intensity == 0.0) {
+    message(QX_LEVEL_DEBUG,
+            "Maximum intensity of Overbank Flow is zero: there will be no deposit");
+  }
+  if (!isAggradationAllowed()) {
+    message(QX_LEVEL_INFO, "   Aggradation Blocked by Conditioning");
+    intensity = 0.0;
+  }
+  _network->inciseWithLag(intensity);
+}
+
+// ---------------------------------------------------------------- the network's events
+
+void Simulator::tryLeveeBreach(bool forced) {
+  const Parameters& p = *_parameters;
+  _network->tryLeveeBreach(p.getBool("AV_NO_SPLAY"), p.getReal("AV_LOC_PROB1"),
+                           p.getReal("AV_LOC_PROB2"), forced);
+}
+
+bool Simulator::tryRegionalAvulsion() {
+  const double scale = _channelScale->draw();
+  return _network->tryRegionalAvulsion(scale / 100.0);
+}
+
+void Simulator::aggradeOverbank() {
+  const Parameters& p = *_parameters;
+  _network->aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"), _overbankGrainDecay,
+                            _overbankMaxGrainSize, _overbankThickness->getMean(),
+                            p.getBool("AG_RAND_LAMBDA"));
+}
+
+// ---------------------------------------------------------------- wells
+
+bool Simulator::isLocalAvulsionForced() {
+  if (getIteration() < _localAvulsionHold) return false;
+  bool asked = false;
+  for (const auto& entry : _wells) {
+    if (entry.second->requestsLocalAvulsion()) asked = true;
+  }
+  if (!_localAvulsionProcess || _localAvulsionProcess->getParameter() == 0) {
+    return asked && _parameters->getBool("AV_LV_OB");
+  }
+  return asked;
+}
+
+bool Simulator::isRegionalAvulsionForced() {
+  if (getIteration() < _regionalAvulsionHold) return false;
+  bool asked = false;
+  for (const auto& entry : _wells) {
+    if (entry.second->requestsRegionalAvulsion()) asked = true;
+  }
+  return asked && _regionalAvulsionProcess && _regionalAvulsionProcess->getParameter() != 0;
+}
+
+bool Simulator::areAllWellsHonored() const {
+  if (!_parameters->getBool("COND_WELL_STOP_HONORED") || _wells.empty()) return false;
+  for (const auto& entry : _wells) {
+    if (!entry.second->isCompletelyHonored()) return false;
+  }
+  return true;
+}
+
+bool Simulator::relaxBlocking(const char* confirmed, const char* relaxed) {
+  const double relax = _parameters->getReal("COND_WELL_RELAX");
+  const double u = _uniform->draw();
+  const bool confirm = u > relax / 100.0;
+  if (_tracer->isDebugConditioning()) message(QX_LEVEL_DEBUG, confirm ? confirmed : relaxed);
+  return !confirm;
+}
+
+bool Simulator::isAggradationAllowed() {
+  for (const auto& entry : _wells) {
+    if (entry.second->blocksAggradation()) {
+      return relaxBlocking("   Blocking aggradation confirmed", "   Blocking aggradation relaxed");
+    }
+  }
+  return true;
+}
+
+bool Simulator::isAvulsionAllowed(int& postponement) {
+  for (const auto& entry : _wells) {
+    if (entry.second->blocksAvulsion(&postponement)) {
+      return relaxBlocking("   Blocking avulsion confirmed", "   Blocking avulsion relaxed");
+    }
+  }
+  return true;
+}

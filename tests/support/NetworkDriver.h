@@ -59,6 +59,8 @@ struct DriverEvents {
   double overbankIntensity = 0.1;
   double overbankMeanThickness = 0.1;
   bool conditional = false;
+  // The levee breaches of the local-avulsion process, with the avulsion keywords.
+  unsigned leveeBreachPeriod = 0;
   // A regional avulsion every so many iterations, the keywords scaled by the factor.
   unsigned regionalAvulsionPeriod = 0;
   double regionalAvulsionScale = 1.0;
@@ -138,6 +140,10 @@ struct NetworkDriver : DriverServices {
       network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
     }
     if (e.overbankPeriod > 0 && n % e.overbankPeriod == 0) overbankFlow(e);
+    if (e.leveeBreachPeriod > 0 && n % e.leveeBreachPeriod == 0) {
+      network.logAction("Levee Breaches (others)");
+      leveeBreach();
+    }
     if (e.regionalAvulsionPeriod > 0 && n % e.regionalAvulsionPeriod == 0) {
       network.logAction("Regional Avulsion");
       network.tryRegionalAvulsion(e.regionalAvulsionScale);
@@ -154,6 +160,16 @@ struct NetworkDriver : DriverServices {
     network.aggradeOverbank(parameters.getReal("AG_EXP_DEC_THICK"),
                             overbankGrainDecrease(parameters), overbankEdgeGrainSize(parameters),
                             e.overbankMeanThickness, parameters.getBool("AG_RAND_LAMBDA"));
+    if (parameters.getBool("AV_LV_OB")) {
+      network.logAction("Levee Breaches during Overbank Flow");
+      leveeBreach();
+    }
+  }
+
+  // A levee breach that is not forced, with the avulsion keywords.
+  void leveeBreach() {
+    network.tryLeveeBreach(parameters.getBool("AV_NO_SPLAY"), parameters.getReal("AV_LOC_PROB1"),
+                           parameters.getReal("AV_LOC_PROB2"), false);
   }
 
   void run(int iterations, const DriverEvents& e = DriverEvents()) {

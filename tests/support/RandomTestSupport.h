@@ -16,6 +16,20 @@
 
 using testing_support::ScratchFolder;
 
+inline bool sameState(const SeedGenerator& a, const SeedGenerator& b) {
+  return a.getState() == b.getState() && a.getOutput() == b.getOutput() &&
+         a.getTable() == b.getTable();
+}
+
+// The number of raw draws that bring from to to, or -1 beyond limit.
+inline int drawsBetween(SeedGenerator from, const SeedGenerator& to, int limit = 100000) {
+  for (int n = 0; n <= limit; ++n) {
+    if (sameState(from, to)) return n;
+    from.next();
+  }
+  return -1;
+}
+
 // Loads a state into g whose next draws are exactly raws: each draw's value
 // selects the table entry of the following one. Fails the test when two draws
 // would need the same entry.

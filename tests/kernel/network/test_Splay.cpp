@@ -6,6 +6,7 @@
 
 #include "kernel/facies/Facies.h"
 #include "kernel/network/Splay.h"
+#include "support/RandomTestSupport.h"
 #include "support/TestBlock.h"
 #include "support/TestSupport.h"
 
@@ -13,20 +14,6 @@ using testing_support::checkText;
 using testing_support::TestBlock;
 
 namespace {
-
-bool sameState(const SeedGenerator& a, const SeedGenerator& b) {
-  return a.getState() == b.getState() && a.getOutput() == b.getOutput() &&
-         a.getTable() == b.getTable();
-}
-
-// The number of raw draws that bring from to to, up to limit; -1 beyond.
-int drawsBetween(SeedGenerator from, const SeedGenerator& to, int limit = 100000) {
-  for (int n = 0; n <= limit; ++n) {
-    if (sameState(from, to)) return n;
-    from.next();
-  }
-  return -1;
-}
 
 std::vector<double> tops(const Domain& d) {
   std::vector<double> v;
@@ -306,6 +293,55 @@ TEST_F(SplayChannels, ThirteenChannelsOfSixStepsDrawInOrder) {
   EXPECT_EQ(b.domain.at(10, 15).getUnits().back().facies().getFamily(), QX_FACIES_CCH);
   EXPECT_EQ(b.domain.at(10, 15).getUnits().back().facies().getGrainClass(), 8);
   EXPECT_EQ(b.domain.at(12, 15).getUnits().back().facies().getFamily(), QX_FACIES_OB);
+}
+
+}  // namespace
+
+namespace {
+
+// A conical bowl whose centre lies to the left of a lobe's axis: the steering pulls the splay
+// channels into orbits around the centre, inside the lobe. Each walk stops after 10 L / b
+// steps and lays its terminal lobe; replaying the draws with that many noise values per
+// channel reaches the same state.
+TEST(SplayChannelsWalk, StopsAtTheCapWhenTheSteeringKeepsItInside) {
+  TestBlock b(10, 10, 60, 60);
+  const Point2D centre(300, 330);
+  for (int j = 0; j < 60; ++j)
+    for (int i = 0; i < 60; ++i)
+      b.domain.at(i, j).deposit(1.0 + 0.02 * centre.distance(Point2D(i * 10.0, j * 10.0)),
+                                Facies(QX_FACIES_OB), 0, b.massBalance);
+  const double length = 400;
+  Splay s(&b.calculator, &b.seeds, Point2D(200, 300), Point2D(1, 0), length, 1.0, 100, 0.1, 0.6,
+          0.2, 0.0, 1.0);
+  s.setGradation(8, 5, 0.5);
+  const double q0 = 100;
+  // Two channels from this seed.
+  b.seeds.setSeed(424242);
+  const double p2 = 0.5;
+  SeedGenerator replay = b.seeds;
+  s.depositChannels(b.domain, b.massBalance, 1, q0, 0.006, 0.01, 20, p2);
+
+  UniformDistributionGenerator toss(replay, 0, 1);
+  UniformDistributionGenerator ratio(replay, 0.08, 0.09);
+  GaussianDistributionGenerator noise(replay, 0, 0.001);
+  int channels = 0;
+  for (bool more = toss.draw() > 1 - p2; more && channels<13; more = toss.draw()> 1 - p2) {
+    ++channels;
+    const double half = 3.5 * std::pow(ratio.draw() * q0, 0.46);
+    const int steps = static_cast<int>(std::floor(10 * length / half));
+    for (int k = 0; k < steps; ++k) noise.draw();
+  }
+  EXPECT_EQ(channels, 2);
+  EXPECT_TRUE(sameState(replay, b.seeds));
+  // The terminal lobes' classes, above the fill's 8.
+  bool lobe = false;
+  for (int j = 0; j < 60; ++j) {
+    for (int i = 0; i < 60; ++i) {
+      const Facies f = b.domain.at(i, j).getUnits().back().facies();
+      lobe = lobe || (f.getFamily() == QX_FACIES_CCH && f.getGrainClass() > 8);
+    }
+  }
+  EXPECT_TRUE(lobe);
 }
 
 }  // namespace

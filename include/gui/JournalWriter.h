@@ -31,7 +31,7 @@ class JournalWriter {
   bool isOpen() const { return _open; }
 
   // The next block starts a new journal: the earlier content is not kept. True on failure
-  // (no temporary file can be made beside the journal).
+  // (a block is open, or no temporary file can be made beside the journal).
   bool initiate();
   // Starts a block; true on failure, also when a block is open already (it stays open).
   bool open();

@@ -1,6 +1,7 @@
 #include "gui/DescriptionKeywords.h"
 
 #include <string>
+#include <string_view>
 
 #include "gui/KernelRoad.h"
 #include "interface/iParameters.h"
@@ -15,28 +16,39 @@ double& valueAt(DistributionDescription& d, int i) {
                             &d._normalStdev, &d._lognormalMean, &d._lognormalStdev};
   return *values[i];
 }
+// The int and real getters of the defaults, or of the current values.
+struct Getters {
+  int (iParameters::*integer)(std::string_view) const;
+  double (iParameters::*real)(std::string_view) const;
+};
+constexpr Getters kDefaults{&iParameters::getDefaultInt, &iParameters::getDefaultReal};
+constexpr Getters kCurrent{&iParameters::getInt, &iParameters::getReal};
 
+TimeProcessDescription timeProcessOf(const std::string& key, const Getters& get) {
+  const iParameters* p = ondal::currentParameters();
+  TimeProcessDescription d;
+  d._type = (p->*get.integer)(key + "_FREQ");
+  d._period = (p->*get.integer)(key + "_PERIOD");
+  d._poissonMean = (p->*get.integer)(key + "_POISSON");
+  return d;
+}
+
+DistributionDescription distributionOf(const std::string& key, const Getters& get) {
+  const iParameters* p = ondal::currentParameters();
+  DistributionDescription d;
+  d._type = (p->*get.integer)(key + "_DIST");
+  for (int i = 0; i < 7; ++i) valueAt(d, i) = (p->*get.real)(key + kValueSuffixes[i]);
+  return d;
+}
 }  // namespace
 
 namespace ondal {
 TimeProcessDescription defaultTimeProcess(const char* prefix) {
-  const iParameters* p = currentParameters();
-  const std::string key(prefix);
-  TimeProcessDescription d;
-  d._type = p->getDefaultInt(key + "_FREQ");
-  d._period = p->getDefaultInt(key + "_PERIOD");
-  d._poissonMean = p->getDefaultInt(key + "_POISSON");
-  return d;
+  return timeProcessOf(prefix, kDefaults);
 }
 
 TimeProcessDescription currentTimeProcess(const char* prefix) {
-  const iParameters* p = currentParameters();
-  const std::string key(prefix);
-  TimeProcessDescription d;
-  d._type = p->getInt(key + "_FREQ");
-  d._period = p->getInt(key + "_PERIOD");
-  d._poissonMean = p->getInt(key + "_POISSON");
-  return d;
+  return timeProcessOf(prefix, kCurrent);
 }
 
 void setTimeProcess(const char* prefix, const TimeProcessDescription& d) {
@@ -46,25 +58,13 @@ void setTimeProcess(const char* prefix, const TimeProcessDescription& d) {
   p->setInt(key + "_PERIOD", d._period);
   p->setInt(key + "_POISSON", d._poissonMean);
 }
-}  // namespace ondal
 
-namespace ondal {
 DistributionDescription defaultDistribution(const char* prefix) {
-  const iParameters* p = currentParameters();
-  const std::string key(prefix);
-  DistributionDescription d;
-  d._type = p->getDefaultInt(key + "_DIST");
-  for (int i = 0; i < 7; ++i) valueAt(d, i) = p->getDefaultReal(key + kValueSuffixes[i]);
-  return d;
+  return distributionOf(prefix, kDefaults);
 }
 
 DistributionDescription currentDistribution(const char* prefix) {
-  const iParameters* p = currentParameters();
-  const std::string key(prefix);
-  DistributionDescription d;
-  d._type = p->getInt(key + "_DIST");
-  for (int i = 0; i < 7; ++i) valueAt(d, i) = p->getReal(key + kValueSuffixes[i]);
-  return d;
+  return distributionOf(prefix, kCurrent);
 }
 
 void setDistribution(const char* prefix, const DistributionDescription& description) {

@@ -40,6 +40,7 @@ JournalWriter::~JournalWriter() = default;  // an open block is dropped, the jou
 bool JournalWriter::initiate() {
   // The journal itself is replaced only when the block is complete; here it is only
   // checked that its folder takes a temporary file.
+  if (_open) return true;
   const std::string target = ondal::toNarrow(_path);
   const std::string tmp = ondal::temporaryPathFor(target);
   {

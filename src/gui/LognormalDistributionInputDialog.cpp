@@ -1,28 +1,15 @@
 #include "gui/LognormalDistributionInputDialog.h"
 
-#include <wx/sizer.h>
-
 #include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
 
 LognormalDistributionInputDialog::LognormalDistributionInputDialog(double* mean,
                                                                    double* deviation,
                                                                    wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Lognormal Distribution Definition", wxDefaultPosition,
-               wxDefaultSize, wxCAPTION | wxRESIZE_BORDER, "Lognormal Distribution DialogBox"),
-      _mean(mean),
-      _deviation(deviation) {
-  auto* rows = new wxBoxSizer(wxVERTICAL);
-  _meanControl = ondal::addNumberRow(*this, rows, "Mean:", *mean);
-  _meanControl->setPositive(true);
-  _deviationControl = ondal::addNumberRow(*this, rows, "Standard deviation:", *deviation);
-  _deviationControl->setPositive(true);
-  ondal::finishOkCancelDialog(*this, rows);
-}
+    : MeanDeviationDialog(mean, deviation, parent, "Lognormal Distribution Definition",
+                          "Lognormal Distribution DialogBox") {}
 
 void LognormalDistributionInputDialog::getValues() {
-  *_mean = _meanControl->parseRealText();
-  *_deviation = _deviationControl->parseRealText();
+  storeFields();
   const bool meanSet = *_mean <= 0.0;
   if (meanSet) *_mean = 1.0;
   const bool deviationTurned = *_deviation < 0.0;

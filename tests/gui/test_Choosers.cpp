@@ -27,7 +27,7 @@ using ondal::test::answerInside;
 using ondal::test::answerWith;
 using ondal::test::dialogs;
 using widget_test::WidgetTest;
-using widget_test::childrenOf;
+using ondal::test::childrenOf;
 
 // The dialog's fields get these texts, as if typed or pasted, and the dialog the answer.
 DialogAnswer fillWith(std::vector<wxString> texts, int answer = wxID_OK,

@@ -18,7 +18,7 @@ using ondal::test::DialogAnswer;
 using ondal::test::DialogKind;
 using ondal::test::GuiTest;
 using ondal::test::dialogs;
-using widget_test::childrenOf;
+using ondal::test::childrenOf;
 
 TEST(ColourBytes, ComponentsAreTruncatedAndHeldToAByte) {
   const std::pair<double, int> bytes[] = {{0.0, 0},     {0.5, 127},   {1.0, 255},   {1.5, 255},

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the widget tests share: a simulator of the test's own on the road with its messages
-// captured, a shown frame to hold the widgets, and the children of a window by type.
+// captured, and a frame to hold the widgets.
 
 #include <memory>
 #include <vector>
@@ -16,14 +16,6 @@
 #include "support/MessageCapture.h"
 
 namespace widget_test {
-
-template <typename T>
-std::vector<T*> childrenOf(wxWindow& window) {
-  std::vector<T*> found;
-  for (wxWindow* child : window.GetChildren())
-    if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
-  return found;
-}
 
 class WidgetTest : public ondal::test::GuiTest {
  protected:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <wx/filename.h>
 #include <wx/slider.h>
@@ -338,9 +339,12 @@ TEST_F(GraphicWindowsTest, ZCut) {
   ASSERT_TRUE(surface.writeGrid(gslib, nullptr, QX_GRID_GSLIB, "+Y +X +Z"));
   const double reference = d.getReferenceElevation();
 
-  for (const std::string& path : {tgx, gslib}) {
-    GraphicWindow::zCutSource() = [path](ZCutParams* p) {
-      p->_offset = 2;
+  // The GSLIB file has no geometry of its own: it is read on the block's. Its offset is
+  // the reading of an empty field: no offset.
+  for (const auto& [path, offset, added] :
+       {std::tuple{tgx, 2.0, 2.0}, std::tuple{gslib, 1e30, 0.0}}) {
+    GraphicWindow::zCutSource() = [path = path, offset = offset](ZCutParams* p) {
+      p->_offset = offset;
       p->_surfaceFile = wxFileName(path);
     };
     c.toggleZCut();
@@ -350,7 +354,8 @@ TEST_F(GraphicWindowsTest, ZCut) {
       for (int j = 0; j < grid.getNy(); ++j) {
         double v = 0;
         ASSERT_TRUE(c._zCutTopo.getValue(i, j, v));
-        EXPECT_NEAR(v, 100.0 + i - 0.5 * j - reference + 2, 1e-9) << path << " " << i << " " << j;
+        EXPECT_NEAR(v, 100.0 + i - 0.5 * j - reference + added, 1e-9)
+            << path << " " << i << " " << j;
       }
     }
     // The second toggle turns it off without the file.

@@ -298,6 +298,16 @@ TEST_F(GraphicWindowsTest, VerticalRange) {
   c.computeZRange();
   EXPECT_EQ(c._zMin._value, 12345);
   c._network = network();
+
+  // The registry's refresh recomputes the range only when asked; its view reset resets.
+  const double low = c._zMin._default;
+  registry().refresh(false);
+  EXPECT_EQ(c._zMin._value, 12345);
+  registry().refresh(true);
+  EXPECT_EQ(c._zMin._value, low);
+  c._distance._value = 7;
+  registry().resetViews(true);
+  EXPECT_EQ(c._distance._value, 4);
 }
 
 TEST_F(GraphicWindowsTest, FlatBlockGetsOneChannelDepth) {
@@ -437,23 +447,27 @@ TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {
 TEST_F(GraphicWindowsTest, BannerDrawnInBlackAtTheTop) {
   start(24, 20, 2);
   InterfaceCanvas& c = shownCanvas();
-  ASSERT_TRUE(c.render());
-  const wxImage image = ondal::test::readBackBuffer(c);
-  ASSERT_TRUE(image.IsOk());
-  const int w = image.GetWidth();
-  const int h = image.GetHeight();
-  ASSERT_GT(h, 60);
-  // The maker line is 28 characters centred on the middle, its baseline 23 pixels down.
-  int black = 0;
-  for (int row = 10; row < 26; ++row)
+  for (int view = 0; view < 4; ++view) {
+    c.setViewType(view);
+    ASSERT_TRUE(c.render());
+    const wxImage image = ondal::test::readBackBuffer(c);
+    ASSERT_TRUE(image.IsOk());
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    ASSERT_GT(h, 60);
+    // The maker line is 28 characters centred on the middle, its baseline 23 pixels down.
+    int black = 0;
+    for (int row = 10; row < 26; ++row)
+      for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
+        if (image.GetRed(col, row) < 40 && image.GetGreen(col, row) < 40) ++black;
+    EXPECT_GT(black, 50) << view;
+    // Nothing black in the band below the texts: the light grey of the clear colour.
+    int darkBelow = 0;
     for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
-      if (image.GetRed(col, row) < 40 && image.GetGreen(col, row) < 40) ++black;
-  EXPECT_GT(black, 50);
-  // Nothing black in the middle band, well below the texts, beside the pointer text.
-  int darkBelow = 0;
-  for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
-    if (image.GetRed(col, 40) < 40) ++darkBelow;
-  EXPECT_EQ(darkBelow, 0);
+      if (image.GetRed(col, 40) < 40) ++darkBelow;
+    EXPECT_EQ(darkBelow, 0) << view;
+    EXPECT_NEAR(image.GetRed(w / 2, 40), 230, 2) << view;
+  }
 }
 
 // The slider dialog on an owner of its own.

@@ -177,9 +177,24 @@ class iSimulator {
   // One well's binary record; a loaded well is not bound to the iteration or the limits.
   virtual bool loadWell(const std::string& file) = 0;
   virtual bool saveWell(const std::string& name, const std::string& file) = 0;
+  // The block file; a failed load leaves the block as it was, a failed save the old file.
+  // No save during ghost migration.
+  virtual bool loadDomain(const std::string& path) = 0;
+  virtual bool saveDomain(const std::string& path) = 0;
   // The wells folder: "wells.txt" and one binary file per well.
   virtual bool loadWells(const std::string& folder) = 0;
   virtual bool saveWells(const std::string& folder) = 0;
+  // The parameter file.
+  virtual bool loadParameters(const std::string& path) = 0;
+  virtual bool saveParameters(const std::string& path) = 0;
+  // The dynamic state: seeder, iteration, base level, time processes, holds, the network's
+  // counters and last cutoff ("dyparams.txt"). A refused file changes nothing.
+  virtual bool loadDyParams(const std::string& path) = 0;
+  virtual bool saveDyParams(const std::string& path) = 0;
+  // A whole simulation folder. A failed load leaves the simulation as it was; a failed save
+  // leaves the folder as the previous save left it.
+  virtual bool load(const std::string& folder) = 0;
+  virtual bool save(const std::string& folder) = 0;
   // The cumulative thickness histogram of the block's sand bodies, attribute "PB", as a
   // table "MIN", "MAX", "PB", "Sand" of levels from 0: class size (1e30: none) or number of
   // levels (2147483647: none), the missing one derived from the thickest sand run.

@@ -38,6 +38,12 @@ struct CommandLine {
 // its value, a value given to a switch and any argument that is no option are refused.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
+// A line that the desktop program takes: accepted, no help and no batch file (a batch
+// option with an empty value starts the windows, as no batch option does).
+inline bool opensWindows(const CommandLine& line) {
+  return line.error.empty() && !line.help && line.batchFile.empty();
+}
+
 // The usage text of the table, for the given program name; one line per option.
 std::string usageText(const std::string& program);
 

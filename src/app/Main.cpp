@@ -61,10 +61,7 @@ bool Main::startUp(int argc, const char* const* argv, int& status) {
   if (line.noSplash) _noSplash = true;
   if (line.batch) _batchFileName = line.batchFile;
 
-  attachParentConsole();
-  std::cout << std::endl;
-  if (iTracer* tracer = _simulator->getTracer()) tracer->setMessageCallback(&onTracerMessage);
-  _simulator->print();
+  openConsole(*_simulator, &onTracerMessage);
   status = QX_EXIT_SUCCESS;
   return true;
 }
@@ -89,6 +86,13 @@ int Main::runBatchMode() {
   reportFailure(std::string(QX_RUN_FAILED) + " (status " + std::to_string(status) + ")");
   // A status outside the simulator's codes must still read as a failure.
   return status > 0 && status < QX_EXIT_USAGE ? status : QX_EXIT_FAILURE;
+}
+
+void openConsole(iSimulator& simulator, void (*receiver)(const char* text, int level)) {
+  attachParentConsole();
+  std::cout << std::endl;
+  if (iTracer* tracer = simulator.getTracer()) tracer->setMessageCallback(receiver);
+  simulator.print();
 }
 
 int runBatchProgram(int argc, const char* const* argv) {

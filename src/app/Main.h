@@ -40,6 +40,10 @@ class Main {
   std::unique_ptr<iSimulator> _simulator;
 };
 
+// The common end of both start-ups: the console attached, an empty line on standard output,
+// the message receiver installed on the simulator's tracer, the banner.
+void openConsole(iSimulator& simulator, void (*receiver)(const char* text, int level));
+
 // The batch-only program: start-up, then the batch mode; answers the exit status.
 int runBatchProgram(int argc, const char* const* argv);
 

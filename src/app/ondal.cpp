@@ -4,9 +4,18 @@
 #include <string>
 
 #include "Main.h"
+#ifdef ONDAL_DESKTOP
+#include "CommandLine.h"
+#include "gui/Main.h"
+#endif
 
 int main(int argc, char** argv) {
   try {
+#ifdef ONDAL_DESKTOP
+    // Help, a refused line and a batch take the batch program's road: no toolkit call, no
+    // display needed. Every other line opens the windows.
+    if (ondal::opensWindows(ondal::parseCommandLine(argc, argv))) return ondal::runDesktop(argc, argv);
+#endif
     return ondal::runBatchProgram(argc, argv);
   } catch (const std::exception& e) {
     std::cerr << "ondal: unexpected failure: " << e.what() << std::endl;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,7 @@ TEST(OndalProgram, RefusedCommandLineGivesUsageOnStandardErrorAnd255) {
   }
 }
 
+#ifndef ONDAL_DESKTOP
 TEST(OndalProgram, WithoutBatchTheBatchOnlyLineAnd255) {
   const std::vector<std::string> cases[] = {{}, {"-s"}, {"-v"}, {"-b", ""}, {"--batch="}};
   for (const std::vector<std::string>& args : cases) {
@@ -125,6 +127,20 @@ TEST(OndalProgram, WithoutBatchTheBatchOnlyLineAnd255) {
     EXPECT_EQ(result.out.rfind("\nOndal (", 0), 0u) << result.out;
   }
 }
+#else
+// A build with the desktop program takes every line without a batch file to the toolkit,
+// which needs a display: these tests run without one.
+TEST(OndalProgram, WithoutBatchTheDesktopProgramNeedsADisplay) {
+  ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "the program tests run without a display";
+  const std::vector<std::string> cases[] = {{}, {"-s"}, {"-v"}, {"-b", ""}, {"--batch="}};
+  for (const std::vector<std::string>& args : cases) {
+    const ProgramResult result = run(args);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find("DISPLAY"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("runs batch files only"), std::string::npos) << result.err;
+  }
+}
+#endif
 
 TEST(OndalProgram, VerboseTracesTheLoadingOfTheBatch) {
   const std::string batch = dataPath("batch/no_sequence.txt");

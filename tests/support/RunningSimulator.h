@@ -29,6 +29,16 @@ struct RunningSimulator {
   Domain& domain() { return *A::domain(sim); }
   Network& network() { return *A::network(sim); }
 
+  // The turbidite defaults on this block, with ghost migration (AG_TYPE 3) of overbank events
+  // every 24 iterations, 2 m thick.
+  void useTurbiditeGhost() {
+    const int nx = params().getInt("DOMAIN_NX");
+    const int ny = params().getInt("DOMAIN_NY");
+    params().setTurbidite();
+    params().setInt("DOMAIN_NX", nx);
+    params().setInt("DOMAIN_NY", ny);
+    setOverbankEvents(3, 24, 2.0);
+  }
   // init and the first sequence.
   void open() {
     ASSERT_EQ(sim.init(true), QX_SIM_OK);

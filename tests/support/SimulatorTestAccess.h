@@ -95,6 +95,7 @@ class SimulatorTestAccess {
     return s.isAvulsionAllowed(postponement);
   }
   static bool isLocalAvulsionForced(Simulator& s) { return s.isLocalAvulsionForced(); }
+  static std::string& stagingFault(Simulator& s) { return s._stagingFault; }
   static bool isRegionalAvulsionForced(Simulator& s) { return s.isRegionalAvulsionForced(); }
 
   template <class Result, class Work>

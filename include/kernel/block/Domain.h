@@ -212,7 +212,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // whole and no byte is left over, so the block is held twice while a read runs. A
   // failed or stopped read answers false, says where through the tracer, and leaves
   // every column as it was. The file restores the columns' contents, not the frame.
-  bool readBinary(std::istream& is);
+  // Unstaged, the records go straight into the columns, and a failed read leaves them
+  // half read: only for a block that is discarded when the read fails.
+  bool readBinary(std::istream& is, bool staged = true);
 
   // ---- iDomain
   double getRegionalSlope() const override { return _regionalSlope; }
@@ -351,6 +353,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   double _flowSine = QX_UNDEF_REAL;
   double _slopeX = QX_UNDEF_REAL;
   double _slopeY = QX_UNDEF_REAL;
+  // The records into the columns given, checked to the last byte (DomainFile.cpp).
+  bool readColumns(std::istream& is, DepositionSet* columns);
+
   double _maxErodibility = QX_UNDEF_REAL;
   double _meanErodibility = QX_UNDEF_REAL;
   double _flowAngle = QX_UNDEF_REAL;

@@ -119,8 +119,16 @@ class Simulator : public iSimulator {
   std::string getWellNameAt(double x, double y) const override;
   bool loadWell(const std::string& file) override;
   bool saveWell(const std::string& name, const std::string& file) override;
+  bool loadDomain(const std::string& path) override;
+  bool saveDomain(const std::string& path) override;
   bool loadWells(const std::string& folder) override;
   bool saveWells(const std::string& folder) override;
+  bool loadParameters(const std::string& path) override;
+  bool saveParameters(const std::string& path) override;
+  bool loadDyParams(const std::string& path) override;
+  bool saveDyParams(const std::string& path) override;
+  bool load(const std::string& folder) override;
+  bool save(const std::string& folder) override;
   bool saveHistogram(const std::string& path, double classSize, int levels) override;
   bool saveAgeHorizon(const std::string& path, int age) override;
   bool setUserClasses(const UserClassList& list) override;
@@ -149,6 +157,9 @@ class Simulator : public iSimulator {
   // (SimulatorExports.cpp); the flattening surface goes as it is, empty or not.
   bool saveTectoMap(const std::string& path, GridFormat format, const std::string& cellsOrder);
   bool saveFlattening(const std::string& path, GridFormat format, const std::string& cellsOrder);
+
+  // The channel network, for the windows that draw it; null while the simulator is empty.
+  Network* getNetwork() const { return _network.get(); }
 
  private:
   friend class SimulatorTestAccess;
@@ -207,6 +218,8 @@ class Simulator : public iSimulator {
 
   // The steps of init after the range check.
   SimulatorStatus build();
+  // Each statistics file whose kind is on.
+  void closeStatisticsFiles();
 
   // Measures, forecasts and the records of the statistics files (SimulatorStatistics.cpp).
   // The index grading the channel's amplitude against its wavelength.
@@ -305,6 +318,23 @@ class Simulator : public iSimulator {
   // the reason traced when the flattening surface cannot raise it.
   bool buildExtrapolatedTopo(Topo& grid, int mx, int my, bool trueTopography) const;
 
+  // The simulation folder (SimulatorState.cpp). Every file of a save is written into a
+  // stage beside the folder's files, then renamed over them once all are written.
+  bool stageFiles(const std::string& stage);
+  bool commitStage(const std::string& stage, const std::string& folder,
+                   const std::string& failure);
+  // The steps of a load, on a simulation set aside; the live state, moved out whole and
+  // put back when a step fails.
+  struct LiveState;
+  bool loadFolder(const std::string& folder);
+  // The block file into the block, staged or (for a block a failure discards) not.
+  bool readBlockFile(const std::string& path, bool staged);
+  void exchange(LiveState& other);
+  // A block whose profiles have several levels keeps them: the map file holds one value a
+  // column. The block's erodibility maximum and mean are then taken from the profiles.
+  bool hasLayeredErodibility() const;
+  void updateErodibilityFromProfiles();
+
   // The random objects of the simulation (SimulatorProcesses.cpp).
   void buildDistributionGenerators();
   void buildTimeProcesses();
@@ -344,4 +374,6 @@ class Simulator : public iSimulator {
   double _overbankMaxGrainSize = 0.0;
   // A sequence was opened since the last init or clear: run refuses to run without one.
   bool _sequenceOpened = false;
+  // Tests only: the file of a save taken as failed once written ("wells" for the wells).
+  std::string _stagingFault;
 };

@@ -31,15 +31,6 @@ std::string withPrecision(double x, int digits) {
   return os.str();
 }
 
-// INTERIM until the simulator's whole-simulation save and load join its interface: a
-// sequence that asks for a snapshot fails at that step rather than run without it.
-bool loadSnapshot(iSimulator*, const std::string&) {
-  return false;
-}
-bool saveSnapshot(iSimulator*, const std::string&) {
-  return false;
-}
-
 bool isSequenceEnd(int status) {
   return status == QX_SIM_OK || status == QX_SIM_UPPER_LIMIT_REACHED;
 }
@@ -309,7 +300,7 @@ int BatchSequence::eraseAndSave(int status) {
       traceMessage(tracer(), QX_LEVEL_ERROR, "Cannot create the snapshot directory");
       status = QX_SIM_FAILURE;
     }
-    if (!saveSnapshot(_simulator, _snapSaveDir)) {
+    if (!_simulator->save(_snapSaveDir)) {
       traceMessage(tracer(), QX_LEVEL_ERROR, "Cannot save the snapshot");
       return QX_SIM_FAILURE;
     }
@@ -320,7 +311,7 @@ int BatchSequence::eraseAndSave(int status) {
 int BatchSequence::runSequence(BatchRunner& runner) {
   if (_simulator == nullptr) return QX_SIM_NOT_READY;
   announce();
-  if (_snapLoadOn && !loadSnapshot(_simulator, _snapLoadDir)) {
+  if (_snapLoadOn && !_simulator->load(_snapLoadDir)) {
     traceMessage(tracer(), QX_LEVEL_ERROR, "Error loading snapshot");
     return QX_SIM_INIT_REFUSED;
   }

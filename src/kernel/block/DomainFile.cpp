@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "interface/iTracer.h"
@@ -36,12 +37,25 @@ std::ostream& Domain::writeBinary(std::ostream& os) const {
   return os;
 }
 
-bool Domain::readBinary(std::istream& is) {
+bool Domain::readBinary(std::istream& is, bool staged) {
+  // Staged, the records are read into a copy, so that the unstored fields (positions,
+  // flattening, upper limit, well, tectonic rate) come from this block and a failure changes
+  // nothing. Unstaged, into the columns themselves: for a block that a failure discards.
+  std::unique_ptr<Grid2D<DepositionSet>> scratch;
+  if (staged) {
+    scratch = std::make_unique<Grid2D<DepositionSet>>(
+        static_cast<const Grid2D<DepositionSet>&>(*this));
+  }
+  if (!readColumns(is, staged ? scratch->getFirstElement() : getFirstElement())) return false;
+  if (staged) Grid2D<DepositionSet>::swap(*scratch);
+  computeMinBorderElevations();
+  computeMaxBorderElevations();
+  applyFlattening();
+  return true;
+}
+
+bool Domain::readColumns(std::istream& is, DepositionSet* columns) {
   const std::size_t n = getCellCount();
-  // Read into a copy, so that the unstored fields (positions, flattening, upper limit,
-  // well, tectonic rate) come from this block and a failure changes nothing.
-  Grid2D<DepositionSet> scratch(static_cast<const Grid2D<DepositionSet>&>(*this));
-  DepositionSet* columns = scratch.getFirstElement();
   const std::size_t period = progressPeriod(_nx);
   std::size_t counter = 0;
   // Asked once: the records count their bytes off it.
@@ -71,9 +85,5 @@ bool Domain::readBinary(std::istream& is) {
                                                       "unchanged");
     return false;
   }
-  Grid2D<DepositionSet>::swap(scratch);
-  computeMinBorderElevations();
-  computeMaxBorderElevations();
-  applyFlattening();
   return true;
 }

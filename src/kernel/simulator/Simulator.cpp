@@ -157,11 +157,15 @@ bool Simulator::clear() {
     _sinuosityIndices.clear();
     _flattening.reset();
     _sequenceOpened = false;
-    if (_tracer->isStatsOn()) _tracer->closeStatsFile();
-    if (_tracer->isCenterlineStatsOn()) _tracer->closeCenterlineStatsFile();
-    if (_tracer->isGrainsizeStatsOn()) _tracer->closeGrainsizeStatsFile();
+    closeStatisticsFiles();
     return true;
   });
+}
+
+void Simulator::closeStatisticsFiles() {
+  if (_tracer->isStatsOn()) _tracer->closeStatsFile();
+  if (_tracer->isCenterlineStatsOn()) _tracer->closeCenterlineStatsFile();
+  if (_tracer->isGrainsizeStatsOn()) _tracer->closeGrainsizeStatsFile();
 }
 
 SimulatorStatus Simulator::init(bool strict) {

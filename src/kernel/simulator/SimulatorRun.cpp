@@ -12,8 +12,8 @@
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
 #include "kernel/facies/Facies.h"
-#include "kernel/grids/Surfaces.h"
 #include "kernel/foundations/Tracer.h"
+#include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
 #include "kernel/parameters/Parameters.h"
@@ -130,14 +130,11 @@ SimulatorStatus Simulator::endSequence() {
     }
     result = QX_SIM_OK;
   }
-  if (_tracer->isStatsOn()) _tracer->closeStatsFile();
-  if (_tracer->isCenterlineStatsOn()) _tracer->closeCenterlineStatsFile();
-  if (_tracer->isGrainsizeStatsOn()) _tracer->closeGrainsizeStatsFile();
+  closeStatisticsFiles();
   return result;
 }
 
 // ---------------------------------------------------------------- runs
-
 
 SimulatorStatus Simulator::run(unsigned n) {
   const bool ready = isReady(true);

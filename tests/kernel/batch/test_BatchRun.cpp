@@ -184,13 +184,18 @@ TEST_F(BatchRunTest, ParameterErrorsStopTheBatchUnlessForced) {
 }
 
 TEST_F(BatchRunTest, EndConditionsEndTheSequenceNormallyAndOtherStatusesStopTheBatch) {
-  // The upper limit reached, then every well honoured: both sequences end and print their
-  // end lines, and the batch goes on to its exports.
+  // The upper limit reached, then every well honoured: both sequences end, print their
+  // end lines and save their snapshots (the folder made when missing), and the batch
+  // goes on to its exports.
+  fs::create_directory(dir() + "snap0");
   sim.statuses = {QX_SIM_UPPER_LIMIT_REACHED, QX_SIM_WELLS_HONORED};
   EXPECT_EQ(run("TGX_FILE = end.tgx\nTGX_DZ = 1\nTGX_FACIES = 1\n",
-                sequence(kSmall + "LAUNCH_IT = 100\n") + sequence("LAUNCH_IT = 100\n")),
+                sequence(kSmall + "LAUNCH_IT = 100\nSNAP_SAVE_DIR = snap0\n") +
+                    sequence("LAUNCH_IT = 100\nSNAP_SAVE_DIR = snap1\n")),
             QX_SIM_OK);
   EXPECT_EQ(sim.runs, (std::vector<unsigned>{100, 100}));
+  for (const char* folder : {"snap0", "snap1"})
+    EXPECT_TRUE(fs::exists(dir() + folder + "/dyparams.txt")) << folder;
   EXPECT_TRUE(said(QX_LEVEL_INFO, "End of sequence #0"));
   EXPECT_TRUE(said(QX_LEVEL_INFO, "End of sequence #1"));
   const Texts all = capturedTexts();
@@ -249,6 +254,38 @@ TEST_F(BatchRunTest, AFailingBatchLeavesTheStatisticsOfAnEarlierRunWhole) {
   EXPECT_EQ(readFile(dir() + "run_centerline.csv"), centerline);
   EXPECT_FALSE(fs::exists(dir() + "run.csv.tmp"));
   EXPECT_FALSE(fs::exists(dir() + "run_centerline.csv.tmp"));
+}
+
+TEST_F(BatchRunTest, ASnapshotInTheFirstSequenceLoadsNoGlobalInputButTheCellsAreStillChecked) {
+  // An earlier batch left a snapshot of a 20 x 20 block at iteration 10.
+  ASSERT_EQ(run("STATS_IT = 10\n", sequence(kSmall + "LAUNCH_IT = 10\nSNAP_SAVE_DIR = snap\n")),
+            QX_SIM_OK);
+  ASSERT_TRUE(fs::exists(dir() + "snap/dyparams.txt"));
+  // Unreadable as a well: the global inputs would fail on it.
+  writeFile(dir() + "w1.onw", "x\n");
+
+  ScriptedSimulator resumed;
+  configure(resumed);
+  EXPECT_EQ(run("WELL_FILE = w1.onw\nEXP_WELL = 3;4;-100;100\n",
+                sequence("LAUNCH_IT = 10\nSNAP_LOAD_DIR = snap\n"), resumed),
+            QX_SIM_OK);
+  EXPECT_EQ(resumed.runs, std::vector<unsigned>{10});
+  EXPECT_EQ(resumed.getIteration(), 20);
+  EXPECT_TRUE(A::wells(resumed).empty());
+  EXPECT_FALSE(said(QX_LEVEL_INFO, "Adding conditioning well"));
+  EXPECT_TRUE(fs::exists(dir() + "w_3_4.onw"));
+
+  // A cell off the snapshot's block is refused before any iteration or export.
+  ScriptedSimulator refused;
+  configure(refused);
+  EXPECT_EQ(run("WELL_FILE = w1.onw\nEXP_WELL = 21;1;-10;10\nTGX_IT = 5\nTGX_DZ = 1\n"
+                "TGX_FACIES = 1\n",
+                sequence("LAUNCH_IT = 10\nSNAP_LOAD_DIR = snap\n"), refused),
+            QX_SIM_INIT_REFUSED);
+  EXPECT_TRUE(said(QX_LEVEL_ERROR, "Extract well indices [21;1] out of range [20;20]"));
+  EXPECT_TRUE(refused.runs.empty());
+  EXPECT_FALSE(fs::exists(dir() + "w_21_1.onw"));
+  EXPECT_FALSE(fs::exists(dir() + "run_000010.tgx"));
 }
 
 TEST_F(BatchRunTest, TheRunningSequenceIsReadableDuringItsIterationsOnly) {
@@ -325,4 +362,18 @@ TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExpo
   EXPECT_GT(errors[0].size(), read.size());
   EXPECT_TRUE(second.runs.empty());
   EXPECT_EQ(readFile(dir() + "block.tgx"), block);
+}
+
+TEST_F(BatchRunTest, AFailedPeriodicExportEndsTheIterationsButNotTheBatch) {
+  // Equal bounds: the block export refuses them at its first periodic export.
+  const int status = run("TGX_IT = 10\nTGX_DZ = 1\nTGX_FACIES = 1\nTGX_ZBOT = 5\nTGX_ZTOP = 5\n",
+                         sequence(kSmall + "LAUNCH_IT = 30\n") + sequence("LAUNCH_IT = 10\n"));
+  EXPECT_EQ(status, QX_SIM_OK);
+  // The first sequence stops after its first export; the second, starting on an export
+  // iteration, runs none, fails that export again and ends too.
+  EXPECT_EQ(sim.runs, (std::vector<unsigned>{10, 0}));
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "Cannot save the simulation in TGX file"), 2);
+  EXPECT_TRUE(said(QX_LEVEL_INFO, "End of sequence #0"));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO).back(), "End of batch!");
 }

@@ -147,10 +147,7 @@ TEST_F(IterationTest, GhostMigrationInAFluvialSystemLeavesTheChannelStill) {
 }
 
 TEST_F(IterationTest, ATurbiditeGhostEndsWhenTheTypeChangesAndTheOverbankEventsRestart) {
-  params().setTurbidite();
-  params().setInt("DOMAIN_NX", 60);
-  params().setInt("DOMAIN_NY", 40);
-  setOverbankEvents(3, 24, 2.0);
+  useTurbiditeGhost();
   open();
   ASSERT_EQ(sim.run(0), QX_SIM_OK);
   ASSERT_NE(network().getChannel(), nullptr);
@@ -170,10 +167,7 @@ TEST_F(IterationTest, ATurbiditeGhostEndsWhenTheTypeChangesAndTheOverbankEventsR
 }
 
 TEST_F(IterationTest, AGhostWithoutOverbankEventsAggradesNothing) {
-  params().setTurbidite();
-  params().setInt("DOMAIN_NX", 60);
-  params().setInt("DOMAIN_NY", 40);
-  setOverbankEvents(3, 24, 2.0);
+  useTurbiditeGhost();
   params().setInt("AG_OB_FREQ", 0);
   open();
   ASSERT_EQ(A::overbankProcess(sim)->getParameter(), 0);

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <wx/colourdata.h>
+#include <wx/frame.h>
+#include <wx/string.h>
+
+#include "gui/GraphicWindowRegistry.h"
+#include "kernel/facies/FaciesColorMap.h"
+
+class MeanderCalculator;
+class MessageWindow;
+class Network;
+class iParameters;
+class iSimulator;
+class iTracer;
+class wxBoxSizer;
+class wxButton;
+class wxFileHistory;
+class wxMenu;
+class wxMenuItem;
+class wxProgressDialog;
+class wxStaticText;
+
+// Identifiers of the main window's menu items and buttons. Menus and buttons that do the
+// same thing go to the same handler.
+enum MainFrameId : int {
+  ID_USERS_GUIDE = 0,
+  ID_LICENSE = 1,
+  ID_HOW_TO_CITE = 2,
+  ID_ABOUT = 3,
+  ID_REFRESHMENT_PERIOD = 5,
+  ID_LAUNCH_BUTTON = 6,
+  ID_LAUNCH = 7,
+  ID_LAUNCH_UNTIL_BUTTON = 8,
+  ID_LAUNCH_UNTIL = 9,
+  ID_REFRESH_LOOP_BUTTON = 10,
+  ID_REFRESH_LOOP = 11,
+  ID_PAUSE_BUTTON = 12,
+  ID_PAUSE = 13,
+  ID_BATCH_BUTTON = 14,
+  ID_BATCH = 15,
+  ID_SYSTEM_TYPE = 16,
+  ID_RESTORE_DEFAULTS = 17,
+  ID_ITER_SEQUENCE_BUTTON = 18,
+  ID_ITER_SEQUENCE = 19,
+  ID_SKIP_SEQUENCE_BUTTON = 20,
+  ID_SKIP_SEQUENCE = 21,
+  ID_JOURNAL_EXIT_BUTTON = 22,
+  ID_JOURNAL_EXIT = 23,
+  ID_NEW_GRAPHIC_WINDOW = 24,
+  ID_RESET_BUTTON = 25,
+  ID_RESET = 26,
+  ID_EXIT_BUTTON = 27,
+  ID_NEW_PROJECT = 28,
+  ID_OPEN_PROJECT = 29,
+  ID_SAVE_PROJECT_AS = 31,
+  ID_SAVE_PROJECT = 32,
+  ID_NAVIGATE_BACKWARD = 33,
+  ID_NAVIGATE_FORWARD = 34,
+  ID_EXPORT_TOPOGRAPHY = 35,
+  ID_EXPORT_ERODIBILITY_MAP = 36,
+  ID_EXPORT_CENTERLINE = 37,
+  ID_EXPORT_DISCRETE_CENTERLINE = 38,
+  ID_EXPORT_AGE_HORIZON = 39,
+  ID_EXPORT_EMAP_FROM_CENTERLINE = 40,
+  ID_EXPORT_SIMULATION_BLOCK = 41,
+  ID_CHANGE_COLORS = 42,
+  ID_RESTORE_COLORS = 43,
+  ID_LOAD_FACIES_COLORS = 44,
+  ID_SAVE_FACIES_COLORS = 45,
+  ID_SIMULATION_VPC = 46,
+  ID_SIMULATION_PROPORTION_MATRIX = 47,
+  ID_SIMULATION_FACIES_HISTOGRAM = 48,
+  ID_SIMULATION_SAND_HISTOGRAM = 49,
+  ID_EXPORT_WELL = 50,
+  ID_WELLS_VPC = 51,
+  ID_WELLS_FACIES_HISTOGRAM = 52,
+  ID_WELLS_SAND_HISTOGRAM = 53,
+  ID_CONDITIONING_STATISTICS = 54,
+  ID_LAUNCH_JOURNAL_FILE = 55,
+  ID_LAUNCH_BATCH_FILE = 56,
+  ID_MESSAGES_WINDOW = 57,
+  ID_NOTEBOOK = 59,
+  ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY = 60,
+  ID_RECENT_PROJECT_FIRST = 5051,
+  ID_RECENT_PROJECT_LAST = 5055,
+};
+
+// The main window of the desktop program, on the process's simulator (not owned). Every
+// other window reaches the kernel through its accessors, on the application's top window.
+class MainFrame : public wxFrame {
+ public:
+  // Builds the whole window, hidden; a null simulator throws the consistency-check text.
+  MainFrame(iSimulator* simulator, const wxString& title);
+  ~MainFrame() override;
+  MainFrame(const MainFrame&) = delete;
+  MainFrame& operator=(const MainFrame&) = delete;
+
+  iParameters* getParameters() const;
+  iTracer* getTracer() const;
+  MeanderCalculator* getMeanderCalculator() const;
+  // The network of the kernel's simulator; null for another iSimulator and before init.
+  Network* getNetwork() const;
+  iSimulator* getSimulator() const { return _simulator; }
+  MessageWindow* getMessageWindow() const { return _messageWindow; }
+  // The recent projects, in the "Open Recent Project" submenu.
+  wxFileHistory* getFileHistory() const { return _fileHistory; }
+  // The colour dialogs' shared data: the custom colours of one dialog are offered by the next.
+  wxColourData& getColourData() { return _colourData; }
+
+  // Progress of a long operation through the tracer's progress callback: the dialog opens
+  // when the operation reports its (negative) total.
+  void startProgress(const wxString& title, const wxString& message);
+  bool updateProgress(int value);
+  void stopProgress();
+
+  void onAbout(wxCommandEvent& event);
+  void onHowToCite(wxCommandEvent& event);
+  void onMessagesWindow(wxCommandEvent& event);
+  void onNewGraphicWindow(wxCommandEvent& event);
+  GraphicWindowRegistry& getGraphicWindows() { return _gws; }
+
+ private:
+  void buildMenus();
+  void buildPanels();
+  wxButton* addButton(wxWindow* panel, wxBoxSizer* sizer, int id, const wxString& label,
+                      bool enabled);
+  wxStaticText* addStatusText(wxWindow* panel, wxBoxSizer* row, int width, const wxString& text,
+                              int proportion);
+
+  bool _stopped = true;
+  bool _sequenceRun = false;
+  bool _journalBatch = false;
+  int _targetIteration = 0;
+  wxBoxSizer* _frameSizer = nullptr;
+  wxMenu* _fileMenu = nullptr;
+  wxMenu* _exportMenu = nullptr;
+  wxMenu* _editMenu = nullptr;
+  wxMenu* _computeMenu = nullptr;
+  wxButton* _launchButton = nullptr;
+  wxButton* _launchUntilButton = nullptr;
+  wxButton* _refreshLoopButton = nullptr;
+  wxButton* _pauseButton = nullptr;
+  wxButton* _resetButton = nullptr;
+  wxButton* _batchButton = nullptr;
+  wxButton* _iterSequenceButton = nullptr;
+  wxButton* _skipSequenceButton = nullptr;
+  wxButton* _journalExitButton = nullptr;
+  wxButton* _exitButton = nullptr;
+  wxStaticText* _stateText = nullptr;
+  wxStaticText* _iterationText = nullptr;
+  wxStaticText* _sequenceText = nullptr;
+  wxStaticText* _wavelengthText = nullptr;
+  wxStaticText* _sinuosityText = nullptr;
+  wxStaticText* _cutoffsText = nullptr;
+  wxStaticText* _levelText = nullptr;
+  wxStaticText* _forecastText = nullptr;
+  wxFileHistory* _fileHistory = nullptr;
+  FaciesColorMap _colorMap;
+  GraphicWindowRegistry _gws{this, &_colorMap};
+  wxColourData _colourData;
+  MessageWindow* _messageWindow = nullptr;
+  wxMenuItem* _messagesItem = nullptr;
+  unsigned int _refreshPeriod = 100;
+  iSimulator* _simulator = nullptr;
+  wxProgressDialog* _progressDialog = nullptr;
+  wxString _progressTitle;
+  wxString _progressMessage;
+  int _progressRange = 100;
+  int _progressCount = 0;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The tracer's progress callback while a progress report is open: the main window's
+// updateProgress when there is a main window, else true.
+bool onTracerProgress(int value);
+
+namespace ondal {
+
+// A progress report of the main window that ends when the scope does, also when the
+// command that opened it throws, so that no progress callback outlives its command.
+class ProgressScope {
+ public:
+  ProgressScope(MainFrame& frame, const wxString& title, const wxString& message);
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  MainFrame& _frame;
+};
+
+// The main window when the application's top window is one; else null.
+MainFrame* mainFrame();
+
+}  // namespace ondal

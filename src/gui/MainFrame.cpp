@@ -1,0 +1,305 @@
+#include "gui/MainFrame.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "gui/AboutDialog.h"
+#include "gui/HowToCiteDialog.h"
+#include "gui/ImagePanel.h"
+#include "gui/MessageWindow.h"
+#include "gui/Paths.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+#include "kernel/foundations/Check.h"
+#include "kernel/simulator/Simulator.h"
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+  EVT_MENU(ID_HOW_TO_CITE, MainFrame::onHowToCite)
+  EVT_MENU(ID_ABOUT, MainFrame::onAbout)
+  EVT_MENU(ID_MESSAGES_WINDOW, MainFrame::onMessagesWindow)
+  EVT_MENU(ID_NEW_GRAPHIC_WINDOW, MainFrame::onNewGraphicWindow)
+wxEND_EVENT_TABLE()
+
+MainFrame::MainFrame(iSimulator* simulator, const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+              "frame"),
+      _simulator(simulator) {
+  QX_CHECK_MSG(simulator != nullptr, "simu != NULL");
+  buildMenus();
+  buildPanels();
+  Hide();
+}
+
+MainFrame::~MainFrame() {
+  delete _fileHistory;
+  _fileHistory = nullptr;
+  // Messages sent while the window goes must not reach a message window that is gone.
+  MessageWindow* window = _messageWindow;
+  _messageWindow = nullptr;
+  delete window;
+  delete _progressDialog;
+  _progressDialog = nullptr;
+}
+
+void MainFrame::buildMenus() {
+  auto* menuBar = new wxMenuBar;
+
+  _fileMenu = new wxMenu;
+  _fileMenu->Append(ID_NEW_PROJECT, "New Project...\tCtrl-n");
+  _fileMenu->Append(ID_OPEN_PROJECT, "Open Project...\tCtrl-o");
+  auto* recentMenu = new wxMenu;
+  _fileMenu->AppendSubMenu(recentMenu, "Open Recent Project");
+  _fileMenu->Append(ID_SAVE_PROJECT_AS, "Save Project As...\tCtrl-a");
+  _fileMenu->Append(ID_SAVE_PROJECT, "&Save Project\tCtrl-s");
+  _fileMenu->Append(ID_NAVIGATE_BACKWARD, "Project Navigate &Backward\tCtrl-b");
+  _fileMenu->Append(ID_NAVIGATE_FORWARD, "Project Navigate &Forward\tCtrl-f");
+  _fileMenu->AppendSeparator();
+  _fileMenu->Append(ID_LAUNCH_JOURNAL_FILE, "Launch journal file");
+  _fileMenu->Append(ID_BATCH, "Batch");
+  _fileMenu->Append(ID_ITER_SEQUENCE, "Iteration Sequence");
+  _fileMenu->Append(ID_SKIP_SEQUENCE, "Skip Sequence");
+  _fileMenu->Append(ID_JOURNAL_EXIT, "Journal Exit");
+  _fileMenu->AppendSeparator();
+  _fileMenu->Append(ID_LAUNCH_BATCH_FILE, "Launch batch file");
+  _fileMenu->AppendSeparator();
+  _fileMenu->Append(ID_NEW_GRAPHIC_WINDOW, "&New graphic window\tCtrl-g");
+  _fileMenu->Append(ID_LAUNCH, "&Launch\tCtrl-l");
+  _fileMenu->Append(ID_LAUNCH_UNTIL, "&Launch Until\tCtrl-u");
+  _fileMenu->Append(ID_REFRESH_LOOP, "&Refreshment Loop\tCtrl-1");
+  _fileMenu->Append(ID_PAUSE, "&Pause\tCtrl-p");
+  _fileMenu->Append(ID_RESET, "&Reset\tCtrl-r");
+  _messagesItem = _fileMenu->AppendCheckItem(ID_MESSAGES_WINDOW, "Messages Window");
+  _fileMenu->AppendSeparator();
+  _fileMenu->Append(wxID_EXIT, "Exit");
+  menuBar->Append(_fileMenu, "&File");
+
+  _exportMenu = new wxMenu;
+  _exportMenu->Append(ID_EXPORT_WELL, "Export Well");
+  _exportMenu->Append(ID_EXPORT_TOPOGRAPHY, "Export Topography");
+  _exportMenu->Append(ID_EXPORT_ERODIBILITY_MAP, "Export Erodibility Map");
+  _exportMenu->Append(ID_EXPORT_CENTERLINE, "Export Centerline");
+  _exportMenu->Append(ID_EXPORT_DISCRETE_CENTERLINE, "Export Discrete Centerline");
+  _exportMenu->Append(ID_EXPORT_SIMULATION_BLOCK, "Export 3D Simulation Block");
+  _exportMenu->Append(ID_EXPORT_EMAP_FROM_CENTERLINE, "Export Erodibility Map built from CenterLine");
+  _exportMenu->Append(ID_EXPORT_AGE_HORIZON, "Export Age Horizon");
+  // A tool for those who debug: offered in verbose mode only.
+  if (getTracer()->isActive(QX_LEVEL_DEBUG)) {
+    _exportMenu->AppendSeparator();
+    _exportMenu->Append(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY, "Export Extrapolated Topography");
+  }
+  menuBar->Append(_exportMenu, "&Export");
+
+  _editMenu = new wxMenu;
+  _editMenu->Append(ID_CHANGE_COLORS, "Change colors");
+  _editMenu->Append(ID_RESTORE_COLORS, "Restore colors");
+  _editMenu->Append(ID_LOAD_FACIES_COLORS, "Load facies colors");
+  _editMenu->Append(ID_SAVE_FACIES_COLORS, "Save facies colors");
+  _editMenu->AppendSeparator();
+  _editMenu->Append(ID_REFRESHMENT_PERIOD, "Refreshment period");
+  menuBar->Append(_editMenu, "&Edit");
+
+  _computeMenu = new wxMenu;
+  _computeMenu->Append(ID_SIMULATION_VPC, "Simulation Vertical Proportion Curve");
+  _computeMenu->Append(ID_SIMULATION_PROPORTION_MATRIX, "Simulation Proportion Matrix");
+  _computeMenu->Append(ID_SIMULATION_FACIES_HISTOGRAM, "Simulation Facies-Crossing Histogram");
+  _computeMenu->Append(ID_SIMULATION_SAND_HISTOGRAM,
+                       "Simulation Sand-Crossing Cumulative Histogram");
+  _computeMenu->AppendSeparator();
+  _computeMenu->Append(ID_WELLS_VPC, "Wells Vertical Proportion Curve");
+  _computeMenu->Append(ID_WELLS_FACIES_HISTOGRAM, "Wells Facies-Crossing Histogram");
+  _computeMenu->Append(ID_WELLS_SAND_HISTOGRAM, "Wells Sand-Crossing Cumulative Histogram");
+  _computeMenu->Append(ID_CONDITIONING_STATISTICS, "Conditioning Statistics");
+  menuBar->Append(_computeMenu, "&Compute");
+
+  auto* helpMenu = new wxMenu;
+  helpMenu->Append(ID_USERS_GUIDE, "Users Guide\tCtrl-h");
+  helpMenu->Append(ID_LICENSE, "End User License Agreement");
+  helpMenu->Append(ID_HOW_TO_CITE, "How to Cite?");
+  helpMenu->Append(ID_ABOUT, "About Software");
+  menuBar->Append(helpMenu, "&Help");
+
+  SetMenuBar(menuBar);
+  _messageWindow = new MessageWindow(this, "Messages Window", _messagesItem, false);
+  Hide();
+  _frameSizer = new wxBoxSizer(wxVERTICAL);
+  _fileHistory = new wxFileHistory(5, ID_RECENT_PROJECT_FIRST);
+  _fileHistory->UseMenu(recentMenu);
+  _fileHistory->AddFilesToMenu(recentMenu);
+}
+
+wxButton* MainFrame::addButton(wxWindow* panel, wxBoxSizer* sizer, int id, const wxString& label,
+                               bool enabled) {
+  auto* button = new wxButton(panel, id, label, wxDefaultPosition, wxSize(138, -1));
+  button->Enable(enabled);
+  sizer->Add(button, 1, wxALIGN_CENTER);
+  return button;
+}
+
+wxStaticText* MainFrame::addStatusText(wxWindow* panel, wxBoxSizer* row, int width,
+                                       const wxString& text, int proportion) {
+  auto* label = new wxStaticText(panel, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1));
+  row->Add(label, proportion, wxALIGN_CENTER);
+  return label;
+}
+
+void MainFrame::buildPanels() {
+  const auto newPanel = [this](wxBoxSizer* sizer) {
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    return std::make_pair(panel, sizer);
+  };
+  const auto finishPanel = [this](wxPanel* panel, wxBoxSizer* sizer) {
+    panel->SetSizer(sizer);
+    sizer->Fit(panel);
+    sizer->SetSizeHints(panel);
+    _frameSizer->Add(panel, 0, wxEXPAND);
+  };
+
+  auto [runPanel, runSizer] = newPanel(new wxBoxSizer(wxHORIZONTAL));
+  _launchButton = addButton(runPanel, runSizer, ID_LAUNCH_BUTTON, "Launch", true);
+  _launchUntilButton = addButton(runPanel, runSizer, ID_LAUNCH_UNTIL_BUTTON, "Launch Until...", true);
+  _refreshLoopButton = addButton(runPanel, runSizer, ID_REFRESH_LOOP_BUTTON, "Refresh. Loop", true);
+  _pauseButton = addButton(runPanel, runSizer, ID_PAUSE_BUTTON, "Pause", false);
+  _resetButton = addButton(runPanel, runSizer, ID_RESET_BUTTON, "Reset", false);
+  finishPanel(runPanel, runSizer);
+
+  auto [journalPanel, journalSizer] = newPanel(new wxBoxSizer(wxHORIZONTAL));
+  _batchButton = addButton(journalPanel, journalSizer, ID_BATCH_BUTTON, "Batch", false);
+  _iterSequenceButton =
+      addButton(journalPanel, journalSizer, ID_ITER_SEQUENCE_BUTTON, "Iter. Sequence", false);
+  _skipSequenceButton =
+      addButton(journalPanel, journalSizer, ID_SKIP_SEQUENCE_BUTTON, "Skip Sequence", false);
+  _journalExitButton =
+      addButton(journalPanel, journalSizer, ID_JOURNAL_EXIT_BUTTON, "Jnl Exit", false);
+  _exitButton = addButton(journalPanel, journalSizer, ID_EXIT_BUTTON, "Exit", true);
+  finishPanel(journalPanel, journalSizer);
+
+  auto [statusPanel, statusSizer] = newPanel(new wxBoxSizer(wxHORIZONTAL));
+  auto* rows = new wxBoxSizer(wxVERTICAL);
+  auto* row1 = new wxBoxSizer(wxHORIZONTAL);
+  auto* row2 = new wxBoxSizer(wxHORIZONTAL);
+  auto* row3 = new wxBoxSizer(wxHORIZONTAL);
+  _stateText = addStatusText(statusPanel, row1, 250, "Loading...", 0);
+  _iterationText = addStatusText(statusPanel, row1, 120, wxEmptyString, 0);
+  _sequenceText = addStatusText(statusPanel, row1, 150, wxEmptyString, 0);
+  _wavelengthText = addStatusText(statusPanel, row2, 160, wxEmptyString, 0);
+  _sinuosityText = addStatusText(statusPanel, row2, 120, wxEmptyString, 0);
+  _cutoffsText = addStatusText(statusPanel, row2, 120, wxEmptyString, 0);
+  _levelText = addStatusText(statusPanel, row2, 120, wxEmptyString, 0);
+  _forecastText = addStatusText(statusPanel, row3, 200, wxEmptyString, 1);
+  rows->Add(row1, 1, wxEXPAND);
+  rows->Add(row2, 1, wxEXPAND);
+  rows->Add(row3, 1, wxEXPAND);
+  statusSizer->Add(rows, 1, wxEXPAND);
+  statusSizer->Add(new ImagePanel(statusPanel,
+                                  ondal::besideExecutable("/../doc/logo_veldor_kvt_th.png"),
+                                  wxBITMAP_TYPE_PNG),
+                   0, wxALIGN_CENTER | wxFIXED_MINSIZE);
+  finishPanel(statusPanel, statusSizer);
+
+  SetSizer(_frameSizer);
+  _frameSizer->SetSizeHints(this);
+}
+
+iParameters* MainFrame::getParameters() const { return _simulator->getParameters(); }
+
+iTracer* MainFrame::getTracer() const { return _simulator->getTracer(); }
+
+MeanderCalculator* MainFrame::getMeanderCalculator() const {
+  return _simulator->getMeanderCalculator();
+}
+
+void MainFrame::onNewGraphicWindow(wxCommandEvent&) {
+  _gws.newWindow();
+  if (Network* network = getNetwork()) {
+    _gws.setNetwork(network);
+    _gws.refresh(true);
+  }
+}
+
+Network* MainFrame::getNetwork() const {
+  const auto* simulator = dynamic_cast<const Simulator*>(_simulator);
+  return simulator != nullptr ? simulator->getNetwork() : nullptr;
+}
+
+void MainFrame::startProgress(const wxString& title, const wxString& message) {
+  getTracer()->setProgressCallback(onTracerProgress);
+  _progressTitle = title;
+  _progressMessage = message.empty() ? title + "..." : message;
+  delete _progressDialog;
+  _progressDialog = nullptr;
+  _progressRange = 100;
+}
+
+bool MainFrame::updateProgress(int value) {
+  if (value < 0) {
+    delete _progressDialog;
+    _progressDialog = nullptr;
+    _progressRange = -value;
+    _progressCount = 0;
+    _progressDialog = new wxProgressDialog(_progressTitle, _progressMessage, _progressRange, this,
+                                           wxPD_AUTO_HIDE);
+    return true;
+  }
+  if (_progressDialog == nullptr) return false;
+  _progressCount += value;
+  // The last step would hide the dialog: the operation ends it with stopProgress.
+  if (_progressCount >= _progressRange) return true;
+  if (!_progressDialog->Update(_progressCount, wxEmptyString)) {
+    delete _progressDialog;
+    _progressDialog = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void MainFrame::stopProgress() {
+  getTracer()->setProgressCallback(nullptr);
+  _progressTitle.clear();
+  _progressMessage.clear();
+  delete _progressDialog;
+  _progressDialog = nullptr;
+}
+
+void MainFrame::onAbout(wxCommandEvent&) {
+  auto* dialog = new AboutDialog(this);
+  dialog->ShowModal();
+  dialog->Destroy();
+}
+
+void MainFrame::onHowToCite(wxCommandEvent&) {
+  auto* dialog = new HowToCiteDialog(this);
+  dialog->ShowModal();
+  dialog->Destroy();
+}
+
+void MainFrame::onMessagesWindow(wxCommandEvent& event) {
+  if (event.GetId() != ID_MESSAGES_WINDOW || _messageWindow == nullptr) return;
+  _messageWindow->Show(_messagesItem->IsChecked());
+}
+
+bool onTracerProgress(int value) {
+  if (MainFrame* frame = ondal::mainFrame()) return frame->updateProgress(value);
+  return true;
+}
+
+namespace ondal {
+
+ProgressScope::ProgressScope(MainFrame& frame, const wxString& title, const wxString& message)
+    : _frame(frame) {
+  _frame.startProgress(title, message);
+}
+
+ProgressScope::~ProgressScope() { _frame.stopProgress(); }
+
+MainFrame* mainFrame() {
+  return wxTheApp != nullptr ? dynamic_cast<MainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+}
+
+}  // namespace ondal

@@ -1,0 +1,55 @@
+// The window-test harness catches what it must: unexpected, missing and mismatched
+// dialogs, toolkit assertions and error messages; and answers dialogs as scripted.
+#include <gtest/gtest-spi.h>
+#include <wx/filedlg.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "GuiHarness.h"
+
+namespace {
+
+using ondal::test::DialogKind;
+using ondal::test::GuiTest;
+using ondal::test::answerWith;
+using ondal::test::answerWithFile;
+using ondal::test::dialogs;
+
+using HarnessTest = GuiTest;
+
+TEST_F(HarnessTest, AScriptedBoxGetsItsAnswerWithoutBeingShown) {
+  dialogs().expect({DialogKind::Message, "Confirm", "Do you really want to reset ?", answerWith(wxID_NO)});
+  EXPECT_EQ(wxMessageBox("The current simulation will not be saved in the current project.\n"
+                         "Do you really want to reset ?",
+                         "Confirm", wxYES_NO | wxICON_WARNING),
+            wxNO);
+  EXPECT_EQ(dialogs().results(), std::vector<int>{wxID_NO});
+}
+
+TEST_F(HarnessTest, AFileDialogGetsItsPath) {
+  dialogs().expect({DialogKind::File, "Save Facies Colormap", "", answerWithFile("/tmp/colours.txt")});
+  wxFileDialog dialog(nullptr, "Save Facies Colormap", "", "", "*", wxFD_SAVE);
+  ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_EQ(dialog.GetPath().ToStdString(), "/tmp/colours.txt");
+}
+
+TEST_F(HarnessTest, UnexpectedMissingAndMismatchedDialogsFail) {
+  EXPECT_NONFATAL_FAILURE(
+      EXPECT_EQ(wxMessageBox("Histogram can't be computed!", "Error!", wxOK | wxICON_ERROR), wxCANCEL),
+      "unexpected message box \"Error!\"");
+
+  dialogs().expect({DialogKind::Message, "Warning!", "", answerWith(wxID_OK)});
+  EXPECT_NONFATAL_FAILURE(dialogs().verify(), "expected message box \"Warning!\" was never shown");
+
+  dialogs().reset();
+  dialogs().expect({DialogKind::Message, "Error!", "Cannot export emap", answerWith(wxID_OK)});
+  EXPECT_NONFATAL_FAILURE(wxMessageBox("Cannot export topography", "Error!"), "lacks \"Cannot export emap\"");
+}
+
+TEST_F(HarnessTest, ToolkitAssertionsAndErrorsAreFailures) {
+  EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("window must be shown"), "window must be shown");
+  EXPECT_NONFATAL_FAILURE(wxLogError("Cannot open file"), "toolkit message: Cannot open file");
+  wxLogInfo("an informational message is no failure");
+}
+
+}  // namespace

@@ -1,0 +1,567 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kernel/block/Domain.h"
+#include "kernel/cores/Core.h"
+#include "kernel/grids/GridReal.h"
+#include "kernel/grids/Surfaces.h"
+#include "kernel/network/Network.h"
+#include "support/FileSizeLimit.h"
+#include "support/MessageCapture.h"
+#include "support/NetworkDriver.h"
+#include "support/RunningSimulator.h"
+#include "support/SimulatorTestAccess.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using testing_support::blockBytes;
+using testing_support::capturedTextsAt;
+using testing_support::clearCapturedMessages;
+using testing_support::dataPath;
+using testing_support::readFile;
+using testing_support::RunningSimulator;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+using A = SimulatorTestAccess;
+using Files = std::map<std::string, std::string>;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// Every file of a folder (not its sub-folders' contents) with its bytes; a sub-folder is
+// listed with the mark "<folder>".
+Files folderFiles(const std::string& folder) {
+  Files files;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    files[name] = e.is_directory() ? "<folder>" : readFile(e.path().string());
+  }
+  return files;
+}
+
+// The names whose bytes differ between two listings, or that one of them lacks.
+std::vector<std::string> differing(const Files& a, const Files& b) {
+  std::vector<std::string> v;
+  for (const auto& f : a) {
+    const auto it = b.find(f.first);
+    if (it == b.end() || it->second != f.second) v.push_back(f.first);
+  }
+  for (const auto& f : b) {
+    if (a.count(f.first) == 0) v.push_back(f.first);
+  }
+  return v;
+}
+
+std::vector<std::string> names(const Files& files) {
+  std::vector<std::string> v;
+  for (const auto& f : files) v.push_back(f.first);
+  return v;
+}
+
+// A vertical core of point bar over overbank mud at world (x, y).
+Core wellCore(const std::string& name, double x, double y) {
+  Core core(name);
+  core.setLocation(Point2D(x, y));
+  core.setTopElevation(4.0);
+  EXPECT_TRUE(core.addSample(2, 2.0, 0, 10));
+  EXPECT_TRUE(core.addSample(8, 0.0, 0, 3));
+  return core;
+}
+
+// The simulator's saved texts: parameters, block and dynamic state, which hold all that a
+// load must restore or keep.
+struct Snapshot {
+  std::string parameters, block, dynamic, wells;
+  bool operator==(const Snapshot& o) const {
+    return parameters == o.parameters && block == o.block && dynamic == o.dynamic &&
+           wells == o.wells;
+  }
+};
+
+Snapshot snapshotOf(Simulator& sim, const ScratchFolder& scratch) {
+  Snapshot s;
+  const std::string dir = scratch.file("snapshot");
+  fs::create_directories(dir);
+  EXPECT_TRUE(sim.saveParameters(dir + "/p.txt"));
+  EXPECT_TRUE(sim.saveDyParams(dir + "/d.txt"));
+  EXPECT_TRUE(sim.saveWells(dir));
+  s.parameters = readFile(dir + "/p.txt");
+  s.dynamic = readFile(dir + "/d.txt");
+  s.wells = readFile(dir + "/wells.txt");
+  s.block = blockBytes(*A::domain(sim));
+  fs::remove_all(dir);
+  return s;
+}
+
+// A simulation with events, two wells, a tectonic map, a flattening surface and an upper
+// limit, run to iteration 300.
+struct StateTest : ::testing::Test, RunningSimulator {
+  StateTest() {
+    clearCapturedMessages();
+    setOverbankEvents(2, 20, 0.1);
+    params().setBool("AV_LV_OB", true);
+    setAvulsionPeriods(50, 150);
+  }
+  // The sequence ended, as a batch ends it before its snapshot.
+  void build(bool withInputs = true) {
+    ASSERT_EQ(sim.init(true), QX_SIM_OK);
+    ASSERT_TRUE(sim.loadEMapFromCst(4e-8));
+    if (withInputs) {
+      ASSERT_TRUE(sim.addWell("Alpha", wellCore("Alpha", 150, 100)));
+      ASSERT_TRUE(sim.addWell("Beta", wellCore("Beta", 400, 300)));
+      GridReal rates(domain().getGridParams());
+      rates.fill(0.0001);
+      ASSERT_TRUE(sim.loadTectoMap(rates));
+      GridReal flat(domain().getGridParams());
+      flat.fill(1.0);
+      flat.setValue(0, 0, 1.5);
+      ASSERT_TRUE(sim.loadFlattening(flat));
+      ASSERT_TRUE(sim.loadUpperLimitFromCst(domain().getMaxTopography() + 100.0, 1));
+    }
+    ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+    ASSERT_EQ(sim.run(300), QX_SIM_OK);
+    ASSERT_EQ(sim.endSequence(), QX_SIM_OK);
+  }
+  ScratchFolder scratch;
+};
+
+// ---------------------------------------------------------------- round trip
+
+TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
+  build();
+  ASSERT_NE(sim.getChannel(), nullptr);
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  clearCapturedMessages();
+  ASSERT_TRUE(sim.save(folder));
+  for (const char* line : {"300 : Save parameters", "300 : Save simulation block",
+                           "300 : Save dynamic parameters"}) {
+    EXPECT_NE(std::find(journal().begin(), journal().end(), line), journal().end()) << line;
+  }
+  const Files saved = folderFiles(folder);
+  EXPECT_EQ(names(saved),
+            (Texts{"Alpha.dat", "Beta.dat", "centerline.txt", "dyparams.txt", "emap.txt",
+                   "flattening.txt", "params.txt", "simu.dat", "tecto.txt", "upperlimit.txt",
+                   "wells.txt"}));
+
+  RunningSimulator loaded;
+  ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+  EXPECT_EQ(loaded.sim.getIteration(), 300);
+  EXPECT_EQ(loaded.sim.getSeed(), sim.getSeed());
+  EXPECT_EQ(A::seeder(loaded.sim).getTable(), A::seeder(sim).getTable());
+  EXPECT_EQ(loaded.sim.getBaseLevel(), sim.getBaseLevel());
+  EXPECT_EQ(A::localAvulsionHold(loaded.sim), A::localAvulsionHold(sim));
+  EXPECT_EQ(A::regionalAvulsionHold(loaded.sim), A::regionalAvulsionHold(sim));
+  const auto sameProcess = [](TimeProcess* a, TimeProcess* b) {
+    return a->isFirstDrawPending() == b->isFirstDrawPending() &&
+           a->getNextEvent() == b->getNextEvent();
+  };
+  EXPECT_TRUE(sameProcess(A::overbankProcess(loaded.sim), A::overbankProcess(sim)));
+  EXPECT_TRUE(sameProcess(A::localAvulsionProcess(loaded.sim), A::localAvulsionProcess(sim)));
+  EXPECT_TRUE(
+      sameProcess(A::regionalAvulsionProcess(loaded.sim), A::regionalAvulsionProcess(sim)));
+  EXPECT_TRUE(sameProcess(A::baseLevelProcess(loaded.sim), A::baseLevelProcess(sim)));
+  EXPECT_TRUE(sameProcess(A::statsProcess(loaded.sim), A::statsProcess(sim)));
+  EXPECT_EQ(loaded.network().getNbAvulsions(), network().getNbAvulsions());
+  EXPECT_EQ(loaded.network().getNbChuteCutoffs(), network().getNbChuteCutoffs());
+  EXPECT_EQ(loaded.network().getNbCutoffs(), network().getNbCutoffs());
+  EXPECT_EQ(loaded.network().getLastAvulsion(), network().getLastAvulsion());
+  EXPECT_EQ(loaded.network().getLastOverbank(), network().getLastOverbank());
+  EXPECT_EQ(loaded.sim.getLastCutoff().iteration, sim.getLastCutoff().iteration);
+  EXPECT_EQ(loaded.sim.getLastCutoff().wavelength, sim.getLastCutoff().wavelength);
+  EXPECT_NE(loaded.sim.getChannel(), nullptr);
+  EXPECT_TRUE(A::tectoMapLoaded(loaded.sim));
+  EXPECT_TRUE(A::flatteningLoaded(loaded.sim));
+  EXPECT_EQ(loaded.sim.getUpperLimitProgress(), sim.getUpperLimitProgress());
+  ASSERT_EQ(A::wells(loaded.sim).size(), 2u);
+  for (const char* name : {"Alpha", "Beta"}) {
+    const Well& a = *A::wells(loaded.sim).at(name);
+    const Well& b = *A::wells(sim).at(name);
+    EXPECT_EQ(a.getActiveBrick(), b.getActiveBrick()) << name;
+    EXPECT_EQ(a.getActiveLevel(), b.getActiveLevel()) << name;
+  }
+
+  // The channel is rebuilt from its centerline: what the rebuild touches may differ, the
+  // rest is the same byte for byte.
+  const std::string again = scratch.file("again");
+  fs::create_directory(again);
+  ASSERT_TRUE(loaded.sim.save(again));
+  const Files resaved = folderFiles(again);
+  EXPECT_EQ(names(resaved), names(saved));
+  EXPECT_EQ(differing(resaved, saved), (Texts{"centerline.txt", "simu.dat"}));
+}
+
+TEST_F(StateTest, WithoutAChannelASecondSaveOfTheLoadedSimulationIsTheSame) {
+  build();
+  ASSERT_TRUE(sim.abandonChannel());
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+  const Files saved = folderFiles(folder);
+  EXPECT_EQ(saved.count("centerline.txt"), 0u);
+
+  RunningSimulator loaded;
+  ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+  const std::string again = scratch.file("again");
+  fs::create_directory(again);
+  ASSERT_TRUE(loaded.sim.save(again));
+  EXPECT_EQ(differing(folderFiles(again), saved), Texts{});
+}
+
+TEST_F(StateTest, OneSnapshotRunsTheSameInTwoSimulators) {
+  build(false);
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+  std::string blocks[2];
+  for (std::string& block : blocks) {
+    RunningSimulator s;
+    ASSERT_TRUE(s.sim.load(folder)) << s.sim.getLastError();
+    ASSERT_EQ(s.sim.newSequence(), QX_SIM_OK);
+    ASSERT_EQ(s.sim.run(200), QX_SIM_OK);
+    EXPECT_EQ(s.sim.getIteration(), 500);
+    block = blockBytes(s.domain());
+  }
+  EXPECT_EQ(blocks[0], blocks[1]);
+  ASSERT_EQ(sim.run(1), QX_SIM_OK);  // the saved simulation goes on too
+  EXPECT_NE(blocks[0], blockBytes(domain()));
+}
+
+// ---------------------------------------------------------------- dynamic parameters
+
+TEST_F(StateTest, TheDynamicParameterFileOfAPinnedStateIsTheGoldenFile) {
+  ASSERT_EQ(sim.init(true), QX_SIM_OK);
+  params().setInt("SIM_SEED", 4242);
+  ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+  sim.setIteration(300);
+  A::baseLevel(sim) = 12.345678;
+  A::localAvulsionHold(sim) = 312;
+  A::regionalAvulsionHold(sim) = 375;
+  A::overbankProcess(sim)->happensAt(300);  // its first draw made
+  network().setLastOverbank(280);
+  network().setNbCutoffs(7);
+  network().setNbChuteCutoffs(2);
+  network().setNbAvulsions(3);
+  network().setNbCutoffsSinceAvulsion(1);
+  network().setNbCutoffsSum(6);
+  CutoffRecord cut;
+  cut.iteration = 123;
+  cut.abstractTime = 0.1 + 0.2;  // a real six digits do not hold
+  cut.sinuosity = 1.25;
+  cut.meanderSinuosity = 1.5;
+  cut.tortuosity = 1.125;
+  cut.wavelength = 375.5;
+  cut.amplitude = 42.0;
+  network().setFirstCutoff(cut);
+  network().setLastAvulsion(250);
+  const std::string path = scratch.file("dyparams.txt");
+  ASSERT_TRUE(sim.saveDyParams(path));
+  EXPECT_EQ(readFile(path), readFile(dataPath("simulator/dyparams_pinned.txt")));
+
+  // Read back, every value is the same double.
+  RunningSimulator other;
+  ASSERT_EQ(other.sim.init(true), QX_SIM_OK);
+  ASSERT_TRUE(other.sim.loadDyParams(path));
+  EXPECT_EQ(other.sim.getBaseLevel(), 12.345678);
+  EXPECT_EQ(other.sim.getLastCutoff().abstractTime, 0.1 + 0.2);
+  EXPECT_EQ(other.sim.getIteration(), 300);
+  EXPECT_EQ(other.sim.getSeed(), sim.getSeed());
+  EXPECT_EQ(other.params().getInt("SIM_SEED"), sim.getSeed());
+  EXPECT_EQ(other.params().getReal("AG_EP_INIT_ELEV"), 12.345678);
+  EXPECT_EQ(A::localAvulsionHold(other.sim), 312);
+  EXPECT_EQ(A::overbankProcess(other.sim)->getNextEvent(),
+            A::overbankProcess(sim)->getNextEvent());
+  EXPECT_FALSE(A::overbankProcess(other.sim)->isFirstDrawPending());
+  EXPECT_EQ(other.network().getNbCutoffsSum(), 6);
+  EXPECT_EQ(other.network().getLastAvulsion(), 250u);
+}
+
+// The golden file cut: without its seed keys, ending at NB_AVULSION, without AGE.
+std::string editedGolden(const std::function<bool(const std::string&)>& keep) {
+  std::ifstream in(dataPath("simulator/dyparams_pinned.txt"));
+  std::string line, text;
+  while (std::getline(in, line)) {
+    if (keep(line)) text += line + "\n";
+  }
+  return text;
+}
+
+TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
+  ASSERT_EQ(sim.init(true), QX_SIM_OK);
+  ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+  sim.setIteration(40);
+  network().setNbCutoffsSinceAvulsion(9);
+  network().setLastAvulsion(33);
+  const std::string path = scratch.file("dyparams.txt");
+  const std::string live = scratch.file("live.txt");
+  ASSERT_TRUE(sim.saveDyParams(live));
+
+  // Without the seeds: a file of an old version gives its base level only.
+  writeFile(path, editedGolden([](const std::string& l) { return l.rfind("SEED", 0) != 0 &&
+                                                                 l.rfind("SHSEED", 0) != 0; }));
+  clearCapturedMessages();
+  EXPECT_TRUE(sim.loadDyParams(path));
+  const std::string old =
+      "Old project detected (version is less than v4.200). Simulation may not be reproducible! "
+      "Don't use backward feature!";
+  EXPECT_EQ(sim.getLastError(), old);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), Texts{old});
+  EXPECT_EQ(sim.getBaseLevel(), 12.345678);
+  A::baseLevel(sim) = 0.0;
+  const std::string after = scratch.file("after.txt");
+  ASSERT_TRUE(sim.saveDyParams(after));
+  const auto withoutBaseLevel = [](const std::string& t) {
+    const std::size_t a = t.find("\nEP=");
+    return t.substr(0, a) + t.substr(t.find('\n', a + 1));
+  };
+  EXPECT_EQ(withoutBaseLevel(readFile(after)), withoutBaseLevel(readFile(live)));
+
+  // Ending at NB_AVULSION: loaded, the later counters kept.
+  bool past = false;
+  writeFile(path, editedGolden([&past](const std::string& l) {
+              const bool keep = !past;
+              if (l.rfind("NB_AVULSION=", 0) == 0) past = true;
+              return keep;
+            }));
+  EXPECT_TRUE(sim.loadDyParams(path));
+  EXPECT_EQ(sim.getIteration(), 300);
+  EXPECT_EQ(network().getNbAvulsions(), 3);
+  EXPECT_EQ(network().getNbCutoffsSinceAvulsion(), 9);
+  EXPECT_EQ(network().getLastAvulsion(), 33u);
+
+  // Without AGE, or with a base level that is not a number: refused, nothing changed.
+  ASSERT_TRUE(sim.saveDyParams(live));
+  const std::string refusals[] = {
+      editedGolden([](const std::string& l) { return l.rfind("AGE=", 0) != 0; }),
+      editedGolden([](const std::string& l) { return l.rfind("EP=", 0) != 0; }) + "EP=nan\n"};
+  for (const std::string& text : refusals) {
+    writeFile(path, text);
+    clearCapturedMessages();
+    EXPECT_FALSE(sim.loadDyParams(path));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+              Texts{"Cannot load dynamic parameters from file " + path});
+    ASSERT_TRUE(sim.saveDyParams(after));
+    EXPECT_EQ(readFile(after), readFile(live));
+    EXPECT_EQ(sim.getIteration(), 300);
+  }
+}
+
+// ---------------------------------------------------------------- failed saves
+
+TEST_F(StateTest, AFailedSaveLeavesThePreviousSaveWhole) {
+  build();
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+  const Files previous = folderFiles(folder);
+  ASSERT_EQ(sim.run(20), QX_SIM_OK);
+  for (const char* file : {"params.txt", "wells", "simu.dat", "emap.txt", "centerline.txt",
+                           "tecto.txt", "flattening.txt", "upperlimit.txt", "dyparams.txt"}) {
+    A::stagingFault(sim) = file;
+    EXPECT_FALSE(sim.save(folder)) << file;
+    EXPECT_EQ(differing(folderFiles(folder), previous), Texts{}) << file;
+  }
+  A::stagingFault(sim).clear();
+
+  // Stopped by the progress callback while the block is written.
+  tracer().setProgressCallback([](int) { return false; });
+  EXPECT_FALSE(sim.save(folder));
+  EXPECT_EQ(differing(folderFiles(folder), previous), Texts{});
+  tracer().setProgressCallback(nullptr);
+  EXPECT_TRUE(sim.save(folder));
+  EXPECT_FALSE(differing(folderFiles(folder), previous).empty());
+}
+
+TEST_F(StateTest, ASaveWithoutTheOptionalInputsRemovesTheirOlderFiles) {
+  build();
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+  ASSERT_TRUE(sim.abandonChannel());
+  ASSERT_TRUE(sim.resetTectoMap());
+  ASSERT_TRUE(sim.resetFlattening());
+  ASSERT_TRUE(sim.resetUpperLimit());
+  ASSERT_TRUE(sim.save(folder));
+  EXPECT_EQ(names(folderFiles(folder)),
+            (Texts{"Alpha.dat", "Beta.dat", "dyparams.txt", "emap.txt", "params.txt", "simu.dat",
+                   "wells.txt"}));
+  // Loaded over a simulation that has them, none of them stays.
+  RunningSimulator loaded;
+  loaded.open();
+  GridReal rates(loaded.domain().getGridParams());
+  rates.fill(0.0001);
+  ASSERT_TRUE(loaded.sim.loadTectoMap(rates));
+  ASSERT_EQ(loaded.sim.run(100), QX_SIM_OK);
+  ASSERT_FALSE(A::sinuosityIndices(loaded.sim).empty());
+  ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+  EXPECT_EQ(loaded.sim.getChannel(), nullptr);
+  EXPECT_FALSE(A::tectoMapLoaded(loaded.sim));
+  EXPECT_TRUE(A::sinuosityIndices(loaded.sim).empty());
+  EXPECT_FALSE(A::flatteningLoaded(loaded.sim));
+  EXPECT_EQ(loaded.sim.getUpperLimitProgress(), INT_MAX);
+}
+
+// ---------------------------------------------------------------- failed loads
+
+TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
+  build();
+  const std::string good = scratch.file("good");
+  fs::create_directory(good);
+  ASSERT_TRUE(sim.save(good));
+
+  RunningSimulator running;
+  running.setOverbankEvents(2, 30, 0.2);
+  running.open();
+  ASSERT_TRUE(running.sim.addWell("Gamma", wellCore("Gamma", 250, 150)));
+  ASSERT_EQ(running.sim.run(60), QX_SIM_OK);
+  const Snapshot before = snapshotOf(running.sim, scratch);
+  const Channel* channel = running.sim.getChannel() != nullptr
+                               ? A::network(running.sim)->getChannel()
+                               : nullptr;
+  ASSERT_NE(channel, nullptr);
+
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"truncated block",
+       [](const std::string& f) {
+         const std::string b = readFile(f + "/simu.dat");
+         writeFile(f + "/simu.dat", b.substr(0, b.size() / 2));
+       },
+       "Cannot load simulation block from file "},
+      {"no erodibility map", [](const std::string& f) { fs::remove(f + "/emap.txt"); },
+       "Erodibility file must be of TGX format"},
+      {"no dynamic parameters", [](const std::string& f) { fs::remove(f + "/dyparams.txt"); },
+       ""},
+      {"corrupt well", [](const std::string& f) { writeFile(f + "/Alpha.dat", "not a well"); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = scratch.file(c.name);
+    fs::copy(good, folder);
+    c.spoil(folder);
+    clearCapturedMessages();
+    EXPECT_FALSE(running.sim.load(folder)) << c.name;
+    const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+    if (*c.error != '\0') {
+      ASSERT_FALSE(errors.empty()) << c.name;
+      bool found = false;
+      for (const std::string& e : errors) found = found || e.rfind(c.error, 0) == 0;
+      EXPECT_TRUE(found) << c.name << ": " << errors.back();
+    }
+    EXPECT_EQ(running.sim.getIteration(), 60) << c.name;
+    EXPECT_TRUE(snapshotOf(running.sim, scratch) == before) << c.name;
+    EXPECT_EQ(A::network(running.sim)->getChannel(), channel) << c.name;
+    ASSERT_EQ(A::wells(running.sim).size(), 1u) << c.name;
+    EXPECT_EQ(A::wells(running.sim).begin()->first, "Gamma") << c.name;
+  }
+  // The simulation goes on after the failures.
+  EXPECT_EQ(running.sim.run(5), QX_SIM_OK);
+  EXPECT_EQ(running.sim.getIteration(), 65);
+}
+
+// ---------------------------------------------------------------- the block file
+
+TEST_F(StateTest, TheBlockIsNotSavedDuringGhostMigrationNorOnAFullDevice) {
+  useTurbiditeGhost();
+  open();
+  ASSERT_EQ(sim.run(3), QX_SIM_OK);
+  ASSERT_NE(network().getGhost(), nullptr);
+  const std::string path = scratch.file("simu.dat");
+  writeFile(path, "the old block");
+  clearCapturedMessages();
+  EXPECT_FALSE(sim.saveDomain(path));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            (Texts{"Cannot save simulation while the option 'Ghost Migration' is active.",
+                   "Cannot save simulation block into file " + path}));
+  EXPECT_EQ(readFile(path), "the old block");
+
+  params().setInt("AG_TYPE", 2);
+  ASSERT_EQ(sim.run(1), QX_SIM_OK);
+  ASSERT_TRUE(sim.saveDomain(path));
+  const std::string dyparams = scratch.file("dyparams.txt");
+  ASSERT_TRUE(sim.saveDyParams(dyparams));
+  const std::string block = readFile(path);
+  const std::string dynamic = readFile(dyparams);
+  ASSERT_EQ(sim.run(5), QX_SIM_OK);
+  {
+    const testing_support::FileSizeLimit limit(64);
+    clearCapturedMessages();
+    EXPECT_FALSE(sim.saveDomain(path));
+    EXPECT_FALSE(sim.saveDyParams(dyparams));
+  }
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            (Texts{"Cannot save simulation block into file " + path,
+                   "Cannot serialize seeder into file " + dyparams,
+                   "Cannot save dynamic parameters into file " + dyparams}));
+  EXPECT_EQ(readFile(path), block);
+  EXPECT_EQ(readFile(dyparams), dynamic);
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_FALSE(fs::exists(dyparams + ".tmp"));
+}
+
+// ---------------------------------------------------------------- erodibility profiles
+
+TEST_F(StateTest, ALayeredErodibilityMapSurvivesASaveAndALoad) {
+  open();
+  EMap map;
+  map.setGeometry3D(10, 10, 2, 60, 40, 3, 0, 0, -4, QX_UNDEF_REAL);
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 40; ++j)
+      for (int i = 0; i < 60; ++i) map.setValue(i, j, k, 1e-8 * (1 + k + (i + j) % 3));
+  ASSERT_TRUE(sim.loadEMap(map, false));
+  ASSERT_EQ(sim.run(20), QX_SIM_OK);
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+
+  RunningSimulator loaded;
+  ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+  for (int i = 0; i < 60; i += 7) {
+    for (int j = 0; j < 40; j += 5) {
+      const DepositionSet& a = loaded.domain().at(i, j);
+      const DepositionSet& b = domain().at(i, j);
+      EXPECT_EQ(a.getErodibilityProfile(), b.getErodibilityProfile()) << i << " " << j;
+      EXPECT_EQ(a.getErodibilityProfile().size(), 3u);
+    }
+  }
+  EXPECT_EQ(loaded.domain().getMaxErodibility(), domain().getMaxErodibility());
+  EXPECT_DOUBLE_EQ(loaded.domain().getMeanErodibility(), domain().getMeanErodibility());
+}
+
+TEST_F(StateTest, TheUpperLimitIsSavedWithItsType) {
+  open();
+  GridReal limit(domain().getGridParams());
+  for (int i = 0; i < 60; ++i)
+    for (int j = 0; j < 40; ++j) limit.setValue(i, j, i < 30 ? 50.0 : -1.0);
+  ASSERT_TRUE(sim.loadUpperLimit(limit, 1));
+  ASSERT_EQ(sim.run(5), QX_SIM_OK);
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+  EXPECT_TRUE(fs::exists(folder + "/upperlimit.txt"));
+  RunningSimulator loaded;
+  ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+  EXPECT_EQ(loaded.sim.getUpperLimitProgress(), sim.getUpperLimitProgress());
+  EXPECT_EQ(loaded.sim.getUpperLimitProgress(), 50);
+  GridReal a, b;
+  ASSERT_TRUE(loaded.sim.getUpperLimit(a));
+  ASSERT_TRUE(sim.getUpperLimit(b));
+  for (int i = 0; i < 60; i += 13) {
+    double va = 0, vb = 0;
+    ASSERT_TRUE(a.getValue(i, 7, va));
+    ASSERT_TRUE(b.getValue(i, 7, vb));
+    EXPECT_DOUBLE_EQ(va, vb) << i;
+  }
+}
+
+}  // namespace

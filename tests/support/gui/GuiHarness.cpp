@@ -1,0 +1,321 @@
+#include "GuiHarness.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/glcanvas.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+namespace ondal::test {
+
+namespace {
+
+GuiAppSetup& appSetup() {
+  static GuiAppSetup setup;
+  return setup;
+}
+
+// The toolkit's assertion would open a modal box that nobody answers.
+void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str(), line)
+      << "toolkit assertion in " << function.utf8_str() << "(): " << condition.utf8_str() << " "
+      << message.utf8_str();
+}
+
+// The toolkit's error and warning messages would open a box as well: each one is a failure.
+class FailingLog : public wxLog {
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+    if (level <= wxLOG_Warning) ADD_FAILURE() << "toolkit message: " << text.utf8_str();
+  }
+};
+
+class ScriptHook : public wxModalDialogHook {
+ protected:
+  int Enter(wxDialog* dialog) override { return dialogs().enter(*dialog); }
+  void Exit(wxDialog* dialog) override { dialogs().exit(*dialog); }
+};
+
+DialogKind kindOf(wxDialog& dialog) {
+  if (dynamic_cast<wxMessageDialogBase*>(&dialog) != nullptr) return DialogKind::Message;
+  if (dynamic_cast<wxFileDialogBase*>(&dialog) != nullptr) return DialogKind::File;
+  if (dynamic_cast<wxDirDialogBase*>(&dialog) != nullptr) return DialogKind::Directory;
+  return DialogKind::Other;
+}
+
+const char* kindName(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::Message: return "message box";
+    case DialogKind::File: return "file dialog";
+    case DialogKind::Directory: return "folder dialog";
+    case DialogKind::Other: break;
+  }
+  return "dialog";
+}
+
+wxString titleOf(wxDialog& dialog) {
+  if (auto* file = dynamic_cast<wxFileDialogBase*>(&dialog)) return file->GetMessage();
+  if (auto* folder = dynamic_cast<wxDirDialogBase*>(&dialog)) return folder->GetMessage();
+  return dialog.GetTitle();
+}
+
+wxString textOf(wxDialog& dialog) {
+  if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+    return box->GetMessage() + box->GetExtendedMessage();
+  return wxString();
+}
+
+class WxEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    wxSetAssertHandler(failOnAssert);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: window tests run under xvfb-run";
+    const GuiAppSetup& setup = appSetup();
+    _arguments.push_back("ondal_gui_test");
+    for (const std::string& argument : setup.arguments) _arguments.push_back(argument);
+    for (std::string& argument : _arguments) _argv.push_back(argument.data());
+    _argv.push_back(nullptr);
+    _argc = static_cast<int>(_arguments.size());
+    wxApp::SetInstance(setup.create != nullptr ? setup.create() : new wxApp);
+    ASSERT_TRUE(wxEntryStart(_argc, _argv.data())) << "the toolkit could not open the display";
+    delete wxLog::SetActiveTarget(new FailingLog);
+    _hook.Register();
+    _started = true;
+    if (!setup.startsFreeglut) {
+      // After the display is open, with a list of its own: freeglut takes X options out.
+      static int glutArgc = 1;
+      static char glutName[] = "ondal_gui_test";
+      static char* glutArgv[] = {glutName, nullptr};
+      glutInit(&glutArgc, glutArgv);
+      wxInitAllImageHandlers();
+    }
+    ASSERT_TRUE(wxTheApp->CallOnInit()) << "the application's start-up failed";
+  }
+
+  void TearDown() override {
+    if (!_started) return;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+
+ private:
+  std::vector<std::string> _arguments;
+  std::vector<char*> _argv;
+  int _argc = 0;
+  ScriptHook _hook;
+  bool _started = false;
+};
+
+std::set<wxWindow*> topLevelWindows() {
+  std::set<wxWindow*> windows;
+  for (wxWindow* window : wxTopLevelWindows) windows.insert(window);
+  return windows;
+}
+
+std::set<wxWindow*>& windowsBeforeTest() {
+  static std::set<wxWindow*> windows;
+  return windows;
+}
+
+}  // namespace
+
+GuiAppRegistration::GuiAppRegistration(GuiAppSetup setup) { appSetup() = std::move(setup); }
+
+bool pumpUntil(const std::function<bool()>& done, long timeoutMs) {
+  wxStopWatch watch;
+  while (!done()) {
+    if (watch.Time() > timeoutMs) return done();
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+void pump(long milliseconds) {
+  pumpUntil([] { return false; }, milliseconds);
+}
+
+DialogAnswer answerWith(int id) {
+  return [id](wxDialog&) { return id; };
+}
+
+DialogAnswer answerWithFile(const wxString& path) {
+  // The native chooser reports the path it shows: the path is chosen in the shown dialog.
+  return answerInside([path](wxDialog& dialog) {
+    pumpUntil([&dialog] { return dialog.IsShownOnScreen(); });
+    if (auto* file = dynamic_cast<wxFileDialogBase*>(&dialog)) file->SetPath(path);
+    if (auto* folder = dynamic_cast<wxDirDialogBase*>(&dialog)) folder->SetPath(path);
+    pump(50);
+    dialog.EndModal(wxID_OK);
+  });
+}
+
+DialogAnswer answerInside(std::function<void(wxDialog&)> action) {
+  return [action](wxDialog& dialog) {
+    dialog.CallAfter([action, &dialog] { action(dialog); });
+    return static_cast<int>(wxID_NONE);
+  };
+}
+
+DialogAnswer answerWithKey(int keyCode, int fallbackId, std::function<void(wxDialog&)> check) {
+  return answerInside([keyCode, fallbackId, check](wxDialog& dialog) {
+    pumpUntil([&dialog] { return dialog.IsShownOnScreen(); });
+    if (check) check(dialog);
+    auto* timer = new wxTimer(&dialog);
+    dialog.Bind(wxEVT_TIMER, [&dialog, fallbackId](wxTimerEvent&) {
+      if (dialog.IsModal()) {
+        ADD_FAILURE() << "the key did not end the dialog \"" << dialog.GetTitle().utf8_str() << "\"";
+        dialog.EndModal(fallbackId);
+      }
+    });
+    timer->StartOnce(5000);
+    dialog.Raise();
+    dialog.SetFocus();
+    pump(50);
+    wxUIActionSimulator().Char(keyCode);
+  });
+}
+
+void DialogScript::expect(ExpectedDialog dialog) { _expected.push_back(std::move(dialog)); }
+
+void DialogScript::verify() {
+  for (std::size_t i = _next; i < _expected.size(); ++i)
+    ADD_FAILURE() << "expected " << kindName(_expected[i].kind) << " \""
+                  << _expected[i].title.utf8_str() << "\" was never shown";
+  _next = _expected.size();
+}
+
+void DialogScript::reset() {
+  _expected.clear();
+  _next = 0;
+  _results.clear();
+  _shown.clear();
+}
+
+int DialogScript::enter(wxDialog& dialog) {
+  // A native dialog passes the hook twice (its own ShowModal, then the dialog's): once met,
+  // it goes on being shown.
+  for (const wxDialog* shown : _shown)
+    if (shown == &dialog) return wxID_NONE;
+  const DialogKind kind = kindOf(dialog);
+  const wxString title = titleOf(dialog);
+  const wxString text = textOf(dialog);
+  if (_next >= _expected.size()) {
+    ADD_FAILURE() << "unexpected " << kindName(kind) << " \"" << title.utf8_str() << "\": "
+                  << text.utf8_str();
+    _results.push_back(wxID_CANCEL);
+    return wxID_CANCEL;
+  }
+  const ExpectedDialog& expected = _expected[_next++];
+  EXPECT_EQ(kindName(kind), std::string(kindName(expected.kind))) << "dialog \"" << title.utf8_str() << "\"";
+  EXPECT_EQ(std::string(title.utf8_str()), std::string(expected.title.utf8_str()));
+  if (!expected.text.empty()) {
+    EXPECT_NE(text.Find(expected.text), wxNOT_FOUND)
+        << "box text \"" << text.utf8_str() << "\" lacks \"" << expected.text.utf8_str() << "\"";
+  }
+  const int answer = expected.answer ? expected.answer(dialog) : static_cast<int>(wxID_OK);
+  if (answer != wxID_NONE) {
+    _results.push_back(answer);
+  } else {
+    _shown.push_back(&dialog);
+  }
+  return answer;
+}
+
+void DialogScript::exit(wxDialog& dialog) {
+  for (auto it = _shown.begin(); it != _shown.end(); ++it) {
+    if (*it == &dialog) {
+      _results.push_back(dialog.GetReturnCode());
+      _shown.erase(it);
+      return;
+    }
+  }
+}
+
+DialogScript& dialogs() {
+  static DialogScript script;
+  return script;
+}
+
+wxImage readBackBuffer(const wxGLCanvas& canvas) {
+  const wxSize size = canvas.GetClientSize() * canvas.GetContentScaleFactor();
+  const int width = size.x > 0 ? size.x : 1;
+  const int height = size.y > 0 ? size.y : 1;
+  glFinish();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  wxImage image(width, height, false);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.GetData());
+  // GL counts rows from the bottom.
+  return image.Mirror(false);
+}
+
+StdoutCapture::StdoutCapture() {
+  char path[] = "/tmp/ondal_stdout_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return;
+  _path = path;
+  std::fflush(stdout);
+  _saved = dup(STDOUT_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+}
+
+StdoutCapture::~StdoutCapture() { text(); }
+
+std::string StdoutCapture::text() {
+  if (_saved >= 0) {
+    std::fflush(stdout);
+    dup2(_saved, STDOUT_FILENO);
+    close(_saved);
+    _saved = -1;
+    std::ifstream in(_path, std::ios::binary);
+    _text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(_path.c_str());
+  }
+  return _text;
+}
+
+void GuiTest::SetUp() {
+  ASSERT_NE(wxTheApp, nullptr) << "the toolkit is not started";
+  dialogs().reset();
+  windowsBeforeTest() = topLevelWindows();
+}
+
+void GuiTest::TearDown() {
+  dialogs().verify();
+  if (wxTheApp == nullptr) return;
+  for (wxWindow* window : topLevelWindows())
+    // Owned windows go with their parent.
+    if (windowsBeforeTest().count(window) == 0 && window->GetParent() == nullptr) window->Destroy();
+  pump(20);
+}
+
+}  // namespace ondal::test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests needs no display: the environment starts only for a run.
+  ::testing::AddGlobalTestEnvironment(new ondal::test::WxEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -49,6 +49,8 @@ class InputJournalFile {
   bool fetch();
   void consume() { _hasLine = false; }
   std::string wordAt(std::size_t start) const;
+  template <typename Take>
+  bool readValue(Take take);
 
   wxString _path;
   bool _open = false;

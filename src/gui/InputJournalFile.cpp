@@ -71,66 +71,60 @@ InputJournalFile::Field InputJournalFile::nextField(std::size_t& start) {
   return Field::End;
 }
 
-bool InputJournalFile::readInt(int& value) {
+// The reading of one value: the end of the file fails; a '*' keeps the field; a value line
+// is consumed only when take() accepts it, else it stays for the next reader.
+template <typename Take>
+bool InputJournalFile::readValue(Take take) {
   std::size_t start = 0;
   const Field field = nextField(start);
   if (field == Field::End) return true;
-  if (field == Field::Value) {
-    int read = 0;
-    if (!ondal::parseLeadingInt(std::string_view(_line).substr(start), read)) return true;
-    value = read;
-  }
+  if (field == Field::Value && !take(start)) return true;
   consume();
   return false;
+}
+
+bool InputJournalFile::readInt(int& value) {
+  return readValue([&](std::size_t start) {
+    int read = 0;
+    if (!ondal::parseLeadingInt(std::string_view(_line).substr(start), read)) return false;
+    value = read;
+    return true;
+  });
 }
 
 bool InputJournalFile::readUnsigned(unsigned& value) {
-  std::size_t start = 0;
-  const Field field = nextField(start);
-  if (field == Field::End) return true;
-  if (field == Field::Value) {
-    std::size_t at = start;
+  return readValue([&](std::size_t at) {
     if (at < _line.size() && _line[at] == '+') ++at;
-    unsigned long long read = 0;
     const std::size_t digits = at;
-    while (at < _line.size() && _line[at] >= '0' && _line[at] <= '9') {
+    unsigned long long read = 0;
+    for (; at < _line.size() && _line[at] >= '0' && _line[at] <= '9'; ++at) {
       read = read * 10 + static_cast<unsigned long long>(_line[at] - '0');
-      if (read > UINT_MAX) return true;
-      ++at;
+      if (read > UINT_MAX) return false;
     }
-    if (at == digits) return true;
+    if (at == digits) return false;
     value = static_cast<unsigned>(read);
-  }
-  consume();
-  return false;
+    return true;
+  });
 }
 
 bool InputJournalFile::readReal(double& value) {
-  std::size_t start = 0;
-  const Field field = nextField(start);
-  if (field == Field::End) return true;
-  if (field == Field::Value) {
+  return readValue([&](std::size_t start) {
     double read = 0.0;
-    if (!scanLeadingReal(_line, start, read)) return true;
+    if (!scanLeadingReal(_line, start, read)) return false;
     value = read;
-  }
-  consume();
-  return false;
+    return true;
+  });
 }
 
 bool InputJournalFile::readColor(ColorRGB& colour) {
-  std::size_t start = 0;
-  const Field field = nextField(start);
-  if (field == Field::End) return true;
-  if (field == Field::Value) {
+  return readValue([&](std::size_t start) {
     double r = 0.0, g = 0.0, b = 0.0;
     if (!scanLeadingReal(_line, start, r) || !scanLeadingReal(_line, start, g) ||
         !scanLeadingReal(_line, start, b))
-      return true;
+      return false;
     colour.set(r, g, b);
-  }
-  consume();
-  return false;
+    return true;
+  });
 }
 
 std::string InputJournalFile::wordAt(std::size_t start) const {
@@ -140,44 +134,36 @@ std::string InputJournalFile::wordAt(std::size_t start) const {
 }
 
 bool InputJournalFile::readWord(wxString& word) {
-  std::size_t start = 0;
-  const Field field = nextField(start);
-  if (field == Field::End) return true;
-  if (field == Field::Value) word = ondal::fromNarrow(wordAt(start));
-  consume();
-  return false;
+  return readValue([&](std::size_t start) {
+    word = ondal::fromNarrow(wordAt(start));
+    return true;
+  });
 }
 
 bool InputJournalFile::readLine(wxString& text) {
-  std::size_t start = 0;
-  const Field field = nextField(start);
-  if (field == Field::End) return true;
-  if (field == Field::Value) {
+  return readValue([&](std::size_t start) {
     std::string value = _line.substr(start, _line.find('#', start) - start);
     while (!value.empty() && isBlank(value.back())) value.pop_back();
     text = ondal::fromNarrow(value);
-  }
-  consume();
-  return false;
+    return true;
+  });
 }
 
 bool InputJournalFile::readBool(bool& value, wxString* word) {
-  std::string text;
-  std::size_t start = 0;
-  const Field field = nextField(start);
-  if (field != Field::End) {
-    if (field == Field::Value) text = wordAt(start);
-    consume();
-    if (text == "true" || text == "1" || text == "t" || text == "True" || text == "TRUE" ||
-        text == "T") {
-      value = true;
-      return false;
-    }
-    if (text == "false" || text == "0" || text == "f" || text == "False" || text == "FALSE" ||
-        text == "F") {
-      value = false;
-      return false;
-    }
+  std::string text;  // empty at the end of the file and for a '*'
+  readValue([&](std::size_t start) {
+    text = wordAt(start);
+    return true;
+  });
+  if (text == "true" || text == "1" || text == "t" || text == "True" || text == "TRUE" ||
+      text == "T") {
+    value = true;
+    return false;
+  }
+  if (text == "false" || text == "0" || text == "f" || text == "False" || text == "FALSE" ||
+      text == "F") {
+    value = false;
+    return false;
   }
   if (word != nullptr) *word = ondal::fromNarrow(text);
   return true;

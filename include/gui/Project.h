@@ -51,6 +51,8 @@ class Project {
   bool open();
   bool checkVersion(const wxString& folder);
   bool writeVersion();
+  // Loads the latest snapshot: 0 loaded, 1 nothing saved, 2 failure.
+  int load();
   // The saved iterations, ascending.
   bool listIterations(std::vector<int>& iterations) const;
 

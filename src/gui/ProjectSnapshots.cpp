@@ -243,6 +243,17 @@ bool Project::loadSnapshot(int n, const wxString& folder) {
   return true;
 }
 
+int Project::load() {
+  std::vector<int> saved;
+  if (!_open || !listIterations(saved)) return 2;
+  if (saved.empty()) {
+    trace(_simulator, QX_LEVEL_DEBUG, "No saved iteration found in your project.");
+    return 1;
+  }
+  debug("   Loading the Project in " + _directory);
+  return loadIteration(saved.back()) ? 0 : 2;
+}
+
 bool Project::nextSequence() {
   std::vector<int> saved;
   if (!_open || !listIterations(saved) || saved.empty() || saved.back() <= _sequenceStart)

@@ -52,13 +52,7 @@ class SnapshotTest : public journal_test::JournalTest {
   }
   // A created project on a small block, with one well, initialised at iteration 0.
   std::unique_ptr<Project> started(bool withWell = true) {
-    parameters()->setInt("DOMAIN_NX", 82);
-    parameters()->setInt("DOMAIN_NY", 82);
-    parameters()->setReal("DOMAIN_DX", 5.0);
-    parameters()->setReal("DOMAIN_DY", 5.0);
-    parameters()->setReal("CHNL_WIDTH", 10.0);
-    parameters()->setReal("CHNL_WAVELENGTH", 125.0);
-    parameters()->setReal("CHNL_MAX_DEPTH", 1.0);
+    useSmallBlock();
     auto p = project();
     EXPECT_TRUE(p->create());
     if (withWell) {

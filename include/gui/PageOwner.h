@@ -5,8 +5,9 @@ struct DomainParams;
 struct NexusTargets;
 
 // What the parameter pages ask of the window that owns them (the main window): the
-// non-expert computation, the flattening lock of the equilibrium profile and a reading of
-// the Domain page. A page finds its owner anew on every use (ondal::pageOwner) and keeps
+// non-expert computation, the flattening lock of the equilibrium profile, a reading of
+// the Domain page, and the chain from the channel's wavelength to the automatic
+// erodibility coefficient. A page finds its owner anew on every use (ondal::pageOwner) and keeps
 // no pointer to it.
 class PageOwner {
  public:
@@ -19,6 +20,10 @@ class PageOwner {
   // A group filled from the Domain page as it stands.
   virtual void readDomainPage(DomainParams& params) = 0;
   virtual MeanderCalculator* getMeanderCalculator() const = 0;
+  // The Channel page's wavelength, or the default wavelength while there is no such page.
+  virtual double getChannelWavelength() const = 0;
+  // The Erodibility page shows its automatic coefficient again (the wavelength changed).
+  virtual void refreshAutoErodibility() = 0;
 };
 
 namespace ondal {

@@ -74,7 +74,7 @@ void click(wxButton& button) {
   button.ProcessWindowEvent(event);
 }
 
-class PagesTest : public journal_test::JournalTest {
+class ChannelErodibilityTest : public journal_test::JournalTest {
  protected:
   void SetUp() override {
     JournalTest::SetUp();
@@ -118,7 +118,7 @@ class PagesTest : public journal_test::JournalTest {
   std::unique_ptr<Project> _project;
 };
 
-TEST_F(PagesTest, TheMaximumDepthRunsDownTheChainToTheErodibilityCoefficient) {
+TEST_F(ChannelErodibilityTest, TheMaximumDepthRunsDownTheChainToTheErodibilityCoefficient) {
   struct Case {
     bool turbidite;
     double width, wavelength;
@@ -150,7 +150,7 @@ TEST_F(PagesTest, TheMaximumDepthRunsDownTheChainToTheErodibilityCoefficient) {
   }
 }
 
-TEST_F(PagesTest, TheCenterlineBoxesExcludeEachOther) {
+TEST_F(ChannelErodibilityTest, TheCenterlineBoxesExcludeEachOther) {
   build();
   tick(*_channel->getImport(), true);
   EXPECT_TRUE(_channel->getFileButton()->IsEnabled());
@@ -178,7 +178,7 @@ TEST_F(PagesTest, TheCenterlineBoxesExcludeEachOther) {
   EXPECT_EQ(group._centerlineFile, "None");
 }
 
-TEST_F(PagesTest, TheFrictionAndVelocityLinesShowAtTheDebugLevelOnly) {
+TEST_F(ChannelErodibilityTest, TheFrictionAndVelocityLinesShowAtTheDebugLevelOnly) {
   build();
   NetworkParams group;
   _channel->setParams(group);
@@ -194,7 +194,7 @@ TEST_F(PagesTest, TheFrictionAndVelocityLinesShowAtTheDebugLevelOnly) {
   EXPECT_NE(debug.find("Centerline Not Used"), std::string::npos) << debug;
 }
 
-TEST_F(PagesTest, ACenterlineGroupComesBackWholeThroughThePage) {
+TEST_F(ChannelErodibilityTest, ACenterlineGroupComesBackWholeThroughThePage) {
   build();
   NetworkParams group;
   group._width = 45;
@@ -221,7 +221,7 @@ TEST_F(PagesTest, ACenterlineGroupComesBackWholeThroughThePage) {
   EXPECT_DOUBLE_EQ(_channel->getWavelength(), 560);
 }
 
-TEST_F(PagesTest, WithoutAProjectTheFileButtonsWarnAndReadNothing) {
+TEST_F(ChannelErodibilityTest, WithoutAProjectTheFileButtonsWarnAndReadNothing) {
   build();
   tick(*_channel->getImport(), true);
   dialogs().expect({DialogKind::Message, "Warning!", "Warning: You must start an existing project before.",
@@ -238,7 +238,29 @@ TEST_F(PagesTest, WithoutAProjectTheFileButtonsWarnAndReadNothing) {
   EXPECT_FALSE(_erodibility->isMapLoaded());
 }
 
-TEST_F(PagesTest, ARelativeMapShowsItsRangeAndFollowsEveryKeystroke) {
+TEST_F(ChannelErodibilityTest, ACenterlineIsImportedIntoTheProjectAndARefusedOneKeepsTheLabel) {
+  build();
+  project();
+  tick(*_channel->getImport(), true);
+  const fs::path river = _folder / "river.txt";
+  std::ofstream(river) << "0 0\n100 10\n200 0\n";
+  dialogs().expect({DialogKind::File, "Loading CenterlineFile", "", answerWithFile(river.string())});
+  click(*_channel->getFileButton());
+  dialogs().verify();
+  EXPECT_EQ(_channel->getFileLabel()->GetLabel(), "river.txt");
+  const fs::path empty = _folder / "empty.txt";
+  std::ofstream(empty).close();
+  dialogs().expect({DialogKind::File, "Loading CenterlineFile", "", answerWithFile(empty.string())});
+  dialogs().expect({DialogKind::Message, "Warning!",
+                    "Unable to copy the file named: " + empty.string() + "\ninto the project demo",
+                    answerWith(wxID_OK)});
+  click(*_channel->getFileButton());
+  dialogs().verify();
+  EXPECT_EQ(_channel->getFileLabel()->GetLabel(), "river.txt");
+  EXPECT_NE(summaryOf(*_channel).find("Centerline Loaded from river.txt"), std::string::npos);
+}
+
+TEST_F(ChannelErodibilityTest, ARelativeMapShowsItsRangeAndFollowsEveryKeystroke) {
   build();
   project();
   const fs::path map = _folder / "relative.tgx";
@@ -282,7 +304,7 @@ TEST_F(PagesTest, ARelativeMapShowsItsRangeAndFollowsEveryKeystroke) {
   EXPECT_EQ(_erodibility->getSecondRange()->GetLabel(), "");
 }
 
-TEST_F(PagesTest, AnUnreadableMapShowsTheBoxAndTheErrorLineAndThePageGoesOn) {
+TEST_F(ChannelErodibilityTest, AnUnreadableMapShowsTheBoxAndTheErrorLineAndThePageGoesOn) {
   build();
   Project& p = project();
   {

@@ -10,6 +10,7 @@
 #include "gui/DistributionGeneratorInput.h"
 #include "gui/KernelRoad.h"
 #include "gui/NumericControl.h"
+#include "gui/PageControls.h"
 #include "gui/TimeProcessInput.h"
 #include "interface/iParameters.h"
 
@@ -21,14 +22,6 @@ constexpr int kDrapingFacies = 12;
 constexpr int kPelagicFacies = 13;
 
 bool fluvial() { return ondal::currentParameters()->isFluvial(); }
-
-NumericControl* realField(wxWindow* parent, bool exponent, bool positive) {
-  auto* field = new NumericControl(parent, wxID_ANY, 0.0, wxDefaultPosition, wxSize(80, -1));
-  field->setReal(true);
-  field->setExponent(exponent);
-  field->setPositive(positive);
-  return field;
-}
 
 wxBoxSizer* labelledRow(wxWindow* parent, const wxString& label) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -66,12 +59,12 @@ AggradationInput::AggradationInput(wxWindow* parent, wxWindowID id, const wxPoin
   addRow(row);
 
   _wetlandRow = labelledRow(this, "Wetland Proportion (%):");
-  _wetland = realField(this, false, true);
+  _wetland = ondal::numericField(this, wxID_ANY, 80, {true, true, false});
   _wetlandRow->Add(_wetland, 0, wxALIGN_CENTER | wxALL, 5);
   addRow(_wetlandRow);
 
   row = labelledRow(this, "Draping/Pelagic Intensity\n(m/10000 it):");
-  _intensity = realField(this, true, true);
+  _intensity = ondal::numericField(this, wxID_ANY, 80, {true, true, true});
   row->Add(_intensity, 0, wxALIGN_CENTER | wxALL, 5);
   addRow(row);
 
@@ -81,7 +74,7 @@ AggradationInput::AggradationInput(wxWindow* parent, wxWindowID id, const wxPoin
   addRow(row);
 
   row = labelledRow(this, "Thickness Exponential\nDecrease (m):");
-  _decrease = realField(this, true, true);
+  _decrease = ondal::numericField(this, wxID_ANY, 80, {true, true, true});
   row->Add(_decrease, 0, wxALIGN_CENTER | wxALL, 5);
   _randomized = new wxCheckBox(this, wxID_ANY, "Randomized", wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "check");
@@ -89,7 +82,7 @@ AggradationInput::AggradationInput(wxWindow* parent, wxWindowID id, const wxPoin
   addRow(row);
 
   row = labelledRow(this, "Levee width\n(Multiple of Channel Width):");
-  _leveeWidth = realField(this, false, false);
+  _leveeWidth = ondal::numericField(this, wxID_ANY, 80, {true, false, false});
   row->Add(_leveeWidth, 0, wxALIGN_CENTER | wxALL, 5);
   addRow(row);
 

@@ -7,6 +7,7 @@
 
 #include "gui/AvulsionParams.h"
 #include "gui/NumericControl.h"
+#include "gui/PageControls.h"
 #include "gui/TimeProcessInput.h"
 
 namespace {
@@ -18,14 +19,6 @@ wxBoxSizer* labelledRow(wxWindow* parent, const wxString& label) {
   row->Add(new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxSize(200, -1)), 0,
            wxALIGN_CENTER | wxLEFT | wxRIGHT, 5);
   return row;
-}
-
-NumericControl* probabilityField(wxWindow* parent) {
-  auto* field = new NumericControl(parent, wxID_ANY, 0.0, wxDefaultPosition, wxSize(80, -1));
-  field->setReal(true);
-  field->setExponent(true);
-  field->setPositive(false);
-  return field;
 }
 
 }  // namespace
@@ -62,12 +55,12 @@ AvulsionInput::AvulsionInput(wxWindow* parent) : BasePanel(parent) {
   addRow(row);
 
   row = labelledRow(this, "Probability for Transition\nfrom CSI to CSII:");
-  _probability1 = probabilityField(this);
+  _probability1 = ondal::numericField(this, wxID_ANY, 80, {true, false, true});
   row->Add(_probability1, 0, kAround, 5);
   addRow(row);
 
   row = labelledRow(this, "Probability for Adding\na New CS Channel:");
-  _probability2 = probabilityField(this);
+  _probability2 = ondal::numericField(this, wxID_ANY, 80, {true, false, true});
   row->Add(_probability2, 0, kAround, 5);
   addRow(row);
 

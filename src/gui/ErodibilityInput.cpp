@@ -12,7 +12,7 @@
 #include "gui/ErodibilityParams.h"
 #include "gui/NumericControl.h"
 #include "gui/PageOwner.h"
-#include "gui/PageProject.h"
+#include "gui/PageControls.h"
 #include "gui/Project.h"
 #include "gui/DomainParams.h"
 #include "kernel/grids/GridGeometry.h"

@@ -10,6 +10,7 @@
 #include "gui/KernelRoad.h"
 #include "gui/MassBalanceInput.h"
 #include "gui/NumericControl.h"
+#include "gui/PageControls.h"
 #include "gui/SedimentInput.h"
 #include "gui/WholeNumber.h"
 #include "interface/iParameters.h"
@@ -23,12 +24,6 @@ constexpr int kOptimized = 3;
 constexpr int kQuickId = 4;
 constexpr int kMinClassId = 5;
 constexpr int kMaxClassId = 6;
-
-NumericControl* field(wxWindow* parent, wxWindowID id, int width, bool real) {
-  auto* control = new NumericControl(parent, id, 0.0, wxDefaultPosition, wxSize(width, -1));
-  control->setReal(real);
-  return control;
-}
 
 }  // namespace
 
@@ -54,7 +49,7 @@ GrainsizeInput::GrainsizeInput(wxWindow* parent) : BasePanel(parent) {
   _thresholdLabel = new wxStaticText(this, wxID_ANY, "Rouse Threshold:", wxDefaultPosition,
                                      wxSize(130, -1));
   row->Add(_thresholdLabel, 0, wxALIGN_CENTER | wxALL, 5);
-  _threshold = field(this, wxID_ANY, 80, true);
+  _threshold = ondal::numericField(this, wxID_ANY, 80, {true, false, false});
   row->Add(_threshold, 0, wxALIGN_CENTER | wxALL, 5);
   _quick = new wxCheckBox(this, kQuickId, "Quick Initial Concentration (2020)");
   row->Add(_quick, 0, wxALIGN_CENTER | wxALL, 5);
@@ -68,13 +63,13 @@ GrainsizeInput::GrainsizeInput(wxWindow* parent) : BasePanel(parent) {
   };
   addLabel("Optimized Bounds:", 130);
   addLabel("Min. Class:", -1);
-  _minClass = field(this, kMinClassId, 50, false);
+  _minClass = ondal::numericField(this, kMinClassId, 50, {false, false, false});
   row->Add(_minClass, 0, wxALIGN_CENTER | wxALL, 5);
   addLabel("Max. Class:", -1);
-  _maxClass = field(this, kMaxClassId, 50, false);
+  _maxClass = ondal::numericField(this, kMaxClassId, 50, {false, false, false});
   row->Add(_maxClass, 0, wxALIGN_CENTER | wxALL, 5);
   addLabel("Alpha Power Value:", 130);
-  _alpha = field(this, wxID_ANY, 80, true);
+  _alpha = ondal::numericField(this, wxID_ANY, 80, {true, false, false});
   row->Add(_alpha, 0, wxALIGN_CENTER | wxALL, 5);
   sizer->Add(row, 0, wxEXPAND | wxALL, 5);
 

@@ -14,7 +14,7 @@
 #include "gui/NetworkParams.h"
 #include "gui/NumericControl.h"
 #include "gui/PageOwner.h"
-#include "gui/PageProject.h"
+#include "gui/PageControls.h"
 #include "gui/Project.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
@@ -31,13 +31,6 @@ constexpr int kFlowDirectionId = 6;
 constexpr int kSlopeId = 7;
 constexpr int kTossPointId = 8;
 
-NumericControl* realField(wxWindow* parent, wxWindowID id, bool positive) {
-  auto* field = new NumericControl(parent, id, 0.0, wxDefaultPosition, wxSize(80, -1));
-  field->setReal(true);
-  field->setPositive(positive);
-  return field;
-}
-
 }  // namespace
 
 NetworkInput::NetworkInput(wxWindow* parent) : BasePanel(parent) {
@@ -53,7 +46,7 @@ NetworkInput::NetworkInput(wxWindow* parent) : BasePanel(parent) {
   };
 
   wxBoxSizer* row = labelledRow("Maximum Depth (m):");
-  _maxDepth = realField(this, kMaxDepthId, true);
+  _maxDepth = ondal::numericField(this, kMaxDepthId, 80, {true, true, false});
   row->Add(_maxDepth, 0, wxALIGN_CENTER | wxALL, 5);
 
   row = labelledRow("Width (m):");
@@ -88,25 +81,25 @@ NetworkInput::NetworkInput(wxWindow* parent) : BasePanel(parent) {
   _toss = new wxCheckBox(this, kTossId, "Toss Centerline from:");
   row->Add(_toss, 0, wxALIGN_CENTER | wxALL, 5);
   row->Add(new wxStaticText(this, wxID_ANY, "X:"), 0, wxALIGN_CENTER | wxALL, 5);
-  _tossX = realField(this, kTossPointId, true);
+  _tossX = ondal::numericField(this, kTossPointId, 80, {true, true, false});
   _tossX->Enable(false);
   row->Add(_tossX, 0, wxALIGN_CENTER | wxALL, 5);
   row->Add(new wxStaticText(this, wxID_ANY, "Y:"), 0, wxALIGN_CENTER | wxALL, 5);
-  _tossY = realField(this, kTossPointId, true);
+  _tossY = ondal::numericField(this, kTossPointId, 80, {true, true, false});
   _tossY->Enable(false);
   row->Add(_tossY, 0, wxALIGN_CENTER | wxALL, 5);
 
   row = labelledRow("Domain Margin\n(Multiple of Channel Width) : ");
-  _margin = realField(this, wxID_ANY, true);
+  _margin = ondal::numericField(this, wxID_ANY, 80, {true, true, false});
   row->Add(_margin, 0, wxALIGN_CENTER | wxALL, 5);
 
   row = labelledRow("Flow Direction\n(Degrees Clockwise):");
-  _flowDirection = realField(this, kFlowDirectionId, false);
+  _flowDirection = ondal::numericField(this, kFlowDirectionId, 80, {true, false, false});
   _flowDirection->SetToolTip("Note: West to East direction is 90 degrees");
   row->Add(_flowDirection, 0, wxALIGN_CENTER | wxALL, 5);
 
   row = labelledRow("Slope Along Flow Direction:");
-  _slope = realField(this, kSlopeId, true);
+  _slope = ondal::numericField(this, kSlopeId, 80, {true, true, false});
   row->Add(_slope, 0, wxALIGN_CENTER | wxALL, 5);
 
   Bind(wxEVT_CHECKBOX, &NetworkInput::onImportCenterline, this, kImportId);

@@ -36,11 +36,7 @@ class AggradationInputTest : public WidgetTest {
     _page = new AggradationInput(_frame);
     return *_page;
   }
-  std::string summary() const {
-    auto* label = new wxStaticText(_frame, wxID_ANY, "");
-    _page->updateSummary(label);
-    return label->GetLabel().ToStdString();
-  }
+  std::string summary() const { return page_test::summaryOf(*_frame, *_page); }
   AggradationInput* _page = nullptr;
 };
 
@@ -188,11 +184,7 @@ class AvulsionInputTest : public WidgetTest {
     WidgetTest::SetUp();
     _page = new AvulsionInput(_frame);
   }
-  std::string summary() const {
-    auto* label = new wxStaticText(_frame, wxID_ANY, "");
-    _page->updateSummary(label);
-    return label->GetLabel().ToStdString();
-  }
+  std::string summary() const { return page_test::summaryOf(*_frame, *_page); }
   AvulsionInput* _page = nullptr;
 };
 

@@ -98,11 +98,7 @@ class ChannelErodibilityTest : public journal_test::JournalTest {
     return *_project;
   }
   template <typename Page>
-  std::string summaryOf(const Page& page) const {
-    auto* label = new wxStaticText(_owner, wxID_ANY, "");
-    page.updateSummary(label);
-    return label->GetLabel().ToStdString();
-  }
+  std::string summaryOf(const Page& page) const { return page_test::summaryOf(*_owner, page); }
   // A map chosen with "File..." in mode 2.
   void chooseMap(const std::string& path) {
     choose(*_erodibility->getModeChoice(), 2);

@@ -48,11 +48,7 @@ class GrainsizePagesTest : public WidgetTest {
     return texts;
   }
   template <typename Page>
-  std::string summaryOf(const Page& page) const {
-    auto* label = new wxStaticText(_frame, wxID_ANY, "");
-    page.updateSummary(label);
-    return label->GetLabel().ToStdString();
-  }
+  std::string summaryOf(const Page& page) const { return page_test::summaryOf(*_frame, page); }
   SedimentInput* _sediment = nullptr;
   GrainsizeInput* _grainsize = nullptr;
   MassBalanceInput* _massBalance = nullptr;

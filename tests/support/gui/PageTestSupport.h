@@ -6,6 +6,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
+
+#include <string>
 
 #include "WidgetTestSupport.h"
 #include "gui/KernelRoad.h"
@@ -35,6 +38,14 @@ inline void select(wxRadioButton& button) {
   event.SetEventObject(&button);
   event.SetInt(1);
   button.ProcessWindowEvent(event);
+}
+
+// The page's summary text, built into a label of the parent.
+template <typename Page>
+std::string summaryOf(wxWindow& parent, const Page& page) {
+  auto* label = new wxStaticText(&parent, wxID_ANY, "");
+  page.updateSummary(label);
+  return label->GetLabel().ToStdString();
 }
 
 inline iParameters* parameters() { return ondal::currentParameters(); }

@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -182,9 +181,6 @@ void ErodibilityInput::onModeChoice(wxCommandEvent&) {
 void ErodibilityInput::onFileButton(wxCommandEvent&) {
   Project* project = ondal::projectOrWarn(_project);
   if (project == nullptr) return;
-  wxFileDialog dialog(this, "Loading Erodibility Map", "", "", "*", wxFD_OPEN | wxFD_CHANGE_DIR);
-  if (dialog.ShowModal() != wxID_OK) return;
-  const wxString path = dialog.GetPath();
   // A map without a geometry of its own takes the Domain page's grid as the preset.
   GridParams pageGrid;
   const GridParams* preset = nullptr;
@@ -195,14 +191,13 @@ void ErodibilityInput::onFileButton(wxCommandEvent&) {
     preset = &pageGrid;
   }
   wxString name;
-  if (project->importErodibility(path, name, preset)) {
-    _fileLabel->SetLabel(name);
-    loadMap();
-    updateRangeDisplay();
-  } else {
-    wxMessageBox("Unable to copy the file named : " + path + "\ninto the project " + project->getName(),
-                 "Warning!", wxOK | wxICON_EXCLAMATION);
-  }
+  const auto import = [project, preset](const wxString& path, wxString& out) {
+    return project->importErodibility(path, out, preset);
+  };
+  if (!ondal::importPageFile(*this, *project, "Loading Erodibility Map", " : ", import, name)) return;
+  _fileLabel->SetLabel(name);
+  loadMap();
+  updateRangeDisplay();
 }
 
 void ErodibilityInput::onValueText(wxCommandEvent&) { updateRangeDisplay(); }

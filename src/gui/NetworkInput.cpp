@@ -2,8 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -229,13 +227,10 @@ void NetworkInput::tossChanged() {
 void NetworkInput::onCenterlineFile(wxCommandEvent&) {
   Project* project = ondal::projectOrWarn(_project);
   if (project == nullptr) return;
-  wxFileDialog dialog(this, "Loading CenterlineFile", "", "", "*", wxFD_OPEN | wxFD_CHANGE_DIR);
-  if (dialog.ShowModal() != wxID_OK) return;
-  const wxString path = dialog.GetPath();
   wxString name;
-  if (project->importCenterline(path, name))
+  const auto import = [project](const wxString& path, wxString& out) {
+    return project->importCenterline(path, out);
+  };
+  if (ondal::importPageFile(*this, *project, "Loading CenterlineFile", ": ", import, name))
     _fileLabel->SetLabel(name);
-  else
-    wxMessageBox("Unable to copy the file named: " + path + "\ninto the project " + project->getName(),
-                 "Warning!", wxOK | wxICON_EXCLAMATION);
 }

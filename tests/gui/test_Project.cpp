@@ -330,8 +330,18 @@ TEST_F(DefaultProjectTest, ASecondProgramCannotTakeItWhileTheFirstHoldsIt) {
   ASSERT_TRUE(p.create());
   writeFile(p.getDirectory().utf8_string() + "/mine.txt", "first program");
   const std::string data = "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string();
+  // The second program shares the first one's display; the toolkit leaks a few bytes there
+  // that LeakSanitizer reports at its exit, so its leak check is left to this program.
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
   std::vector<std::string> env{data};
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+      asan = entry + ":detect_leaks=0";
+    else
+      env.push_back(entry);
+  }
+  env.push_back(asan);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -459,6 +469,15 @@ TEST_F(ProjectTest, WellsAreRecordedAndExtractedInOrder) {
 
 class ProjectRunTest : public ProjectTest {
  protected:
+  // A constant upper limit recorded through the Surface group (option 0, exceed).
+  static void recordUpperLimit(Project& p, double elevation) {
+    SurfaceParams s;
+    p.getSurfaceParams(s);
+    s._type = 1;
+    s._option = 0;
+    s._constantElevation = elevation;
+    ASSERT_FALSE(p.setSurfaceParams(s, true));
+  }
   std::string journal() const { return readFile(prj() / "Ondal.jnl"); }
 };
 
@@ -566,6 +585,19 @@ TEST_F(ProjectRunTest, TheGridChangesWithItsCountsLagsAndElevationOnly) {
     EXPECT_EQ(p->gridChanged(), row.changed);
     EXPECT_FALSE(p->gridChanged());
   }
+  // A flattening surface recorded in the project is loaded at the next initialisation.
+  ASSERT_TRUE(sim().saveTopo((prj() / "flattening" / "flat.tgx").string(), QX_GRID_TGX, "+Y +X +Z",
+                             false, 2147483647u));
+  DomainParams d;
+  p->getDomainParams(d);
+  d._flatteningFile = "flat.tgx";
+  ASSERT_FALSE(p->setDomainParams(d, true));
+  ASSERT_TRUE(p->resetSimulator());
+  ASSERT_TRUE(p->initSimulator(0, true));
+  double minimum = 0.0, maximum = 0.0;
+  ASSERT_TRUE(sim().getFlatteningRange(minimum, maximum));
+  EXPECT_TRUE(p->gridChanged());
+  EXPECT_FALSE(p->gridChanged());
 }
 
 // ---- The loaders at a new sequence ----
@@ -579,12 +611,7 @@ TEST_F(ProjectRunTest, AStratigraphicUpperLimitIgnoresTheErodibilityFile) {
   e._mode = 1;
   e._file = "e.tgx";
   ASSERT_FALSE(p->setErodibilityParams(e, true));
-  SurfaceParams s;
-  p->getSurfaceParams(s);
-  s._type = 1;
-  s._option = 0;
-  s._constantElevation = 50.0;
-  ASSERT_FALSE(p->setSurfaceParams(s, true));
+  recordUpperLimit(*p, 50.0);
   parameters()->setInt("ZUL_TYPE", 3);
   expectBox("Warning!", "Warning: Upper limit is stratigraphic. EMap file will be ignored\n");
   EXPECT_TRUE(p->newSequence());
@@ -608,12 +635,7 @@ TEST_F(ProjectRunTest, WithoutAFileTheErodibilityIsTheCoefficient) {
 TEST_F(ProjectRunTest, ARefusedWarningStartsNoSequenceAndLoadsNothing) {
   auto p = created();
   ASSERT_TRUE(p->initSimulator(0, true));
-  SurfaceParams s;
-  p->getSurfaceParams(s);
-  s._type = 1;
-  s._option = 0;
-  s._constantElevation = 500.0;
-  ASSERT_FALSE(p->setSurfaceParams(s, true));
+  recordUpperLimit(*p, 500.0);
   parameters()->setInt("ZUL_TYPE", 1);
   parameters()->setValue("AG_OB_POISSON", 300);
   expectBox("Warning!", "\n\nContinue anyway ?", wxID_NO);

@@ -38,27 +38,6 @@ using page_test::choose;
 using page_test::parameters;
 using page_test::tick;
 
-// The main window's part as the pages see it: it hands the Channel page's wavelength to the
-// Erodibility page and counts the refreshes it is asked for.
-class OwnerFrame : public wxFrame, public PageOwner {
- public:
-  OwnerFrame() : wxFrame(nullptr, wxID_ANY, "owner") {}
-  void applyNonExpertParameters(const NexusTargets&) override {}
-  void setFlatteningUsed(bool) override {}
-  void readDomainPage(DomainParams& params) override { params = DomainParams(); }
-  MeanderCalculator* getMeanderCalculator() const override { return nullptr; }
-  double getChannelWavelength() const override {
-    return channel != nullptr ? channel->getWavelength() : MeanderCalculator(ondal::currentParameters(), nullptr).defaultWavelength();
-  }
-  void refreshAutoErodibility() override {
-    ++refreshes;
-    if (erodibility != nullptr) erodibility->refreshAutoValue();
-  }
-  NetworkInput* channel = nullptr;
-  ErodibilityInput* erodibility = nullptr;
-  int refreshes = 0;
-};
-
 void toggleAuto(AutoNumericControl& field) {
   wxToggleButton* toggle = field.getToggle();
   toggle->SetValue(true);
@@ -79,16 +58,21 @@ class ChannelErodibilityTest : public journal_test::JournalTest {
   void SetUp() override {
     JournalTest::SetUp();
     _cwd = fs::current_path();
-    _owner = new OwnerFrame;
+    _owner = new page_test::OwnerFrame(*_simulators.back());
     wxTheApp->SetTopWindow(_owner);
   }
   void TearDown() override {
+    wxTheApp->SetTopWindow(nullptr);
     fs::current_path(_cwd);
     JournalTest::TearDown();
   }
+  // The two pages of the Channel tab: the owner hands the channel's wavelength to the
+  // Erodibility page and passes its refresh on.
   void build() {
-    _owner->erodibility = _erodibility = new ErodibilityInput(_owner);
-    _owner->channel = _channel = new NetworkInput(_owner);
+    _erodibility = new ErodibilityInput(_owner);
+    _channel = new NetworkInput(_owner);
+    _owner->channelWavelength = [this] { return _channel->getWavelength(); };
+    _owner->erodibilityRefresh = [this] { _erodibility->refreshAutoValue(); };
   }
   Project& project() {
     _project = std::make_unique<Project>(*_simulators.back(), "Ondal", "demo", _folder.string());
@@ -108,7 +92,7 @@ class ChannelErodibilityTest : public journal_test::JournalTest {
   }
 
   fs::path _cwd;
-  OwnerFrame* _owner = nullptr;
+  page_test::OwnerFrame* _owner = nullptr;
   NetworkInput* _channel = nullptr;
   ErodibilityInput* _erodibility = nullptr;
   std::unique_ptr<Project> _project;
@@ -126,11 +110,11 @@ TEST_F(ChannelErodibilityTest, TheMaximumDepthRunsDownTheChainToTheErodibilityCo
     toggleAuto(*_erodibility->getCoefficient());
     toggleAuto(*_channel->getWidth());
     toggleAuto(*_channel->getWavelengthField());
-    _owner->refreshes = 0;
+    _owner->erodibilityRefreshes = 0;
     _channel->getMaxDepth()->setValue(3);
     EXPECT_DOUBLE_EQ(_channel->getWidth()->getValue(), c.width);
     EXPECT_DOUBLE_EQ(_channel->getWavelengthField()->getValue(), c.wavelength);
-    EXPECT_GE(_owner->refreshes, 1);
+    EXPECT_GE(_owner->erodibilityRefreshes, 1);
     const MeanderCalculator calculator(parameters(), nullptr);
     EXPECT_EQ(_erodibility->getCoefficient()->getControl()->GetValue(),
               NumericControl::formatValue(calculator.erodCoefForWavelength(c.wavelength), true));
@@ -141,8 +125,6 @@ TEST_F(ChannelErodibilityTest, TheMaximumDepthRunsDownTheChainToTheErodibilityCo
     EXPECT_DOUBLE_EQ(_erodibility->getAutoValue(3), 0.0);
     _channel->Destroy();
     _erodibility->Destroy();
-    _owner->channel = nullptr;
-    _owner->erodibility = nullptr;
   }
 }
 

@@ -330,8 +330,18 @@ TEST_F(DefaultProjectTest, ASecondProgramCannotTakeItWhileTheFirstHoldsIt) {
   ASSERT_TRUE(p.create());
   writeFile(p.getDirectory().utf8_string() + "/mine.txt", "first program");
   const std::string data = "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string();
+  // The second program shares the first one's display; the toolkit leaks a few bytes there
+  // that LeakSanitizer reports at its exit, so its leak check is left to this program.
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
   std::vector<std::string> env{data};
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+      asan = entry + ":detect_leaks=0";
+    else
+      env.push_back(entry);
+  }
+  env.push_back(asan);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -576,8 +586,8 @@ TEST_F(ProjectRunTest, TheGridChangesWithItsCountsLagsAndElevationOnly) {
     EXPECT_FALSE(p->gridChanged());
   }
   // A flattening surface recorded in the project is loaded at the next initialisation.
-  ASSERT_TRUE(sim().saveTopo((prj() / "flattening" / "flat.tgx").string(), QX_GRID_TGX,
-                             "+Y +X +Z", false, 2147483647u));
+  ASSERT_TRUE(sim().saveTopo((prj() / "flattening" / "flat.tgx").string(), QX_GRID_TGX, "+Y +X +Z",
+                             false, 2147483647u));
   DomainParams d;
   p->getDomainParams(d);
   d._flatteningFile = "flat.tgx";

@@ -6,13 +6,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/DescriptionJournal.h"
 #include "gui/GrainsizeParams.h"
 #include "gui/KernelRoad.h"
 #include "gui/MassBalanceInput.h"
 #include "gui/NumericControl.h"
 #include "gui/PageControls.h"
 #include "gui/SedimentInput.h"
-#include "gui/WholeNumber.h"
 #include "interface/iParameters.h"
 
 namespace {

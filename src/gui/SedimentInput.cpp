@@ -7,10 +7,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/DescriptionJournal.h"
 #include "gui/KernelRoad.h"
 #include "gui/NumericControl.h"
 #include "gui/SedimentParams.h"
-#include "gui/WholeNumber.h"
 #include "interface/iParameters.h"
 
 namespace {

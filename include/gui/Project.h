@@ -51,6 +51,8 @@ class Project {
   bool open();
   bool checkVersion(const wxString& folder);
   bool writeVersion();
+  // Loads the latest snapshot: 0 loaded, 1 nothing saved, 2 failure.
+  int load();
   // The saved iterations, ascending.
   bool listIterations(std::vector<int>& iterations) const;
 
@@ -207,7 +209,7 @@ class Project {
   void debug(const wxString& text) const;
   bool removeTree(const wxString& folder);
   bool progress(int steps) const;
-  bool writeSnapshotFiles(const wxString& folder, int iteration);
+  bool writeSnapshotFiles(const wxString& folder);
   bool loadSnapshot(int n, const wxString& folder);
   bool importGrid(const wxString& source, wxString& name, const wxString& folder,
                   const char* debugText, const char* word, const GridParams* pageGrid);

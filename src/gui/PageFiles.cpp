@@ -3,19 +3,29 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "gui/DomainParams.h"
+#include "gui/PageOwner.h"
 #include "gui/Project.h"
 
 namespace ondal {
 namespace {
 
-// The project's import of the file; false when it cannot take it.
+// The project's import of the file, with the Domain page's grid for a grid file that
+// carries no geometry; false when the project cannot take it.
 bool importIntoProject(Project& project, PageImport kind, const wxString& path, wxString& name) {
-  // The project's imports of grids (copy or conversion into the matching sub-folder) are
-  // not part of the project yet: every file is refused until they are.
-  (void)project;
-  (void)kind;
-  (void)path;
-  (void)name;
+  GridParams pageGrid;
+  const GridParams* grid = nullptr;
+  if (PageOwner* owner = pageOwner()) {
+    DomainParams domain;
+    owner->readDomainPage(domain);
+    pageGrid = domain.toGridParams();
+    grid = &pageGrid;
+  }
+  switch (kind) {
+    case PageImport::Flattening: return project.importFlattening(path, name, grid);
+    case PageImport::Topography: return project.importTopography(path, name, grid);
+    case PageImport::Tectonic: return project.importTectonic(path, name, grid);
+  }
   return false;
 }
 

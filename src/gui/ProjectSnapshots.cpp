@@ -58,7 +58,7 @@ bool Project::writeInitialJournal() {
   return true;
 }
 
-bool Project::writeSnapshotFiles(const wxString& folder, int /*iteration*/) {
+bool Project::writeSnapshotFiles(const wxString& folder) {
   const auto step = [this](const wxString& text, const wxString& path) {
     if (!progress(1)) return false;
     debug(text + path);
@@ -120,7 +120,7 @@ bool Project::saveIteration() {
     return false;
   };
   if (!makeFolder(narrow(stage)) || !progress(1)) return failed();
-  if (m != 0 ? !writeSnapshotFiles(stage, m) : !writeInitialJournal()) return failed();
+  if (m != 0 ? !writeSnapshotFiles(stage) : !writeInitialJournal()) return failed();
   if (!progress(1)) return failed();
   const wxString copy = stage + journalCopyName(m);
   debug("   Saving the Journal File " + copy);
@@ -241,6 +241,17 @@ bool Project::loadSnapshot(int n, const wxString& folder) {
           "No centerline at this time of the simulation(will be created at next launch)");
   }
   return true;
+}
+
+int Project::load() {
+  std::vector<int> saved;
+  if (!_open || !listIterations(saved)) return 2;
+  if (saved.empty()) {
+    trace(_simulator, QX_LEVEL_DEBUG, "No saved iteration found in your project.");
+    return 1;
+  }
+  debug("   Loading the Project in " + _directory);
+  return loadIteration(saved.back()) ? 0 : 2;
 }
 
 bool Project::nextSequence() {

@@ -456,6 +456,34 @@ TEST_F(PageTest, ZCutKeepsOnlyASurfaceThatReadsOnTheDomain) {
   EXPECT_EQ(_owner->domainReads, 2);
 }
 
+TEST_F(PageTest, ZCutChecksOnTheBlocksGridOnceTheSimulatorIsReady) {
+  parameters()->setInt("DOMAIN_NX", 4);
+  parameters()->setInt("DOMAIN_NY", 3);
+  ASSERT_EQ(_simulator->init(false), 0);
+  ASSERT_TRUE(_simulator->isReady(false));
+  testing_support::ScratchFolder scratch;
+  Project project(*_simulator, "Ondal", "demo", scratch.path());
+  auto* page = add(new ZCutInput(_owner));
+  page->setProject(&project);
+  // The Domain page would take 3 x 2 nodes; the block has 4 x 3.
+  _owner->domainPage = domainGroup(20, 10, 10, 10);
+  const std::string block = scratch.file("block.txt");
+  std::ofstream(block) << "1 2 3 4 5 6 7 8 9 10 11 12\n";
+  const std::string domain = scratch.file("domain.txt");
+  std::ofstream(domain) << "1 2 3 4 5 6\n";
+
+  dialogs().expect({DialogKind::File, "Loading Surface", "", answerWithFile(block)});
+  click(page->getFileButton());
+  EXPECT_EQ(page->getFileLabel()->GetLabel(), "block.txt");
+  dialogs().expect({DialogKind::File, "Loading Surface", "", answerWithFile(domain)});
+  dialogs().expect({DialogKind::Message, "Warning!", "domain.txt is not a valid or compatible",
+                    answerWith(wxID_OK)});
+  click(page->getFileButton());
+  EXPECT_EQ(page->getFileLabel()->GetLabel(), "None");
+  EXPECT_EQ(_owner->domainReads, 0);
+  page->setProject(nullptr);
+}
+
 // ---------------------------------------------------------------- miscellaneous page
 
 TEST_F(PageTest, MiscellaneousInitialStates) {

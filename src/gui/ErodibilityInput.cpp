@@ -10,11 +10,9 @@
 #include "gui/AutoNumericControl.h"
 #include "gui/ErodibilityParams.h"
 #include "gui/NumericControl.h"
+#include "gui/PageFiles.h"
 #include "gui/PageOwner.h"
-#include "gui/PageControls.h"
 #include "gui/Project.h"
-#include "gui/DomainParams.h"
-#include "kernel/grids/GridGeometry.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace {
@@ -179,22 +177,10 @@ void ErodibilityInput::onModeChoice(wxCommandEvent&) {
 }
 
 void ErodibilityInput::onFileButton(wxCommandEvent&) {
-  Project* project = ondal::projectOrWarn(_project);
-  if (project == nullptr) return;
-  // A map without a geometry of its own takes the Domain page's grid as the preset.
-  GridParams pageGrid;
-  const GridParams* preset = nullptr;
-  if (PageOwner* owner = ondal::pageOwner()) {
-    DomainParams domain;
-    owner->readDomainPage(domain);
-    pageGrid = domain.toGridParams();
-    preset = &pageGrid;
-  }
   wxString name;
-  const auto import = [project, preset](const wxString& path, wxString& out) {
-    return project->importErodibility(path, out, preset);
-  };
-  if (!ondal::importPageFile(*this, *project, "Loading Erodibility Map", " : ", import, name)) return;
+  if (ondal::choosePageFile(*this, _project, "Loading Erodibility Map", ondal::PageImport::Erodibility,
+                            name) != ondal::PageFileChoice::Imported)
+    return;
   _fileLabel->SetLabel(name);
   loadMap();
   updateRangeDisplay();

@@ -11,9 +11,9 @@
 #include "gui/KernelRoad.h"
 #include "gui/NetworkParams.h"
 #include "gui/NumericControl.h"
-#include "gui/PageOwner.h"
 #include "gui/PageControls.h"
-#include "gui/Project.h"
+#include "gui/PageFiles.h"
+#include "gui/PageOwner.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
@@ -225,12 +225,8 @@ void NetworkInput::tossChanged() {
 }
 
 void NetworkInput::onCenterlineFile(wxCommandEvent&) {
-  Project* project = ondal::projectOrWarn(_project);
-  if (project == nullptr) return;
   wxString name;
-  const auto import = [project](const wxString& path, wxString& out) {
-    return project->importCenterline(path, out);
-  };
-  if (ondal::importPageFile(*this, *project, "Loading CenterlineFile", ": ", import, name))
+  if (ondal::choosePageFile(*this, _project, "Loading CenterlineFile", ondal::PageImport::Centerline,
+                            name) == ondal::PageFileChoice::Imported)
     _fileLabel->SetLabel(name);
 }

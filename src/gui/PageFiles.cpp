@@ -25,26 +25,33 @@ bool importIntoProject(Project& project, PageImport kind, const wxString& path, 
     case PageImport::Flattening: return project.importFlattening(path, name, grid);
     case PageImport::Topography: return project.importTopography(path, name, grid);
     case PageImport::Tectonic: return project.importTectonic(path, name, grid);
+    case PageImport::Centerline: return project.importCenterline(path, name);
+    case PageImport::Erodibility: return project.importErodibility(path, name, grid);
   }
   return false;
 }
 
 }  // namespace
 
-PageFileChoice choosePageFile(wxWindow& page, Project* project, const wxString& message,
-                              PageImport kind, wxString& name) {
-  if (project == nullptr) {
+Project* projectOrWarn(Project* project) {
+  if (project == nullptr)
     wxMessageBox("Warning: You must start an existing project before.", "Warning!",
                  wxOK | wxICON_EXCLAMATION);
-    return PageFileChoice::NoProject;
-  }
+  return project;
+}
+
+PageFileChoice choosePageFile(wxWindow& page, Project* project, const wxString& message,
+                              PageImport kind, wxString& name) {
+  if (projectOrWarn(project) == nullptr) return PageFileChoice::NoProject;
   wxFileDialog dialog(&page, message, "", "", "*", wxFD_OPEN | wxFD_CHANGE_DIR,
                       wxDefaultPosition, wxDefaultSize, "filedlg");
   if (dialog.ShowModal() != wxID_OK) return PageFileChoice::Cancelled;
   const wxString path = dialog.GetPath();
   wxString imported;
   if (!importIntoProject(*project, kind, path, imported)) {
-    wxMessageBox("Unable to copy the file named: " + path + "\ninto the project " +
+    // The erodibility page's box has its own spacing.
+    const char* const named = kind == PageImport::Erodibility ? "named : " : "named: ";
+    wxMessageBox("Unable to copy the file " + wxString(named) + path + "\ninto the project " +
                      project->getName(),
                  "Warning!", wxOK | wxICON_EXCLAMATION);
     return PageFileChoice::Failed;

@@ -24,6 +24,8 @@ iParameters* currentParameters() {
 
 iTracer* currentTracer() { return simulatorOnRoad()->getTracer(); }
 
+iSimulator* currentSimulator() { return simulatorOnRoad(); }
+
 iTracer* tracerOnRoad() {
   if (roadSimulator != nullptr) return roadSimulator->getTracer();
   MainFrame* frame = mainFrame();

@@ -277,6 +277,52 @@ TEST_F(PageTest, DomainSummaryAndFlatteningFile) {
   page->setProject(nullptr);
 }
 
+TEST_F(PageTest, FileButtonsImportIntoTheProject) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  testing_support::ScratchFolder scratch;
+  Project project(*_simulator, "Ondal", "demo", scratch.path());
+  ASSERT_TRUE(project.create());
+  const std::string grids = std::string(ONDAL_TEST_DATA_DIR) + "/grid/";
+  _owner->domainPage = domainGroup(1000, 500, 10, 20);
+
+  auto* domain = add(new DomainInput(_owner));
+  domain->setProject(&project);
+  dialogs().expect({DialogKind::File, "Loading Flattening File", "",
+                    answerWithFile(grids + "standard_2d.cps")});
+  click(domain->getFileButton());
+  EXPECT_EQ(domain->getFlatteningLabel()->GetLabel(), "standard_2d.cps");
+  EXPECT_TRUE(_owner->flattening.back());
+  EXPECT_TRUE(std::filesystem::exists(project.getFlatteningDir().ToStdString() + "standard_2d.cps"));
+
+  auto* surface = add(new SurfaceInput(_owner));
+  surface->setProject(&project);
+  select(surface->getTypeChoice(), 2);
+  dialogs().expect({DialogKind::File, "Loading Surface File", "",
+                    answerWithFile(grids + "block_3d.tgx")});
+  click(surface->getSurfaceFileButton());
+  EXPECT_EQ(surface->getSurfaceLabel()->GetLabel(), "block_3d.tgx");
+  dialogs().expect({DialogKind::File, "Loading Tectonic File", "",
+                    answerWithFile(grids + "standard_2d.cps")});
+  click(surface->getTectonicFileButton());
+  EXPECT_EQ(surface->getTectonicLabel()->GetLabel(), "standard_2d.cps");
+  // A refused file leaves the label as it was.
+  const std::string empty = scratch.file("empty.tgx");
+  std::ofstream(empty).close();
+  dialogs().expect({DialogKind::File, "Loading Tectonic File", "", answerWithFile(empty)});
+  dialogs().expect({DialogKind::Message, "Warning!", "Unable to copy the file named: " + empty,
+                    answerWith(wxID_OK)});
+  click(surface->getTectonicFileButton());
+  EXPECT_EQ(surface->getTectonicLabel()->GetLabel(), "standard_2d.cps");
+  SurfaceParams group;
+  surface->getParams(group);
+  EXPECT_EQ(group._surfaceFile, "block_3d.tgx");
+  EXPECT_EQ(group._tectonicFile, "standard_2d.cps");
+
+  domain->setProject(nullptr);
+  surface->setProject(nullptr);
+  std::filesystem::current_path(cwd);
+}
+
 // ---------------------------------------------------------------- equilibrium profile page
 
 TEST_F(PageTest, EquilibriumProfileFlatteningLock) {

@@ -4,11 +4,33 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include <memory>
+#include <vector>
+
 #include "gui/GraphicWindowRegistry.h"
+#include "gui/PageOwner.h"
 #include "kernel/facies/FaciesColorMap.h"
 
+class AggradationInput;
+class AvulsionInput;
+class DomainInput;
+class EquilibriumProfileInput;
+class ErodibilityInput;
+class GrainsizeInput;
+class MassBalanceInput;
 class MeanderCalculator;
 class MessageWindow;
+class MiscInput;
+class NetworkInput;
+class NexusInput;
+class Project;
+class SedimentInput;
+class SimuParamInput;
+class SurfaceInput;
+class ZCutInput;
+class wxBookCtrlEvent;
+class wxChoice;
+class wxNotebook;
 class Network;
 class iParameters;
 class iSimulator;
@@ -88,7 +110,7 @@ enum MainFrameId : int {
 
 // The main window of the desktop program, on the process's simulator (not owned). Every
 // other window reaches the kernel through its accessors, on the application's top window.
-class MainFrame : public wxFrame {
+class MainFrame : public wxFrame, public PageOwner {
  public:
   // Builds the whole window, hidden; a null simulator throws the consistency-check text.
   MainFrame(iSimulator* simulator, const wxString& title);
@@ -98,7 +120,7 @@ class MainFrame : public wxFrame {
 
   iParameters* getParameters() const;
   iTracer* getTracer() const;
-  MeanderCalculator* getMeanderCalculator() const;
+  MeanderCalculator* getMeanderCalculator() const override;
   // The network of the kernel's simulator; null for another iSimulator and before init.
   Network* getNetwork() const;
   iSimulator* getSimulator() const { return _simulator; }
@@ -120,8 +142,59 @@ class MainFrame : public wxFrame {
   void onNewGraphicWindow(wxCommandEvent& event);
   GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
+  // The current project (null while there is none); the window owns it.
+  Project* getProject() const { return _project.get(); }
+  void setProject(std::unique_ptr<Project> project);
+
+  // The parameter notebook: its pages and the parameters, through the project.
+  void collectParameters();
+  void refreshPages();
+  void updateControlStates();
+  void updateSystemLabel();
+  void updateTitle();
+  void updateSummaryPage();
+  void restoreDefaultParameters(bool refreshNexus);
+  void onPageChanged(wxBookCtrlEvent& event);
+  void onRestoreDefaults(wxCommandEvent& event);
+  void onSystemType(wxCommandEvent& event);
+  wxNotebook* getNotebook() const { return _notebook; }
+  wxChoice* getSystemTypeChoice() const { return _systemChoice; }
+  wxButton* getRestoreDefaultsButton() const { return _restoreButton; }
+  // The twelve Summary labels, top to bottom.
+  const std::vector<wxStaticText*>& getSummaryLabels() const { return _summaryLabels; }
+  wxStaticText* getStateText() const { return _stateText; }
+  NexusInput* getNexusPage() const { return _nexusPage; }
+  DomainInput* getDomainPage() const { return _domainPage; }
+  SurfaceInput* getSurfacePage() const { return _surfacePage; }
+  ZCutInput* getZCutPage() const { return _zcutPage; }
+  ErodibilityInput* getErodibilityPage() const { return _erodibilityPage; }
+  NetworkInput* getNetworkPage() const { return _networkPage; }
+  AvulsionInput* getAvulsionPage() const { return _avulsionPage; }
+  EquilibriumProfileInput* getEquilibriumPage() const { return _equilibriumPage; }
+  AggradationInput* getAggradationPage() const { return _aggradationPage; }
+  SedimentInput* getSedimentPage() const { return _sedimentPage; }
+  GrainsizeInput* getGrainsizePage() const { return _grainsizePage; }
+  MassBalanceInput* getMassBalancePage() const { return _massBalancePage; }
+  SimuParamInput* getSeedPage() const { return _seedPage; }
+  MiscInput* getMiscPage() const { return _miscPage; }
+  // The run state the enabling follows: paused whenever no run is in progress.
+  bool isPaused() const { return _stopped; }
+  void setPaused(bool paused) { _stopped = paused; }
+  unsigned int getRefreshPeriod() const { return _refreshPeriod; }
+  void setRefreshPeriod(unsigned int period) { _refreshPeriod = period; }
+
+  // What the pages ask of their owner.
+  bool applyNonExpert(const NexusTargets& targets);
+  void applyNonExpertParameters(const NexusTargets& targets) override;
+  void setFlatteningUsed(bool used) override;
+  void readDomainPage(DomainParams& params) override;
+  double getChannelWavelength() const override;
+  void refreshAutoErodibility() override;
+
  private:
   void buildMenus();
+  void buildParameterNotebook();
+  void applyMiscellaneousOptions();
   void buildPanels();
   wxButton* addButton(wxWindow* panel, wxBoxSizer* sizer, int id, const wxString& label,
                       bool enabled);
@@ -164,6 +237,26 @@ class MainFrame : public wxFrame {
   unsigned int _refreshPeriod = 100;
   iSimulator* _simulator = nullptr;
   wxProgressDialog* _progressDialog = nullptr;
+  std::unique_ptr<Project> _project;
+  wxNotebook* _notebook = nullptr;
+  wxChoice* _systemChoice = nullptr;
+  wxButton* _restoreButton = nullptr;
+  std::vector<wxStaticText*> _summaryLabels;
+  wxWindow* _summaryPage = nullptr;
+  NexusInput* _nexusPage = nullptr;
+  DomainInput* _domainPage = nullptr;
+  SurfaceInput* _surfacePage = nullptr;
+  ZCutInput* _zcutPage = nullptr;
+  ErodibilityInput* _erodibilityPage = nullptr;
+  NetworkInput* _networkPage = nullptr;
+  AvulsionInput* _avulsionPage = nullptr;
+  EquilibriumProfileInput* _equilibriumPage = nullptr;
+  AggradationInput* _aggradationPage = nullptr;
+  SedimentInput* _sedimentPage = nullptr;
+  GrainsizeInput* _grainsizePage = nullptr;
+  MassBalanceInput* _massBalancePage = nullptr;
+  SimuParamInput* _seedPage = nullptr;
+  MiscInput* _miscPage = nullptr;
   wxString _progressTitle;
   wxString _progressMessage;
   int _progressRange = 100;

@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
@@ -14,6 +15,7 @@
 #include "gui/ImagePanel.h"
 #include "gui/MessageWindow.h"
 #include "gui/Paths.h"
+#include "gui/Project.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"
@@ -24,6 +26,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(ID_ABOUT, MainFrame::onAbout)
   EVT_MENU(ID_MESSAGES_WINDOW, MainFrame::onMessagesWindow)
   EVT_MENU(ID_NEW_GRAPHIC_WINDOW, MainFrame::onNewGraphicWindow)
+  EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::onPageChanged)
+  EVT_CHOICE(ID_SYSTEM_TYPE, MainFrame::onSystemType)
+  EVT_BUTTON(ID_RESTORE_DEFAULTS, MainFrame::onRestoreDefaults)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame(iSimulator* simulator, const wxString& title)
@@ -32,7 +37,9 @@ MainFrame::MainFrame(iSimulator* simulator, const wxString& title)
       _simulator(simulator) {
   QX_CHECK_MSG(simulator != nullptr, "simu != NULL");
   buildMenus();
+  buildParameterNotebook();
   buildPanels();
+  restoreDefaultParameters(true);
   Hide();
 }
 

@@ -55,6 +55,22 @@ const char* const kSummaryCaptions[] = {
 
 constexpr int kUnsetInteger = 2147483647;
 
+// One default group of each kind the pages exchange with the parameters, for one
+// collection or one refresh.
+struct PageGroups {
+  DomainParams domain;
+  SurfaceParams surface;
+  NetworkParams network;
+  ErodibilityParams erodibility;
+  AvulsionParams avulsion;
+  EquilibriumProfileParams equilibrium;
+  AggradationParams aggradation;
+  SedimentParams sediment;
+  GrainsizeParams grainsize;
+  MassBalanceParams massBalance;
+  SimuParamParams simulation;
+};
+
 void enableItem(wxMenu* menu, int id, bool enabled) {
   if (menu != nullptr && menu->FindItem(id) != nullptr) menu->Enable(id, enabled);
 }
@@ -172,17 +188,9 @@ void MainFrame::setProject(std::unique_ptr<Project> project) { _project = std::m
 
 void MainFrame::collectParameters() {
   if (_project) {
-    DomainParams domain;
-    SurfaceParams surface;
-    NetworkParams network;
-    ErodibilityParams erodibility;
-    AvulsionParams avulsion;
-    EquilibriumProfileParams equilibrium;
-    AggradationParams aggradation;
-    SedimentParams sediment;
-    GrainsizeParams grainsize;
-    MassBalanceParams massBalance;
-    SimuParamParams simulation;
+    PageGroups groups;
+    auto& [domain, surface, network, erodibility, avulsion, equilibrium, aggradation, sediment,
+           grainsize, massBalance, simulation] = groups;
     _domainPage->getParams(domain);
     const int type = _systemChoice->GetSelection();
     if (type == 0) domain._systemType = "Fluvial";
@@ -272,17 +280,9 @@ void MainFrame::refreshPages() {
     _systemChoice->SetSelection(1);
   }
 
-  DomainParams domain;
-  SurfaceParams surface;
-  NetworkParams network;
-  ErodibilityParams erodibility;
-  AvulsionParams avulsion;
-  EquilibriumProfileParams equilibrium;
-  AggradationParams aggradation;
-  SedimentParams sediment;
-  GrainsizeParams grainsize;
-  MassBalanceParams massBalance;
-  SimuParamParams simulation;
+  PageGroups groups;
+  auto& [domain, surface, network, erodibility, avulsion, equilibrium, aggradation, sediment,
+         grainsize, massBalance, simulation] = groups;
   if (project != nullptr) {
     project->getDomainParams(domain);
     project->getSurfaceParams(surface);

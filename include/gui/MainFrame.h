@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "gui/GraphicWindowRegistry.h"
 #include "kernel/facies/FaciesColorMap.h"
 
 class MeanderCalculator;
@@ -114,6 +115,8 @@ class MainFrame : public wxFrame {
   void onAbout(wxCommandEvent& event);
   void onHowToCite(wxCommandEvent& event);
   void onMessagesWindow(wxCommandEvent& event);
+  void onNewGraphicWindow(wxCommandEvent& event);
+  GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
  private:
   void buildMenus();
@@ -152,6 +155,7 @@ class MainFrame : public wxFrame {
   wxStaticText* _forecastText = nullptr;
   wxFileHistory* _fileHistory = nullptr;
   FaciesColorMap _colorMap;
+  GraphicWindowRegistry _gws{this, &_colorMap};
   wxColourData _colourData;
   MessageWindow* _messageWindow = nullptr;
   wxMenuItem* _messagesItem = nullptr;

@@ -15,6 +15,8 @@
 #include "gui/MainFrame.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"
+#include "kernel/network/Channel.h"
+#include "kernel/network/ChannelPoint.h"
 #include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/NetworkDriver.h"
@@ -327,6 +329,91 @@ TEST_F(CanvasLists2DTest, CellInformationOfASectionOnARotatedGrid) {
     c._colorCoding = 0;
     EXPECT_EQ(c.cellInfoText(), "Facies: " + std::to_string(rows[j])) << "row " << j;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A check failing inside a list builder closes and drops that list, reports the text as an
+// error and lets the rebuild go on.
+TEST_F(CanvasLists2DTest, AFailedCheckDropsOnlyItsList) {
+  start();
+  InterfaceCanvas& c = canvas();
+  xSection(c, 2);
+  c.rebuildDisplayLists();
+  ASSERT_NE(c._listXSection, 0u);
+  c._xSectionNumber = 40;  // past the grid: the block's index check throws
+  ondal::test::StdoutCapture capture;
+  c.rebuildDisplayLists();
+  const std::string out = capture.text();
+  EXPECT_EQ(c._listXSection, 0u);
+  EXPECT_NE(c._listOverlayText, 0u) << "the rebuild went on";
+  EXPECT_NE(out.find("##  ERROR  ## : "), std::string::npos) << out;
+  EXPECT_NE(out.find("failed at ["), std::string::npos) << out;
+  ASSERT_TRUE(c.SetCurrent(*c._context));
+  GLint listIndex = -1;
+  glGetIntegerv(GL_LIST_INDEX, &listIndex);
+  EXPECT_EQ(listIndex, 0) << "no list left open";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+class CanvasChannelTest : public GuiTest {
+ protected:
+  void TearDown() override {
+    if (_frame != nullptr) {
+      _frame->getGraphicWindows().reset();
+      _frame->Destroy();
+    }
+    GuiTest::TearDown();
+    _driver.reset();
+    _simulator.reset();
+  }
+  std::unique_ptr<Simulator> _simulator;
+  std::unique_ptr<testing_support::NetworkDriver> _driver;
+  MainFrame* _frame = nullptr;
+};
+
+// The real channel of a short run is blue over its centerline in the aerial view.
+TEST_F(CanvasChannelTest, AerialRealChannelOverItsCenterline) {
+  _simulator = std::make_unique<Simulator>();
+  _driver = std::make_unique<testing_support::NetworkDriver>();
+  ASSERT_EQ(_driver->createChannel(), 0) << _driver->error;
+  _driver->iterate();
+  _frame = new MainFrame(_simulator.get(), "Ondal");
+  _frame->Show();
+  wxTheApp->SetTopWindow(_frame);
+  GraphicWindowRegistry& reg = _frame->getGraphicWindows();
+  reg.setNetwork(&_driver->network);
+  InterfaceCanvas* c = reg.windows().at(0)->_canvas;
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(pumpUntil([c] { return c->IsShownOnScreen() && c->_listsBuilt; }));
+  c->_showRealChannel = true;
+  c->_showWellLabels = false;
+  c->rebuildDisplayLists();
+  ASSERT_NE(c->_listAerialChannel, 0u);
+  ASSERT_TRUE(c->SetCurrent(*c->_context));
+  c->render2D();
+  glFinish();
+  const wxImage image = ondal::test::readBackBuffer(*c);
+  double sx = 0;
+  double sy = 0;
+  c->getPixelSize(sx, sy);
+  int blue = 0;
+  int inside = 0;
+  for (const ChannelPoint* p = _driver->network.getChannel()->getFirst(); p != nullptr;
+       p = p->getNext()) {
+    const int px = c->_viewportX + static_cast<int>((p->getX() - c->_xMin._value) / sx);
+    const int py = c->_viewportY + static_cast<int>((p->getY() - c->_yMin._value) / sy);
+    const int y = c->_height - 1 - py;
+    if (px < c->_viewportX + 60 || px >= c->_viewportX + c->_viewportWidth - 60 ||
+        py < c->_viewportY + 60 || py >= c->_viewportY + c->_viewportHeight - 30)
+      continue;  // clear of the scale bars and the texts
+    ++inside;
+    if (image.GetRed(px, y) < 5 && image.GetGreen(px, y) < 5 && image.GetBlue(px, y) > 250) ++blue;
+  }
+  ASSERT_GT(inside, 5);
+  EXPECT_EQ(blue, inside);
 }
 
 }  // namespace

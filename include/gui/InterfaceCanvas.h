@@ -56,6 +56,9 @@ class InterfaceCanvas : public wxGLCanvas {
   void render2D();
   void render3D();
   void updateView();
+  // Draws the frame into the back buffer; false when the canvas cannot draw (hidden, no
+  // size). redraw then shows it.
+  bool render();
   void redraw();
   void rebuildDisplayLists();
   void onZSliceClosed();
@@ -236,9 +239,9 @@ class InterfaceCanvas : public wxGLCanvas {
 
 // printf-formatted text at a window pixel (from the lower left) in the 8 by 13 bitmap font,
 // centred on x when centred is 1; at most 255 characters are kept. Answers the first
-// character's x.
+// character's pixel.
 int drawBitmapText(InterfaceCanvas* canvas, int x, int y, int centred, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
-// The text cut as drawBitmapText keeps it, and the first character's x.
+// The text cut as drawBitmapText keeps it, and the first character's pixel.
 int bitmapTextStart(int x, int centred, const std::string& text);
 std::string bitmapTextKept(const std::string& text);

@@ -600,14 +600,19 @@ void InterfaceCanvas::updateView() {
   redraw();
 }
 
-void InterfaceCanvas::redraw() {
+bool InterfaceCanvas::render() {
   prepareGL();
-  if (_width <= 0 || _height <= 0 || !makeCurrent()) return;
+  if (_width <= 0 || _height <= 0 || !makeCurrent()) return false;
   if (_view3D) {
     render3D();
   } else {
     render2D();
   }
+  return true;
+}
+
+void InterfaceCanvas::redraw() {
+  if (!render()) return;
   glFlush();
   SwapBuffers();
 }
@@ -753,7 +758,7 @@ std::string bitmapTextKept(const std::string& text) { return text.substr(0, 255)
 
 int bitmapTextStart(int x, int centred, const std::string& text) {
   const int n = static_cast<int>(bitmapTextKept(text).size());
-  return centred == 1 ? x - (n / 2) * 8 : x;
+  return (centred == 1 ? x - (n / 2) * 8 : x) - 1;
 }
 
 int drawBitmapText(InterfaceCanvas* canvas, int x, int y, int centred, const char* format, ...) {
@@ -773,7 +778,7 @@ int drawBitmapText(InterfaceCanvas* canvas, int x, int y, int centred, const cha
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glViewport(start + 8 * static_cast<int>(k) - 1, y - 1, 0, 0);
+    glViewport(start + 8 * static_cast<int>(k), y - 1, 0, 0);
     glRasterPos4f(0, 0, 0, 1);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -197,6 +197,10 @@ TEST(OndalBatch, SmallBatchEndsWellAndEveryExportReadsBack) {
     EXPECT_EQ(fieldCount(statistics[k]), fieldCount(statistics.front())) << statistics[k];
 
   EXPECT_EQ(readFile(folder.file("small_cond.txt")).rfind("# Statistics on conditioning", 0), 0u);
+
+  // The snapshot the first sequence left, with its dynamic state.
+  EXPECT_TRUE(fs::is_directory(folder.file("snap1")));
+  EXPECT_NE(readFile(folder.file("snap1/dyparams.txt")).find("NB_AVULSION"), std::string::npos);
 }
 
 TEST(OndalBatch, SameBatchGivesTheSameBytesAsTheGoldenDigests) {

@@ -3,8 +3,6 @@
 // traces and the end tests. The order of the steps is the order of the draws from the one
 // seed generator, and so the run's result: every draw stands in a statement of its own.
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>

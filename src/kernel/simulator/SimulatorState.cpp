@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -58,8 +59,11 @@ class KeyChain {
     if (_ok) _ok = _file.getUnsigned(key, v);
     if (_ok) value = v;
   }
+  // A real that is not finite is refused: it would spread through the run.
   void readReal(const char* key, double& value) {
-    if (_ok) _ok = _file.getReal(key, value);
+    double v = 0.0;
+    if (_ok) _ok = _file.getReal(key, v) && std::isfinite(v);
+    if (_ok) value = v;
   }
   // A process's state, read into a scratch process: the state does not depend on the law.
   void readProcess(const char* prefix) {
@@ -205,7 +209,7 @@ bool Simulator::loadDyParams(const std::string& path) {
     _lastError = kOldProject;
     message(QX_LEVEL_WARNING, _lastError);
     double baseLevel = 0.0;
-    if (!in.getReal("EP", baseLevel)) return refused();
+    if (!in.getReal("EP", baseLevel) || !std::isfinite(baseLevel)) return refused();
     _baseLevel = baseLevel;
     _parameters->setValue("SIM_SEED", static_cast<double>(getSeed()));
     _parameters->setValue("AG_EP_INIT_ELEV", getBaseLevel());

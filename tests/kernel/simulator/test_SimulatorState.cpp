@@ -335,13 +335,21 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
   EXPECT_EQ(network().getNbCutoffsSinceAvulsion(), 9);
   EXPECT_EQ(network().getLastAvulsion(), 33u);
 
-  // Without AGE: refused, nothing changed.
+  // Without AGE, or with a base level that is not a number: refused, nothing changed.
   ASSERT_TRUE(sim.saveDyParams(live));
-  writeFile(path, editedGolden([](const std::string& l) { return l.rfind("AGE=", 0) != 0; }));
-  EXPECT_FALSE(sim.loadDyParams(path));
-  ASSERT_TRUE(sim.saveDyParams(after));
-  EXPECT_EQ(readFile(after), readFile(live));
-  EXPECT_EQ(sim.getIteration(), 300);
+  const std::string refusals[] = {
+      editedGolden([](const std::string& l) { return l.rfind("AGE=", 0) != 0; }),
+      editedGolden([](const std::string& l) { return l.rfind("EP=", 0) != 0; }) + "EP=nan\n"};
+  for (const std::string& text : refusals) {
+    writeFile(path, text);
+    clearCapturedMessages();
+    EXPECT_FALSE(sim.loadDyParams(path));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+              Texts{"Cannot load dynamic parameters from file " + path});
+    ASSERT_TRUE(sim.saveDyParams(after));
+    EXPECT_EQ(readFile(after), readFile(live));
+    EXPECT_EQ(sim.getIteration(), 300);
+  }
 }
 
 // ---------------------------------------------------------------- failed saves

@@ -1,0 +1,29 @@
+#include "gui/KernelRoad.h"
+
+#include "gui/MainFrame.h"
+#include "interface/iSimulator.h"
+#include "kernel/foundations/Check.h"
+
+namespace ondal {
+namespace {
+iSimulator* roadSimulator = nullptr;
+
+iSimulator* simulatorOnRoad() {
+  if (roadSimulator != nullptr) return roadSimulator;
+  MainFrame* frame = mainFrame();
+  QX_CHECK_MSG(frame != nullptr, "a main window or a road simulator");
+  return frame->getSimulator();
+}
+}  // namespace
+
+iParameters* currentParameters() {
+  iParameters* parameters = simulatorOnRoad()->getParameters();
+  QX_CHECK(parameters != nullptr);
+  return parameters;
+}
+
+iTracer* currentTracer() { return simulatorOnRoad()->getTracer(); }
+
+void setRoadSimulator(iSimulator* simulator) { roadSimulator = simulator; }
+
+}  // namespace ondal

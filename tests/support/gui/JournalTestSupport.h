@@ -1,0 +1,198 @@
+#pragma once
+
+// What the journal tests share: a simulator without a window on the groups' road, the
+// tracer's messages captured, a folder of the test's own, and the twelve parameter groups
+// written and read in the order of a journal, as the project does.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GuiHarness.h"
+#include "support/MessageCapture.h"
+#include "gui/AggradationParams.h"
+#include "gui/AvulsionParams.h"
+#include "gui/DomainParams.h"
+#include "gui/EquilibriumProfileParams.h"
+#include "gui/ErodibilityParams.h"
+#include "gui/GrainsizeParams.h"
+#include "gui/InputJournalFile.h"
+#include "gui/JournalWriter.h"
+#include "gui/KernelRoad.h"
+#include "gui/MassBalanceParams.h"
+#include "gui/NetworkParams.h"
+#include "gui/SedimentParams.h"
+#include "gui/SimuParamParams.h"
+#include "gui/SurfaceParams.h"
+#include "gui/WellsParams.h"
+#include "interface/iParameters.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+
+namespace journal_test {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+inline fs::path dataFile(const std::string& name) {
+  return fs::path(ONDAL_TEST_DATA_DIR) / "journals" / name;
+}
+
+// A simulator of the test's own on the road, its messages captured, and a clean folder.
+class JournalTest : public ondal::test::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    useFreshSimulator();
+    testing_support::clearCapturedMessages();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    _folder = fs::path(ONDAL_TEST_WORK_DIR) / info->test_suite_name() / info->name();
+    fs::remove_all(_folder);
+    fs::create_directories(_folder);
+  }
+  void TearDown() override {
+    ondal::setRoadSimulator(nullptr);
+    GuiTest::TearDown();
+  }
+
+  // A fresh fluvial simulator on the road (the earlier ones stay alive).
+  void useFreshSimulator() {
+    _simulators.push_back(createSimulator());
+    iSimulator* simulator = _simulators.back().get();
+    simulator->getParameters()->setFluvial();
+    simulator->getTracer()->setMessageCallback(&testing_support::captureMessage);
+    ondal::setRoadSimulator(simulator);
+  }
+
+  iParameters* parameters() const { return ondal::currentParameters(); }
+  fs::path file(const std::string& name) const { return _folder / name; }
+
+  // A reader on a journal text written into the test's folder.
+  InputJournalFile& journalOf(const std::string& text) {
+    writeFile(file("in.jnl"), text);
+    _reader.close();
+    _reader.setPath(file("in.jnl").string());
+    EXPECT_FALSE(_reader.open());
+    return _reader;
+  }
+
+  std::vector<std::unique_ptr<iSimulator>> _simulators;
+  fs::path _folder;
+  InputJournalFile _reader;
+};
+
+// The twelve groups of a journal block, with the project's order of writing, reading and
+// applying them.
+struct JournalGroups {
+  SimuParamParams simulation;
+  DomainParams domain;
+  SurfaceParams surface;
+  WellsParams wells;
+  NetworkParams network;
+  ErodibilityParams erodibility;
+  AvulsionParams avulsion;
+  EquilibriumProfileParams profile;
+  GrainsizeParams grainsize;
+  SedimentParams sediment;
+  MassBalanceParams massBalance;
+  AggradationParams aggradation;
+
+  void fromParameters() {
+    simulation.fromParameters();
+    domain.fromParameters();
+    surface.fromParameters();
+    wells.fromParameters();
+    network.fromParameters();
+    erodibility.fromParameters();
+    avulsion.fromParameters();
+    profile.fromParameters();
+    grainsize.fromParameters();
+    sediment.fromParameters();
+    massBalance.fromParameters();
+    aggradation.fromParameters();
+  }
+
+  void toJournal(JournalWriter& journal, bool initial) const {
+    simulation.toJournal(journal);
+    domain.toJournal(journal, initial);
+    surface.toJournal(journal);
+    wells.toJournal(journal, initial);
+    network.toJournal(journal);
+    erodibility.toJournal(journal);
+    avulsion.toJournal(journal);
+    profile.toJournal(journal);
+    grainsize.toJournal(journal);
+    sediment.toJournal(journal);
+    massBalance.toJournal(journal);
+    aggradation.toJournal(journal);
+  }
+
+  // True on failure. The grain-size section's first entry is an optional boolean: a
+  // journal without it holds the aggradation type there.
+  bool fromJournal(InputJournalFile& journal, bool initial) {
+    return simulation.fromJournal(journal) || domain.fromJournal(journal, initial) ||
+           fromJournalAfterDomain(journal, initial);
+  }
+  bool fromJournalAfterDomain(InputJournalFile& journal, bool initial) {
+    if (surface.fromJournal(journal) || wells.fromJournal(journal, initial) ||
+        network.fromJournal(journal) || erodibility.fromJournal(journal) ||
+        avulsion.fromJournal(journal) || profile.fromJournal(journal))
+      return true;
+    bool quick = false;
+    wxString typeWord;
+    if (!journal.readBool(quick, &typeWord)) {
+      typeWord.clear();
+      if (grainsize.fromJournal(journal, quick) || sediment.fromJournal(journal) ||
+          massBalance.fromJournal(journal))
+        return true;
+    }
+    return aggradation.fromJournal(journal, typeWord, initial);
+  }
+
+  void toParameters(bool apply) const {
+    simulation.toParameters(apply);
+    domain.toParameters(apply);
+    surface.toParameters(apply);
+    wells.toParameters(apply);
+    network.toParameters(apply);
+    erodibility.toParameters(apply);
+    avulsion.toParameters(apply);
+    grainsize.toParameters(apply);
+    sediment.toParameters(apply);
+    massBalance.toParameters(apply);
+    aggradation.toParameters(apply);
+    profile.toParameters(apply);
+  }
+};
+
+// One sequence block appended to the journal; true on failure.
+inline bool appendSequence(JournalWriter& journal, const JournalGroups& groups, int iterations) {
+  if (journal.open()) return true;
+  journal.writeBool("Define a new sequence", true);
+  groups.toJournal(journal, false);
+  journal.writeInt("Number of iterations for this sequence", iterations);
+  return journal.close();
+}
+
+inline bool writeInitialBlock(JournalWriter& journal, const JournalGroups& groups) {
+  if (journal.initiate() || journal.open()) return true;
+  groups.toJournal(journal, true);
+  return journal.close();
+}
+
+}  // namespace journal_test

@@ -127,15 +127,17 @@ void InterfaceCanvas::recordList(unsigned& list, const std::function<void()>& bo
 
 void InterfaceCanvas::rebuild2DLists() {
   const Domain* d = domain();
-  const bool hasChannel = channel() != nullptr;
+  const bool realChannel = d != nullptr && !_zCut && _showRealChannel && channel() != nullptr;
   if (_view == 1 || _view == 2) {
     const bool x = _view == 1;
-    if (d != nullptr) recordList(x ? _listXSection : _listYSection, [this, x] { sectionList(x); });
-    if (d != nullptr && _showDiscretizedChannel && !_zCut && hasChannel) {
-      recordList(x ? _listXSectionDiscChannel : _listYSectionDiscChannel,
-                 [this, x] { sectionDiscretizedChannel(x); });
+    if (x) {
+      buildXSectionList();
+      buildXSectionDiscretizedChannelList();
+    } else {
+      buildYSectionList();
+      buildYSectionDiscretizedChannelList();
     }
-    if (!_zCut && _showRealChannel && hasChannel) {
+    if (realChannel) {
       recordList(x ? _listXSectionChannel : _listYSectionChannel, [this, x] {
         glColor3f(0, 0, 1);
         drawChannelSection(*channel(), false, x);
@@ -147,7 +149,7 @@ void InterfaceCanvas::rebuild2DLists() {
     buildErodibilityMapList();
     buildTopographyMapList();
     buildDiscretizedChannelList();
-    if (!_zCut && _showRealChannel && hasChannel) {
+    if (realChannel) {
       recordList(_listAerialChannel, [this] {
         glColor3f(0, 0, 1);
         drawChannelPlan(*channel(), false);

@@ -30,7 +30,7 @@ struct CellColoring {
   bool topography = false;        // coding 6
   double topographyMin = 0.0;     // the block's lowest relative water surface
   double topographyMax = 0.0;     // its highest relative top
-  const Topo* zCut = nullptr;     // the Z-cut surface when the cut is on
+  const Topo* zCut = nullptr;     // the Z-cut surface (relative) when the cut is on
   bool zSlice = false;            // the Z slice wins over the Z cut
   double zSliceElevation = 0.0;   // absolute
   bool upperLimit = false;        // shown, and the simulation has one

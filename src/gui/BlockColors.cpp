@@ -77,9 +77,11 @@ ShownUnit shownUnit(const DepositionSet& column, int i, int j, const CellColorin
   if (coloring.zSlice) {
     column.getUnitAt(coloring.zSliceElevation, unit.facies, unit.age);
   } else if (coloring.zCut != nullptr) {
-    double z = 0.0;
+    // The cut surface is held in relative elevations, as the sections draw it.
+    double z = QX_UNDEF_REAL;
     coloring.zCut->getValue(i, j, z);
-    column.getUnitAt(z, unit.facies, unit.age);
+    column.getUnitAt(z + column.getReferenceElevation() + column.getFlattening(), unit.facies,
+                     unit.age);
   } else {
     unit.facies = column.getLastFacies();
     unit.age = column.getAge();

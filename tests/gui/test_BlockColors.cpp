@@ -96,6 +96,14 @@ TEST(BlockColors, AerialCellShowsTheUnitOfTheSelection) {
   coloring.zSliceElevation = 3.5;
   EXPECT_EQ(ondal::aerialCellColor(set, 1, 0, colors, coloring), colors.getFamilyColor(0));
 
+  // The cut is relative to the column, as in the sections: with a reference elevation of
+  // 100 m the cut at 0.5 is still in the channel lag.
+  DepositionSet raised = set;
+  raised.setReferenceElevation(100);
+  coloring.zSlice = false;
+  EXPECT_EQ(ondal::aerialCellColor(raised, 1, 0, colors, coloring),
+            colors.getFamilyColor(QX_FACIES_CL));
+
   DepositionSet erodible = set;
   erodible.setErodibilityProfile({5e-9}, 1e30, 0);
   coloring = CellColoring();

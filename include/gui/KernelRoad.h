@@ -11,6 +11,9 @@ namespace ondal {
 // window (a test) points the road at a simulator of its own; null points it back.
 iParameters* currentParameters();
 iTracer* currentTracer();
+// The same tracer, or null where there is neither a main window nor a road simulator (a
+// field read while the main window is being built): the message is then dropped.
+iTracer* tracerOnRoad();
 void setRoadSimulator(iSimulator* simulator);
 
 }  // namespace ondal

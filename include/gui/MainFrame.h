@@ -105,6 +105,8 @@ class MainFrame : public wxFrame {
   MessageWindow* getMessageWindow() const { return _messageWindow; }
   // The recent projects, in the "Open Recent Project" submenu.
   wxFileHistory* getFileHistory() const { return _fileHistory; }
+  // The colour dialogs' shared data: the custom colours of one dialog are offered by the next.
+  wxColourData& getColourData() { return _colourData; }
 
   // Progress of a long operation through the tracer's progress callback: the dialog opens
   // when the operation reports its (negative) total.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-#include <cstdlib>
 #include <type_traits>
 
 #include <wx/button.h>
@@ -11,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gui/NumericControl.h"
 #include "kernel/foundations/Check.h"
 
 // The small dialog that sets one value of a 3D view with a slider: a number field, a
@@ -31,8 +30,11 @@ class SliderInputDialog : public wxDialog {
     auto* box = new wxBoxSizer(wxVERTICAL);
     auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
     fieldRow->Add(new wxStaticText(this, wxID_ANY, label + ":"), 0, wxALIGN_CENTER | wxALL, 5);
-    _nipt = new wxTextCtrl(this, 2, "0", wxDefaultPosition, wxDefaultSize, 0,
-                           wxDefaultValidator, "NC");
+    // Real and negative numbers, for the integer dialog too.
+    _nipt = new NumericControl(this, 2, 0.0, wxDefaultPosition, wxDefaultSize, 0,
+                               wxDefaultValidator, "NC");
+    _nipt->setReal(true);
+    _nipt->setPositive(false);
     QX_CHECK_MSG(_nipt != nullptr, "_nipt != NULL");
     fieldRow->Add(_nipt, 1, wxALIGN_CENTER | wxALL, 5);
     box->Add(fieldRow, 1, wxEXPAND | wxALL, 5);
@@ -100,20 +102,13 @@ class SliderInputDialog : public wxDialog {
     }
   }
 
-  // The number in the field as a real (an empty or unreadable field reads as 1e30).
-  double fieldValue() const {
-    const wxString text = _nipt->GetValue().Trim().Trim(false);
-    if (text.empty()) return 1e30;
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    char* end = nullptr;
-    const double v = std::strtod(utf8.data(), &end);
-    if (end == utf8.data() || !std::isfinite(v)) return 1e30;
-    return v;
-  }
+  // The number in the field as a real (an empty field reads as 1e30; a text that does not
+  // convert whole is reported and its converted part kept).
+  double fieldValue() const { return _nipt->parseRealText(); }
 
   T* _value_ptr;
   Owner* _owner;
-  wxTextCtrl* _nipt = nullptr;
+  NumericControl* _nipt = nullptr;
   wxSlider* _slider = nullptr;
   T _low = 0;
   T _high = 1;

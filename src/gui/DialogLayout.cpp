@@ -2,17 +2,48 @@
 
 #include <wx/accel.h>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "gui/NumericControl.h"
 
 namespace ondal {
 
-void finishOkDialog(wxDialog& dialog, wxBoxSizer* sizer) {
-  sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK), 1, wxALL | wxALIGN_CENTER, 5);
-  wxAcceleratorEntry enter(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
-  dialog.SetAcceleratorTable(wxAcceleratorTable(1, &enter));
+namespace {
+
+void finish(wxDialog& dialog, wxBoxSizer* sizer, long buttons) {
+  sizer->Add(dialog.CreateStdDialogButtonSizer(buttons), 1, wxALL | wxALIGN_CENTER, 5);
+  wxAcceleratorEntry keys[2];
+  keys[0].Set(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
+  keys[1].Set(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CANCEL);
+  const bool cancel = (buttons & wxCANCEL) != 0;
+  dialog.SetAcceleratorTable(wxAcceleratorTable(cancel ? 2 : 1, keys));
   dialog.SetSizerAndFit(sizer);
   sizer->SetSizeHints(&dialog);
   dialog.Centre(wxBOTH);
+}
+
+}  // namespace
+
+void finishOkDialog(wxDialog& dialog, wxBoxSizer* sizer) { finish(dialog, sizer, wxOK); }
+
+void finishOkCancelDialog(wxDialog& dialog, wxBoxSizer* sizer) {
+  finish(dialog, sizer, wxOK | wxCANCEL);
+}
+
+NumericControl* addNumberRow(wxDialog& dialog, wxBoxSizer* sizer, const wxString& label,
+                             double value) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(&dialog, wxID_ANY, label), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  auto* field = new NumericControl(&dialog, wxID_ANY, value);
+  row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  sizer->Add(row, 0, wxEXPAND);
+  return field;
+}
+
+void warningBox(const wxString& text, wxWindow* parent) {
+  wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION, parent);
 }
 
 }  // namespace ondal

@@ -283,7 +283,9 @@ void InterfaceCanvas::toggleZCut() {
   Topo cut;
   if (surface.readGrid(params._surfaceFile.GetFullPath().ToStdString()) &&
       d->migrateSurface(surface, cut)) {
-    const double offset = std::isfinite(params._offset) ? params._offset : 0.0;
+    // An empty offset field reads as 1e30: no offset.
+    const double offset =
+        std::isfinite(params._offset) && std::fabs(params._offset) < 1e30 ? params._offset : 0.0;
     cut.addConstant(offset);
     _zCutTopo = cut;
     _zCut = true;

@@ -24,6 +24,12 @@ iParameters* currentParameters() {
 
 iTracer* currentTracer() { return simulatorOnRoad()->getTracer(); }
 
+iTracer* tracerOnRoad() {
+  if (roadSimulator != nullptr) return roadSimulator->getTracer();
+  MainFrame* frame = mainFrame();
+  return frame != nullptr ? frame->getTracer() : nullptr;
+}
+
 void setRoadSimulator(iSimulator* simulator) { roadSimulator = simulator; }
 
 }  // namespace ondal

@@ -19,15 +19,8 @@ namespace {
 using ondal::test::DialogKind;
 using ondal::test::GuiTest;
 using ondal::test::answerWithKey;
+using ondal::test::childrenOf;
 using ondal::test::dialogs;
-
-template <typename T>
-std::vector<T*> childrenOf(wxWindow& window) {
-  std::vector<T*> found;
-  for (wxWindow* child : window.GetChildren())
-    if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
-  return found;
-}
 
 class DialogsTest : public GuiTest {
  protected:

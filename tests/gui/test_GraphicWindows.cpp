@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <wx/filename.h>
 #include <wx/slider.h>
@@ -297,6 +298,16 @@ TEST_F(GraphicWindowsTest, VerticalRange) {
   c.computeZRange();
   EXPECT_EQ(c._zMin._value, 12345);
   c._network = network();
+
+  // The registry's refresh recomputes the range only when asked; its view reset resets.
+  const double low = c._zMin._default;
+  registry().refresh(false);
+  EXPECT_EQ(c._zMin._value, 12345);
+  registry().refresh(true);
+  EXPECT_EQ(c._zMin._value, low);
+  c._distance._value = 7;
+  registry().resetViews(true);
+  EXPECT_EQ(c._distance._value, 4);
 }
 
 TEST_F(GraphicWindowsTest, FlatBlockGetsOneChannelDepth) {
@@ -338,9 +349,12 @@ TEST_F(GraphicWindowsTest, ZCut) {
   ASSERT_TRUE(surface.writeGrid(gslib, nullptr, QX_GRID_GSLIB, "+Y +X +Z"));
   const double reference = d.getReferenceElevation();
 
-  for (const std::string& path : {tgx, gslib}) {
-    GraphicWindow::zCutSource() = [path](ZCutParams* p) {
-      p->_offset = 2;
+  // The GSLIB file has no geometry of its own: it is read on the block's. Its offset is
+  // the reading of an empty field: no offset.
+  for (const auto& [path, offset, added] :
+       {std::tuple{tgx, 2.0, 2.0}, std::tuple{gslib, 1e30, 0.0}}) {
+    GraphicWindow::zCutSource() = [path = path, offset = offset](ZCutParams* p) {
+      p->_offset = offset;
       p->_surfaceFile = wxFileName(path);
     };
     c.toggleZCut();
@@ -350,7 +364,8 @@ TEST_F(GraphicWindowsTest, ZCut) {
       for (int j = 0; j < grid.getNy(); ++j) {
         double v = 0;
         ASSERT_TRUE(c._zCutTopo.getValue(i, j, v));
-        EXPECT_NEAR(v, 100.0 + i - 0.5 * j - reference + 2, 1e-9) << path << " " << i << " " << j;
+        EXPECT_NEAR(v, 100.0 + i - 0.5 * j - reference + added, 1e-9)
+            << path << " " << i << " " << j;
       }
     }
     // The second toggle turns it off without the file.
@@ -432,23 +447,27 @@ TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {
 TEST_F(GraphicWindowsTest, BannerDrawnInBlackAtTheTop) {
   start(24, 20, 2);
   InterfaceCanvas& c = shownCanvas();
-  ASSERT_TRUE(c.render());
-  const wxImage image = ondal::test::readBackBuffer(c);
-  ASSERT_TRUE(image.IsOk());
-  const int w = image.GetWidth();
-  const int h = image.GetHeight();
-  ASSERT_GT(h, 60);
-  // The maker line is 28 characters centred on the middle, its baseline 23 pixels down.
-  int black = 0;
-  for (int row = 10; row < 26; ++row)
+  for (int view = 0; view < 4; ++view) {
+    c.setViewType(view);
+    ASSERT_TRUE(c.render());
+    const wxImage image = ondal::test::readBackBuffer(c);
+    ASSERT_TRUE(image.IsOk());
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    ASSERT_GT(h, 60);
+    // The maker line is 28 characters centred on the middle, its baseline 23 pixels down.
+    int black = 0;
+    for (int row = 10; row < 26; ++row)
+      for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
+        if (image.GetRed(col, row) < 40 && image.GetGreen(col, row) < 40) ++black;
+    EXPECT_GT(black, 50) << view;
+    // Nothing black in the band below the texts: the light grey of the clear colour.
+    int darkBelow = 0;
     for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
-      if (image.GetRed(col, row) < 40 && image.GetGreen(col, row) < 40) ++black;
-  EXPECT_GT(black, 50);
-  // Nothing black in the middle band, well below the texts, beside the pointer text.
-  int darkBelow = 0;
-  for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
-    if (image.GetRed(col, 40) < 40) ++darkBelow;
-  EXPECT_EQ(darkBelow, 0);
+      if (image.GetRed(col, 40) < 40) ++darkBelow;
+    EXPECT_EQ(darkBelow, 0) << view;
+    EXPECT_NEAR(image.GetRed(w / 2, 40), 230, 2) << view;
+  }
 }
 
 // The slider dialog on an owner of its own.

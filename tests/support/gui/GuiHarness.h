@@ -14,6 +14,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 class wxGLCanvas;
 
@@ -37,6 +38,15 @@ struct GuiAppRegistration {
 bool pumpUntil(const std::function<bool()>& done, long timeoutMs = 3000);
 // Processes events for the given time.
 void pump(long milliseconds);
+
+// The direct children of a window that are of type T, in order.
+template <typename T>
+std::vector<T*> childrenOf(wxWindow& window) {
+  std::vector<T*> found;
+  for (wxWindow* child : window.GetChildren())
+    if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
+  return found;
+}
 
 enum class DialogKind { Message, File, Directory, Other };
 

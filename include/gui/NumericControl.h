@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include <wx/textctrl.h>
+
+// A text field for one number: it admits only the keys that can make up a number of its
+// kind, shows numbers in one format and reads its text back with the undefined values
+// (1e30 for a real, 2147483647 for an integer) and the conversion errors, which go to the
+// main window's tracer. Every number the user types goes through one of these.
+class NumericControl : public wxTextCtrl {
+ public:
+  NumericControl(wxWindow* parent, wxWindowID id, const double& value,
+                 const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                 long style = 0, const wxValidator& validator = wxDefaultValidator,
+                 const wxString& name = wxTextCtrlNameStr);
+  // The text is shown as it is.
+  NumericControl(wxWindow* parent, wxWindowID id, const wxString& text,
+                 const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                 long style = 0, const wxValidator& validator = wxDefaultValidator,
+                 const wxString& name = wxTextCtrlNameStr);
+
+  // The flags change what the keys admit and how a value is shown next; the text shown
+  // stays as it is.
+  void setExponent(bool exponent) { _exponent = exponent; }
+  void setReal(bool real) { _real = real; }
+  void setPositive(bool positive) { _positive = positive; }
+  bool isExponent() const { return _exponent; }
+  bool isReal() const { return _real; }
+  bool isPositive() const { return _positive; }
+
+  // Shows the value in the field's format (formatValue) and raises the text-changed event.
+  void setValue(const double& value);
+  // The field's text as a real or an integer; a conversion error goes to the tracer.
+  double parseRealText() const;
+  int parseIntegerText() const;
+  // The text is not empty and reads wholly as a real; no message.
+  bool isNumber() const;
+
+  // The conversions themselves, from the text and the positive-only flag: error receives the
+  // message for the tracer, or stays empty.
+  static double parseRealText(const wxString& text, bool positive, std::string& error);
+  static int parseIntegerText(const wxString& text, bool positive, std::string& error);
+  // A real with the fewest significant digits, six or more, that read back to the same
+  // double; an integer truncated toward zero, and an empty text (the undefined value once
+  // read) where no int holds the value.
+  static wxString formatValue(double value, bool real);
+  // Whether the key filter lets a character through, by its key code.
+  static bool admitsKey(int keyCode, bool exponent, bool real, bool positive);
+
+  void onChar(wxKeyEvent& event);
+
+ private:
+  void bindKeys();
+
+  bool _exponent = false;
+  bool _real = true;
+  bool _positive = false;
+};

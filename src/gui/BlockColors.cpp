@@ -121,6 +121,21 @@ bool wellStatusColor(const Well& well, bool label, ColorRGB& color) {
   return true;
 }
 
+namespace {
+
+// Stacks a rectangle of the given thickness at z, cut at the top limit; false once the limit
+// is reached.
+bool stack(std::vector<ColumnRect>& rects, double left, double right, double& z,
+           double thickness, double topLimit, const ColorRGB& color) {
+  const double h = std::min(thickness, topLimit - z);
+  if (h <= 0.0) return false;
+  rects.push_back({left, z, right, z + h, color});
+  z += h;
+  return true;
+}
+
+}  // namespace
+
 std::vector<ColumnRect> sectionColumnRects(const DepositionSet& column, double left, double right,
                                            const FaciesColorMap& colors, double topLimit,
                                            int coding) {
@@ -136,10 +151,8 @@ std::vector<ColumnRect> sectionColumnRects(const DepositionSet& column, double l
     if (!(z <= topLimit)) break;
     age += unit.age_delta();
     if (unit.thickness_count() == 0) continue;
-    const double h = std::min(unit.thickness(), topLimit - z);
-    if (h <= 0.0) break;
-    rects.push_back({left, z, right, z + h, colors.getColor(unit.facies(), clampedAge(age), coding)});
-    z += h;
+    const ColorRGB color = colors.getColor(unit.facies(), clampedAge(age), coding);
+    if (!stack(rects, left, right, z, unit.thickness(), topLimit, color)) break;
   }
   return rects;
 }
@@ -154,10 +167,7 @@ std::vector<ColumnRect> wellColumnRects(const Well& well, double left, double ri
     const double thickness = units[p].getThickness();
     if (thickness == 0.0) continue;
     const Facies f = ownUnits ? units[p].getFacies() : well.conditioningUnit(p);
-    const double h = std::min(thickness, topLimit - z);
-    if (h <= 0.0) break;
-    rects.push_back({left, z, right, z + h, colors.getColorOfFacies(f)});
-    z += h;
+    if (!stack(rects, left, right, z, thickness, topLimit, colors.getColorOfFacies(f))) break;
   }
   return rects;
 }

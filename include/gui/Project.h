@@ -51,6 +51,8 @@ class Project {
   bool open();
   bool checkVersion(const wxString& folder);
   bool writeVersion();
+  // Loads the latest snapshot: 0 loaded, 1 nothing saved, 2 failure.
+  int load();
   // The saved iterations, ascending.
   bool listIterations(std::vector<int>& iterations) const;
 
@@ -87,6 +89,58 @@ class Project {
   const wxString& getJournalName() const { return _journalName; }
   const wxString& getBackupJournalName() const { return _backupJournalName; }
   JournalWriter& getOutputJournal() { return _outputJournal; }
+
+  // ---- Snapshots "iter_<N>": the simulator's files and a copy of the output journal.
+  // Writes the snapshot of the sequence start; at iteration 0 it starts the output journal
+  // anew and the snapshot holds only its copy. The snapshots after the last one saved or
+  // loaded are discarded, but only once the new one stands whole: a failed or cancelled
+  // save leaves every snapshot as it was.
+  bool saveIteration();
+  // Rebuilds the parameters from the snapshot's journal, then the simulator from its
+  // files. A load that fails after the simulator was touched clears it: the project is
+  // then at iteration 0 and its output journal is as it was.
+  bool loadIteration(int n);
+  bool nextSequence();
+  bool previousSequence();
+  // The output journal started anew with its initial block.
+  bool writeInitialJournal();
+  // A copy of the project under a new name and location, which becomes this project; on
+  // failure nothing of it is left and this project is reopened as it was.
+  bool saveAs(const wxString& name, const wxString& location);
+
+  // ---- The replay of an input journal, sequence by sequence.
+  void setInputJournalName(const wxString& path) { _inputJournalName = path; }
+  const wxString& getInputJournalName() const { return _inputJournalName; }
+  unsigned getJournalSequenceCount() const { return _journalSequenceCount; }
+  unsigned getJournalSequenceIndex() const { return _journalSequenceIndex; }
+  int getJournalSequenceLength() const { return _journalSequenceLength; }
+  bool startInputJournal();
+  bool nextJournalSequence();
+  void closeInputJournal();
+  // The output journal moved to the backup journal, which becomes the input journal.
+  bool backupJournal();
+  // Reads the whole journal into the parameters, counting its sequences.
+  bool checkInputJournal(const wxString& path, int& count);
+  bool readJournalInitialBlock(InputJournalFile& journal);
+  bool readJournalSequence(InputJournalFile& journal, int& length);
+
+  // ---- Imports into the project's folders; the name out is the stored file's name. A
+  // file imported onto itself is left as it is; a failed import leaves the file of that
+  // name that was there. Grids in a format without a geometry ask it in the grid import
+  // dialog, preset with the block's grid when the simulator is ready, else with the
+  // Domain page's grid given here (a default grid without one).
+  bool importCenterline(const wxString& source, wxString& name);
+  bool importErodibility(const wxString& source, wxString& name,
+                         const GridParams* pageGrid = nullptr);
+  bool importFlattening(const wxString& source, wxString& name,
+                        const GridParams* pageGrid = nullptr);
+  bool importTectonic(const wxString& source, wxString& name,
+                      const GridParams* pageGrid = nullptr);
+  bool importTopography(const wxString& source, wxString& name,
+                        const GridParams* pageGrid = nullptr);
+  // A LAS log is stored in the program's own well format under the safe file form of its
+  // WELL value, which keeps the full name inside the file.
+  bool importWell(const wxString& wellFile, const wxString& trajectoryFile, wxString& name);
 
   // The run: at iteration 0 initSimulator, then newSequence, run once per idle step and
   // endSequence when the run stops.
@@ -154,6 +208,12 @@ class Project {
   bool makeFolderTree();
   void debug(const wxString& text) const;
   bool removeTree(const wxString& folder);
+  bool progress(int steps) const;
+  bool writeSnapshotFiles(const wxString& folder, int iteration);
+  bool loadSnapshot(int n, const wxString& folder);
+  bool importGrid(const wxString& source, wxString& name, const wxString& folder,
+                  const char* debugText, const char* word, const GridParams* pageGrid);
+  void moveStatisticsFiles();
 
   wxString _name;
   wxString _directory;

@@ -30,66 +30,20 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
+#include "ProjectSupport.h"
 
 // The project's folder: its tree, version file, listing, copies and removal. The run, the
 // loaders and the groups follow further down.
+
+using namespace ondal::project;
 
 namespace {
 
 const char* const QX_VERSION_FILE = "version.txt";
 const char* const QX_SUB_FOLDERS[] = {"wells",    "erodibility", "topography",
                                       "tectonic", "flattening",  "centerline"};
-// Project folders are the user's alone.
-constexpr mode_t QX_PROJECT_MODE = 0700;
 // Copies go through a buffer of this size, whatever the file's length.
 constexpr std::size_t QX_COPY_BLOCK = std::size_t{1} << 20;
-
-// The main window's tracer, asked anew each time; without a main window (a test, a tool)
-// the one of the simulator the project stands on.
-iTracer* tracerOf(const iSimulator& simulator) {
-  if (MainFrame* frame = ondal::mainFrame()) return frame->getTracer();
-  return simulator.getTracer();
-}
-
-void trace(const iSimulator& simulator, int level, const wxString& text) {
-  iTracer* t = tracerOf(simulator);
-  if (t != nullptr && t->isActive(level))
-    t->print(std::string(tracePrefix(level)) + ondal::toNarrow(text) + "\n", level);
-}
-
-void errorBox(const wxString& text) {
-  wxMessageBox(text, "Error!", wxOK | wxICON_ERROR);
-}
-void warningBox(const wxString& text) {
-  wxMessageBox(text, "Warning!", wxOK | wxICON_WARNING);
-}
-
-std::string narrow(const wxString& text) {
-  return ondal::toNarrow(text);
-}
-
-bool isFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool pathExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// An imported input is in force only while a regular file exists at its path.
-bool holdsFile(const wxFileName& file) {
-  if (!file.IsOk()) return false;
-  struct stat st;
-  return stat(narrow(file.GetFullPath()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool makeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), QX_PROJECT_MODE) != 0) return false;
-  // The umask may take bits away, never add any: the folder is 0700 as asked.
-  return chmod(path.c_str(), QX_PROJECT_MODE) == 0;
-}
 
 // Every missing folder of the path, private to the user.
 bool makeFolders(const std::string& path) {
@@ -160,12 +114,7 @@ Project::Project(iSimulator& simulator, const wxString& journalBase, const wxStr
   _backupJournalName = journalBase + "_bck.jnl";
   wxFileName dir = wxFileName::DirName(folder);
   _directory = dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + _name + ".prj";
-  if (iTracer* t = tracerOf(_simulator)) {
-    const std::string base = narrow(_directory) + "/";
-    t->setStatsFileName(base + "Stats.csv");
-    t->setCenterlineStatsFileName(base + "CenterlineStats.csv");
-    t->setGrainsizeStatsFileName(base + "GrainsizeStats.csv");
-  }
+  moveStatisticsFiles();
 }
 
 Project::~Project() = default;

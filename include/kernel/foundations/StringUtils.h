@@ -38,5 +38,9 @@ std::string toLower(std::string_view s);
 
 // A name that becomes part of a path: no separator, no "..", no control character, not empty.
 bool isSafeFileName(std::string_view name);
+// A name (a well's, which holds blanks and slashes) as a file name: characters other than
+// letters, digits and "_-.()[]{}+&" become '_', and so do the dots that would make ".."
+// with the one before or with an extension; never empty.
+std::string safeFileName(std::string_view name);
 
 }  // namespace ondal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace ondal {
 
@@ -86,6 +87,24 @@ std::string toLower(std::string_view s) {
   std::transform(r.begin(), r.end(), r.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return r;
+}
+
+namespace {
+bool isFileNameChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c != '\0' && std::strchr("_-.()[]{}+&", c) != nullptr);
+}
+}  // namespace
+
+std::string safeFileName(std::string_view name) {
+  std::string s;
+  for (const char c : name) {
+    const bool dotAfterDot = c == '.' && !s.empty() && s.back() == '.';
+    s += isFileNameChar(c) && !dotAfterDot ? c : '_';
+  }
+  if (!s.empty() && s.back() == '.') s.back() = '_';
+  if (s.empty()) s = "_";
+  return s;
 }
 
 bool isSafeFileName(std::string_view name) {

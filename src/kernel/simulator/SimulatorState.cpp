@@ -130,7 +130,13 @@ bool Simulator::saveDomain(const std::string& path) {
 }
 
 bool Simulator::loadDomain(const std::string& path) {
-  return guarded(truthOperation("loadDomain"), false, [&] { return readBlockFile(path, true); });
+  return guarded(truthOperation("loadDomain"), false, [&] {
+    if (!readBlockFile(path, true)) return false;
+    // The columns' profiles came with the block: a layered map sets the block's largest and
+    // mean erodibility, which a map file of current values alone would not give.
+    if (hasLayeredErodibility()) updateErodibilityFromProfiles();
+    return true;
+  });
 }
 
 bool Simulator::readBlockFile(const std::string& path, bool staged) {

@@ -53,25 +53,6 @@ int lastBefore(int limit) {
   return limit == INT_MIN ? INT_MIN : limit - 1;
 }
 
-bool isFileNameChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c != '\0' && std::strchr("_-.()[]{}+&", c) != nullptr);
-}
-
-// A well name as a file name of the wells folder: real names hold blanks and slashes.
-// Other characters become '_', and so do the dots that would make ".." with the one
-// before or with the extension; never empty.
-std::string safeFileName(const std::string& name) {
-  std::string s;
-  for (const char c : name) {
-    const bool dotAfterDot = c == '.' && !s.empty() && s.back() == '.';
-    s += isFileNameChar(c) && !dotAfterDot ? c : '_';
-  }
-  if (!s.empty() && s.back() == '.') s.back() = '_';
-  if (s.empty()) s = "_";
-  return s;
-}
-
 // One distinct file name per well, in the order of the names. A name that is a file name
 // already keeps it; the others take the next free numeric suffix. Names are compared
 // without case, as some file systems do.
@@ -79,12 +60,12 @@ std::vector<std::string> wellFileNames(const std::vector<std::string>& names) {
   std::vector<std::string> files(names.size());
   std::set<std::string> used;
   for (std::size_t k = 0; k < names.size(); ++k) {
-    if (safeFileName(names[k]) == names[k] && used.insert(ondal::toLower(names[k])).second)
+    if (ondal::safeFileName(names[k]) == names[k] && used.insert(ondal::toLower(names[k])).second)
       files[k] = names[k];
   }
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (!files[k].empty()) continue;
-    const std::string stem = safeFileName(names[k]);
+    const std::string stem = ondal::safeFileName(names[k]);
     std::string candidate = stem;
     for (int suffix = 2; !used.insert(ondal::toLower(candidate)).second; ++suffix)
       candidate = stem + "_" + std::to_string(suffix);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "gui/ImportWellFileDialog.h"
+#include "gui/MainFrame.h"
 #include "gui/NumericControl.h"
 #include "gui/Project.h"
 #include "gui/WellAnalysisDialog.h"
@@ -23,6 +24,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/cores/Core.h"
 #include "kernel/proportions/WellInference.h"
 #include "kernel/wells/WellStat.h"
 
@@ -385,6 +387,103 @@ TEST_F(WellStatDialogTest, ReturnSavesAndEscapeCancels) {
     EXPECT_EQ(d.ShowModal(), result);
     dialogs().verify();
   }
+}
+
+// ---- The main window's command ----
+
+class ConditioningStatisticsTest : public journal_test::JournalTest {
+ protected:
+  void TearDown() override {
+    if (_frame != nullptr) _frame->Destroy();
+    _frame = nullptr;
+    JournalTest::TearDown();
+  }
+  // A vertical core of two samples (PB over OB) at world (x, y).
+  static Core verticalCore(const std::string& name, double x, double y) {
+    Core core(name);
+    core.setLocation(Point2D(x, y));
+    core.setTopElevation(10.0);
+    EXPECT_TRUE(core.addSample(2, 8.0, 0, 10));
+    EXPECT_TRUE(core.addSample(8, 5.0, 0, 3));
+    return core;
+  }
+  iSimulator& sim() { return *_simulators.back(); }
+  MainFrame& frame(Project& project) {
+    _frame = new MainFrame(&sim(), "Ondal");
+    _frame->setProject(&project);
+    return *_frame;
+  }
+  void command() {
+    wxCommandEvent event(wxEVT_MENU, ID_CONDITIONING_STATISTICS);
+    _frame->GetEventHandler()->ProcessEvent(event);
+  }
+  void expectWarning(const char* text) {
+    dialogs().expect({DialogKind::Message, "Warning!", text, answerWith(wxID_OK)});
+  }
+  // The project's well list only: the simulator's wells are added apart.
+  static void listWells(Project& p, std::initializer_list<const char*> names) {
+    WellsParams wells;
+    p.getWellsParams(wells);
+    for (const char* n : names) wells.well_files.push_back(n);
+    wells.n_wells = static_cast<int>(names.size());
+    EXPECT_FALSE(p.setWellsParams(wells, true));
+  }
+  MainFrame* _frame = nullptr;
+};
+
+TEST_F(ConditioningStatisticsTest, RefusesBeforeTheRunAndWithoutWells) {
+  Project p(sim(), "Ondal", "demo", _folder.string());
+  ASSERT_TRUE(p.create());
+  frame(p);
+  parameters()->setInt("DOMAIN_NX", 25);
+  parameters()->setInt("DOMAIN_NY", 25);
+  expectWarning("Statistics can't be computed because the simulation is not ready");
+  command();
+  dialogs().verify();
+  ASSERT_EQ(sim().init(false), QX_SIM_OK);
+  expectWarning("Statistics can't be computed because the simulation is not started");
+  command();
+  dialogs().verify();
+  ASSERT_EQ(sim().newSequence(), QX_SIM_OK);
+  ASSERT_EQ(sim().run(2), QX_SIM_OK);
+  expectWarning("Statistics can't be computed because there is no well");
+  command();
+  dialogs().verify();
+}
+
+TEST_F(ConditioningStatisticsTest, SavesTheStatisticsOfARunWithTwoWells) {
+  Project p(sim(), "Ondal", "demo", _folder.string());
+  ASSERT_TRUE(p.create());
+  frame(p);
+  parameters()->setInt("DOMAIN_NX", 25);
+  parameters()->setInt("DOMAIN_NY", 25);
+  ASSERT_EQ(sim().init(false), QX_SIM_OK);
+  ASSERT_TRUE(sim().addWell("W1", verticalCore("W1", 30.0, 30.0)));
+  ASSERT_TRUE(sim().addWell("W2", verticalCore("W2", 150.0, 150.0)));
+  listWells(p, {"W1", "W2"});
+  ASSERT_EQ(sim().newSequence(), QX_SIM_OK);
+  ASSERT_EQ(sim().run(3), QX_SIM_OK);
+
+  const std::string path = file("statistics.txt").string();
+  dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "", answerWith(wxID_OK)});
+  dialogs().expect({DialogKind::File, "Save statistics in file", "",
+                    ondal::test::answerWithFile(path)});
+  command();
+  dialogs().verify();
+  const std::string written = readFile(path);
+  EXPECT_NE(written.find("W1"), std::string::npos);
+  EXPECT_NE(written.find("W2"), std::string::npos);
+
+  // A cancelled file dialog, or "Cancel" in the statistics, writes nothing.
+  fs::remove(path);
+  dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "", answerWith(wxID_OK)});
+  dialogs().expect({DialogKind::File, "Save statistics in file", "", answerWith(wxID_CANCEL)});
+  command();
+  dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "",
+                    answerWith(wxID_CANCEL)});
+  command();
+  dialogs().verify();
+  EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "gui/GraphicWindowRegistry.h"
 #include "kernel/facies/FaciesColorMap.h"
 
 class MeanderCalculator;
@@ -122,6 +123,8 @@ class MainFrame : public wxFrame {
   void onMessagesWindow(wxCommandEvent& event);
   // How the block matches the project's wells, shown and, after "Save", written to a file.
   void onConditioningStatistics(wxCommandEvent& event);
+  void onNewGraphicWindow(wxCommandEvent& event);
+  GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
  private:
   void buildMenus();
@@ -160,6 +163,7 @@ class MainFrame : public wxFrame {
   wxStaticText* _forecastText = nullptr;
   wxFileHistory* _fileHistory = nullptr;
   FaciesColorMap _colorMap;
+  GraphicWindowRegistry _gws{this, &_colorMap};
   wxColourData _colourData;
   MessageWindow* _messageWindow = nullptr;
   wxMenuItem* _messagesItem = nullptr;

@@ -32,6 +32,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(ID_ABOUT, MainFrame::onAbout)
   EVT_MENU(ID_MESSAGES_WINDOW, MainFrame::onMessagesWindow)
   EVT_MENU(ID_CONDITIONING_STATISTICS, MainFrame::onConditioningStatistics)
+  EVT_MENU(ID_NEW_GRAPHIC_WINDOW, MainFrame::onNewGraphicWindow)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame(iSimulator* simulator, const wxString& title)
@@ -221,6 +222,14 @@ iTracer* MainFrame::getTracer() const { return _simulator->getTracer(); }
 
 MeanderCalculator* MainFrame::getMeanderCalculator() const {
   return _simulator->getMeanderCalculator();
+}
+
+void MainFrame::onNewGraphicWindow(wxCommandEvent&) {
+  _gws.newWindow();
+  if (Network* network = getNetwork()) {
+    _gws.setNetwork(network);
+    _gws.refresh(true);
+  }
 }
 
 Network* MainFrame::getNetwork() const {

@@ -209,7 +209,7 @@ class Project {
   void debug(const wxString& text) const;
   bool removeTree(const wxString& folder);
   bool progress(int steps) const;
-  bool writeSnapshotFiles(const wxString& folder, int iteration);
+  bool writeSnapshotFiles(const wxString& folder);
   bool loadSnapshot(int n, const wxString& folder);
   bool importGrid(const wxString& source, wxString& name, const wxString& folder,
                   const char* debugText, const char* word, const GridParams* pageGrid);

@@ -2,6 +2,7 @@
 // project's folders, each through a temporary file renamed over its target.
 #include <wx/filename.h>
 
+#include <fstream>
 #include <string>
 
 #include "ProjectSupport.h"
@@ -33,6 +34,27 @@ std::string fullLasWellName(const std::string& path, const std::string& word) {
   if (!file.findKeyword("WELL", discarded)) return word;
   const std::string value = ondal::splitLasLine(file.getCurrentLine())._value;
   return ondal::startsWith(value, word) ? value : word;
+}
+
+// The full name a well file of the program keeps on its banner's second line.
+std::string storedWellName(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line) || !std::getline(in, line)) return std::string();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.compare(0, 2, "# ") == 0 ? line.substr(2) : std::string();
+}
+
+// The file of a LAS well in the wells folder: the safe form of its name, with the next free
+// numeric suffix when another well (another full name) holds that file already.
+std::string wellFileFor(const std::string& folder, const std::string& name) {
+  const std::string stem = ondal::safeFileName(name);
+  std::string candidate = stem;
+  for (int suffix = 2; stem != name && pathExists(folder + candidate) &&
+                       storedWellName(folder + candidate) != name;
+       ++suffix)
+    candidate = stem + "_" + std::to_string(suffix);
+  return candidate;
 }
 
 // The file copied whole into the project, unless it is the project's copy already.
@@ -139,7 +161,7 @@ bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFil
   // A LAS log's WELL value is a well's real name, blanks and slashes included: its file
   // takes the safe form, and the file keeps the full name.
   const wxString stored = ondal::fromNarrow(
-      format == QX_WELL_FORMAT_LAS ? ondal::safeFileName(wellName) : wellName);
+      format == QX_WELL_FORMAT_LAS ? wellFileFor(narrow(getWellsDir()), wellName) : wellName);
   const wxString destination = getWellsDir() + stored;
   debug("   Copy Well from " + wellFile + " into " + destination);
   if (format == QX_WELL_FORMAT_OWN) {

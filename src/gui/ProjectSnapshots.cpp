@@ -58,7 +58,7 @@ bool Project::writeInitialJournal() {
   return true;
 }
 
-bool Project::writeSnapshotFiles(const wxString& folder, int /*iteration*/) {
+bool Project::writeSnapshotFiles(const wxString& folder) {
   const auto step = [this](const wxString& text, const wxString& path) {
     if (!progress(1)) return false;
     debug(text + path);
@@ -120,7 +120,7 @@ bool Project::saveIteration() {
     return false;
   };
   if (!makeFolder(narrow(stage)) || !progress(1)) return failed();
-  if (m != 0 ? !writeSnapshotFiles(stage, m) : !writeInitialJournal()) return failed();
+  if (m != 0 ? !writeSnapshotFiles(stage) : !writeInitialJournal()) return failed();
   if (!progress(1)) return failed();
   const wxString copy = stage + journalCopyName(m);
   debug("   Saving the Journal File " + copy);

@@ -76,14 +76,7 @@ class ProjectTest : public journal_test::JournalTest {
   }
   // A created project on a small block.
   std::unique_ptr<Project> created() {
-    // A narrow channel on a block of 405 m, wide enough for its loops.
-    parameters()->setInt("DOMAIN_NX", 82);
-    parameters()->setInt("DOMAIN_NY", 82);
-    parameters()->setReal("DOMAIN_DX", 5.0);
-    parameters()->setReal("DOMAIN_DY", 5.0);
-    parameters()->setReal("CHNL_WIDTH", 10.0);
-    parameters()->setReal("CHNL_WAVELENGTH", 125.0);
-    parameters()->setReal("CHNL_MAX_DEPTH", 1.0);
+    useSmallBlock();
     auto p = project();
     EXPECT_TRUE(p->create());
     return p;

@@ -256,6 +256,17 @@ TEST_F(ProjectImportTest, ALasWellIsStoredUnderTheSafeFormOfItsName) {
     EXPECT_TRUE(core.readWellFile((prj() / "wells" / row.file).string()));
     EXPECT_EQ(core.getSamples().size(), 2u);  // three depths, two intervals
   }
+  // Another well whose name has the same safe form takes the next suffix; the same well
+  // imported again replaces its file.
+  for (const Row& row : {Row{"15/9-F-11/A", "15_9-F-11_A_2"}, Row{"15/9-F-11 A", "15_9-F-11_A"}}) {
+    std::string text = log;
+    text.replace(text.find("EXAMPLE-1"), 9, row.well);
+    writeFile(file("w.las"), text);
+    wxString name;
+    ASSERT_TRUE(p->importWell(file("w.las").string(), trajectory, name)) << row.well;
+    EXPECT_EQ(name, row.file);
+  }
+  EXPECT_FALSE(fs::exists(prj() / "wells" / "15_9-F-11_A_3"));
   // Without WELL, or without its trajectory.
   std::string text = log;
   text.erase(text.find(" WELL."), text.find('\n', text.find(" WELL.")) - text.find(" WELL.") + 1);

@@ -9,6 +9,8 @@
 
 #include "JournalTestSupport.h"
 #include "gui/Project.h"
+#include "kernel/block/Domain.h"
+#include "kernel/grids/Surfaces.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -50,13 +52,7 @@ class SnapshotTest : public journal_test::JournalTest {
   }
   // A created project on a small block, with one well, initialised at iteration 0.
   std::unique_ptr<Project> started(bool withWell = true) {
-    parameters()->setInt("DOMAIN_NX", 82);
-    parameters()->setInt("DOMAIN_NY", 82);
-    parameters()->setReal("DOMAIN_DX", 5.0);
-    parameters()->setReal("DOMAIN_DY", 5.0);
-    parameters()->setReal("CHNL_WIDTH", 10.0);
-    parameters()->setReal("CHNL_WAVELENGTH", 125.0);
-    parameters()->setReal("CHNL_MAX_DEPTH", 1.0);
+    useSmallBlock();
     auto p = project();
     EXPECT_TRUE(p->create());
     if (withWell) {
@@ -233,6 +229,39 @@ TEST_F(SnapshotTest, AFailedLoadClearsTheSimulatorAndKeepsTheJournal) {
   expectBox("Error!", "Error: Cannot read parameters from journal file.");
   EXPECT_FALSE(p->loadIteration(10));
   EXPECT_EQ(readFile(prj() / "Ondal.jnl"), journal);
+}
+
+TEST_F(SnapshotTest, ALayeredErodibilityMapKeepsEveryColumnsProfile) {
+  auto p = started(false);
+  EMap map;
+  map.setGeometry3D(5, 5, 2, 82, 82, 3, 0, 0, -4, QX_UNDEF_REAL);
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 82; ++j)
+      for (int i = 0; i < 82; ++i) map.setValue(i, j, k, 1e-8 * (1 + k + (i + j) % 3));
+  ASSERT_TRUE(map.writeGrid((prj() / "erodibility" / "layers.tgx").string(), nullptr, QX_GRID_TGX,
+                            "+Y +X +Z"));
+  ErodibilityParams e;
+  p->getErodibilityParams(e);
+  e._mode = 1;
+  e._file = "layers.tgx";
+  ASSERT_FALSE(p->setErodibilityParams(e, true));
+  runSequence(*p, 10);
+  ASSERT_TRUE(p->saveIteration());
+  const Domain& before = dynamic_cast<Domain&>(*sim().getDomain());
+  const double highest = before.getMaxErodibility();
+  const double mean = before.getMeanErodibility();
+  const std::vector<double> profile = before.at(40, 30).getErodibilityProfile();
+  ASSERT_EQ(profile.size(), 3u);
+
+  useFreshSimulator();
+  auto q = project();
+  ASSERT_TRUE(q->open());
+  ASSERT_EQ(q->load(), 0);
+  const Domain& after = dynamic_cast<Domain&>(*sim().getDomain());
+  EXPECT_EQ(after.at(40, 30).getErodibilityProfile(), profile);
+  EXPECT_EQ(after.at(3, 70).getErodibilityProfile().size(), 3u);
+  EXPECT_EQ(after.getMaxErodibility(), highest);
+  EXPECT_DOUBLE_EQ(after.getMeanErodibility(), mean);
 }
 
 TEST_F(SnapshotTest, SaveAsCopiesTheProjectAndBecomesIt) {

@@ -93,21 +93,23 @@ void ImportWellFileDialog::getTrajectoryFiles(wxArrayString& files) {
 wxTextCtrl* ImportWellFileDialog::addRow() {
   ++_nb_rows;
   const auto id = [this] { return static_cast<int>(_next_id); };
+  // A disabled path field in its growable column, then its "Browse..." button; the
+  // button's id.
+  const auto fileColumn = [this, &id](wxTextCtrl*& field) {
+    field = new wxTextCtrl(_rows_window, id(), wxString(), wxDefaultPosition, wxSize(200, -1),
+                           wxTE_RIGHT);
+    field->Disable();
+    _grid->Add(field, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    ++_next_id;
+    const int button = id();
+    newId(new wxButton(_rows_window, button, "Browse...", wxDefaultPosition, wxSize(80, -1)));
+    return button;
+  };
   newId(new wxStaticText(_rows_window, id(), wxString::Format("Well #%i", _nb_rows)));
-  auto* path = new wxTextCtrl(_rows_window, id(), wxString(), wxDefaultPosition, wxSize(200, -1),
-                              wxTE_RIGHT);
-  path->Disable();
-  _grid->Add(path, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-  ++_next_id;
-  const int wellButton = id();
-  newId(new wxButton(_rows_window, wellButton, "Browse...", wxDefaultPosition, wxSize(80, -1)));
-  auto* traj = new wxTextCtrl(_rows_window, id(), wxString(), wxDefaultPosition, wxSize(200, -1),
-                              wxTE_RIGHT);
-  traj->Disable();
-  _grid->Add(traj, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-  ++_next_id;
-  const int trajButton = id();
-  newId(new wxButton(_rows_window, trajButton, "Browse...", wxDefaultPosition, wxSize(80, -1)));
+  wxTextCtrl* path = nullptr;
+  wxTextCtrl* traj = nullptr;
+  const int wellButton = fileColumn(path);
+  const int trajButton = fileColumn(traj);
   Bind(wxEVT_BUTTON, &ImportWellFileDialog::onBrowseWellFiles, this, wellButton);
   Bind(wxEVT_BUTTON, &ImportWellFileDialog::onBrowseTrajectory, this, trajButton);
   fitToRows();

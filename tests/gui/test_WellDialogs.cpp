@@ -27,6 +27,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/proportions/WellInference.h"
 #include "kernel/wells/WellStat.h"
+#include "support/VerticalCore.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ using journal_test::writeFile;
 using ondal::test::answerWith;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
+using testing_support::verticalCore;
 
 class ImportWellDialogTest : public journal_test::JournalTest {
  protected:
@@ -397,15 +399,6 @@ class ConditioningStatisticsTest : public journal_test::JournalTest {
     if (_frame != nullptr) _frame->Destroy();
     _frame = nullptr;
     JournalTest::TearDown();
-  }
-  // A vertical core of two samples (PB over OB) at world (x, y).
-  static Core verticalCore(const std::string& name, double x, double y) {
-    Core core(name);
-    core.setLocation(Point2D(x, y));
-    core.setTopElevation(10.0);
-    EXPECT_TRUE(core.addSample(2, 8.0, 0, 10));
-    EXPECT_TRUE(core.addSample(8, 5.0, 0, 3));
-    return core;
   }
   iSimulator& sim() { return *_simulators.back(); }
   MainFrame& frame(Project& project) {

@@ -58,7 +58,15 @@ WellAnalysisDialog::WellAnalysisDialog(Project* project, double maxBreak, wxWind
   SetAcceleratorTable(wxAcceleratorTable(1, keys));
   Bind(wxEVT_BUTTON, &WellAnalysisDialog::onPrint, this, 2);
   Bind(wxEVT_BUTTON, &WellAnalysisDialog::onReset, this, 3);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CLOSE); }, wxID_CLOSE);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        if (IsModal())
+          EndModal(wxID_CLOSE);
+        else
+          Close();
+      },
+      wxID_CLOSE);
   if (_ready) {
     const GeologicalUnits units = computeUnits(INT_MAX);
     _nb_units_ctrl->setValue(units.unitCount);

@@ -27,6 +27,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/proportions/WellInference.h"
 #include "kernel/wells/WellStat.h"
+#include "support/FileSizeLimit.h"
 #include "support/VerticalCore.h"
 
 namespace {
@@ -477,6 +478,19 @@ TEST_F(ConditioningStatisticsTest, SavesTheStatisticsOfARunWithTwoWells) {
   command();
   dialogs().verify();
   EXPECT_FALSE(fs::exists(path));
+
+  // A file that cannot be written whole is reported and the older one stays.
+  writeFile(path, "old");
+  {
+    testing_support::FileSizeLimit limit(40);
+    dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "", answerWith(wxID_OK)});
+    dialogs().expect({DialogKind::File, "Save statistics in file", "",
+                      ondal::test::answerWithFile(path)});
+    expectWarning("Error when saving statistics on conditioning");
+    command();
+  }
+  dialogs().verify();
+  EXPECT_EQ(readFile(path), "old");
 }
 
 }  // namespace

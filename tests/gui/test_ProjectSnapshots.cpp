@@ -377,3 +377,16 @@ TEST_F(ReplayTest, TheBackupTakesTheOutputJournalOnlyWhenItHoldsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SnapshotTest, LoadAnswersOneWithoutSavedIterationAndTwoOnAClosedProject) {
+  useSmallBlock();
+  auto p = project();
+  EXPECT_EQ(p->load(), 2);  // neither created nor opened
+  ASSERT_TRUE(p->create());
+  EXPECT_EQ(p->load(), 1);  // created, nothing saved yet
+  EXPECT_EQ(sim().getIteration(), 0);
+}
+
+}  // namespace

@@ -102,6 +102,11 @@ class DepositionSet : public DepositionUnitCollection {
   // The value of the top's level, kept beside the column's top: migration reads it for every
   // bank, and the profile lives elsewhere on the heap.
   double getErodibility() const { return _currentErodibility; }
+  // Asks the cache ahead of time for the top and the erodibility, which a bank read uses.
+  void prefetchBank() const {
+    __builtin_prefetch(&_zt);
+    __builtin_prefetch(&_currentErodibility);
+  }
   void updateErodibilityIndex();
 
   // ---- column record of the block file, little-endian field by field

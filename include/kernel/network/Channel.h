@@ -316,6 +316,12 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   void erasePoint(ChannelPoint* p);
   // One point's displacement of movePoints.
   void movePoint(ChannelPoint* p, const Domain& domain, double duration) const;
+  // The same with the bank column bankOf found for p.
+  void movePoint(ChannelPoint* p, const Domain& domain, const ChannelPoint::BankColumn& bank,
+                 double duration) const;
+  // The column of the bank that p attacks: along its normal or against it, by the sign of its
+  // perturbation, half the width away.
+  ChannelPoint::BankColumn bankOf(const ChannelPoint& p, const Domain& domain) const;
   // The extent grown to p, and the measures the extent bounds marked as not computed:
   // updateExtent's two halves, for walks that also do other work.
   void extendTo(const ChannelPoint& p);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "kernel/network/Flow.h"
 #include "kernel/wells/WellPoint.h"
 
+class DepositionSet;
 class Domain;
 class GridParams;
 class MeanderCalculator;
@@ -19,7 +22,7 @@ class iDomain;
 // state there and the geometry the channel computes for it. Its well side (WellPoint) holds
 // the conditioning well linked to it with the score and kind that well gives it. The
 // channel that holds the chain owns its points and relinks it.
-class ChannelPoint : public iChannelPoint, public WellPoint {
+class ChannelPoint final : public iChannelPoint, public WellPoint {
  public:
   // A point outside any chain, with no calculator and an empty flow.
   explicit ChannelPoint(const Point3D& p);
@@ -38,6 +41,14 @@ class ChannelPoint : public iChannelPoint, public WellPoint {
   ChannelPoint& operator=(const ChannelPoint&) = delete;
   // The well side unlinks the well; the neighbours' links are the channel's to mend.
   ~ChannelPoint() override = default;
+  // Points live in one pool of contiguous, huge-page-backed storage, so that the walks of a
+  // long chain run through a few megabytes rather than the whole heap (the class is final:
+  // every point has the pool's size).
+  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+  static void operator delete(void* point) noexcept;
+  // Releases the point of a nothrow allocation whose construction threw.
+  static void operator delete(void* point, const std::nothrow_t&) noexcept;
 
   // ---- iChannelPoint
   double getX() const override { return _x; }
@@ -114,7 +125,19 @@ class ChannelPoint : public iChannelPoint, public WellPoint {
   // Erodibility of the bank that a migrating point attacks at bankPosition (local) along
   // direction, hmax being the flow's maximum thickness. Allocates nothing.
   double bankErodibility(const Domain& domain, const Point2D& bankPosition,
-                         const Vector2D& direction, double hmax) const;
+                         const Vector2D& direction, double hmax) const {
+    return bankErodibility(domain, bankColumn(domain, bankPosition, direction), hmax);
+  }
+  // The column such a bank reads, or none when it lies outside the grid, with the node
+  // (i, j) nearest to the bank position, whose extrapolated erodibility serves then.
+  struct BankColumn {
+    const DepositionSet* column = nullptr;
+    int i = 0;
+    int j = 0;
+  };
+  static BankColumn bankColumn(const Domain& domain, const Point2D& bankPosition,
+                               const Vector2D& direction);
+  double bankErodibility(const Domain& domain, const BankColumn& bank, double hmax) const;
   // The nearest node (i, j), clamped into the grid; false when it lay outside.
   bool gridCell(const GridParams& grid, int& i, int& j) const;
   // The distance to other stretched by exp of the cosine between (a, b) and the vector

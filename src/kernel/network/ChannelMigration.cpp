@@ -21,6 +21,10 @@
 
 namespace {
 
+// Points between the one whose bank column migrate finds and asks of the cache and the one
+// it moves: enough for the memory to answer at 20,000 points (4 and 16 did no better).
+constexpr std::size_t QX_BANK_LOOKAHEAD = 8;
+
 // The sign rules of the migration count 0 as positive.
 double signOf(double v) {
   return v >= 0 ? 1.0 : -1.0;
@@ -168,14 +172,29 @@ void Channel::migrate(const Domain& domain, double duration) {
   // through the cache once: a point's smoothing reads its neighbours' elevations, which no
   // displacement changes, and its displacement reads its own smoothed elevation only.
   double before = 0.0;  // the previous point's elevation before smoothing
+  // On a long chain the bank columns lie far apart in a block of many megabytes, and each
+  // read would wait for the memory: a point's column is found QX_BANK_LOOKAHEAD points
+  // ahead of its displacement and asked of the cache then. No point before it moves it.
+  std::array<ChannelPoint::BankColumn, QX_BANK_LOOKAHEAD> banks;
+  const ChannelPoint* ahead = _first;
+  for (std::size_t k = 0; k < banks.size() && ahead != nullptr; ++k, ahead = ahead->getNext())
+    banks[k] = bankOf(*ahead, domain);
+  std::size_t slot = 0;
   for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) {
+    const ChannelPoint::BankColumn bank = banks[slot];
+    if (ahead != nullptr) {
+      banks[slot] = bankOf(*ahead, domain);
+      if (banks[slot].column != nullptr) banks[slot].column->prefetchBank();
+      ahead = ahead->getNext();
+    }
+    slot = slot + 1 == banks.size() ? 0 : slot + 1;
     const double own = p->get_elevation();
     const ChannelPoint* next = p->getNext();
     const double after = next != nullptr ? next->get_elevation() : 0.0;
     p->set_elevation(
         ChannelPoint::smoothedElevation(before, own, after, p == _first, next == nullptr));
     before = own;
-    movePoint(p, domain, duration);
+    movePoint(p, domain, bank, duration);
     extendTo(*p);
   }
   markMeasuresStale();
@@ -193,13 +212,23 @@ void Channel::movePoints(const Domain& domain, double duration) {
   updateExtent();
 }
 
+ChannelPoint::BankColumn Channel::bankOf(const ChannelPoint& p, const Domain& domain) const {
+  const Vector2D& n = p.getNormal();
+  const Vector2D direction = perturbation(&p) >= 0 ? n : Vector2D(-n);
+  const Point2D& at = p;
+  return ChannelPoint::bankColumn(domain, at + _halfWidth * direction, direction);
+}
+
 void Channel::movePoint(ChannelPoint* p, const Domain& domain, double duration) const {
+  movePoint(p, domain, bankOf(*p, domain), duration);
+}
+
+void Channel::movePoint(ChannelPoint* p, const Domain& domain,
+                        const ChannelPoint::BankColumn& bank, double duration) const {
   const double u = perturbation(p);
   const Vector2D& n = p->getNormal();
-  const Vector2D direction = u >= 0 ? n : Vector2D(-n);
   const Point2D& at = *p;
-  const Point2D bank = at + _halfWidth * direction;
-  const double e = p->bankErodibility(domain, bank, direction, p->getFlowMaxDepth());
+  const double e = p->bankErodibility(domain, bank, p->getFlowMaxDepth());
   const QX_int kind = p->getWellKind();
   const double k = kind == 1 || kind == 2 ? p->getWellScore() : 1.0;
   const double step = k * e * duration * u;

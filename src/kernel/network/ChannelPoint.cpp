@@ -9,7 +9,9 @@
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"
 #include "kernel/block/Domain.h"
+#include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/SlotPool.h"
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
@@ -120,17 +122,27 @@ void ChannelPoint::smoothElevations(ChannelPoint* from, const ChannelPoint* to) 
   }
 }
 
-double ChannelPoint::bankErodibility(const Domain& domain, const Point2D& bankPosition,
-                                     const Vector2D& direction, double hmax) const {
+ChannelPoint::BankColumn ChannelPoint::bankColumn(const Domain& domain,
+                                                  const Point2D& bankPosition,
+                                                  const Vector2D& direction) {
   Point2D p(bankPosition);
   domain.localToGrid(p, true);
   // Whole numbers within the int range after the rounding.
-  const int pi = static_cast<int>(p.get_abscissa());
-  const int pj = static_cast<int>(p.get_ordinate());
-  if (!domain.isNeighbourInside(p, direction)) return domain.getExtrapolatedErodibility(pi, pj);
-  const int i = direction.get_abscissa() >= 0 ? pi + 1 : pi;
-  const int j = direction.get_ordinate() >= 0 ? pj + 1 : pj;
-  const DepositionSet& column = domain.at(i, j);
+  BankColumn bank;
+  bank.i = static_cast<int>(p.get_abscissa());
+  bank.j = static_cast<int>(p.get_ordinate());
+  if (domain.isNeighbourInside(p, direction)) {
+    const int i = direction.get_abscissa() >= 0 ? bank.i + 1 : bank.i;
+    const int j = direction.get_ordinate() >= 0 ? bank.j + 1 : bank.j;
+    bank.column = &domain.at(i, j);
+  }
+  return bank;
+}
+
+double ChannelPoint::bankErodibility(const Domain& domain, const BankColumn& bank,
+                                     double hmax) const {
+  if (bank.column == nullptr) return domain.getExtrapolatedErodibility(bank.i, bank.j);
+  const DepositionSet& column = *bank.column;
   const double top = column.getTop();
   const double fh = top - _z <= 0 ? 1.0 : hmax / (top - _z + hmax);
   double fg = 1.0;
@@ -189,4 +201,35 @@ std::string ChannelPoint::toString() const {
 
 std::ostream& operator<<(std::ostream& os, const ChannelPoint& p) {
   return os << static_cast<const Point3D&>(p);
+}
+
+
+namespace {
+
+// Never destroyed: a point that outlives the other statics still has its pool.
+ondal::SlotPool& pointPool() {
+  static ondal::SlotPool* pool = new ondal::SlotPool(sizeof(ChannelPoint));
+  return *pool;
+}
+
+}  // namespace
+
+void* ChannelPoint::operator new(std::size_t bytes) {
+  QX_CHECK(bytes == sizeof(ChannelPoint));
+  return pointPool().allocate();
+}
+
+void* ChannelPoint::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  if (bytes != sizeof(ChannelPoint)) return nullptr;
+  try {
+    return pointPool().allocate();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void ChannelPoint::operator delete(void* point) noexcept { pointPool().release(point); }
+
+void ChannelPoint::operator delete(void* point, const std::nothrow_t&) noexcept {
+  pointPool().release(point);
 }

@@ -50,6 +50,8 @@ class ImportWellFileDialog : public wxDialog {
   void fitToRows();
   wxWindow* newId(wxWindow* w);
   wxTextCtrl* fieldAt(int index) const;
+  // The texts of the field at that offset in every row (6 well file, 8 trajectory).
+  void columnTexts(int offset, wxArrayString& files) const;
 
   int _nb_rows = 0;
   unsigned int _next_id = 0;

@@ -72,23 +72,18 @@ wxTextCtrl* ImportWellFileDialog::fieldAt(int index) const {
   return dynamic_cast<wxTextCtrl*>(gridControl(static_cast<unsigned int>(index)));
 }
 
-void ImportWellFileDialog::getWellFiles(wxArrayString& files) {
+void ImportWellFileDialog::columnTexts(int offset, wxArrayString& files) const {
   files.Clear();
   for (int i = 0; i < _nb_rows; ++i) {
-    wxTextCtrl* txt = fieldAt(5 * i + 6);
+    wxTextCtrl* txt = fieldAt(5 * i + offset);
     QX_CHECK(txt != NULL);
     files.Add(txt->GetValue());
   }
 }
 
-void ImportWellFileDialog::getTrajectoryFiles(wxArrayString& files) {
-  files.Clear();
-  for (int i = 0; i < _nb_rows; ++i) {
-    wxTextCtrl* txt = fieldAt(5 * i + 8);
-    QX_CHECK(txt != NULL);
-    files.Add(txt->GetValue());
-  }
-}
+void ImportWellFileDialog::getWellFiles(wxArrayString& files) { columnTexts(6, files); }
+
+void ImportWellFileDialog::getTrajectoryFiles(wxArrayString& files) { columnTexts(8, files); }
 
 wxTextCtrl* ImportWellFileDialog::addRow() {
   ++_nb_rows;

@@ -10,6 +10,7 @@
 class MeanderCalculator;
 class MessageWindow;
 class Network;
+class Project;
 class iParameters;
 class iSimulator;
 class iTracer;
@@ -102,6 +103,9 @@ class MainFrame : public wxFrame {
   // The network of the kernel's simulator; null for another iSimulator and before init.
   Network* getNetwork() const;
   iSimulator* getSimulator() const { return _simulator; }
+  // The project the window works on (not owned); null before one is created or opened.
+  Project* getProject() const { return _project; }
+  void setProject(Project* project) { _project = project; }
   MessageWindow* getMessageWindow() const { return _messageWindow; }
   // The recent projects, in the "Open Recent Project" submenu.
   wxFileHistory* getFileHistory() const { return _fileHistory; }
@@ -117,6 +121,8 @@ class MainFrame : public wxFrame {
   void onAbout(wxCommandEvent& event);
   void onHowToCite(wxCommandEvent& event);
   void onMessagesWindow(wxCommandEvent& event);
+  // How the block matches the project's wells, shown and, after "Save", written to a file.
+  void onConditioningStatistics(wxCommandEvent& event);
   void onNewGraphicWindow(wxCommandEvent& event);
   GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
@@ -163,6 +169,7 @@ class MainFrame : public wxFrame {
   wxMenuItem* _messagesItem = nullptr;
   unsigned int _refreshPeriod = 100;
   iSimulator* _simulator = nullptr;
+  Project* _project = nullptr;
   wxProgressDialog* _progressDialog = nullptr;
   wxString _progressTitle;
   wxString _progressMessage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <wx/glcanvas.h>
@@ -7,6 +8,7 @@
 
 #include "gui/SliderInputDialog.h"
 #include "kernel/foundations/Attribute.h"
+#include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/grids/Surfaces.h"
 
@@ -15,6 +17,7 @@ class GraphicWindow;
 class Network;
 class Domain;
 class Channel;
+class Well;
 
 // The OpenGL view of a graphic window: the block of one network in an aerial view, an X
 // section (at one grid column), a Y section (at one grid row) or a 3D view. It holds every
@@ -73,6 +76,39 @@ class InterfaceCanvas : public wxGLCanvas {
 
   Domain* domain() const;
   Channel* channel() const;
+
+  // ---- the 2D views' lists, texts and tools (InterfaceCanvasLists2D.cpp)
+  // The ramps answer mid grey without a block.
+  ColorRGB getErodibilityColor(double x) const;
+  ColorRGB getTopographyColor(double v, double minimum, double maximum) const;
+  void setWellColor(const Well& well, bool label) const;
+  // The lists of the aerial view or of the section shown, the cursors and the well labels.
+  void rebuild2DLists();
+  void buildBlockMapList();
+  void buildErodibilityMapList();
+  void buildTopographyMapList();
+  void buildDiscretizedChannelList();
+  void buildXSectionList();
+  void buildYSectionList();
+  void buildXSectionDiscretizedChannelList();
+  void buildYSectionDiscretizedChannelList();
+  void drawChannelPlan(const Channel& channel, bool second);
+  void drawChannelXSection(const Channel& channel, bool second);
+  void drawChannelYSection(const Channel& channel, bool second);
+  void buildWellLabelsList();
+  void buildOverlayTextList();
+  void drawHorizontalScaleBar();
+  void drawVerticalScaleBar();
+  // x, y: the pointer in viewport pixels.
+  void buildZoomBoxList(int x, int y);
+  void buildRulerList();
+  void drawCellInfo();
+  // What the texts say: the overlay line, the ruler's distance, the bar's length in metres
+  // (0 for no bar) and the description of the unit under the pointer.
+  std::string overlayText() const;
+  double rulerDistance() const;
+  double scaleBarLength(bool horizontal) const;
+  std::string cellInfoText() const;
 
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
@@ -190,6 +226,15 @@ class InterfaceCanvas : public wxGLCanvas {
   bool makeCurrent();
   void deleteList(unsigned& list);
   void callList(unsigned list) const;
+  // Records a list anew; a check failing inside closes and drops it, reported as an error.
+  void recordList(unsigned& list, const std::function<void()>& body);
+  void cellMap(int mode);
+  void cursors();
+  void sectionList(bool xSection);
+  void sectionDiscretizedChannel(bool xSection);
+  void drawChannelSection(const Channel& channel, bool second, bool xSection);
+  void drawScaleBar(bool horizontal);
+  void rulerEnds(double& ax, double& ay, double& bx, double& by) const;
 };
 
 // printf-formatted text at a window pixel (from the lower left) in the 8 by 13 bitmap font,

@@ -4,7 +4,6 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
-#include <memory>
 #include <vector>
 
 #include "gui/GraphicWindowRegistry.h"
@@ -124,6 +123,9 @@ class MainFrame : public wxFrame, public PageOwner {
   // The network of the kernel's simulator; null for another iSimulator and before init.
   Network* getNetwork() const;
   iSimulator* getSimulator() const { return _simulator; }
+  // The project the window works on (not owned); null before one is created or opened.
+  Project* getProject() const { return _project; }
+  void setProject(Project* project) { _project = project; }
   MessageWindow* getMessageWindow() const { return _messageWindow; }
   // The recent projects, in the "Open Recent Project" submenu.
   wxFileHistory* getFileHistory() const { return _fileHistory; }
@@ -139,12 +141,10 @@ class MainFrame : public wxFrame, public PageOwner {
   void onAbout(wxCommandEvent& event);
   void onHowToCite(wxCommandEvent& event);
   void onMessagesWindow(wxCommandEvent& event);
+  // How the block matches the project's wells, shown and, after "Save", written to a file.
+  void onConditioningStatistics(wxCommandEvent& event);
   void onNewGraphicWindow(wxCommandEvent& event);
   GraphicWindowRegistry& getGraphicWindows() { return _gws; }
-
-  // The current project (null while there is none); the window owns it.
-  Project* getProject() const { return _project.get(); }
-  void setProject(std::unique_ptr<Project> project);
 
   // The parameter notebook: its pages and the parameters, through the project.
   void collectParameters();
@@ -236,8 +236,8 @@ class MainFrame : public wxFrame, public PageOwner {
   wxMenuItem* _messagesItem = nullptr;
   unsigned int _refreshPeriod = 100;
   iSimulator* _simulator = nullptr;
+  Project* _project = nullptr;
   wxProgressDialog* _progressDialog = nullptr;
-  std::unique_ptr<Project> _project;
   wxNotebook* _notebook = nullptr;
   wxChoice* _systemChoice = nullptr;
   wxButton* _restoreButton = nullptr;

@@ -573,6 +573,7 @@ void InterfaceCanvas::render2D() {
   if (_leftDrag) callList(_listZoomBox);
   if (hasDomain) callList(_listWellLabels);
   callList(_listOverlayText);
+  if (hasDomain) drawCellInfo();
   drawBanner();
   glColor3f(0, 0, 0);
   drawBitmapText(this, 10, _height - 10, 0, "%s", pointerText(_mouseViewX, _mouseViewY).c_str());
@@ -628,6 +629,8 @@ void InterfaceCanvas::rebuildDisplayLists() {
   // The list builders of each view join here: X and Y sections, the 3D lists in their
   // fixed order, the aerial maps, the channels, the cursors and the well labels.
   if (_view != 0 && _view != 1 && _view != 2) reportError("Unknown type of view");
+  rebuild2DLists();
+  buildOverlayTextList();
   redraw();
 }
 

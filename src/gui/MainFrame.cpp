@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -11,20 +12,27 @@
 #include <wx/stattext.h>
 
 #include "gui/AboutDialog.h"
+#include "gui/DialogLayout.h"
 #include "gui/HowToCiteDialog.h"
 #include "gui/ImagePanel.h"
 #include "gui/MessageWindow.h"
+#include "gui/NarrowText.h"
 #include "gui/Paths.h"
 #include "gui/Project.h"
+#include "gui/WellStatDialog.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"
+#include "kernel/block/Domain.h"
+#include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"
+#include "kernel/wells/WellStat.h"
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(ID_HOW_TO_CITE, MainFrame::onHowToCite)
   EVT_MENU(ID_ABOUT, MainFrame::onAbout)
   EVT_MENU(ID_MESSAGES_WINDOW, MainFrame::onMessagesWindow)
+  EVT_MENU(ID_CONDITIONING_STATISTICS, MainFrame::onConditioningStatistics)
   EVT_MENU(ID_NEW_GRAPHIC_WINDOW, MainFrame::onNewGraphicWindow)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::onPageChanged)
   EVT_CHOICE(ID_SYSTEM_TYPE, MainFrame::onSystemType)
@@ -310,3 +318,35 @@ MainFrame* mainFrame() {
 }
 
 }  // namespace ondal
+
+void MainFrame::onConditioningStatistics(wxCommandEvent&) {
+  if (_project == nullptr) return;
+  if (!_simulator->isReady(true)) {
+    ondal::warningBox("Statistics can't be computed because the simulation is not ready", this);
+    return;
+  }
+  if (_simulator->getIteration() == 0) {
+    ondal::warningBox("Statistics can't be computed because the simulation is not started", this);
+    return;
+  }
+  if (_project->getNbWells() <= 0) {
+    ondal::warningBox("Statistics can't be computed because there is no well", this);
+    return;
+  }
+  Network* network = getNetwork();
+  Domain* block = network != nullptr ? network->getDomain() : nullptr;
+  WellStat total;
+  std::vector<WellStat> wells;
+  if (block == nullptr || !block->computeConditioningStatistics(total, wells)) {
+    ondal::warningBox("Error when computing statistics on conditioning", this);
+    return;
+  }
+  stopProgress();
+  WellStatDialog dialog(total, wells, this);
+  if (dialog.ShowModal() != wxID_OK) return;
+  wxFileDialog files(this, "Save statistics in file", wxString(), wxString(), "*",
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+  if (files.ShowModal() != wxID_OK) return;
+  if (!block->writeConditioningStatistics(ondal::toNarrow(files.GetPath()), total, wells))
+    ondal::warningBox("Error when saving statistics on conditioning", this);
+}

@@ -184,8 +184,6 @@ void MainFrame::buildParameterNotebook() {
   updateSummaryPage();
 }
 
-void MainFrame::setProject(std::unique_ptr<Project> project) { _project = std::move(project); }
-
 void MainFrame::collectParameters() {
   if (_project) {
     PageGroups groups;
@@ -267,7 +265,7 @@ void MainFrame::applyMiscellaneousOptions() {
 }
 
 void MainFrame::refreshPages() {
-  Project* project = _project.get();
+  Project* project = _project;
   for (BasePanel* page : std::initializer_list<BasePanel*>{
            _domainPage, _surfacePage, _zcutPage, _networkPage, _erodibilityPage, _avulsionPage,
            _seedPage, _miscPage}) {

@@ -461,12 +461,15 @@ TEST_F(GraphicWindowsTest, BannerDrawnInBlackAtTheTop) {
       for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
         if (image.GetRed(col, row) < 40 && image.GetGreen(col, row) < 40) ++black;
     EXPECT_GT(black, 50) << view;
-    // Nothing black in the band below the texts: the light grey of the clear colour.
+    // Nothing black in the band below the texts: the light grey of the clear colour, or in
+    // the aerial view the block map, which fills its viewport.
     int darkBelow = 0;
     for (int col = w / 2 - 112; col < w / 2 + 112; ++col)
       if (image.GetRed(col, 40) < 40) ++darkBelow;
     EXPECT_EQ(darkBelow, 0) << view;
-    EXPECT_NEAR(image.GetRed(w / 2, 40), 230, 2) << view;
+    if (view != 0) {
+      EXPECT_NEAR(image.GetRed(w / 2, 40), 230, 2) << view;
+    }
   }
 }
 

@@ -56,7 +56,8 @@ class NotebookTest : public journal_test::JournalTest {
   void withProject(const std::string& name = "demo") {
     auto project = std::make_unique<Project>(sim(), "Ondal", name, _folder.string());
     ASSERT_TRUE(project->create());
-    _frame->setProject(std::move(project));
+    _project = std::move(project);
+    _frame->setProject(_project.get());
   }
   // Every keyword's value as the parameters hold it.
   std::vector<std::string> keywordValues() const {
@@ -87,6 +88,7 @@ class NotebookTest : public journal_test::JournalTest {
   }
 
   MainFrame* _frame = nullptr;
+  std::unique_ptr<Project> _project;
 };
 
 TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
@@ -172,6 +174,7 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
     }
     return frame.getNotebook()->FindWindow(id);
   };
+  withProject();
   // Journal mode is entered only by replaying a journal: here it is off throughout.
   for (int state = 0; state < 8; ++state) {
     const bool paused = (state & 1) != 0;
@@ -180,8 +183,7 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
     const bool journal = false;
     SCOPED_TRACE("paused " + std::to_string(paused) + " started " + std::to_string(started) +
                  " project " + std::to_string(project));
-    if (project && frame.getProject() == nullptr) withProject();
-    if (!project) frame.setProject(nullptr);
+    frame.setProject(project ? _project.get() : nullptr);
     sim().setIteration(started ? 3 : 0);
     ASSERT_EQ(sim().getIteration(), started ? 3 : 0);
     frame.setPaused(paused);

@@ -36,6 +36,8 @@ struct DriverSetup {
   int nx = 100;
   int ny = 50;
   double cell = 10.0;
+  // The grid's rotation in degrees.
+  double rotation = 0.0;
   int seed = SeedGenerator::QX_DEFAULT_SEED;
   bool turbidite = false;
   // The uniform erodibility given to every column.
@@ -110,7 +112,7 @@ struct NetworkDriver : DriverServices {
       : DriverServices(s),
         calculator(&parameters, &tracer),
         domain(&calculator, &seeds, &massBalance, &flattening, s.cell, s.cell, s.nx, s.ny,
-               Point2D(), 0.0, 0.0, 0, Facies()),
+               Point2D(), s.rotation, 0.0, 0, Facies()),
         uniform(seeds, 0.0, 1.0),
         network(&calculator, &parameters, &domain, &seeds, &massBalance, &uniform) {
     laySubstrate(domain, s);

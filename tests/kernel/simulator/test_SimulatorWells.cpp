@@ -17,6 +17,7 @@
 #include "support/SimulatorTestAccess.h"
 #include "support/TestChannel.h"
 #include "support/TestSupport.h"
+#include "support/VerticalCore.h"
 
 namespace fs = std::filesystem;
 using testing_support::capturedRecords;
@@ -36,15 +37,7 @@ const std::string kWarning = "#  WARNING  # : ";
 const std::string kInfo = "    Info      : ";
 const std::string kSlowWarning = "Using more than 55 wells could really slow down the simulation!";
 
-// A vertical core of two samples (PB over OB) at world (x, y).
-Core verticalCore(const std::string& name, double x, double y) {
-  Core core(name);
-  core.setLocation(Point2D(x, y));
-  core.setTopElevation(10.0);
-  EXPECT_TRUE(core.addSample(2, 8.0, 0, 10));
-  EXPECT_TRUE(core.addSample(8, 5.0, 0, 3));
-  return core;
-}
+using testing_support::verticalCore;
 
 // World x or y of the column or row counted from 1 on the 10 m grid.
 double at(int index) {

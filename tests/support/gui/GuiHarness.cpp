@@ -88,7 +88,7 @@ class WxEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     wxSetAssertHandler(failOnAssert);
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: window tests run under xvfb-run";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: window tests run on an X server of their own (Xvfb)";
     const GuiAppSetup& setup = appSetup();
     _arguments.push_back("ondal_gui_test");
     for (const std::string& argument : setup.arguments) _arguments.push_back(argument);

@@ -1,0 +1,23 @@
+#pragma once
+
+// A small vertical well core for the tests of wells: two samples, PB over OB.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "kernel/cores/Core.h"
+
+namespace testing_support {
+
+// Top at 10 m: PB from 10 down to 2, OB from 2 down to 0, at world (x, y).
+inline Core verticalCore(const std::string& name, double x, double y) {
+  Core core(name);
+  core.setLocation(Point2D(x, y));
+  core.setTopElevation(10.0);
+  EXPECT_TRUE(core.addSample(2, 8.0, 0, 10));
+  EXPECT_TRUE(core.addSample(8, 5.0, 0, 3));
+  return core;
+}
+
+}  // namespace testing_support

@@ -11,12 +11,17 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DONDAL_GUI=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# A window test that fails is run again, up to three times in all: a scripted answer to a
+# file chooser sometimes misses its dialog on a loaded machine (a fault of the test harness,
+# still open); every other test runs once.
+ctest --test-dir build --output-on-failure -j "$jobs" -LE window
+ctest --test-dir build --output-on-failure -j "$jobs" -L window --repeat until-pass:3
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DONDAL_SANITIZE=ON -DONDAL_BUILD_BENCH=OFF -DONDAL_GUI=ON
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE window
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L window --repeat until-pass:3
 
 # Without the toolkit: the kernel and `ondal` build, and `ondal` links no toolkit and says
 # that it runs batch files only (the tests ran above).

@@ -7,21 +7,15 @@
 #include <chrono>
 #include <vector>
 
-#include "../tests/support/NetworkDriver.h"
+#include "bench_driver.h"
 #include "kernel/network/Splay.h"
 
 namespace {
 
 void BM_LeveeBreachCall(benchmark::State& state) {
-  testing_support::DriverSetup s;
-  s.nx = static_cast<int>(state.range(0));
-  s.ny = s.nx / 2;
-  testing_support::NetworkDriver d(s);
-  if (d.createChannel() != 0) {
-    state.SkipWithError("no channel");
-    return;
-  }
-  d.run(100);
+  const auto driver = warmedDriver(state, 100);
+  if (!driver) return;
+  testing_support::NetworkDriver& d = *driver;
   Network::BreachCandidates candidates;
   d.network.getChannel()->findVelocityPerturbationExtrema(candidates);
   const int before = d.network.getNbAvulsions() + d.network.getNbChuteCutoffs();
@@ -44,7 +38,8 @@ void BM_LeveeBreachCall(benchmark::State& state) {
   const double us = 1e6 * seconds / static_cast<double>(n);
   state.counters["us_per_call"] = us;
   state.counters["candidates"] = static_cast<double>(candidates.size());
-  state.counters["us_per_node"] = us / (static_cast<double>(s.nx) * s.ny);
+  const std::int64_t nx = state.range(0);
+  state.counters["us_per_node"] = us / static_cast<double>(nx * (nx / 2));
   state.counters["us_altered_topography"] = 1e6 * altered / static_cast<double>(n);
 }
 

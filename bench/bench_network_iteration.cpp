@@ -8,20 +8,14 @@
 
 #include <chrono>
 
-#include "../tests/support/NetworkDriver.h"
+#include "bench_driver.h"
 
 namespace {
 
 void BM_NetworkIteration(benchmark::State& state) {
-  testing_support::DriverSetup s;
-  s.nx = static_cast<int>(state.range(0));
-  s.ny = s.nx / 2;
-  testing_support::NetworkDriver d(s);
-  if (d.createChannel() != 0) {
-    state.SkipWithError("no channel");
-    return;
-  }
-  d.run(100);
+  const auto driver = warmedDriver(state, 100);
+  if (!driver) return;
+  testing_support::NetworkDriver& d = *driver;
   double seconds = 0.0;
   double points = 0.0;
   std::int64_t n = 0;

@@ -6,21 +6,16 @@
 
 #include <chrono>
 
-#include "../tests/support/NetworkDriver.h"
+#include "bench_driver.h"
 
 namespace {
 
 void BM_OverbankEvent(benchmark::State& state) {
   testing_support::DriverSetup s;
-  s.nx = static_cast<int>(state.range(0));
-  s.ny = s.nx / 2;
   s.erodibility = 2e-7;  // bends within the warm-up
-  testing_support::NetworkDriver d(s);
-  if (d.createChannel() != 0) {
-    state.SkipWithError("no channel");
-    return;
-  }
-  d.run(150);
+  const auto driver = warmedDriver(state, 150, s);
+  if (!driver) return;
+  testing_support::NetworkDriver& d = *driver;
   const Parameters& p = d.parameters;
   int lowRows = 0;
   std::vector<ChannelCell> cells;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "../tests/support/NetworkDriver.h"
+
+// The test driver on nx × nx/2 nodes (nx the benchmark's argument) whose channel has run
+// warmUp iterations; null, with the benchmark's error set, when no channel could be made.
+inline std::unique_ptr<testing_support::NetworkDriver> warmedDriver(
+    benchmark::State& state, int warmUp,
+    testing_support::DriverSetup s = testing_support::DriverSetup()) {
+  s.nx = static_cast<int>(state.range(0));
+  s.ny = s.nx / 2;
+  auto d = std::make_unique<testing_support::NetworkDriver>(s);
+  if (d->createChannel() != 0) {
+    state.SkipWithError("no channel");
+    return nullptr;
+  }
+  d->run(warmUp);
+  return d;
+}

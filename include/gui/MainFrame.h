@@ -146,6 +146,18 @@ class MainFrame : public wxFrame, public PageOwner {
   void onNewGraphicWindow(wxCommandEvent& event);
   GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
+  // The Export menu (MainFrameExport.cpp): options, then the file, then one writer of the
+  // kernel; every refusal and failure in a message box.
+  void onExportWell(wxCommandEvent& event);
+  void onExportTopography(wxCommandEvent& event);
+  void onExportErodibilityMap(wxCommandEvent& event);
+  void onExportCenterline(wxCommandEvent& event);
+  void onExportDiscreteCenterline(wxCommandEvent& event);
+  void onExportSimulationBlock(wxCommandEvent& event);
+  void onExportEmapFromCenterline(wxCommandEvent& event);
+  void onExportAgeHorizon(wxCommandEvent& event);
+  void onExportExtrapolatedTopography(wxCommandEvent& event);
+
   // The parameter notebook: its pages and the parameters, through the project.
   void collectParameters();
   void refreshPages();

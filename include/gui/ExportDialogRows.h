@@ -22,8 +22,7 @@ constexpr int QX_EXPORT_FORMAT_ID = 0;
 // format the writers take.
 wxChoice* addFormatRow(wxDialog& dialog, wxBoxSizer* column, int labelWidth, int choiceWidth);
 // "Cells order": the plain text "+Y +X +Z", checked by the command.
-wxTextCtrl* addCellsOrderRow(wxDialog& dialog, wxBoxSizer* column, int labelWidth,
-                             int fieldWidth);
+wxTextCtrl* addCellsOrderRow(wxDialog& dialog, wxBoxSizer* column, int labelWidth, int fieldWidth);
 // GSLIB lists its nodes in one order only: while it is chosen the cells order is fixed to
 // it; back in TGX the field is free again and keeps its text.
 void followFormat(const wxChoice& format, wxTextCtrl& cellsOrder);
@@ -36,8 +35,8 @@ struct NumberFlags {
   bool exponent;
   bool positive;
 };
-NumericControl* addNumberField(wxDialog& dialog, wxBoxSizer* row, double value,
-                               NumberFlags flags, int width = 60);
+NumericControl* addNumberField(wxDialog& dialog, wxBoxSizer* row, double value, NumberFlags flags,
+                               int width = 60);
 
 // The whole part of a field, truncated toward zero; false for an empty field (1e30) or a
 // value that no int holds, so that no conversion is undefined.

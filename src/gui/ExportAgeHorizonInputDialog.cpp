@@ -16,4 +16,6 @@ ExportAgeHorizonInputDialog::ExportAgeHorizonInputDialog(unsigned int iteration,
   ondal::finishOkCancelDialog(*this, column);
 }
 
-unsigned int ExportAgeHorizonInputDialog::getAge() const { return ondal::readPositiveWhole(*_age); }
+unsigned int ExportAgeHorizonInputDialog::getAge() const {
+  return ondal::readPositiveWhole(*_age);
+}

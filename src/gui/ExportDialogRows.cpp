@@ -39,8 +39,7 @@ wxChoice* addFormatRow(wxDialog& dialog, wxBoxSizer* column, int labelWidth, int
   return choice;
 }
 
-wxTextCtrl* addCellsOrderRow(wxDialog& dialog, wxBoxSizer* column, int labelWidth,
-                             int fieldWidth) {
+wxTextCtrl* addCellsOrderRow(wxDialog& dialog, wxBoxSizer* column, int labelWidth, int fieldWidth) {
   wxBoxSizer* row = addExportRow(column);
   addRowLabel(dialog, row, "Cells order", labelWidth);
   auto* field =
@@ -65,8 +64,8 @@ wxCheckBox* addCheckBox(wxDialog& dialog, wxBoxSizer* row, const wxString& label
   return box;
 }
 
-NumericControl* addNumberField(wxDialog& dialog, wxBoxSizer* row, double value,
-                               NumberFlags flags, int width) {
+NumericControl* addNumberField(wxDialog& dialog, wxBoxSizer* row, double value, NumberFlags flags,
+                               int width) {
   auto* field = new NumericControl(&dialog, wxID_ANY, value, wxDefaultPosition, wxSize(width, -1));
   field->setReal(flags.real);
   field->setExponent(flags.exponent);

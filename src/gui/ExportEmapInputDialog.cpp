@@ -17,9 +17,13 @@ ExportEmapInputDialog::ExportEmapInputDialog(wxWindow* parent)
   ondal::finishOkCancelDialog(*this, column);
 }
 
-int ExportEmapInputDialog::getFormat() const { return _format->GetSelection(); }
+int ExportEmapInputDialog::getFormat() const {
+  return _format->GetSelection();
+}
 
-wxString ExportEmapInputDialog::getCellsOrder() const { return _cellsOrder->GetValue(); }
+wxString ExportEmapInputDialog::getCellsOrder() const {
+  return _cellsOrder->GetValue();
+}
 
 void ExportEmapInputDialog::onFormatChanged(wxCommandEvent&) {
   ondal::followFormat(*_format, *_cellsOrder);

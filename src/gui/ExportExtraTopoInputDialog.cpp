@@ -8,8 +8,8 @@
 #include "gui/NumericControl.h"
 
 ExportExtraTopoInputDialog::ExportExtraTopoInputDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Export Extrapolated Topography", wxDefaultPosition,
-               wxDefaultSize, wxCAPTION | wxRESIZE_BORDER, "Export Extrapolated Topography") {
+    : wxDialog(parent, wxID_ANY, "Export Extrapolated Topography", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxRESIZE_BORDER, "Export Extrapolated Topography") {
   auto* column = new wxBoxSizer(wxVERTICAL);
   wxBoxSizer* row = ondal::addExportRow(column);
   ondal::addRowLabel(*this, row, "Number of margins", 150);
@@ -24,4 +24,6 @@ int ExportExtraTopoInputDialog::getNbMargins() const {
   return ondal::readWholeNumber(*_margins, margins) ? margins : -1;
 }
 
-bool ExportExtraTopoInputDialog::isModifiedTopography() const { return _modified->GetValue(); }
+bool ExportExtraTopoInputDialog::isModifiedTopography() const {
+  return _modified->GetValue();
+}

@@ -27,9 +27,8 @@ void addRangeRow(wxDialog& dialog, wxBoxSizer* column, const wxString& label, do
 }
 }  // namespace
 
-ExportSimuInputDialog::ExportSimuInputDialog(int lastXIndex, int lastYIndex,
-                                             double lowestElevation, double highestElevation,
-                                             wxWindow* parent)
+ExportSimuInputDialog::ExportSimuInputDialog(int lastXIndex, int lastYIndex, double lowestElevation,
+                                             double highestElevation, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Simulation", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER, "Export Simulation") {
   auto* column = new wxBoxSizer(wxVERTICAL);
@@ -54,31 +53,57 @@ ExportSimuInputDialog::ExportSimuInputDialog(int lastXIndex, int lastYIndex,
   ondal::finishOkCancelDialog(*this, column);
 }
 
-int ExportSimuInputDialog::getFormat() const { return _format->GetSelection(); }
+int ExportSimuInputDialog::getFormat() const {
+  return _format->GetSelection();
+}
 
-int ExportSimuInputDialog::getXIndexFrom() const { return ondal::readIndexFrom1(*_xFrom); }
+int ExportSimuInputDialog::getXIndexFrom() const {
+  return ondal::readIndexFrom1(*_xFrom);
+}
 
-int ExportSimuInputDialog::getXIndexTo() const { return ondal::readIndexFrom1(*_xTo); }
+int ExportSimuInputDialog::getXIndexTo() const {
+  return ondal::readIndexFrom1(*_xTo);
+}
 
-int ExportSimuInputDialog::getYIndexFrom() const { return ondal::readIndexFrom1(*_yFrom); }
+int ExportSimuInputDialog::getYIndexFrom() const {
+  return ondal::readIndexFrom1(*_yFrom);
+}
 
-int ExportSimuInputDialog::getYIndexTo() const { return ondal::readIndexFrom1(*_yTo); }
+int ExportSimuInputDialog::getYIndexTo() const {
+  return ondal::readIndexFrom1(*_yTo);
+}
 
-double ExportSimuInputDialog::getElevationFrom() const { return _zFrom->parseRealText(); }
+double ExportSimuInputDialog::getElevationFrom() const {
+  return _zFrom->parseRealText();
+}
 
-double ExportSimuInputDialog::getElevationTo() const { return _zTo->parseRealText(); }
+double ExportSimuInputDialog::getElevationTo() const {
+  return _zTo->parseRealText();
+}
 
-double ExportSimuInputDialog::getVerticalStep() const { return _step->parseRealText(); }
+double ExportSimuInputDialog::getVerticalStep() const {
+  return _step->parseRealText();
+}
 
-wxString ExportSimuInputDialog::getCellsOrder() const { return _cellsOrder->GetValue(); }
+wxString ExportSimuInputDialog::getCellsOrder() const {
+  return _cellsOrder->GetValue();
+}
 
-bool ExportSimuInputDialog::isFaciesDumped() const { return _facies->GetValue(); }
+bool ExportSimuInputDialog::isFaciesDumped() const {
+  return _facies->GetValue();
+}
 
-bool ExportSimuInputDialog::isGrainSizeDumped() const { return _grainSize->GetValue(); }
+bool ExportSimuInputDialog::isGrainSizeDumped() const {
+  return _grainSize->GetValue();
+}
 
-bool ExportSimuInputDialog::isAgeDumped() const { return _age->GetValue(); }
+bool ExportSimuInputDialog::isAgeDumped() const {
+  return _age->GetValue();
+}
 
-wxString ExportSimuInputDialog::getNaValue() const { return _naValue->GetValue(); }
+wxString ExportSimuInputDialog::getNaValue() const {
+  return _naValue->GetValue();
+}
 
 void ExportSimuInputDialog::onFormatChanged(wxCommandEvent&) {
   ondal::followFormat(*_format, *_cellsOrder);

@@ -23,17 +23,25 @@ ExportTopoInputDialog::ExportTopoInputDialog(unsigned int iteration, wxWindow* p
   ondal::finishOkCancelDialog(*this, column);
 }
 
-int ExportTopoInputDialog::getFormat() const { return _format->GetSelection(); }
+int ExportTopoInputDialog::getFormat() const {
+  return _format->GetSelection();
+}
 
-wxString ExportTopoInputDialog::getCellsOrder() const { return _cellsOrder->GetValue(); }
+wxString ExportTopoInputDialog::getCellsOrder() const {
+  return _cellsOrder->GetValue();
+}
 
-bool ExportTopoInputDialog::isAtIteration() const { return _atIteration->GetValue(); }
+bool ExportTopoInputDialog::isAtIteration() const {
+  return _atIteration->GetValue();
+}
 
 unsigned int ExportTopoInputDialog::getTopoIteration() const {
   return ondal::readPositiveWhole(*_iteration);
 }
 
-bool ExportTopoInputDialog::isWaterDepthIncluded() const { return _water->GetValue(); }
+bool ExportTopoInputDialog::isWaterDepthIncluded() const {
+  return _water->GetValue();
+}
 
 void ExportTopoInputDialog::onFormatChanged(wxCommandEvent&) {
   ondal::followFormat(*_format, *_cellsOrder);

@@ -33,11 +33,17 @@ namespace {
 // thousand is already far beyond any use and keeps the grid within reach of memory.
 constexpr int kMaxMargins = 1000;
 
-void alertBox(const wxString& text) { wxMessageBox(text, "Alert", wxOK | wxICON_EXCLAMATION); }
+void alertBox(const wxString& text) {
+  wxMessageBox(text, "Alert", wxOK | wxICON_EXCLAMATION);
+}
 
-void warningBox(const wxString& text) { ondal::warningBox(text, nullptr); }
+void warningBox(const wxString& text) {
+  ondal::warningBox(text, nullptr);
+}
 
-bool isValidOrder(const wxString& order) { return isValidOrderString(ondal::toNarrow(order)); }
+bool isValidOrder(const wxString& order) {
+  return isValidOrderString(ondal::toNarrow(order));
+}
 
 // The file chosen in the command's save dialog; empty after Cancel.
 wxString chooseSaveFile(wxWindow* parent, const wxString& title) {
@@ -125,9 +131,9 @@ void MainFrame::onExportEmapFromCenterline(wxCommandEvent&) {
   if (dialog.ShowModal() != wxID_OK) return;
   saveTo(this, "Save Emap build from centerline", "Cannot export emap",
          [this, &dialog](const std::string& path) {
-           return _simulator->saveEMapFromCenterline(
-               path, dialog.getMean(), dialog.getExtensionX(), dialog.getExtensionY(),
-               dialog.getFormat(), ondal::toNarrow(dialog.getCellsOrder()));
+           return _simulator->saveEMapFromCenterline(path, dialog.getMean(), dialog.getExtensionX(),
+                                                     dialog.getExtensionY(), dialog.getFormat(),
+                                                     ondal::toNarrow(dialog.getCellsOrder()));
          });
 }
 
@@ -231,13 +237,12 @@ void MainFrame::onExportSimulationBlock(wxCommandEvent&) {
   bool saved = false;
   {
     ondal::ProgressScope progress(*this, "Saving Simulation in file", wxEmptyString);
-    saved = block->saveSimu(ondal::toNarrow(path), dialog.getFormat(), dialog.getVerticalStep(),
-                            dialog.getXIndexFrom(), dialog.getXIndexTo(), dialog.getYIndexFrom(),
-                            dialog.getYIndexTo(), dialog.isFaciesDumped(),
-                            dialog.isGrainSizeDumped(), dialog.isAgeDumped(),
-                            dialog.getElevationFrom(), dialog.getElevationTo(),
-                            ondal::toNarrow(dialog.getCellsOrder()),
-                            ondal::toNarrow(dialog.getNaValue()));
+    saved = block->saveSimu(
+        ondal::toNarrow(path), dialog.getFormat(), dialog.getVerticalStep(), dialog.getXIndexFrom(),
+        dialog.getXIndexTo(), dialog.getYIndexFrom(), dialog.getYIndexTo(), dialog.isFaciesDumped(),
+        dialog.isGrainSizeDumped(), dialog.isAgeDumped(), dialog.getElevationFrom(),
+        dialog.getElevationTo(), ondal::toNarrow(dialog.getCellsOrder()),
+        ondal::toNarrow(dialog.getNaValue()));
   }
   if (!saved) alertBox("Error when saving simulation");
 }
@@ -260,8 +265,9 @@ void MainFrame::onExportWell(wxCommandEvent&) {
   const int ix = canvas->getXSection() + 1;
   const int iy = canvas->getYSection() + 1;
   Core core = _simulator->getCore(ix, iy, QX_UNDEF_REAL, QX_UNDEF_REAL);
-  const std::string comment = "Vertical well extracted from Ondal simulation (ix=" +
-                              std::to_string(ix) + ",iy=" + std::to_string(iy) + ")";
+  const std::string comment =
+      "Vertical well extracted from Ondal simulation (ix=" + std::to_string(ix) +
+      ",iy=" + std::to_string(iy) + ")";
   if (core.getNbSamples() > 0 && core.writeWellFile(ondal::toNarrow(path), comment)) return;
   if (!core.getLastError().empty()) traceMessage(getTracer(), QX_LEVEL_ERROR, core.getLastError());
   alertBox("Error when saving well:" + path);

@@ -4,7 +4,6 @@
 // failures that leave an existing file whole.
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
@@ -35,10 +34,10 @@
 #include "gui/NumericControl.h"
 #include "kernel/block/Domain.h"
 #include "kernel/cores/Core.h"
+#include "kernel/facies/Facies.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/Surfaces.h"
-#include "kernel/facies/Facies.h"
 #include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/FileSizeLimit.h"
@@ -67,7 +66,9 @@ void writeFile(const fs::path& path, const std::string& text) {
 }
 
 // The numeric fields of a dialog, top to bottom and left to right.
-std::vector<NumericControl*> numbersOf(wxDialog& dialog) { return childrenOf<NumericControl>(dialog); }
+std::vector<NumericControl*> numbersOf(wxDialog& dialog) {
+  return childrenOf<NumericControl>(dialog);
+}
 
 // Its plain text fields (cells order, text for undefined values).
 std::vector<wxTextCtrl*> textsOf(wxDialog& dialog) {
@@ -135,8 +136,8 @@ class ExportCommandTest : public GuiTest {
   Domain& block() { return *_simulator->getNetwork()->getDomain(); }
   // Every column filled a metre above the block's top, so that each one holds a core.
   void fillEveryColumn() {
-    ASSERT_TRUE(_simulator->replaceTopoFromCst(block().getMaxTopography() + 1.0, 2, QX_FACIES_OB,
-                                               false));
+    ASSERT_TRUE(
+        _simulator->replaceTopoFromCst(block().getMaxTopography() + 1.0, 2, QX_FACIES_OB, false));
   }
   // Every column filled up to a topography sloping down along X, above the block's top, under
   // a straight channel across the block, so that the channel's elevations vary.
@@ -207,7 +208,8 @@ TEST_F(ExportCommandTest, EveryCommandRefusesBeforeTheSimulationCanAnswer) {
     dialogs().verify();
     dialogs().reset();
     // The simulator's own warning, except for the well, which asks for no readiness.
-    EXPECT_EQ(!testing_support::capturedTextsAt(QX_LEVEL_WARNING).empty(), row.id != ID_EXPORT_WELL);
+    EXPECT_EQ(!testing_support::capturedTextsAt(QX_LEVEL_WARNING).empty(),
+              row.id != ID_EXPORT_WELL);
   }
   // Initialised, not started: the block is not offered, and no options dialog opens.
   start(30, 20, 0);
@@ -289,14 +291,16 @@ TEST_F(ExportCommandTest, SimulationBlockRefusalsComeInTheOrderOfTheChecks) {
     std::vector<const char*> messages;
   };
   const auto field = [](int i, const char* text) {
-    return [i, text](wxDialog& d) { numbersOf(d).at(static_cast<std::size_t>(i))->ChangeValue(text); };
+    return
+        [i, text](wxDialog& d) { numbersOf(d).at(static_cast<std::size_t>(i))->ChangeValue(text); };
   };
   const Row rows[] = {
       {"first column 0", field(0, "0"), {"Minimum X index invalid value !!!"}},
       {"first column empty", field(0, ""), {"Minimum X index invalid value !!!"}},
       {"last column beyond", field(1, "31"), {"Maximum X index invalid value !!!"}},
       {"last column beyond int", field(1, "3000000000"), {"Maximum X index invalid value !!!"}},
-      {"first row beyond", field(2, "21"),
+      {"first row beyond",
+       field(2, "21"),
        {"Minimum Y index invalid value !!!", "Maximum Y index invalid value !!!"}},
       {"one row", field(3, "1"), {"Maximum Y index invalid value !!!"}},
       {"elevations crossed",
@@ -307,9 +311,12 @@ TEST_F(ExportCommandTest, SimulationBlockRefusalsComeInTheOrderOfTheChecks) {
        {"Maximum vertical elevation must be greater than minimum"}},
       {"elevation from empty", field(4, ""), {"Vertical elevation cannot be empty!"}},
       {"elevation to empty", field(5, ""), {"Vertical elevation cannot be empty!"}},
-      {"order", [](wxDialog& d) { textsOf(d).at(0)->ChangeValue("+X +X +Z"); },
+      {"order",
+       [](wxDialog& d) { textsOf(d).at(0)->ChangeValue("+X +X +Z"); },
        {"Order string is not valid !!!"}},
-      {"negative step", field(6, "-1"), {"Vertical discretization step cannot be negative or null!"}},
+      {"negative step",
+       field(6, "-1"),
+       {"Vertical discretization step cannot be negative or null!"}},
       {"no variable",
        [](wxDialog& d) {
          for (wxCheckBox* box : childrenOf<wxCheckBox>(d)) box->SetValue(false);
@@ -457,8 +464,8 @@ TEST_F(ExportCommandTest, MapsCenterlinesAndExtrapolatedTopographyAreTheKernelsF
        [](Simulator& s, const std::string& p) { return s.saveCenterline(p); }},
       {ID_EXPORT_DISCRETE_CENTERLINE, nullptr, nullptr, "Save Discrete Centerline in Ascii File",
        [](Simulator& s, const std::string& p) { return s.saveCenterlineDisc(p, 1.0); }},
-      {ID_EXPORT_ERODIBILITY_MAP, "Export Erodibility map",
-       [](wxDialog& d) { chooseFormat(d, 1); }, "Save Erodibility Map in a File",
+      {ID_EXPORT_ERODIBILITY_MAP, "Export Erodibility map", [](wxDialog& d) { chooseFormat(d, 1); },
+       "Save Erodibility Map in a File",
        [](Simulator& s, const std::string& p) { return s.saveEMap(p, QX_GRID_GSLIB, "+X +Y +Z"); }},
       {ID_EXPORT_EMAP_FROM_CENTERLINE, "Build Erodibility Map from CenterLine",
        [](wxDialog& d) {
@@ -550,15 +557,17 @@ TEST_F(ExportCommandTest, AnEmptyColumnIsNoWell) {
   windows.setNetwork(_simulator->getNetwork());
   InterfaceCanvas* canvas = windows.main_child()->_canvas;
   ASSERT_NE(canvas, nullptr);
-  ASSERT_EQ(_simulator->getCore(canvas->getXSection() + 1, canvas->getYSection() + 1,
-                                QX_UNDEF_REAL, QX_UNDEF_REAL)
+  ASSERT_EQ(_simulator
+                ->getCore(canvas->getXSection() + 1, canvas->getYSection() + 1, QX_UNDEF_REAL,
+                          QX_UNDEF_REAL)
                 .getNbSamples(),
             0);
   const fs::path path = file("empty.onw");
   expectFile("Save Well", path);
   dialogs().expect({DialogKind::Message, "Alert", wxString(), [path](wxDialog& d) {
                       auto& box = dynamic_cast<wxMessageDialogBase&>(d);
-                      EXPECT_EQ(box.GetMessage().utf8_string(), "Error when saving well:" + path.string());
+                      EXPECT_EQ(box.GetMessage().utf8_string(),
+                                "Error when saving well:" + path.string());
                       return static_cast<int>(wxID_OK);
                     }});
   command(ID_EXPORT_WELL);
@@ -584,8 +593,8 @@ TEST_F(ExportCommandTest, AFailedWriteShowsTheFailureAndKeepsTheOldFile) {
        "Warning!", "Cannot export emap"},
       {ID_EXPORT_CENTERLINE, nullptr, "Save Centerline in Ascii File", "Warning!",
        "Cannot export centerline"},
-      {ID_EXPORT_DISCRETE_CENTERLINE, nullptr, "Save Discrete Centerline in Ascii File",
-       "Warning!", "Cannot export discrete centerline"},
+      {ID_EXPORT_DISCRETE_CENTERLINE, nullptr, "Save Discrete Centerline in Ascii File", "Warning!",
+       "Cannot export discrete centerline"},
       {ID_EXPORT_AGE_HORIZON, "Export Age Horizon", "Save Age Horizon File", "Warning!",
        "Cannot export age horizon"},
       {ID_EXPORT_EMAP_FROM_CENTERLINE, "Build Erodibility Map from CenterLine",

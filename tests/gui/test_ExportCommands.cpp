@@ -342,6 +342,14 @@ TEST_F(ExportCommandTest, SimulationBlockRefusalsComeInTheOrderOfTheChecks) {
     dialogs().verify();
     dialogs().reset();
   }
+  // An empty step reads as the undefined real, which passes the step check: the writer has
+  // no level to write and says so.
+  expectOptions("Export Simulation", okAfter(field(6, "")));
+  const fs::path path = file("empty-step.tgx");
+  expectFile("Save 3D Block", path);
+  expectBox("Alert", "Error when saving simulation");
+  command(ID_EXPORT_SIMULATION_BLOCK);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(ExportCommandTest, InvalidCellsOrdersAreRefusedAndTheDialogComesBack) {

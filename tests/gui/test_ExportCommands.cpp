@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "ExportDialogTestSupport.h"
 #include "GuiHarness.h"
+#include "JournalTestSupport.h"
 #include "gui/ExportAgeHorizonInputDialog.h"
 #include "gui/ExportEmapFromCenterlineInputDialog.h"
 #include "gui/ExportEmapInputDialog.h"
@@ -46,6 +48,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using export_test::chooseFormat;
+using export_test::numbersOf;
+using export_test::textsOf;
+using journal_test::readFile;
+using journal_test::writeFile;
 using ondal::test::answerInside;
 using ondal::test::answerWith;
 using ondal::test::answerWithFile;
@@ -54,39 +61,6 @@ using ondal::test::DialogAnswer;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using ondal::test::GuiTest;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-// The numeric fields of a dialog, top to bottom and left to right.
-std::vector<NumericControl*> numbersOf(wxDialog& dialog) {
-  return childrenOf<NumericControl>(dialog);
-}
-
-// Its plain text fields (cells order, text for undefined values).
-std::vector<wxTextCtrl*> textsOf(wxDialog& dialog) {
-  std::vector<wxTextCtrl*> texts;
-  for (wxTextCtrl* t : childrenOf<wxTextCtrl>(dialog))
-    if (dynamic_cast<NumericControl*>(t) == nullptr) texts.push_back(t);
-  return texts;
-}
-
-// Picks a format as the user does: the selection and its event.
-void chooseFormat(wxDialog& dialog, int index) {
-  wxChoice* choice = childrenOf<wxChoice>(dialog).at(0);
-  choice->SetSelection(index);
-  wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-  event.SetEventObject(choice);
-  event.SetInt(index);
-  choice->GetEventHandler()->ProcessEvent(event);
-}
 
 // An options dialog answered OK after the edits, without being shown.
 DialogAnswer okAfter(std::function<void(wxDialog&)> edit) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportDialogTestSupport.h"
 #include "GuiHarness.h"
 #include "gui/ExportAgeHorizonInputDialog.h"
 #include "gui/ExportEmapFromCenterlineInputDialog.h"
@@ -24,27 +25,14 @@
 
 namespace {
 
+using export_test::chooseFormat;
+using export_test::numbersOf;
+using export_test::textsOf;
 using ondal::test::answerWithKey;
 using ondal::test::childrenOf;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using ondal::test::GuiTest;
-
-std::vector<wxTextCtrl*> textsOf(wxDialog& dialog) {
-  std::vector<wxTextCtrl*> texts;
-  for (wxTextCtrl* t : childrenOf<wxTextCtrl>(dialog))
-    if (dynamic_cast<NumericControl*>(t) == nullptr) texts.push_back(t);
-  return texts;
-}
-
-void chooseFormat(wxDialog& dialog, int index) {
-  wxChoice* choice = childrenOf<wxChoice>(dialog).at(0);
-  choice->SetSelection(index);
-  wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-  event.SetEventObject(choice);
-  event.SetInt(index);
-  choice->GetEventHandler()->ProcessEvent(event);
-}
 
 // A numeric field as built: its text and its three flags.
 struct Field {

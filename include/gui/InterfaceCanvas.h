@@ -33,9 +33,6 @@ class InterfaceCanvas : public wxGLCanvas {
 
   void setNetwork(Network* network) { _network = network; }
   Network* getNetwork() const { return _network; }
-  // The grid column of the X section and the grid row of the Y section, from 0.
-  int getXSection() const { return _xSection._value; }
-  int getYSection() const { return _ySection._value; }
 
   // 0 aerial, 1 X section, 2 Y section, 3 3D.
   void setViewType(int type);
@@ -112,6 +109,10 @@ class InterfaceCanvas : public wxGLCanvas {
   double rulerDistance() const;
   double scaleBarLength(bool horizontal) const;
   std::string cellInfoText() const;
+
+  // The column of the X section and the row of the Y section, 0-based.
+  int getXSection() const { return _xSection._value; }
+  int getYSection() const { return _ySection._value; }
 
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;

@@ -140,12 +140,6 @@ class MainFrame : public wxFrame, public PageOwner {
 
   void onAbout(wxCommandEvent& event);
   void onHowToCite(wxCommandEvent& event);
-  void onMessagesWindow(wxCommandEvent& event);
-  // How the block matches the project's wells, shown and, after "Save", written to a file.
-  void onConditioningStatistics(wxCommandEvent& event);
-  void onNewGraphicWindow(wxCommandEvent& event);
-  GraphicWindowRegistry& getGraphicWindows() { return _gws; }
-
   // The Export menu (MainFrameExport.cpp): options, then the file, then one writer of the
   // kernel; every refusal and failure in a message box.
   void onExportWell(wxCommandEvent& event);
@@ -157,6 +151,12 @@ class MainFrame : public wxFrame, public PageOwner {
   void onExportEmapFromCenterline(wxCommandEvent& event);
   void onExportAgeHorizon(wxCommandEvent& event);
   void onExportExtrapolatedTopography(wxCommandEvent& event);
+
+  void onMessagesWindow(wxCommandEvent& event);
+  // How the block matches the project's wells, shown and, after "Save", written to a file.
+  void onConditioningStatistics(wxCommandEvent& event);
+  void onNewGraphicWindow(wxCommandEvent& event);
+  GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
   // The parameter notebook: its pages and the parameters, through the project.
   void collectParameters();

@@ -30,7 +30,7 @@
 namespace {
 
 // Each margin widens every side of the extrapolated grid by the block's own margins: a
-// thousand is already far beyond any use and keeps the grid within reach of memory.
+// thousand is already far beyond any use, and a few more would make a grid of billions.
 constexpr int kMaxMargins = 1000;
 
 void alertBox(const wxString& text) {

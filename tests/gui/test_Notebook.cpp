@@ -147,18 +147,35 @@ TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameter
 TEST_F(NotebookTest, ARefreshThenACollectionKeepsEveryKeywordBitForBit) {
   MainFrame& frame = build();
   withProject();
-  parameters()->setReal("DOMAIN_OX", 123456.789012345);
-  parameters()->setReal("DOMAIN_OY", -98765.4321098765);
-  parameters()->setReal("DOMAIN_SLOPE", 0.00123456789);
-  parameters()->setReal("CHNL_MAX_DEPTH", 3.14159265358979);
-  // The surface page's default import option stands for this value.
-  parameters()->setInt("ZUL_TYPE", 1);
-  const std::vector<std::string> before = keywordValues();
-  frame.refreshPages();
-  frame.collectParameters();
-  EXPECT_EQ(keywordValues(), before);
+  // Every real keyword moved off its value by a part in ten million, so that each holds
+  // more than six significant digits; the channel page shows the wavelength in whole metres.
+  for (const ondal::ParameterDefinition& definition : ondal::parameterTable()) {
+    if (definition.kind != ondal::ParameterKind::Real) continue;
+    const double value = parameters()->getReal(definition.keyword);
+    if (std::string(definition.keyword) == "CHNL_WAVELENGTH") {
+      parameters()->setReal(definition.keyword, value + 7.0);
+      continue;
+    }
+    parameters()->setReal(definition.keyword,
+                          value == 0.0 ? 1.23456789e-3 : value * (1.0 + 1.23456789e-7));
+  }
+  // Each upper-limit type too, the surface page's default option "exceed" among them.
+  for (int upperLimit : {0, 1, 2, 3}) {
+    SCOPED_TRACE("ZUL_TYPE " + std::to_string(upperLimit));
+    parameters()->setInt("ZUL_TYPE", upperLimit);
+    const std::vector<std::string> before = keywordValues();
+    frame.refreshPages();
+    frame.collectParameters();
+    const std::vector<std::string> after = keywordValues();
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (after[i] != before[i]) changed.push_back(before[i] + " became " + after[i]);
+    EXPECT_TRUE(changed.empty()) << testing::PrintToString(changed);
+  }
   frame.updateSummaryPage();
   EXPECT_NE(frame.getSummaryLabels().front()->GetLabel(), "Domain:");
+  EXPECT_EQ(frame.getSummaryLabels()[2]->GetLabel(), "Wells: \n      None");
 }
 
 TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {

@@ -97,10 +97,11 @@ class WellsInput : public BasePanel {
   // Destroys the controls of a row sizer taken out of the rows box, once the handler that
   // took it out has returned.
   void discardRow(wxSizer* row);
-  // A copy of the class at that row, for the editing handlers; false for no such row or a
-  // control of another kind than T.
-  template <typename T>
-  bool editedClass(const wxCommandEvent& event, T*& control, UserClass& c) const;
+  // The editing handlers' road: the class of the event's row, copied, edited by edit
+  // (control of kind T, class), written back when edit says so; nothing for no such row
+  // or a control of another kind.
+  template <typename T, typename Edit>
+  void editClass(const wxCommandEvent& event, Edit edit);
   void moveRow(int from, int to);
 
   wxChoice* _well_list = nullptr;

@@ -507,14 +507,14 @@ int WellsInput::findClassRow(const wxEvent& event, wxSizer** row) const {
   return -1;
 }
 
-template <typename T>
-bool WellsInput::editedClass(const wxCommandEvent& event, T*& control, UserClass& c) const {
+template <typename T, typename Edit>
+void WellsInput::editClass(const wxCommandEvent& event, Edit edit) {
   const int index = findClassRow(event);
-  if (index < 0 || index >= _classes.getNbClasses()) return false;
-  control = dynamic_cast<T*>(event.GetEventObject());
-  if (control == nullptr) return false;
-  c = _classes.classAt(index);
-  return true;
+  if (index < 0 || index >= _classes.getNbClasses()) return;
+  auto* control = dynamic_cast<T*>(event.GetEventObject());
+  if (control == nullptr) return;
+  UserClass c = _classes.classAt(index);
+  if (edit(*control, c)) _classes.replaceClass(c);
 }
 
 void WellsInput::refit() {
@@ -595,77 +595,71 @@ void WellsInput::onRemoveClass(wxCommandEvent& event) {
 }
 
 void WellsInput::onClassValueText(wxCommandEvent& event) {
-  wxTextCtrl* field = nullptr;
-  UserClass c;
-  if (!editedClass(event, field, c)) return;
-  c.setAttributeValue(ondal::toNarrow(field->GetValue()));
-  _classes.replaceClass(c);
+  editClass<wxTextCtrl>(event, [](wxTextCtrl& field, UserClass& c) {
+    c.setAttributeValue(ondal::toNarrow(field.GetValue()));
+    return true;
+  });
 }
 
 void WellsInput::onClassMin(wxCommandEvent& event) {
-  NumericControl* field = nullptr;
-  UserClass c;
-  if (!editedClass(event, field, c)) return;
-  c.setLowerLimit(field->parseRealText());
-  _classes.replaceClass(c);
+  editClass<NumericControl>(event, [](NumericControl& field, UserClass& c) {
+    c.setLowerLimit(field.parseRealText());
+    return true;
+  });
 }
 
 void WellsInput::onClassMax(wxCommandEvent& event) {
-  NumericControl* field = nullptr;
-  UserClass c;
-  if (!editedClass(event, field, c)) return;
-  c.setUpperLimit(field->parseRealText());
-  _classes.replaceClass(c);
+  editClass<NumericControl>(event, [](NumericControl& field, UserClass& c) {
+    c.setUpperLimit(field.parseRealText());
+    return true;
+  });
 }
 
 void WellsInput::onClassName(wxCommandEvent& event) {
-  wxTextCtrl* field = nullptr;
-  UserClass c;
-  if (!editedClass(event, field, c)) return;
-  const std::string text = ondal::toNarrow(field->GetValue());
-  c.setName(text);
-  if (_classes.getType() == QX_CLASSES_CONTINUOUS) c.setAttributeValue(text);
-  _classes.replaceClass(c);
+  const bool continuous = _classes.getType() == QX_CLASSES_CONTINUOUS;
+  editClass<wxTextCtrl>(event, [continuous](wxTextCtrl& field, UserClass& c) {
+    const std::string text = ondal::toNarrow(field.GetValue());
+    c.setName(text);
+    if (continuous) c.setAttributeValue(text);
+    return true;
+  });
 }
 
 void WellsInput::onClassFacies(wxCommandEvent& event) {
-  wxChoice* choice = nullptr;
-  UserClass c;
-  if (!editedClass(event, choice, c)) return;
-  const int selection = choice->GetSelection();
-  if (selection < 0) return;
-  c.setFacies(static_cast<std::uint8_t>(selection));
-  c.setColor(_colormap->getFamilyColor(selection));
-  _classes.replaceClass(c);
-  wxSizer* row = choice->GetContainingSizer();
-  if (wxWindow* colour = row->GetItem(static_cast<std::size_t>(COL_COLOUR))->GetWindow()) {
-    colour->SetBackgroundColour(ObjectColorInput::toColour(c.getColor()));
-    colour->Refresh();
-  }
+  editClass<wxChoice>(event, [this](wxChoice& choice, UserClass& c) {
+    const int selection = choice.GetSelection();
+    if (selection < 0) return false;
+    c.setFacies(static_cast<std::uint8_t>(selection));
+    c.setColor(_colormap->getFamilyColor(selection));
+    wxSizer* row = choice.GetContainingSizer();
+    if (wxWindow* colour = row->GetItem(static_cast<std::size_t>(COL_COLOUR))->GetWindow()) {
+      colour->SetBackgroundColour(ObjectColorInput::toColour(c.getColor()));
+      colour->Refresh();
+    }
+    return true;
+  });
 }
 
 void WellsInput::onClassColour(wxCommandEvent& event) {
-  wxButton* button = nullptr;
-  UserClass c;
-  if (!editedClass(event, button, c)) return;
-  // The main window's colour data carries the custom colours from one dialog to the next.
-  wxColourData own;
-  MainFrame* frame = ondal::mainFrame();
-  wxColourData& data = frame != nullptr ? frame->getColourData() : own;
-  data.SetColour(button->GetBackgroundColour());
-  wxColourDialog dialog(this, &data);
-  if (dialog.ShowModal() != wxID_OK) return;
-  data = dialog.GetColourData();
-  c.setColor(ObjectColorInput::fromColour(data.GetColour()));
-  _classes.replaceClass(c);
-  button->SetBackgroundColour(data.GetColour());
-  button->Refresh();
+  editClass<wxButton>(event, [this](wxButton& button, UserClass& c) {
+    // The main window's colour data carries the custom colours from one dialog to the next.
+    wxColourData own;
+    MainFrame* frame = ondal::mainFrame();
+    wxColourData& data = frame != nullptr ? frame->getColourData() : own;
+    data.SetColour(button.GetBackgroundColour());
+    wxColourDialog dialog(this, &data);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    data = dialog.GetColourData();
+    c.setColor(ObjectColorInput::fromColour(data.GetColour()));
+    button.SetBackgroundColour(data.GetColour());
+    button.Refresh();
+    return true;
+  });
 }
 
 void WellsInput::onClassMaster(wxCommandEvent& event) {
-  wxCheckBox* box = nullptr;
-  UserClass c;
-  if (!editedClass(event, box, c)) return;
-  c.setMaster(box->GetValue());
-  _classes.replaceClass(c);
+  editClass<wxCheckBox>(event, [](wxCheckBox& box, UserClass& c) {
+    c.setMaster(box.GetValue());
+    return true;
+  });
 }

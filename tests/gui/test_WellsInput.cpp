@@ -352,6 +352,11 @@ TEST_F(WellsPageTest, DiscreteWellsGiveOneRowPerValueThatTheEditorAddsToAndReord
             wxColour(255, 127, 0));  // the family's colour, each channel truncated
   EXPECT_TRUE(edited.isMaster());
   EXPECT_EQ(classNames(), (std::vector<std::string>{"gravel", "shale", "sand"}));
+  // The colour button opens the colour dialog; Cancel changes nothing.
+  dialogs().expect({DialogKind::Other, "", "", answerWith(wxID_CANCEL)});
+  click(_page->classControl(0, 8));
+  dialogs().verify();
+  EXPECT_EQ(_page->getClasses().classAt(0).getColor(), edited.getColor());
 }
 
 TEST_F(WellsPageTest, RowsAreCountedSinceTheLastClearUpToTwentySix) {

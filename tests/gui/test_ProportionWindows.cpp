@@ -759,4 +759,37 @@ TEST_F(ComputeTest, TheCurveWindowsDebugLineNamesTheFirstEntries) {
   w->Destroy();
 }
 
+TEST_F(ComputeTest, AConsistencyCheckOfTheComputationIsCaughtAndNothingIsKept) {
+  frame();
+  layBlock(4, 4, QX_FACIES_PB);
+  // Without grain classes the grain-size display has no key: the kernel refuses it.
+  FaciesColorMap facies;
+  while (facies.getNbGrainClasses() > 0) facies.removeGrainClass(0);
+  auto* w = new VPCCanvas(_project.get(), 100, facies, facies, false, 0, _frame);
+  ASSERT_TRUE(w->hasCores());
+  expectParameters("Simulation VPC",
+                   [](ProportionParametersDialog& d) { d.displayChoice()->SetSelection(1); });
+  expectBox("Error", "Cannot update Simulation VPC.\nPlease choose another parameters.");
+  expectParameters("Simulation VPC", nullptr, wxID_CANCEL);
+  EXPECT_FALSE(w->changeParameters(true));
+  dialogs().verify();
+  EXPECT_TRUE(w->getProportions().empty());
+  EXPECT_TRUE(liveWindows().empty());
+}
+
+TEST_F(ComputeTest, AnUpdateThatFindsNoBlockClosesTheWindow) {
+  frame();
+  layBlock(4, 4, QX_FACIES_PB);
+  expectParameters("Simulation VPC");
+  command(ID_SIMULATION_VPC);
+  dialogs().verify();
+  ProportionCanvas* w = shownWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(sim().clear());
+  expectBox("Error!", "Cannot update Simulation VPC.\nAborting calculation.");
+  windowCommand(*w, ID_PROPORTION_UPDATE);
+  dialogs().verify();
+  EXPECT_TRUE(liveWindows().empty());
+}
+
 }  // namespace

@@ -72,8 +72,7 @@ class ProportionCanvas : public wxFrame {
   // A new one-level proportion over the cores (every extracted core when empty) between
   // bottom and top (1e30: the window's limit), owned by the caller; null when the kind has
   // no such total.
-  virtual Proportion* computeProportion(const std::vector<Core>& cores, double bottom,
-                                        double top);
+  virtual Proportion* computeProportion(const std::vector<Core>& cores, double bottom, double top);
 
   void setSource(int source);
   // Extracts the cores and takes the limits that are not fixed from them; false when

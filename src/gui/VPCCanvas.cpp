@@ -81,8 +81,8 @@ bool VPCCanvas::extractCores() {
     const int i0 = (nx % _nb_ox) / 2 + 1;
     const int j0 = (ny % _nb_oy) / 2 + 1;
     if (t > 0 && s > 0) {
-      const bool debug = tracer != nullptr && tracer->isDebugManagement() &&
-                         tracer->isActive(QX_LEVEL_DEBUG);
+      const bool debug =
+          tracer != nullptr && tracer->isDebugManagement() && tracer->isActive(QX_LEVEL_DEBUG);
       for (int bx = 0; bx < _nb_ox && result; ++bx) {
         const int i = i0 + bx * t;
         for (int by = 0; by < _nb_oy && result; ++by) {

@@ -164,7 +164,8 @@ TEST_F(ObserverTest, LabelsNameTheRangeOnTheLevelsAxis) {
   // The margins follow the texts' extents on the context.
   Picture picture(200, 200);
   wxCoord w[4], h[4];
-  for (int i = 0; i < 4; ++i) picture.dc().GetTextExtent(vertical[static_cast<std::size_t>(i)], &w[i], &h[i]);
+  for (int i = 0; i < 4; ++i)
+    picture.dc().GetTextExtent(vertical[static_cast<std::size_t>(i)], &w[i], &h[i]);
   observer._vertical = true;
   int x = 0, y = 0, width = 200, height = 200;
   observer.drawAxisLabels(p, picture.dc(), x, y, width, height);
@@ -268,18 +269,33 @@ TEST_F(ParametersDialogTest, TheFourBoxesKeepAtMostThreeChecked) {
   };
   const std::vector<Case> cases = {
       {"count and thickness, no limit", {true, true, false, false}, -1, {true, true, false, false}},
-      {"count and both limits, then thickness", {true, false, true, true}, 1, {false, true, true, true}},
-      {"thickness and both limits, then count", {false, true, true, true}, 0, {true, false, true, true}},
-      {"count and thickness, then the lower limit", {true, true, false, false}, 2, {true, false, true, false}},
-      {"count and thickness, then the upper limit", {true, true, false, false}, 3, {true, false, false, true}},
-      {"thickness and one limit, then count", {false, true, true, false}, 0, {true, true, true, false}},
+      {"count and both limits, then thickness",
+       {true, false, true, true},
+       1,
+       {false, true, true, true}},
+      {"thickness and both limits, then count",
+       {false, true, true, true},
+       0,
+       {true, false, true, true}},
+      {"count and thickness, then the lower limit",
+       {true, true, false, false},
+       2,
+       {true, false, true, false}},
+      {"count and thickness, then the upper limit",
+       {true, true, false, false},
+       3,
+       {true, false, false, true}},
+      {"thickness and one limit, then count",
+       {false, true, true, false},
+       0,
+       {true, true, true, false}},
       // The lower limit's rule drops the thickness as the window fills the boxes in order.
       {"all four passed", {true, true, true, true}, -1, {true, false, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProportionParametersDialog d("VPC Parameters", "Bottom elevation", "Top elevation", "", false, 0,
-                                 nullptr);
+    ProportionParametersDialog d("VPC Parameters", "Bottom elevation", "Top elevation", "", false,
+                                 0, nullptr);
     d.setLevelCountChecked(c.set[0]);
     d.setLevelThicknessChecked(c.set[1]);
     d.setMinChecked(c.set[2]);
@@ -298,7 +314,8 @@ TEST_F(ParametersDialogTest, TheFourBoxesKeepAtMostThreeChecked) {
     EXPECT_EQ(checked, c.shown);
     NumericControl* fields[4] = {d.levelCountField(), d.levelThicknessField(), d.minField(),
                                  d.maxField()};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(fields[i]->IsEnabled(), c.shown[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(fields[i]->IsEnabled(), c.shown[static_cast<std::size_t>(i)]) << i;
   }
 }
 
@@ -326,8 +343,8 @@ TEST_F(ParametersDialogTest, HiddenRowsGiveBackWhatWasSetAndTheChoiceFollowsTheS
   choice->SetSelection(1);
   EXPECT_EQ(wells.getDisplayMode(), 2);
 
-  ProportionParametersDialog block("M Parameters", "Bottom elevation", "Top elevation", "", true,
-                                   0, nullptr);
+  ProportionParametersDialog block("M Parameters", "Bottom elevation", "Top elevation", "", true, 0,
+                                   nullptr);
   EXPECT_TRUE(block.curvesAlongOxField()->IsShown());
   EXPECT_TRUE(block.minField()->IsShown());
   EXPECT_EQ(block.displayChoice()->GetString(1), "Grain Size");
@@ -413,8 +430,7 @@ class ComputeTest : public journal_test::JournalTest {
   // The parameters dialog of a window, changed by the action and ended with the answer.
   void expectParameters(const wxString& title, DialogAction action = nullptr,
                         int answer = wxID_OK) {
-    dialogs().expect({DialogKind::Other, title + " Parameters", "",
-                      [action, answer](wxDialog& d) {
+    dialogs().expect({DialogKind::Other, title + " Parameters", "", [action, answer](wxDialog& d) {
                         auto* p = dynamic_cast<ProportionParametersDialog*>(&d);
                         EXPECT_NE(p, nullptr);
                         if (p != nullptr && action) action(*p);
@@ -442,9 +458,12 @@ class ComputeTest : public journal_test::JournalTest {
   std::unique_ptr<Project> _project;
 };
 
-const std::vector<int> kComputeIds = {ID_SIMULATION_VPC,          ID_SIMULATION_PROPORTION_MATRIX,
-                                      ID_SIMULATION_FACIES_HISTOGRAM, ID_SIMULATION_SAND_HISTOGRAM,
-                                      ID_WELLS_VPC,               ID_WELLS_FACIES_HISTOGRAM,
+const std::vector<int> kComputeIds = {ID_SIMULATION_VPC,
+                                      ID_SIMULATION_PROPORTION_MATRIX,
+                                      ID_SIMULATION_FACIES_HISTOGRAM,
+                                      ID_SIMULATION_SAND_HISTOGRAM,
+                                      ID_WELLS_VPC,
+                                      ID_WELLS_FACIES_HISTOGRAM,
                                       ID_WELLS_SAND_HISTOGRAM};
 
 TEST_F(ComputeTest, WithoutAProjectNothingAndWithoutWellsTheWarnings) {
@@ -747,8 +766,8 @@ TEST_F(ComputeTest, TheCurveWindowsDebugLineNamesTheFirstEntries) {
   frame();
   layBlock(4, 4, QX_FACIES_PB);
   testing_support::clearCapturedMessages();
-  VPCCanvas* w = new VPCCanvas(_project.get(), 100, FaciesColorMap(), FaciesColorMap(true), false,
-                               0, _frame);
+  VPCCanvas* w =
+      new VPCCanvas(_project.get(), 100, FaciesColorMap(), FaciesColorMap(true), false, 0, _frame);
   const std::vector<std::string> texts = testing_support::capturedTexts();
   const bool found = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
     return t.find("              : Fac0: ") != std::string::npos &&

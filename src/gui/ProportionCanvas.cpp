@@ -211,13 +211,7 @@ Proportion* ProportionCanvas::computeProportion(const std::vector<Core>& cores, 
 }
 
 bool ProportionCanvas::computeAll() {
-  if (!extractCores() || !hasCores()) return false;
-  deleteProportions();
-  double lower = 0.0;
-  double upper = 0.0;
-  computeLimits(lower, upper);
-  if (!_lower_fixed) _lower = lower;
-  if (!_upper_fixed) _upper = upper;
+  if (!prepareData()) return false;
   const bool countAndThickness =
       !_lower_fixed && !_upper_fixed && _use_level_thickness && _use_nb_levels;
   // Cores without the runs measured (a histogram of sand over no sand) give no range.

@@ -134,6 +134,9 @@ class ProportionCanvas : public wxFrame {
   // The full key list of the display mode.
   std::vector<std::string> modeKeys() const;
   MainFrame* mainFrame() const;
+  // The project still is the one the main window works on: a window whose project was
+  // closed or replaced has no source left (its pointer would be dangling).
+  bool projectIsCurrent() const;
   // Destroys the window after an error box; later events find it gone.
   void abandon(const wxString& text);
 

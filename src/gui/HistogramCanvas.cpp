@@ -68,6 +68,7 @@ void HistogramCanvas::computeLimits(double& lower, double& upper) {
 bool HistogramCanvas::extractCores() {
   _cores.clear();
   QX_CHECK_MSG(_project != nullptr, "_project != NULL");
+  if (!projectIsCurrent()) return false;
   iSimulator& simulator = _project->getSimulator();
   iTracer* tracer = simulator.getTracer();
   int count = 0;

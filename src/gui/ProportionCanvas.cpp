@@ -125,6 +125,11 @@ MainFrame* ProportionCanvas::mainFrame() const {
   return dynamic_cast<MainFrame*>(GetParent());
 }
 
+bool ProportionCanvas::projectIsCurrent() const {
+  const MainFrame* frame = mainFrame();
+  return frame == nullptr || frame->getProject() == _project;
+}
+
 bool ProportionCanvas::hasCores() const {
   return std::any_of(_cores.begin(), _cores.end(),
                      [](const std::vector<Core>& group) { return !group.empty(); });

@@ -61,6 +61,7 @@ void VPCCanvas::computeLimits(double& lower, double& upper) {
 bool VPCCanvas::extractCores() {
   _cores.clear();
   QX_CHECK_MSG(_project != nullptr, "_project != NULL");
+  if (!projectIsCurrent()) return false;
   iSimulator& simulator = _project->getSimulator();
   iTracer* tracer = simulator.getTracer();
   bool result = true;

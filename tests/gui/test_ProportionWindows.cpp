@@ -811,4 +811,20 @@ TEST_F(ComputeTest, AnUpdateThatFindsNoBlockClosesTheWindow) {
   EXPECT_TRUE(liveWindows().empty());
 }
 
+TEST_F(ComputeTest, AWindowWhoseProjectWasClosedNoLongerReadsIt) {
+  frame();
+  layBlock(4, 4, QX_FACIES_PB);
+  expectParameters("Simulation Facies-Crossing Histogram");
+  command(ID_SIMULATION_FACIES_HISTOGRAM);
+  dialogs().verify();
+  ProportionCanvas* w = shownWindow();
+  ASSERT_NE(w, nullptr);
+  _frame->setProject(nullptr);
+  _project.reset();
+  expectBox("Error!", "Cannot update Simulation Facies-Crossing Histogram.\nAborting calculation.");
+  windowCommand(*w, ID_PROPORTION_UPDATE);
+  dialogs().verify();
+  EXPECT_TRUE(liveWindows().empty());
+}
+
 }  // namespace

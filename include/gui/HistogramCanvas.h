@@ -18,8 +18,7 @@ class HistogramCanvas : public ProportionCanvas {
   bool extractCores() override;
   Proportion* newProportion() override;
   // Histograms have no whole-data total.
-  Proportion* computeProportion(const std::vector<Core>& cores, double bottom,
-                                double top) override;
+  Proportion* computeProportion(const std::vector<Core>& cores, double bottom, double top) override;
 
   int getCrossingMode() const { return _crossing_mode; }
   bool isCumulative() const { return _cumulative; }

@@ -72,8 +72,7 @@ class ProportionCanvas : public wxFrame {
   // A new one-level proportion over the cores (every extracted core when empty) between
   // bottom and top (1e30: the window's limit), owned by the caller; null when the kind has
   // no such total.
-  virtual Proportion* computeProportion(const std::vector<Core>& cores, double bottom,
-                                        double top);
+  virtual Proportion* computeProportion(const std::vector<Core>& cores, double bottom, double top);
 
   void setSource(int source);
   // Extracts the cores and takes the limits that are not fixed from them; false when
@@ -158,6 +157,9 @@ class ProportionCanvas : public wxFrame {
   // The full key list of the display mode.
   std::vector<std::string> modeKeys() const;
   MainFrame* mainFrame() const;
+  // The project still is the one the main window works on: a window whose project was
+  // closed or replaced has no source left (its pointer would be dangling).
+  bool projectIsCurrent() const;
   // Destroys the window after an error box; later events find it gone.
   void abandon(const wxString& text);
 

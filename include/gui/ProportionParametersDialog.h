@@ -21,8 +21,8 @@ class ProportionParametersDialog : public wxDialog {
   // source: 0 the simulated block ("Facies", "Grain Size"), 1 the wells ("Facies",
   // "Attributes").
   ProportionParametersDialog(const wxString& title, const wxString& lowerLabel,
-                             const wxString& upperLabel, const wxString& closureLabel,
-                             bool matrix, const int& source, wxWindow* parent);
+                             const wxString& upperLabel, const wxString& closureLabel, bool matrix,
+                             const int& source, wxWindow* parent);
 
   void setCurvesAlongOx(const int& n);
   void setCurvesAlongOy(const int& n);

@@ -1,8 +1,8 @@
 #include "gui/HistogramCanvas.h"
 
-#include <algorithm>
-
 #include <wx/menu.h>
+
+#include <algorithm>
 
 #include "gui/Project.h"
 #include "interface/iDomain.h"
@@ -68,6 +68,7 @@ void HistogramCanvas::computeLimits(double& lower, double& upper) {
 bool HistogramCanvas::extractCores() {
   _cores.clear();
   QX_CHECK_MSG(_project != nullptr, "_project != NULL");
+  if (!projectIsCurrent()) return false;
   iSimulator& simulator = _project->getSimulator();
   iTracer* tracer = simulator.getTracer();
   int count = 0;
@@ -88,10 +89,10 @@ bool HistogramCanvas::extractCores() {
   if (tracer != nullptr) tracer->progress(-steps);
 
   std::vector<Core> cores;
-  const bool read =
-      _source == 1 ? _project->extractWells(cores)
-                   : simulator.getGridCores(cores, -2147483647, -2147483647, 2147483647,
-                                            2147483647, QX_UNDEF_REAL, QX_UNDEF_REAL);
+  const bool read = _source == 1
+                        ? _project->extractWells(cores)
+                        : simulator.getGridCores(cores, -2147483647, -2147483647, 2147483647,
+                                                 2147483647, QX_UNDEF_REAL, QX_UNDEF_REAL);
   if (!read) return false;
   const int perStep = std::max(1, _cores_per_step);
   for (std::size_t k = 0; k < cores.size(); ++k) {

@@ -15,6 +15,32 @@ const char* const kNoWellForCurves =
     "Vertical Proportion Curves can't be computed because there is no well";
 const char* const kNoWellForHistograms = "Histograms can't be computed because there is no well";
 
+// Reads the pages into the project; false, after the warning, when it has no well.
+bool collectWithWells(MainFrame& frame, Project& project, const char* noWell) {
+  frame.collectParameters();
+  if (project.getNbWells() > 0) return true;
+  ondal::warningBox(noWell, &frame);
+  return false;
+}
+
+// The attribute colours: the user classes' for the wells, else the facies colours.
+FaciesColorMap attributeColours(Project& project, const FaciesColorMap& facies, int source) {
+  if (source != 1) return facies;
+  WellsParams wells;
+  project.getWellsParams(wells);
+  return wells.user_classes.toColorMap();
+}
+
+// Shows a window its first dialog computed; a window without cores goes at once.
+void showComputed(ProportionCanvas* window, const wxString& failure, wxWindow* parent) {
+  if (!window->hasCores()) {
+    window->Destroy();
+    wxMessageBox(failure, "Error!", wxOK | wxICON_ERROR, parent);
+    return;
+  }
+  if (window->changeParameters(true)) window->Show();
+}
+
 }  // namespace
 
 void MainFrame::onSimulationVpc(wxCommandEvent&) {
@@ -42,56 +68,19 @@ void MainFrame::onSimulationSandHistogram(wxCommandEvent&) {
 }
 
 void MainFrame::onWellsVpc(wxCommandEvent&) {
-  if (_project == nullptr) return;
-  collectParameters();
-  if (_project->getNbWells() <= 0) {
-    ondal::warningBox(kNoWellForCurves, this);
-    return;
-  }
-  showProportionCurves(1, false);
+  if (_project != nullptr && collectWithWells(*this, *_project, kNoWellForCurves))
+    showProportionCurves(1, false);
 }
 
 void MainFrame::onWellsFaciesHistogram(wxCommandEvent&) {
-  if (_project == nullptr) return;
-  collectParameters();
-  if (_project->getNbWells() <= 0) {
-    ondal::warningBox(kNoWellForHistograms, this);
-    return;
-  }
-  showHistogram(1, false);
+  if (_project != nullptr && collectWithWells(*this, *_project, kNoWellForHistograms))
+    showHistogram(1, false);
 }
 
 void MainFrame::onWellsSandHistogram(wxCommandEvent&) {
-  if (_project == nullptr) return;
-  collectParameters();
-  if (_project->getNbWells() <= 0) {
-    ondal::warningBox(kNoWellForHistograms, this);
-    return;
-  }
-  showHistogram(1, true);
+  if (_project != nullptr && collectWithWells(*this, *_project, kNoWellForHistograms))
+    showHistogram(1, true);
 }
-
-namespace {
-
-// The attribute colours: the user classes' for the wells, else the facies colours.
-FaciesColorMap attributeColours(Project& project, const FaciesColorMap& facies, int source) {
-  if (source != 1) return facies;
-  WellsParams wells;
-  project.getWellsParams(wells);
-  return wells.user_classes.toColorMap();
-}
-
-// Shows a window its first dialog computed; a window without cores goes at once.
-void showComputed(ProportionCanvas* window, const wxString& failure, wxWindow* parent) {
-  if (!window->hasCores()) {
-    window->Destroy();
-    wxMessageBox(failure, "Error!", wxOK | wxICON_ERROR, parent);
-    return;
-  }
-  if (window->changeParameters(true)) window->Show();
-}
-
-}  // namespace
 
 void MainFrame::showHistogram(int source, bool cumulative) {
   if (_project == nullptr) return;
@@ -100,11 +89,11 @@ void MainFrame::showHistogram(int source, bool cumulative) {
   HistogramCanvas* window = nullptr;
   {
     ondal::ProgressScope progress(
-        *this, source == 1 ? "Computing Histogram on wells" : "Computing Histogram on the simulation",
+        *this,
+        source == 1 ? "Computing Histogram on wells" : "Computing Histogram on the simulation",
         wxEmptyString);
-    window = new HistogramCanvas(_project, cumulative ? 1000 : 10, facies, attributes, source,
-                                 this, cumulative, QX_UNDEF_REAL, QX_UNDEF_REAL,
-                                 cumulative ? 0 : 2);
+    window = new HistogramCanvas(_project, cumulative ? 1000 : 10, facies, attributes, source, this,
+                                 cumulative, QX_UNDEF_REAL, QX_UNDEF_REAL, cumulative ? 0 : 2);
   }
   showComputed(window, "Histogram can't be computed!", this);
 }

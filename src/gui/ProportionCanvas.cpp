@@ -24,7 +24,9 @@ namespace {
 // More levels than this could neither be drawn nor read in a table.
 constexpr int kMaxLevels = 100000;
 
-bool isDefined(double v) { return std::isfinite(v) && std::fabs(v) < QX_UNDEF_REAL; }
+bool isDefined(double v) {
+  return std::isfinite(v) && std::fabs(v) < QX_UNDEF_REAL;
+}
 
 }  // namespace
 
@@ -63,7 +65,9 @@ ProportionCanvas::ProportionCanvas(Project* project, const int& levels,
       _nb_levels(levels),
       _matrix(matrix) {}
 
-ProportionCanvas::~ProportionCanvas() { deleteProportions(); }
+ProportionCanvas::~ProportionCanvas() {
+  deleteProportions();
+}
 
 void ProportionCanvas::deleteProportions() {
   for (Proportion* p : _props) delete p;
@@ -118,7 +122,14 @@ void ProportionCanvas::createMenus() {
   _attribute_keys = _acmap.getFaciesNames();
 }
 
-MainFrame* ProportionCanvas::mainFrame() const { return dynamic_cast<MainFrame*>(GetParent()); }
+MainFrame* ProportionCanvas::mainFrame() const {
+  return dynamic_cast<MainFrame*>(GetParent());
+}
+
+bool ProportionCanvas::projectIsCurrent() const {
+  const MainFrame* frame = mainFrame();
+  return frame == nullptr || frame->getProject() == _project;
+}
 
 bool ProportionCanvas::hasCores() const {
   return std::any_of(_cores.begin(), _cores.end(),
@@ -188,7 +199,8 @@ Proportion* ProportionCanvas::computeProportion(const std::vector<Core>& cores, 
                                                 double top) {
   std::vector<Core> list = cores;
   if (list.empty())
-    for (const std::vector<Core>& group : _cores) list.insert(list.end(), group.begin(), group.end());
+    for (const std::vector<Core>& group : _cores)
+      list.insert(list.end(), group.begin(), group.end());
   if (list.empty()) return nullptr;
   if (bottom >= QX_UNDEF_REAL) bottom = _lower;
   if (top >= QX_UNDEF_REAL) top = _upper;
@@ -208,13 +220,7 @@ Proportion* ProportionCanvas::computeProportion(const std::vector<Core>& cores, 
 }
 
 bool ProportionCanvas::computeAll() {
-  if (!extractCores() || !hasCores()) return false;
-  deleteProportions();
-  double lower = 0.0;
-  double upper = 0.0;
-  computeLimits(lower, upper);
-  if (!_lower_fixed) _lower = lower;
-  if (!_upper_fixed) _upper = upper;
+  if (!prepareData()) return false;
   const bool countAndThickness =
       !_lower_fixed && !_upper_fixed && _use_level_thickness && _use_nb_levels;
   // Cores without the runs measured (a histogram of sand over no sand) give no range.
@@ -239,8 +245,8 @@ bool ProportionCanvas::computeAll() {
                      ? p->computeByLevelThickness(keys, group, _level_thickness, _lower, _upper)
                      : p->computeByLevelCount(keys, group, _nb_levels, _lower, _upper);
     } else if (countAndThickness) {
-      computed = p->computeByCountAndThickness(keys, group, _nb_levels, _level_thickness, _lower,
-                                               _upper);
+      computed =
+          p->computeByCountAndThickness(keys, group, _nb_levels, _level_thickness, _lower, _upper);
     } else if (_use_level_thickness) {
       computed = p->computeByLevelThickness(keys, group, _level_thickness, _lower, _upper);
     } else {
@@ -287,11 +293,10 @@ bool ProportionCanvas::recompute() {
 }
 
 ProportionCanvas::Settings ProportionCanvas::keepSettings() const {
-  return Settings{_nb_ox,       _nb_oy,         _nb_levels,   _use_nb_levels,
-                  _level_thickness, _use_level_thickness, _lower, _upper,
-                  _closure_thickness, _lower_fixed, _upper_fixed, _display_mode,
-                  _cmap,        _keys,          _history,     _history_cmap,
-                  _history_keys};
+  return Settings{
+      _nb_ox, _nb_oy, _nb_levels,         _use_nb_levels, _level_thickness, _use_level_thickness,
+      _lower, _upper, _closure_thickness, _lower_fixed,   _upper_fixed,     _display_mode,
+      _cmap,  _keys,  _history,           _history_cmap,  _history_keys};
 }
 
 void ProportionCanvas::restoreSettings(const Settings& s) {
@@ -356,8 +361,7 @@ bool ProportionCanvas::checkParameters(int displayMode) {
 bool ProportionCanvas::changeParameters(bool first) {
   const Settings kept = keepSettings();
   ProportionParametersDialog dialog(_title + " Parameters", _lower_label, _upper_label,
-                                    _closure_label, _matrix, _source,
-                                    first ? GetParent() : this);
+                                    _closure_label, _matrix, _source, first ? GetParent() : this);
   dialog.setCurvesAlongOx(_nb_ox);
   dialog.setCurvesAlongOy(_nb_oy);
   dialog.setLevelCount(_nb_levels);
@@ -409,7 +413,9 @@ void ProportionCanvas::onUpdate(wxCommandEvent&) {
   if (!recompute()) abandon("Cannot update " + _title + ".\nAborting calculation.");
 }
 
-void ProportionCanvas::onChangeParameters(wxCommandEvent&) { changeParameters(false); }
+void ProportionCanvas::onChangeParameters(wxCommandEvent&) {
+  changeParameters(false);
+}
 
 void ProportionCanvas::onSwitchOrientation(wxCommandEvent&) {
   _observer._vertical = !_observer._vertical;

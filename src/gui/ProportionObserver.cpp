@@ -10,9 +10,13 @@
 
 namespace {
 
-wxString rangeText(double value) { return wxString::Format("%.2g", value); }
+wxString rangeText(double value) {
+  return wxString::Format("%.2g", value);
+}
 
-int colourByte(double component) { return static_cast<int>(component * 255.0); }
+int colourByte(double component) {
+  return static_cast<int>(component * 255.0);
+}
 
 }  // namespace
 
@@ -46,8 +50,8 @@ void ProportionObserver::drawAxisLabels(const Proportion& proportion, wxDC& dc, 
 
 wxColour ProportionObserver::bandColour(int index) const {
   if (_color_map == nullptr) return *wxWHITE;
-  const QX_int count = _color_mode == 1 ? _color_map->getNbGrainClasses()
-                                        : _color_map->getNbFacies();
+  const QX_int count =
+      _color_mode == 1 ? _color_map->getNbGrainClasses() : _color_map->getNbFacies();
   if (index < 0 || index >= count) return *wxWHITE;
   const ColorRGB& c =
       _color_mode == 1 ? _color_map->getGrainColor(index) : _color_map->getFaciesColor(index);
@@ -128,8 +132,8 @@ void ProportionObserver::fillBands(wxDC& dc, std::vector<wxPoint>& points,
 }
 
 void ProportionObserver::drawLevelsAlongY(wxDC& dc,
-                                          const std::vector<std::vector<double>>& cumulated,
-                                          int x, int y, int width, int height, int nl, int nb) {
+                                          const std::vector<std::vector<double>>& cumulated, int x,
+                                          int y, int width, int height, int nl, int nb) {
   std::vector<wxPoint> points(static_cast<std::size_t>(2 * nl + 2));
   points[0] = wxPoint(x, y + height);
   double r = y + height;
@@ -148,8 +152,8 @@ void ProportionObserver::drawLevelsAlongY(wxDC& dc,
 }
 
 void ProportionObserver::drawLevelsAlongX(wxDC& dc,
-                                          const std::vector<std::vector<double>>& cumulated,
-                                          int x, int y, int width, int height, int nl, int nb) {
+                                          const std::vector<std::vector<double>>& cumulated, int x,
+                                          int y, int width, int height, int nl, int nb) {
   std::vector<wxPoint> points(static_cast<std::size_t>(2 * nl + 2));
   points[0] = wxPoint(x, y + height);
   double r = x;

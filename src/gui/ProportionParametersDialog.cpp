@@ -80,13 +80,27 @@ wxBoxSizer* ProportionParametersDialog::addRow(wxBoxSizer* rows, wxWindow* label
   return row;
 }
 
-void ProportionParametersDialog::setCurvesAlongOx(const int& n) { _nox->setValue(n); }
-void ProportionParametersDialog::setCurvesAlongOy(const int& n) { _noy->setValue(n); }
-void ProportionParametersDialog::setLevelCount(const int& n) { _nl->setValue(n); }
-void ProportionParametersDialog::setLevelThickness(const double& th) { _th->setValue(th); }
-void ProportionParametersDialog::setMin(const double& v) { _min->setValue(v); }
-void ProportionParametersDialog::setMax(const double& v) { _max->setValue(v); }
-void ProportionParametersDialog::setClosure(const double& v) { _closure->setValue(v); }
+void ProportionParametersDialog::setCurvesAlongOx(const int& n) {
+  _nox->setValue(n);
+}
+void ProportionParametersDialog::setCurvesAlongOy(const int& n) {
+  _noy->setValue(n);
+}
+void ProportionParametersDialog::setLevelCount(const int& n) {
+  _nl->setValue(n);
+}
+void ProportionParametersDialog::setLevelThickness(const double& th) {
+  _th->setValue(th);
+}
+void ProportionParametersDialog::setMin(const double& v) {
+  _min->setValue(v);
+}
+void ProportionParametersDialog::setMax(const double& v) {
+  _max->setValue(v);
+}
+void ProportionParametersDialog::setClosure(const double& v) {
+  _closure->setValue(v);
+}
 
 void ProportionParametersDialog::setLevelCountChecked(bool checked) {
   _gnl->SetValue(checked);
@@ -105,27 +119,57 @@ void ProportionParametersDialog::setMaxChecked(bool checked) {
   linkMax();
 }
 
-int ProportionParametersDialog::getCurvesAlongOx() const { return _nox->parseIntegerText(); }
-int ProportionParametersDialog::getCurvesAlongOy() const { return _noy->parseIntegerText(); }
-int ProportionParametersDialog::getLevelCount() const { return _nl->parseIntegerText(); }
-double ProportionParametersDialog::getLevelThickness() const { return _th->parseRealText(); }
-double ProportionParametersDialog::getMin() const { return _min->parseRealText(); }
-double ProportionParametersDialog::getMax() const { return _max->parseRealText(); }
-double ProportionParametersDialog::getClosure() const { return _closure->parseRealText(); }
-bool ProportionParametersDialog::isLevelCountChecked() const { return _gnl->GetValue(); }
-bool ProportionParametersDialog::isLevelThicknessChecked() const { return _gth->GetValue(); }
-bool ProportionParametersDialog::isMinChecked() const { return _gmin->GetValue(); }
-bool ProportionParametersDialog::isMaxChecked() const { return _gmax->GetValue(); }
+int ProportionParametersDialog::getCurvesAlongOx() const {
+  return _nox->parseIntegerText();
+}
+int ProportionParametersDialog::getCurvesAlongOy() const {
+  return _noy->parseIntegerText();
+}
+int ProportionParametersDialog::getLevelCount() const {
+  return _nl->parseIntegerText();
+}
+double ProportionParametersDialog::getLevelThickness() const {
+  return _th->parseRealText();
+}
+double ProportionParametersDialog::getMin() const {
+  return _min->parseRealText();
+}
+double ProportionParametersDialog::getMax() const {
+  return _max->parseRealText();
+}
+double ProportionParametersDialog::getClosure() const {
+  return _closure->parseRealText();
+}
+bool ProportionParametersDialog::isLevelCountChecked() const {
+  return _gnl->GetValue();
+}
+bool ProportionParametersDialog::isLevelThicknessChecked() const {
+  return _gth->GetValue();
+}
+bool ProportionParametersDialog::isMinChecked() const {
+  return _gmin->GetValue();
+}
+bool ProportionParametersDialog::isMaxChecked() const {
+  return _gmax->GetValue();
+}
 
 int ProportionParametersDialog::getDisplayMode() const {
   const int index = _chdisp->GetSelection();
   return index > 0 && _source == 1 ? index + 1 : index;
 }
 
-void ProportionParametersDialog::onLevelCountCheck(wxCommandEvent&) { linkLevelCount(); }
-void ProportionParametersDialog::onLevelThicknessCheck(wxCommandEvent&) { linkLevelThickness(); }
-void ProportionParametersDialog::onMinCheck(wxCommandEvent&) { linkMin(); }
-void ProportionParametersDialog::onMaxCheck(wxCommandEvent&) { linkMax(); }
+void ProportionParametersDialog::onLevelCountCheck(wxCommandEvent&) {
+  linkLevelCount();
+}
+void ProportionParametersDialog::onLevelThicknessCheck(wxCommandEvent&) {
+  linkLevelThickness();
+}
+void ProportionParametersDialog::onMinCheck(wxCommandEvent&) {
+  linkMin();
+}
+void ProportionParametersDialog::onMaxCheck(wxCommandEvent&) {
+  linkMax();
+}
 
 // The levels are fixed by three of count, thickness, lower and upper limit: a box that
 // would make a fourth unchecks another one, whose own rule then only disables its field.

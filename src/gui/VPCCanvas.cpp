@@ -61,6 +61,7 @@ void VPCCanvas::computeLimits(double& lower, double& upper) {
 bool VPCCanvas::extractCores() {
   _cores.clear();
   QX_CHECK_MSG(_project != nullptr, "_project != NULL");
+  if (!projectIsCurrent()) return false;
   iSimulator& simulator = _project->getSimulator();
   iTracer* tracer = simulator.getTracer();
   bool result = true;
@@ -76,16 +77,19 @@ bool VPCCanvas::extractCores() {
     const int nx = domain->getNx();
     const int ny = domain->getNy();
     if (tracer != nullptr) tracer->progress(-(_matrix ? nx * _nb_oy : nx));
-    const int t = nx / _nb_ox;
-    const int s = ny / _nb_oy;
-    const int i0 = (nx % _nb_ox) / 2 + 1;
-    const int j0 = (ny % _nb_oy) / 2 + 1;
+    // No block at all without a curve along an axis.
+    const int nbOx = std::max(_nb_ox, 0);
+    const int nbOy = std::max(_nb_oy, 0);
+    const int t = nbOx > 0 ? nx / nbOx : 0;
+    const int s = nbOy > 0 ? ny / nbOy : 0;
+    const int i0 = t > 0 ? (nx % nbOx) / 2 + 1 : 1;
+    const int j0 = s > 0 ? (ny % nbOy) / 2 + 1 : 1;
     if (t > 0 && s > 0) {
-      const bool debug = tracer != nullptr && tracer->isDebugManagement() &&
-                         tracer->isActive(QX_LEVEL_DEBUG);
-      for (int bx = 0; bx < _nb_ox && result; ++bx) {
+      const bool debug =
+          tracer != nullptr && tracer->isDebugManagement() && tracer->isActive(QX_LEVEL_DEBUG);
+      for (int bx = 0; bx < nbOx && result; ++bx) {
         const int i = i0 + bx * t;
-        for (int by = 0; by < _nb_oy && result; ++by) {
+        for (int by = 0; by < nbOy && result; ++by) {
           const int j = j0 + by * s;
           if (debug)
             tracer->print("    Debug     : Selecting Cores for VPC from [" + std::to_string(i) +

@@ -173,6 +173,17 @@ class MainFrame : public wxFrame, public PageOwner {
   void showHistogram(int source, bool cumulative);
   void showProportionCurves(int source, bool matrix);
 
+  // The display's facies colours (Edit menu) and the documents of the Help menu.
+  FaciesColorMap& getColorMap() { return _colorMap; }
+  void onChangeColors(wxCommandEvent& event);
+  void onRestoreColors(wxCommandEvent& event);
+  void onLoadFaciesColors(wxCommandEvent& event);
+  void onSaveFaciesColors(wxCommandEvent& event);
+  // The colour dialogs' custom colours become the first facies colours, sixteen at most.
+  void setCustomColours();
+  void onUsersGuide(wxCommandEvent& event);
+  void onLicenseAgreement(wxCommandEvent& event);
+
   // The parameter notebook: its pages and the parameters, through the project.
   void collectParameters() override;
   void refreshPages();

@@ -100,6 +100,29 @@ class ProportionCanvas : public wxFrame {
   void onShowUnavailable(wxCommandEvent& event);
   void onRestoreColors(wxCommandEvent& event);
   void onBackgroundColor(wxCommandEvent& event);
+
+  // ---- edits of the keys, each recorded for the replay and the undo
+  // One text per key: what it stands for (a facies name, a user class's values, the keys a
+  // concatenation merged), or empty.
+  std::vector<std::string> getKeyDescriptions() const;
+  void onRemove(wxCommandEvent& event);
+  void onConcatenate(wxCommandEvent& event);
+  void onClassify(wxCommandEvent& event);
+  void onCancel(wxCommandEvent& event);
+  void onChangeColors(wxCommandEvent& event);
+
+  // ---- what the window hands on
+  void onStatistics(wxCommandEvent& event);
+  void onSave(wxCommandEvent& event);
+  void onSlice(wxCommandEvent& event);
+  void onPrint(wxCommandEvent& event);
+  void onCopy(wxCommandEvent& event);
+  // The text file of every proportion, or of one level per core between bottom and top,
+  // written through a temporary file: false (an existing file left whole) when it failed.
+  bool saveProportions(const std::string& path);
+  bool saveSlice(const std::string& path, double bottom, double top);
+  // One page of the panels on a printer's device context; false when it is not usable.
+  bool printOn(wxDC* dc);
   void onPaint(wxPaintEvent& event);
   void onSize(wxSizeEvent& event);
 
@@ -184,4 +207,17 @@ class ProportionCanvas : public wxFrame {
   void deleteProportions();
   // The computation itself, inside the progress report; throws the kernel's checks.
   bool computeAll();
+  void bindEditCommands();
+  bool isGrainMode() const;
+  // A key's colour and full name in the current map (white and the key itself without one).
+  ColorRGB keyColour(const std::string& key) const;
+  std::string keyFullName(const std::string& key) const;
+  // Takes a key out of the keys and its entry out of the map.
+  void eraseKeyEntry(const std::string& key);
+  // Appends an edit with the map and keys it changed, and redraws.
+  void recordEdit(HistoryAction action, const FaciesColorMap& mapBefore,
+                  const std::vector<std::string>& keysBefore);
+  // The unavailable column of the files and the grid: shown, and never for histograms.
+  bool showsUnavailable() const;
+  void cannotWrite(const wxString& path);
 };

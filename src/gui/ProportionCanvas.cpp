@@ -112,6 +112,7 @@ void ProportionCanvas::createMenus() {
   Bind(wxEVT_MENU, &ProportionCanvas::onShowUnavailable, this, ID_PROPORTION_SHOW_UNAVAILABLE);
   Bind(wxEVT_MENU, &ProportionCanvas::onRestoreColors, this, ID_PROPORTION_RESTORE_COLORS);
   Bind(wxEVT_MENU, &ProportionCanvas::onBackgroundColor, this, ID_PROPORTION_BACKGROUND);
+  bindEditCommands();
   Bind(wxEVT_PAINT, &ProportionCanvas::onPaint, this);
   Bind(wxEVT_SIZE, &ProportionCanvas::onSize, this);
 
@@ -205,6 +206,9 @@ Proportion* ProportionCanvas::computeProportion(const std::vector<Core>& cores, 
   if (top >= QX_UNDEF_REAL) top = _upper;
   Proportion* p = newProportion();
   if (p == nullptr) return nullptr;
+  // One level is quick, and the statistics' report, which has no dialog yet, would answer
+  // its first step with a stop.
+  p->setProgressCallback(nullptr);
   try {
     p->computeByLevelCount(modeKeys(), list, 1, bottom, top);
   } catch (const std::string&) {
@@ -426,11 +430,6 @@ void ProportionCanvas::onShowRemoved(wxCommandEvent&) {
 void ProportionCanvas::onShowUnavailable(wxCommandEvent&) {
   _observer._unavailable = !_observer._unavailable;
   Refresh(true);
-}
-
-void ProportionCanvas::onRestoreColors(wxCommandEvent&) {
-  setDisplayMode(_display_mode, true);
-  if (!recompute()) abandon("Cannot update " + _title + ".\nAborting calculation.");
 }
 
 void ProportionCanvas::onBackgroundColor(wxCommandEvent&) {

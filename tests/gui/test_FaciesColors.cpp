@@ -227,9 +227,19 @@ TEST_F(FaciesColorsTest, OkKeepsTheEditAndOffersTheFirstSixteenFaciesColoursAsCu
   dialogs().expect({DialogKind::Other, "Change Colors Dialog", "",
                     answerInside([&](wxDialog& dialog) {
                       auto& colourDialog = dynamic_cast<FaciesColorMapDialog&>(dialog);
-                      ASSERT_EQ(colourDialog.getFaciesRows().size(), 18u);
+                      EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }, 10000));
+                      if (colourDialog.getFaciesRows().size() != 18u) {
+                        ADD_FAILURE() << colourDialog.getFaciesRows().size() << " facies rows";
+                        dialog.EndModal(wxID_CANCEL);
+                        return;
+                      }
                       click(*colourDialog.getFaciesRows().at(2)->getButton());
-                      click(*buttonsOf(dialog).front());
+                      EXPECT_EQ(buttonsOf(dialog).front()->GetId(), wxID_OK);
+                      press(dialog, WXK_RETURN);
+                      if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
+                        ADD_FAILURE() << "Enter did not end the dialog";
+                        dialog.EndModal(wxID_CANCEL);
+                      }
                     })});
   dialogs().expect({DialogKind::Other, kChooserTitle, "", chooseColour(edited)});
   command(ID_CHANGE_COLORS);

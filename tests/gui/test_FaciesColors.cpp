@@ -270,6 +270,10 @@ TEST_F(FaciesColorsTest, TheDialogsPagesRowsAndButtons) {
     EXPECT_EQ(pages->GetPageText(0), "Facies Colors");
     EXPECT_EQ(pages->GetPageText(1), "Grain Size Colors");
     EXPECT_EQ(pages->GetSelection(), 0);
+    // A scrolled page asks for no room of its own: the dialog gives it room for many rows.
+    const int rowHeight = pages->GetPage(0)->GetChildren().front()->GetBestSize().y;
+    EXPECT_GE(pages->GetPage(0)->GetMinClientSize().y, 8 * rowHeight);
+    EXPECT_GE(dialog.GetClientSize().y, 8 * rowHeight);
     ASSERT_EQ(dialog.getFaciesRows().size(), static_cast<std::size_t>(map.getNbFacies()));
     ASSERT_EQ(dialog.getGrainRows().size(), 16u);
     // A description labels its row; an empty one, or none, leaves the abbreviation alone.

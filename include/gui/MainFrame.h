@@ -26,6 +26,7 @@ class Project;
 class SedimentInput;
 class SimuParamInput;
 class SurfaceInput;
+class WellsInput;
 class ZCutInput;
 class wxBookCtrlEvent;
 class wxChoice;
@@ -140,6 +141,18 @@ class MainFrame : public wxFrame, public PageOwner {
 
   void onAbout(wxCommandEvent& event);
   void onHowToCite(wxCommandEvent& event);
+  // The Export menu (MainFrameExport.cpp): options, then the file, then one writer of the
+  // kernel; every refusal and failure in a message box.
+  void onExportWell(wxCommandEvent& event);
+  void onExportTopography(wxCommandEvent& event);
+  void onExportErodibilityMap(wxCommandEvent& event);
+  void onExportCenterline(wxCommandEvent& event);
+  void onExportDiscreteCenterline(wxCommandEvent& event);
+  void onExportSimulationBlock(wxCommandEvent& event);
+  void onExportEmapFromCenterline(wxCommandEvent& event);
+  void onExportAgeHorizon(wxCommandEvent& event);
+  void onExportExtrapolatedTopography(wxCommandEvent& event);
+
   void onMessagesWindow(wxCommandEvent& event);
   // How the block matches the project's wells, shown and, after "Save", written to a file.
   void onConditioningStatistics(wxCommandEvent& event);
@@ -158,7 +171,7 @@ class MainFrame : public wxFrame, public PageOwner {
   void onLicenseAgreement(wxCommandEvent& event);
 
   // The parameter notebook: its pages and the parameters, through the project.
-  void collectParameters();
+  void collectParameters() override;
   void refreshPages();
   void updateControlStates();
   void updateSystemLabel();
@@ -177,6 +190,7 @@ class MainFrame : public wxFrame, public PageOwner {
   NexusInput* getNexusPage() const { return _nexusPage; }
   DomainInput* getDomainPage() const { return _domainPage; }
   SurfaceInput* getSurfacePage() const { return _surfacePage; }
+  WellsInput* getWellsPage() const { return _wellsPage; }
   ZCutInput* getZCutPage() const { return _zcutPage; }
   ErodibilityInput* getErodibilityPage() const { return _erodibilityPage; }
   NetworkInput* getNetworkPage() const { return _networkPage; }
@@ -257,6 +271,7 @@ class MainFrame : public wxFrame, public PageOwner {
   NexusInput* _nexusPage = nullptr;
   DomainInput* _domainPage = nullptr;
   SurfaceInput* _surfacePage = nullptr;
+  WellsInput* _wellsPage = nullptr;
   ZCutInput* _zcutPage = nullptr;
   ErodibilityInput* _erodibilityPage = nullptr;
   NetworkInput* _networkPage = nullptr;

@@ -19,6 +19,7 @@ class GraphicWindow;
 class Network;
 class Domain;
 class Channel;
+class DepositionSet;
 class Well;
 
 // The OpenGL view of a graphic window: the block of one network in an aerial view, an X
@@ -285,6 +286,9 @@ class InterfaceCanvas : public wxGLCanvas {
   // Draws, then saves the frame in video mode and the view to shot (when not empty), then
   // swaps the buffers: the saved images are the view just drawn.
   void drawAndSave(const wxString& shot);
+  // Each column of the 3D box with its cell on the scene (centre, sides; z and sz 0).
+  void forEachBoxColumn(
+      const std::function<void(const DepositionSet& column, const SceneBox& cell)>& visit) const;
 };
 
 // printf-formatted text at a window pixel (from the lower left) in the 8 by 13 bitmap font,

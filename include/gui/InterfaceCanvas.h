@@ -158,6 +158,10 @@ class InterfaceCanvas : public wxGLCanvas {
   // Called with each list just recorded (null: nobody listens).
   std::function<void(const unsigned& list)> _listRecorded;
 
+  // The column of the X section and the row of the Y section, 0-based.
+  int getXSection() const { return _xSection._value; }
+  int getYSection() const { return _ySection._value; }
+
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
   Network* _network;

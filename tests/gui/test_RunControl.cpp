@@ -326,6 +326,19 @@ TEST_F(RunControlTest, TheEndConditionStopsTheRunWithTheSimulatorsReason) {
   EXPECT_EQ(sim().getIteration(), 3);
   EXPECT_EQ(sequences(), 2);
   EXPECT_TRUE(std::regex_match(status(5), std::regex(" Upper Limit: \\d+%"))) << status(5);
+
+  // Replayed as a journal batch, the same stop shows no box and the batch goes on to its
+  // end.
+  expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
+  command(ID_RESET);
+  ASSERT_TRUE(_project->isJournalMode());
+  click(ID_BATCH_BUTTON);
+  for (int i = 0; i < 1000 && (frame.isJournalBatch() || !frame.isPaused()); ++i) idle();
+  EXPECT_TRUE(frame.isPaused());
+  EXPECT_EQ(sim().getIteration(), 3);
+  EXPECT_EQ(sim().getLastError(), "Upper limit has been reached");
+  EXPECT_FALSE(_project->isJournalMode());
+  EXPECT_EQ(lengths(), (std::vector<int>{2, 1}));
 }
 
 TEST_F(RunControlTest, APendingTopographyIsAppliedByTheFirstIdleEventWithoutABox) {

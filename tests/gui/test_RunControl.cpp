@@ -2,15 +2,15 @@
 // commands and the idle step, pause and reset, the status line, the journal and batch
 // commands and the refreshment period, driven through the window's own menu and button
 // events, with the idle events delivered one by one or pumped until the run stops.
+#include <wx/button.h>
+#include <wx/stattext.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <wx/button.h>
-#include <wx/stattext.h>
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
@@ -113,6 +113,17 @@ class RunControlTest : public journal_test::JournalTest {
     return found;
   }
 
+  // A surface recorded in the project (type 1 constant, 2 file) and shown by the pages.
+  void recordSurface(int type, int option, double elevation, const std::string& file = "") {
+    SurfaceParams surface;
+    _project->getSurfaceParams(surface);
+    surface._type = type;
+    surface._option = option;
+    surface._constantElevation = elevation;
+    if (!file.empty()) surface._surfaceFile = file;
+    ASSERT_FALSE(_project->setSurfaceParams(surface, true));
+    _frame->refreshPages();
+  }
   void command(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(_frame);
@@ -209,8 +220,9 @@ TEST_F(RunControlTest, LaunchAtZeroStartsTheRunAndEachPauseJournalsItsSequence) 
   EXPECT_EQ(status(2) == "Wavelength: NA", sim().getWavelength() <= 0.0);
   EXPECT_TRUE(std::regex_match(status(3), std::regex("Sinuosity: (\\d\\.\\d\\d|NA)"))) << status(3);
   EXPECT_TRUE(std::regex_match(status(4), std::regex("Nb Cutoffs: (\\d+|NA)"))) << status(4);
-  EXPECT_EQ(status(5), wxString::Format(" Mean Topo: %4.2fm", sim().getDomain()->getMeanTopography(true))
-                           .utf8_string());
+  EXPECT_EQ(status(5),
+            wxString::Format(" Mean Topo: %4.2fm", sim().getDomain()->getMeanTopography(true))
+                .utf8_string());
   EXPECT_EQ(sequenceText(), "") << "no journal is replayed";
   EXPECT_NE(frame.GetTitle().Find("(Modified)"), wxNOT_FOUND);
 
@@ -309,13 +321,7 @@ TEST_F(RunControlTest, TheEndConditionStopsTheRunWithTheSimulatorsReason) {
   parameters()->setInt("AG_OB_PERIOD", 1);
   parameters()->setInt("AG_OB_DIST", 0);
   parameters()->setReal("AG_OB_CONST", 1.0);
-  SurfaceParams surface;
-  _project->getSurfaceParams(surface);
-  surface._type = 1;
-  surface._option = 0;
-  surface._constantElevation = sim().getDomain()->getMaxTopography() + 0.5;
-  ASSERT_FALSE(_project->setSurfaceParams(surface, true));
-  frame.refreshPages();
+  recordSurface(1, 0, sim().getDomain()->getMaxTopography() + 0.5);
   command(ID_LAUNCH);
   dialogs().verify();
   ASSERT_FALSE(frame.isPaused());
@@ -346,13 +352,7 @@ TEST_F(RunControlTest, APendingTopographyIsAppliedByTheFirstIdleEventWithoutABox
   runFor(3);
   ASSERT_TRUE(sim().saveTopo((prj() / "topography" / "top.tgx").string(), QX_GRID_TGX, "+Y +X +Z",
                              false, 2147483647u));
-  SurfaceParams surface;
-  _project->getSurfaceParams(surface);
-  surface._type = 2;
-  surface._option = 2;
-  surface._surfaceFile = "top.tgx";
-  ASSERT_FALSE(_project->setSurfaceParams(surface, true));
-  frame.refreshPages();
+  recordSurface(2, 2, 0.0, "top.tgx");
   command(ID_LAUNCH);
   idle();
   EXPECT_TRUE(frame.isPaused()) << "the replacement ends the sequence";
@@ -363,13 +363,7 @@ TEST_F(RunControlTest, APendingTopographyIsAppliedByTheFirstIdleEventWithoutABox
 TEST_F(RunControlTest, AFailureAtIterationZeroResetsTheSimulatorForTheNextLaunch) {
   MainFrame& frame = build();
   writeFile(prj() / "topography" / "bad.tgx", "not a grid\n");
-  SurfaceParams surface;
-  _project->getSurfaceParams(surface);
-  surface._type = 2;
-  surface._option = 2;
-  surface._surfaceFile = "bad.tgx";
-  ASSERT_FALSE(_project->setSurfaceParams(surface, true));
-  frame.refreshPages();
+  recordSurface(2, 2, 0.0, "bad.tgx");
   command(ID_LAUNCH);
   ASSERT_FALSE(frame.isPaused());
   ASSERT_TRUE(sim().isReady(false));
@@ -383,9 +377,7 @@ TEST_F(RunControlTest, AFailureAtIterationZeroResetsTheSimulatorForTheNextLaunch
   EXPECT_EQ(status(1), "Iteration: 0");
 
   // Without the replacement the next launch initialises the simulator again.
-  surface._type = 0;
-  ASSERT_FALSE(_project->setSurfaceParams(surface, true));
-  frame.refreshPages();
+  recordSurface(0, 2, 0.0);
   runFor(3);
   EXPECT_EQ(sim().getIteration(), 3);
   EXPECT_NE(frame.getNetwork(), nullptr);
@@ -395,8 +387,9 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   MainFrame& frame = build();
   parameters()->setInt("DOMAIN_NX", 10);  // below its bound
   frame.refreshPages();
-  expectBox("Error!", "Error: Cannot initialize simulator.\nLook at the Message Window for more "
-                      "details.\n");
+  expectBox("Error!",
+            "Error: Cannot initialize simulator.\nLook at the Message Window for more "
+            "details.\n");
   command(ID_LAUNCH);
   dialogs().verify();
   EXPECT_TRUE(frame.isPaused());
@@ -479,8 +472,8 @@ class RunControlJournalTest : public RunControlTest {
     ASSERT_EQ(sim().getIteration(), 0);
   }
   void launchJournal() {
-    dialogs().expect(
-        {DialogKind::File, "Choose Journal File", "", answerWithFile((_folder / "three.jnl").string())});
+    dialogs().expect({DialogKind::File, "Choose Journal File", "",
+                      answerWithFile((_folder / "three.jnl").string())});
     command(ID_LAUNCH_JOURNAL_FILE);
     dialogs().verify();
   }
@@ -549,8 +542,8 @@ TEST_F(RunControlJournalTest, JournalExitAndACorruptedJournalLeaveJournalMode) {
   writeFile(_folder / "bad.jnl", "this is no journal\n");
   parameters()->setInt("SIM_SEED", 4321);
   frame.refreshPages();
-  dialogs().expect(
-      {DialogKind::File, "Choose Journal File", "", answerWithFile((_folder / "bad.jnl").string())});
+  dialogs().expect({DialogKind::File, "Choose Journal File", "",
+                    answerWithFile((_folder / "bad.jnl").string())});
   expectBox("Warning!",
             "Journal file seems to be corrupted. Please, look at sample journal files in data "
             "directory!");
@@ -649,9 +642,9 @@ TEST_F(RunControlTest, TheRefreshmentPeriodDialogStoresWholePeriodsOfOneOrMore) 
     bool note;            // the "Nota Bene" box
   };
   // An empty field, 0 and negative numbers give no period: the previous one stays.
-  const Case cases[] = {{"5", 5, true},     {"10", 10, false},  {"1000", 1000, false},
-                        {"", 1000, false},  {"0", 1000, true},  {"-3", 1000, true},
-                        {"1", 1, true},     {"99999999999", 1, false}};
+  const Case cases[] = {{"5", 5, true},    {"10", 10, false},        {"1000", 1000, false},
+                        {"", 1000, false}, {"0", 1000, true},        {"-3", 1000, true},
+                        {"1", 1, true},    {"99999999999", 1, false}};
   bool first = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -676,8 +669,8 @@ TEST_F(RunControlTest, TheRefreshmentPeriodDialogStoresWholePeriodsOfOneOrMore) 
     first = false;
   }
   // Cancel keeps the period, whatever the field held.
-  dialogs().expect({DialogKind::Other, "Graphic Parameters Definition", "",
-                    typeNumber("7", wxID_CANCEL)});
+  dialogs().expect(
+      {DialogKind::Other, "Graphic Parameters Definition", "", typeNumber("7", wxID_CANCEL)});
   command(ID_REFRESHMENT_PERIOD);
   dialogs().verify();
   EXPECT_EQ(frame.getRefreshPeriod(), 1u);

@@ -110,6 +110,10 @@ class InterfaceCanvas : public wxGLCanvas {
   double scaleBarLength(bool horizontal) const;
   std::string cellInfoText() const;
 
+  // The column of the X section and the row of the Y section, 0-based.
+  int getXSection() const { return _xSection._value; }
+  int getYSection() const { return _ySection._value; }
+
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
   Network* _network;

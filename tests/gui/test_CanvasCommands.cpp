@@ -24,6 +24,7 @@
 
 namespace {
 
+using ondal::test::answerWith;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using ondal::test::GuiTest;
@@ -168,6 +169,9 @@ TEST_F(CanvasCommandsTest, KeyTableIgnoredAndUndefinedKeys) {
   EXPECT_EQ(c._lastX, INT_MAX);
   key(c, '_');
   EXPECT_FALSE(c._rulerMode);
+  dialogs().expect({DialogKind::File, "Grab graphic window", "", answerWith(wxID_CANCEL)});
+  key(c, 'P');
+  dialogs().verify();
 
   // Scale bars: to the pointer inside the viewport, back to their place.
   c._mouseX = c._viewportX + 5;

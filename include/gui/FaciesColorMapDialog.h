@@ -38,6 +38,7 @@ class FaciesColorMapDialog : public wxDialog {
 
  private:
   wxScrolledWindow* addPage(const wxString& title);
+  static void fitPage(wxScrolledWindow* page);
 
   GraphicWindowRegistry* _registry = nullptr;
   FaciesColorMap* _map = nullptr;

@@ -1,9 +1,12 @@
 #include "gui/FaciesColorMapDialog.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "gui/GraphicWindowRegistry.h"
@@ -39,6 +42,8 @@ FaciesColorMapDialog::FaciesColorMapDialog(FaciesColorMap& map,
     grainPage->GetSizer()->Add(row, 0, wxEXPAND | wxALL, 2);
     _grainRows.push_back(row);
   }
+  fitPage(faciesPage);
+  fitPage(grainPage);
   _notebook->SetSelection(0);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -72,6 +77,17 @@ wxScrolledWindow* FaciesColorMapDialog::addPage(const wxString& title) {
   page->SetSizer(new wxBoxSizer(wxVERTICAL));
   _notebook->AddPage(page, title);
   return page;
+}
+
+void FaciesColorMapDialog::fitPage(wxScrolledWindow* page) {
+  // A scrolled page asks for no room of its own: it gets that of its rows, up to a height
+  // beyond which it scrolls.
+  constexpr int kMostHeight = 480;
+  const wxSize rows = page->GetSizer()->CalcMin();
+  wxSize room(rows.x, std::min(rows.y, kMostHeight));
+  if (rows.y > kMostHeight) room.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, page);
+  page->SetMinClientSize(room);
+  page->FitInside();
 }
 
 void FaciesColorMapDialog::onApply(wxCommandEvent&) {

@@ -227,9 +227,19 @@ TEST_F(FaciesColorsTest, OkKeepsTheEditAndOffersTheFirstSixteenFaciesColoursAsCu
   dialogs().expect({DialogKind::Other, "Change Colors Dialog", "",
                     answerInside([&](wxDialog& dialog) {
                       auto& colourDialog = dynamic_cast<FaciesColorMapDialog&>(dialog);
-                      ASSERT_EQ(colourDialog.getFaciesRows().size(), 18u);
+                      EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }, 10000));
+                      if (colourDialog.getFaciesRows().size() != 18u) {
+                        ADD_FAILURE() << colourDialog.getFaciesRows().size() << " facies rows";
+                        dialog.EndModal(wxID_CANCEL);
+                        return;
+                      }
                       click(*colourDialog.getFaciesRows().at(2)->getButton());
-                      click(*buttonsOf(dialog).front());
+                      EXPECT_EQ(buttonsOf(dialog).front()->GetId(), wxID_OK);
+                      press(dialog, WXK_RETURN);
+                      if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
+                        ADD_FAILURE() << "Enter did not end the dialog";
+                        dialog.EndModal(wxID_CANCEL);
+                      }
                     })});
   dialogs().expect({DialogKind::Other, kChooserTitle, "", chooseColour(edited)});
   command(ID_CHANGE_COLORS);
@@ -260,6 +270,10 @@ TEST_F(FaciesColorsTest, TheDialogsPagesRowsAndButtons) {
     EXPECT_EQ(pages->GetPageText(0), "Facies Colors");
     EXPECT_EQ(pages->GetPageText(1), "Grain Size Colors");
     EXPECT_EQ(pages->GetSelection(), 0);
+    // A scrolled page asks for no room of its own: the dialog gives it room for many rows.
+    const int rowHeight = pages->GetPage(0)->GetChildren().front()->GetBestSize().y;
+    EXPECT_GE(pages->GetPage(0)->GetMinClientSize().y, 8 * rowHeight);
+    EXPECT_GE(dialog.GetClientSize().y, 8 * rowHeight);
     ASSERT_EQ(dialog.getFaciesRows().size(), static_cast<std::size_t>(map.getNbFacies()));
     ASSERT_EQ(dialog.getGrainRows().size(), 16u);
     // A description labels its row; an empty one, or none, leaves the abbreviation alone.

@@ -177,12 +177,19 @@ void waitUntilShown(wxDialog& dialog) {
 // it: ended before it shows the path, it reports that other file, and the command goes on
 // with the wrong one. The path is set, and set again while the chooser shows another, until
 // the chooser has shown it for a while without a break.
+wxString pathShownBy(const wxFileDialogBase& file) {
+  if (!file.HasFlag(wxFD_MULTIPLE)) return file.GetPath();
+  wxArrayString paths;
+  file.GetPaths(paths);
+  return paths.size() == 1 ? paths[0] : wxString();
+}
+
 bool chooseInFileDialog(wxFileDialogBase& file, const wxString& path) {
   constexpr long kSteadyMs = 200;
   constexpr long kSetAgainMs = 250;
   wxFileName wanted(path);
   wanted.MakeAbsolute();
-  const auto shows = [&file, &wanted] { return wxFileName(file.GetPath()).SameAs(wanted); };
+  const auto shows = [&file, &wanted] { return wxFileName(pathShownBy(file)).SameAs(wanted); };
   wxStopWatch watch;
   file.SetPath(path);
   long lastSet = 0;
@@ -213,7 +220,7 @@ DialogAnswer answerWithFile(const wxString& path) {
     if (auto* file = dynamic_cast<wxFileDialogBase*>(&dialog)) {
       if (!chooseInFileDialog(*file, path)) {
         ADD_FAILURE() << "the file dialog \"" << titleOf(dialog).utf8_str() << "\" never took "
-                      << path.utf8_str() << " (it shows " << file->GetPath().utf8_str() << ")";
+                      << path.utf8_str() << " (it shows " << pathShownBy(*file).utf8_str() << ")";
         dialog.EndModal(wxID_CANCEL);
         return;
       }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/string.h>
@@ -111,6 +112,26 @@ class InterfaceCanvas : public wxGLCanvas {
   double rulerDistance() const;
   double scaleBarLength(bool horizontal) const;
   std::string cellInfoText() const;
+
+  // ---- keyboard and mouse commands (InterfaceCanvasInput.cpp)
+  void onKeyDown(wxKeyEvent& event);
+  void onMouse(wxMouseEvent& event);
+  // A press or release of a 2D view; button 0 left, 1 right, 2 middle; x, y in window
+  // pixels.
+  void onMouse2D(int button, bool press, int x, int y);
+  // The arrow keys (WXK_LEFT, WXK_RIGHT, WXK_UP, WXK_DOWN).
+  void moveSectionCursor(int key);
+  // The 3D camera target moved by distance towards direction (degrees), or up by steps.
+  void moveCamera(double direction, double distance);
+  void moveCameraUp(int steps);
+  void editExaggeration();
+  void editXSection();
+  void editYSection();
+  void editZSlice();
+  void onSectionSlider();
+  void onExaggerationSlider();
+  // The lines the 'h' key prints, in order.
+  static const std::vector<std::string>& keyHelp();
 
   // ---- the 3D view's lists (InterfaceCanvasLists3D.cpp)
   // The seven lists of the 3D view, in their order.
@@ -287,6 +308,10 @@ class InterfaceCanvas : public wxGLCanvas {
   void drawChannelSection(const Channel& channel, bool second, bool xSection);
   void drawScaleBar(bool horizontal);
   void rulerEnds(double& ax, double& ay, double& bx, double& by) const;
+  // One command of the key table; false for a key that is not in it.
+  bool keyCommand(int code);
+  void printKeyHelp() const;
+
   // Draws, then saves the frame in video mode and the view to shot (when not empty), then
   // swaps the buffers: the saved images are the view just drawn.
   void drawAndSave(const wxString& shot);

@@ -56,8 +56,8 @@ class NotebookTest : public journal_test::JournalTest {
   void withProject(const std::string& name = "demo") {
     auto project = std::make_unique<Project>(sim(), "Ondal", name, _folder.string());
     ASSERT_TRUE(project->create());
-    _project = std::move(project);
-    _frame->setProject(_project.get());
+    _project = project.get();
+    _frame->setProject(std::move(project));
   }
   // Every keyword's value as the parameters hold it.
   std::vector<std::string> keywordValues() const {
@@ -88,7 +88,8 @@ class NotebookTest : public journal_test::JournalTest {
   }
 
   MainFrame* _frame = nullptr;
-  std::unique_ptr<Project> _project;
+  // The window's project, once withProject has handed it over.
+  Project* _project = nullptr;
 };
 
 TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
@@ -116,6 +117,7 @@ TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
 
 TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameters) {
   MainFrame& frame = build();
+  frame.setProject(nullptr);
   parameters()->setReal("DOMAIN_OX", 1234.5);
   MiscInput& misc = *frame.getMiscPage();
   for (wxCheckBox* box : {misc._migrationConditioning, misc._blockAvulsion,
@@ -134,14 +136,16 @@ TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameter
   EXPECT_EQ(parameters()->getScourFactor(), -1.0);
   EXPECT_EQ(parameters()->getFrictionCoefficient(), -1.0);
 
-  // The pages show the defaults, not the parameters; the Summary keeps its captions.
+  // The pages show the defaults, not the parameters; the Summary keeps what it showed of
+  // the default project.
   frame.refreshPages();
   DomainParams shown;
   frame.readDomainPage(shown);
   EXPECT_EQ(shown._locationX, DomainParams()._locationX);
+  const wxString summary = frame.getSummaryLabels().front()->GetLabel();
+  EXPECT_EQ(summary.rfind("Domain:", 0), 0u);
   frame.updateSummaryPage();
-  EXPECT_EQ(frame.getSummaryLabels().front()->GetLabel(), "Domain:");
-  EXPECT_EQ(frame.getSummaryLabels().back()->GetLabel(), "Graphical ZCut option:");
+  EXPECT_EQ(frame.getSummaryLabels().front()->GetLabel(), summary);
 }
 
 TEST_F(NotebookTest, ARefreshThenACollectionKeepsEveryKeywordBitForBit) {
@@ -183,7 +187,11 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
     const bool journal = false;
     SCOPED_TRACE("paused " + std::to_string(paused) + " started " + std::to_string(started) +
                  " project " + std::to_string(project));
-    frame.setProject(project ? _project.get() : nullptr);
+    if (!project) {
+      frame.setProject(nullptr);
+    } else if (frame.getProject() == nullptr) {
+      withProject("again");
+    }
     sim().setIteration(started ? 3 : 0);
     ASSERT_EQ(sim().getIteration(), started ? 3 : 0);
     frame.setPaused(paused);
@@ -283,6 +291,8 @@ TEST_F(NotebookTest, RestoringTheDefaultsKeepsTheDomainOnceStarted) {
 TEST_F(NotebookTest, TheTitleNamesTheVersionOnceAndTheProject) {
   MainFrame& frame = build();
   const std::string version = "Ondal(" + parameters()->getVersion() + ")  ";
+  EXPECT_EQ(frame.GetTitle().ToStdString(), version + "[Project: Untitled Project ]");
+  frame.setProject(nullptr);
   frame.updateTitle();
   frame.updateTitle();
   EXPECT_EQ(frame.GetTitle().ToStdString(), version + "[No Project Defined]");
@@ -295,6 +305,8 @@ TEST_F(NotebookTest, TheTitleNamesTheVersionOnceAndTheProject) {
 
 TEST_F(NotebookTest, TheNonExpertApplyDerivesTheParametersOrReportsTheRange) {
   MainFrame& frame = build();
+  // Without a project only the targets reach the parameters.
+  frame.setProject(nullptr);
   NexusTargets targets;
   targets.maxDepth = 4.0;
   targets.sandBodyIndex = 200;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -313,9 +314,35 @@ void GuiTest::TearDown() {
 
 }  // namespace ondal::test
 
+namespace {
+
+// The per-user folders (data, with the default project and its lock, and configuration,
+// with the settings) of this test program alone, so that test programs run side by side
+// never share a default project; the programs it starts inherit them. Answers the folder
+// to remove at the end, empty when the folders were inherited.
+std::string useOwnUserFolders() {
+  const char* const kMarker = "ONDAL_TEST_USER_FOLDERS";
+  if (std::getenv(kMarker) != nullptr) return std::string();
+  char base[] = "/tmp/ondal_gui_user_XXXXXX";
+  if (mkdtemp(base) == nullptr) return std::string();
+  const std::string folder = base;
+  setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  setenv(kMarker, folder.c_str(), 1);
+  return folder;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  const std::string userFolders = useOwnUserFolders();
   // Listing the tests needs no display: the environment starts only for a run.
   ::testing::AddGlobalTestEnvironment(new ondal::test::WxEnvironment);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (!userFolders.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(userFolders, ignored);
+  }
+  return result;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 
 #include <wx/frame.h>
 
 class FaciesColorMap;
 class GraphicWindowRegistry;
 class InterfaceCanvas;
+class SettingsTextReader;
 class Network;
 class wxToolBar;
 struct ZCutParams;
@@ -53,6 +55,14 @@ class GraphicWindow : public wxFrame {
   void updateToolBar();
   // The choice of the main window's Z-cut page; left untouched without a parent.
   void getZCutParams(ZCutParams* params) const;
+
+  // One window's block of the graphic settings file (GraphicWindowRegistryFile.cpp): the
+  // frame's place and size and its canvas's display state. Writing needs the canvas
+  // (false and nothing written without one); reading a window without canvas takes the
+  // frame's place and size and passes over the rest of the block. Reading answers false
+  // only when the text has nothing left for a block.
+  bool writeProperties(std::ostream& out) const;
+  bool readProperties(SettingsTextReader& in);
 
   // The canvas's initial size for a grid of nx by ny nodes.
   static wxSize initialCanvasSize(int nx, int ny);

@@ -5,6 +5,7 @@
 class FaciesColorMap;
 class GraphicWindow;
 class Network;
+class wxString;
 class wxWindow;
 
 // The open graphic windows of the main window, in opening order; the first is the main
@@ -24,6 +25,17 @@ class GraphicWindowRegistry {
   void setNetwork(Network* network);
   void refresh(bool computeZRange);
   void resetViews(bool full);
+  // The graphic settings file "graphics.txt" of a project folder
+  // (GraphicWindowRegistryFile.cpp). save does nothing without a network; it replaces the
+  // file only once all of it is written. load answers false, with the windows as they
+  // were, when the file is missing or cannot be read; otherwise it reopens the windows of
+  // the file on the network.
+  bool save(const wxString& folder);
+  bool load(Network* network, const wxString& folder);
+  // The largest number of windows a settings file may reopen: every window is a frame
+  // with a GL context and display lists of the whole block, so far fewer fit a screen and
+  // a memory; the cap keeps a damaged or hand-edited count from opening thousands.
+  static constexpr int kMaxSavedWindows = 64;
 
   wxWindow* parent() const { return _parent; }
   const std::vector<GraphicWindow*>& windows() const { return _disp; }

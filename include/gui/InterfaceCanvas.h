@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <wx/event.h>
 #include <wx/glcanvas.h>
 #include <wx/string.h>
 
@@ -109,6 +111,29 @@ class InterfaceCanvas : public wxGLCanvas {
   double rulerDistance() const;
   double scaleBarLength(bool horizontal) const;
   std::string cellInfoText() const;
+
+  // ---- keyboard and mouse commands (InterfaceCanvasInput.cpp)
+  void onKeyDown(wxKeyEvent& event);
+  void onMouse(wxMouseEvent& event);
+  // A press or release of a 2D view; button 0 left, 1 right, 2 middle; x, y in window
+  // pixels.
+  void onMouse2D(int button, bool press, int x, int y);
+  // The arrow keys (WXK_LEFT, WXK_RIGHT, WXK_UP, WXK_DOWN).
+  void moveSectionCursor(int key);
+  // The 3D camera target moved by distance towards direction (degrees), or up by steps.
+  void moveCamera(double direction, double distance);
+  void moveCameraUp(int steps);
+  void editExaggeration();
+  void editXSection();
+  void editYSection();
+  void editZSlice();
+  void onSectionSlider();
+  void onExaggerationSlider();
+  // The lines the 'h' key prints, in order.
+  static const std::vector<std::string>& keyHelp();
+  // The column of the X section and the row of the Y section, 0-based.
+  int getXSection() const { return _xSection._value; }
+  int getYSection() const { return _ySection._value; }
 
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
@@ -235,6 +260,9 @@ class InterfaceCanvas : public wxGLCanvas {
   void drawChannelSection(const Channel& channel, bool second, bool xSection);
   void drawScaleBar(bool horizontal);
   void rulerEnds(double& ax, double& ay, double& bx, double& by) const;
+  // One command of the key table; false for a key that is not in it.
+  bool keyCommand(int code);
+  void printKeyHelp() const;
 };
 
 // printf-formatted text at a window pixel (from the lower left) in the 8 by 13 bitmap font,

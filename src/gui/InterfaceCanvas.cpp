@@ -146,6 +146,11 @@ void InterfaceCanvas::initialize() {
   Bind(wxEVT_PAINT, &InterfaceCanvas::onPaint, this);
   Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
   Bind(wxEVT_SIZE, &InterfaceCanvas::onSize, this);
+  for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+                           wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION}) {
+    Bind(type, &InterfaceCanvas::onMouse, this);
+  }
+  Bind(wxEVT_KEY_DOWN, &InterfaceCanvas::onKeyDown, this);
 
   resetView(true);
 }

@@ -31,6 +31,7 @@ class SurfaceInput;
 class ZCutInput;
 class wxBookCtrlEvent;
 class wxCloseEvent;
+class wxIdleEvent;
 class wxChoice;
 class wxNotebook;
 class Network;
@@ -205,9 +206,6 @@ class MainFrame : public wxFrame, public PageOwner {
   void openDefaultProject();
   // The current project deleted, a new one (not yet created or opened) in its place.
   void createProject(const wxString& name, const wxString& folder);
-  // True to go on: at iteration 0 or with the project saved without a question, else the
-  // user's Yes to the question.
-  bool confirmDiscard(const wxString& question);
   // The recent project folders kept in the per-user settings, oldest first.
   std::vector<std::string> readRecentProjects() const;
   // The folder becomes the newest recent project.
@@ -215,6 +213,35 @@ class MainFrame : public wxFrame, public PageOwner {
   void removeRecentProject(const wxString& path);
   // The "Open Recent Project" submenu from the settings, the newest first.
   void refreshRecentMenu();
+  // ---- The run: launched, run one refreshment period per idle event, paused or reset;
+  // the journal and batch commands; the status line.
+  void onLaunchCommand(wxCommandEvent& event);
+  // The launch of the command id; -1 keeps the target iteration the caller has set.
+  void onLaunch(int id);
+  void onIdleStep(wxIdleEvent& event);
+  // Unbinds the idle step; a run that was going on ends its sequence.
+  void stopRun();
+  bool finishSequence();
+  void onPause(wxCommandEvent& event);
+  void onReset(wxCommandEvent& event);
+  void onRefreshmentPeriod(wxCommandEvent& event);
+  void resetSimulation();
+  void updateStatus(bool recompute);
+  void updateForecasts();
+  void onLaunchBatchFile(wxCommandEvent& event);
+  void onLaunchJournalFile(wxCommandEvent& event);
+  void onBatch(wxCommandEvent& event);
+  void onIterationSequence(wxCommandEvent& event);
+  void onSkipSequence(wxCommandEvent& event);
+  void onJournalExit(wxCommandEvent& event);
+  // True without asking at iteration 0 or when the project holds the current state; else
+  // the question after the unsaved-simulation line, true for Yes only.
+  bool confirmDiscard(const wxString& question);
+  int getTargetIteration() const { return _targetIteration; }
+  bool isJournalBatch() const { return _journalBatch; }
+  // The status line's texts: sequence, iteration, wavelength, sinuosity, cutoffs, level and
+  // forecasts.
+  std::vector<wxStaticText*> getStatusTexts() const;
 
   // What the pages ask of their owner.
   bool applyNonExpert(const NexusTargets& targets);
@@ -231,11 +258,15 @@ class MainFrame : public wxFrame, public PageOwner {
   void buildPanels();
   void setPagesProject(Project* project);
   wxString projectLocation() const;
-  void showProjectState(bool recompute);
   wxButton* addButton(wxWindow* panel, wxBoxSizer* sizer, int id, const wxString& label,
                       bool enabled);
   wxStaticText* addStatusText(wxWindow* panel, wxBoxSizer* row, int width, const wxString& text,
                               int proportion);
+  // Launch Until's target, asked until it lies after the current iteration; false on Cancel.
+  bool askTargetIteration(int current);
+  // The batch continuation: the next journal sequence launched, or the batch flag cleared.
+  void continueBatch();
+  void launchJournalSequence();
 
   bool _stopped = true;
   bool _sequenceRun = false;

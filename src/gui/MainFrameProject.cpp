@@ -86,19 +86,6 @@ wxString MainFrame::projectLocation() const {
   return _project ? _project->getLocation() : wxGetHomeDir();
 }
 
-void MainFrame::showProjectState(bool recompute) {
-  _gws.refresh(recompute);
-  updateTitle();
-  updateControlStates();
-}
-
-bool MainFrame::confirmDiscard(const wxString& question) {
-  if (_simulator->getIteration() == 0 || (_project && _project->isSaved())) return true;
-  return wxMessageBox("The current simulation will not be saved in the current project.\n" +
-                          question,
-                      "Confirm", wxYES_NO | wxICON_EXCLAMATION, this) == wxYES;
-}
-
 // ---- New, Open, the default project ----
 
 void MainFrame::onNewProject(wxCommandEvent&) {
@@ -115,14 +102,15 @@ void MainFrame::onNewProject(wxCommandEvent&) {
     refreshRecentMenu();
     restoreDefaultParameters(true);
     updateSummaryPage();
-    showProjectState(true);
+    updateStatus(true);
     return;
   }
   warning("Unable to create project : " + _project->getDirectory() + "\n" +
               "Bad name or project already exists.\n" + "Choose another name.",
           this);
   setProject(nullptr);
-  showProjectState(true);
+  updateControlStates();
+  updateStatus(true);
 }
 
 void MainFrame::onOpenProject(wxCommandEvent&) {
@@ -153,15 +141,11 @@ void MainFrame::openProject(const wxString& path) {
   trace(getTracer(), QX_LEVEL_INFO, "Opening: " + name + " in " + location);
   updateControlStates();
   if (_project) {
-    _gws.setNetwork(nullptr);
-    _project->resetSimulator();
-    refreshPages();
-    updateSummaryPage();
-    showProjectState(false);
+    resetSimulation();
     _gws.reset();
     refreshPages();
     updateSummaryPage();
-    showProjectState(true);
+    updateStatus(true);
   }
   createProject(name, location);
   if (!_project->open())
@@ -169,6 +153,8 @@ void MainFrame::openProject(const wxString& path) {
   restoreDefaultParameters(true);
   switch (_project->load()) {
     case 0:
+      // A settings file that is missing or does not read leaves no window: one is opened.
+      _gws.load(getNetwork(), _project->getDirectory());
       if (_gws.windows().empty()) {
         wxCommandEvent command(wxEVT_MENU, ID_NEW_GRAPHIC_WINDOW);
         onNewGraphicWindow(command);
@@ -187,7 +173,7 @@ void MainFrame::openProject(const wxString& path) {
       return;
   }
   updateSummaryPage();
-  showProjectState(false);
+  updateStatus(false);
   writeRecentProjects(path);
   refreshRecentMenu();
 }
@@ -197,7 +183,7 @@ void MainFrame::openDefaultProject() {
   if (_project->create()) {
     restoreDefaultParameters(true);
     updateSummaryPage();
-    showProjectState(true);
+    updateStatus(true);
     return;
   }
   error("Error: Could not run program!\nLook at the Message Window for more details.\n", this);
@@ -222,6 +208,7 @@ void MainFrame::onSaveProject(wxCommandEvent& event) {
       return;
     }
     stopProgress();
+    _gws.save(_project->getDirectory());
     updateTitle();
     updateControlStates();
     return;
@@ -237,6 +224,7 @@ void MainFrame::onSaveProject(wxCommandEvent& event) {
       return;
     }
     stopProgress();
+    _gws.save(_project->getDirectory());
     updateTitle();
     writeRecentProjects(_project->getDirectory());
     refreshRecentMenu();
@@ -265,7 +253,7 @@ void MainFrame::onNavigateForward(wxCommandEvent&) {
   }
   refreshPages();
   updateSummaryPage();
-  showProjectState(false);
+  updateStatus(false);
 }
 
 void MainFrame::onNavigateBackward(wxCommandEvent&) {
@@ -284,7 +272,7 @@ void MainFrame::onNavigateBackward(wxCommandEvent&) {
   }
   refreshPages();
   updateSummaryPage();
-  showProjectState(false);
+  updateStatus(false);
 }
 
 // ---- Exit and closing ----

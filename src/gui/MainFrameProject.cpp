@@ -10,6 +10,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -281,8 +282,13 @@ void MainFrame::onExit(wxCommandEvent&) { Close(false); }
 
 void MainFrame::onClose(wxCloseEvent& event) {
   if (_project && _project->getSequenceStartIteration() == 0) {
+    // The snapshot of iteration 0 holds the parameters, not the iterations run since: the
+    // question below still protects them.
+    const bool saved = _project->isSaved();
     collectParameters();
-    if (!_project->saveIteration()) {
+    const bool written = _project->saveIteration();
+    _project->setSaved(saved);
+    if (!written) {
       error("Error: Cannot save initial parameters.\nLook at the Message Window for more "
             "details.\n",
             this);
@@ -310,12 +316,8 @@ std::vector<std::string> MainFrame::readRecentProjects() const {
 void MainFrame::writeRecentProjects(const wxString& path) {
   const std::string newest = ondal::toNarrow(path);
   std::vector<std::string> paths = readRecentProjects();
-  for (auto it = paths.begin(); it != paths.end(); ++it) {
-    if (*it == newest) {
-      paths.erase(it);
-      break;
-    }
-  }
+  // Every earlier place of the path goes, also one that an older list held twice.
+  paths.erase(std::remove(paths.begin(), paths.end(), newest), paths.end());
   if (paths.size() >= static_cast<std::size_t>(kRecentCount)) paths.erase(paths.begin());
   paths.push_back(newest);
   // Every value past the list goes: no stale value may show a project twice.

@@ -20,6 +20,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
+#include <wx/textdlg.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -169,6 +170,25 @@ DialogAnswer answerWithFile(const wxString& path) {
     pump(50);
     dialog.EndModal(wxID_OK);
   });
+}
+
+DialogAnswer answerWithFolder(const wxString& path) {
+  return [path](wxDialog& dialog) {
+    auto* folder = dynamic_cast<wxDirDialogBase*>(&dialog);
+    EXPECT_NE(folder, nullptr) << "not a folder dialog";
+    // The native dialog reports the path it holds, the one an accepted choice leaves there.
+    if (folder != nullptr) folder->wxDirDialogBase::SetPath(path);
+    return static_cast<int>(wxID_OK);
+  };
+}
+
+DialogAnswer answerWithText(const wxString& text) {
+  return [text](wxDialog& dialog) {
+    auto* entry = dynamic_cast<wxTextEntryDialog*>(&dialog);
+    EXPECT_NE(entry, nullptr) << "not a text-entry dialog";
+    if (entry != nullptr) entry->SetValue(text);
+    return static_cast<int>(wxID_OK);
+  };
 }
 
 DialogAnswer answerInside(std::function<void(wxDialog&)> action) {

@@ -55,6 +55,10 @@ enum class DialogKind { Message, File, Directory, Other };
 using DialogAnswer = std::function<int(wxDialog&)>;
 DialogAnswer answerWith(int id);
 DialogAnswer answerWithFile(const wxString& path);
+// OK with that folder in a folder dialog, or that text in a text-entry dialog, without the
+// dialog being shown.
+DialogAnswer answerWithFolder(const wxString& path);
+DialogAnswer answerWithText(const wxString& text);
 // The dialog is shown; action runs once its modal loop has started and must end it.
 DialogAnswer answerInside(std::function<void(wxDialog&)> action);
 

@@ -6,6 +6,7 @@
 
 #include <wx/event.h>
 #include <wx/glcanvas.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include "gui/SliderInputDialog.h"
@@ -61,7 +62,6 @@ class InterfaceCanvas : public wxGLCanvas {
   // Draws the frame into the back buffer; false when the canvas cannot draw (hidden, no
   // size). redraw then shows it.
   bool render();
-  void redraw();
   void rebuildDisplayLists();
   void onZSliceClosed();
 
@@ -134,6 +134,52 @@ class InterfaceCanvas : public wxGLCanvas {
   // The column of the X section and the row of the Y section, 0-based.
   int getXSection() const { return _xSection._value; }
   int getYSection() const { return _ySection._value; }
+
+  // ---- the 3D view's lists (InterfaceCanvasLists3D.cpp)
+  // The seven lists of the 3D view, in their order.
+  void rebuild3DLists();
+  void buildDomainCubeList();
+  void buildPointBarCubesList();
+  void buildExtrapolatedDomainList();
+  void buildSectionPlanesList();
+  void buildWaterCubesList();
+  void buildChannel3DList();
+  void buildSurfaceList();
+  // A box of the scene: its centre, its sides and its colour.
+  struct SceneBox {
+    double x, y, z;
+    double sx, sy, sz;
+    ColorRGB color;
+  };
+  // The point-bar cubes and the water cubes of the 3D box, in scene coordinates.
+  std::vector<SceneBox> pointBarBoxes() const;
+  std::vector<SceneBox> waterBoxes() const;
+  // The heights (relative elevations) of the surface's nodes, (i, j) at
+  // (i - _boxIMin) + (j - _boxJMin) (_boxIMax - _boxIMin + 2): each the mean of the four
+  // cells around it, cells outside the grid extrapolated.
+  std::vector<double> surfaceNodeHeights() const;
+  // The colour of cell (i, j) on the surface; height: its first node's.
+  ColorRGB surfaceCellColor(int i, int j, double height) const;
+  // The scene's vertical factor: exaggeration over the shared divisor.
+  double sceneZFactor() const;
+
+  // ---- redraw, screenshots and video frames (InterfaceCanvasShots.cpp)
+  // Draws the current view and shows it; in video mode each frame is also saved, as
+  // "shot_<number>_<frame>.tif" in the working folder.
+  void redraw();
+  // Asks for a file ("image<counter>.tif" proposed) and saves the view there.
+  void grab();
+  // Saves the back buffer, read just after the view was drawn into it, as a TIFF image.
+  // The image replaces the file only once written whole; a failure is reported as an error
+  // and, when warn, in a "Warning!" box; the file of that name stays as it was.
+  bool saveScreenshot(const wxString& path, bool warn = false);
+  // The back buffer of the canvas's size, top row first.
+  wxImage readFrame() const;
+  // The program-wide count of grab requests, cancelled ones included.
+  static int grabCounter;
+
+  // Called with each list just recorded (null: nobody listens).
+  std::function<void(const unsigned& list)> _listRecorded;
 
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
@@ -263,6 +309,10 @@ class InterfaceCanvas : public wxGLCanvas {
   // One command of the key table; false for a key that is not in it.
   bool keyCommand(int code);
   void printKeyHelp() const;
+
+  // Draws, then saves the frame in video mode and the view to shot (when not empty), then
+  // swaps the buffers: the saved images are the view just drawn.
+  void drawAndSave(const wxString& shot);
 };
 
 // printf-formatted text at a window pixel (from the lower left) in the 8 by 13 bitmap font,

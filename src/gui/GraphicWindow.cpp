@@ -309,6 +309,7 @@ void GraphicWindow::onTool(wxCommandEvent& event) {
     case ID_TOOL_Z_MINUS: _canvas->changeExaggeration(false); break;
     case ID_TOOL_RESET: _canvas->resetView(true); break;
     case ID_TOOL_Z_SLICE: _canvas->editZSlice(); break;
+    case ID_TOOL_SNAPSHOT: _canvas->grab(); break;
     default: break;
   }
   updateToolBar();

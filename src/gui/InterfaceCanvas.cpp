@@ -604,6 +604,9 @@ std::string InterfaceCanvas::pointerText(int x, int y) const {
 void InterfaceCanvas::updateView() {
   setViewport();
   setProjection();
+  // The scale bars and the well labels follow the view window; the block lists do not.
+  buildOverlayTextList();
+  buildWellLabelsList();
   redraw();
 }
 
@@ -618,12 +621,6 @@ bool InterfaceCanvas::render() {
   return true;
 }
 
-void InterfaceCanvas::redraw() {
-  if (!render()) return;
-  glFlush();
-  SwapBuffers();
-}
-
 void InterfaceCanvas::rebuildDisplayLists() {
   if (!_listsBuilt) return;
   if (_colorMap != nullptr) {
@@ -631,10 +628,13 @@ void InterfaceCanvas::rebuildDisplayLists() {
   }
   setViewport();
   setProjection();
-  // The list builders of each view join here: X and Y sections, the 3D lists in their
-  // fixed order, the aerial maps, the channels, the cursors and the well labels.
-  if (_view != 0 && _view != 1 && _view != 2) reportError("Unknown type of view");
-  rebuild2DLists();
+  if (_view != 0 && _view != 1 && _view != 2) {
+    reportError("Unknown type of view");
+  } else if (_view3D && _view == 0) {
+    rebuild3DLists();
+  } else {
+    rebuild2DLists();
+  }
   buildOverlayTextList();
   redraw();
 }

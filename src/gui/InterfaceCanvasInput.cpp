@@ -228,6 +228,9 @@ bool InterfaceCanvas::keyCommand(int code) {
     case 'O':
       _videoMode = !_videoMode;
       break;
+    case 'P':
+      grab();
+      break;
     case 'Q':
       _showEquilibriumProfile = !_showEquilibriumProfile;
       rebuildDisplayLists();

@@ -258,6 +258,8 @@ class MainFrame : public wxFrame, public PageOwner {
   void buildPanels();
   void setPagesProject(Project* project);
   wxString projectLocation() const;
+  // Navigate Forward or Backward: the next or previous saved sequence loaded.
+  void moveToSequence(bool forward);
   wxButton* addButton(wxWindow* panel, wxBoxSizer* sizer, int id, const wxString& label,
                       bool enabled);
   wxStaticText* addStatusText(wxWindow* panel, wxBoxSizer* row, int width, const wxString& text,

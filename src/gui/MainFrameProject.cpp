@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,32 +202,29 @@ void MainFrame::openDefaultProject() {
 void MainFrame::onSaveProject(wxCommandEvent& event) {
   if (!_project) return;
   collectParameters();
-  if (event.GetId() == ID_SAVE_PROJECT && !_project->isDefault()) {
+  // The save in a progress report, then the graphic windows' settings beside it; a save
+  // that fails says so and ends the command.
+  const auto save = [this](const std::function<bool()>& write) {
     startProgress("Saving current Project", wxEmptyString);
-    if (!_project->saveIteration()) {
+    if (!write()) {
       saveFailed(this);
       stopProgress();
-      return;
+      return false;
     }
     stopProgress();
     _gws.save(_project->getDirectory());
     updateTitle();
-    updateControlStates();
+    return true;
+  };
+  if (event.GetId() == ID_SAVE_PROJECT && !_project->isDefault()) {
+    if (save([this] { return _project->saveIteration(); })) updateControlStates();
     return;
   }
   const wxString name = askName(this, "Name of the new project", "New project name");
   if (name.empty()) return;
   const wxString folder = askFolder(this, "Folder where to save the project", projectLocation());
   if (!folder.empty()) {
-    startProgress("Saving current Project", wxEmptyString);
-    if (!_project->saveAs(name, folder)) {
-      saveFailed(this);
-      stopProgress();
-      return;
-    }
-    stopProgress();
-    _gws.save(_project->getDirectory());
-    updateTitle();
+    if (!save([this, &name, &folder] { return _project->saveAs(name, folder); })) return;
     writeRecentProjects(_project->getDirectory());
     refreshRecentMenu();
   }
@@ -235,40 +233,27 @@ void MainFrame::onSaveProject(wxCommandEvent& event) {
 
 // ---- Navigation between the saved sequences ----
 
-void MainFrame::onNavigateForward(wxCommandEvent&) {
-  if (!_project) {
-    warning(kNoProject, this);
-    return;
-  }
-  startProgress("Forward current Project", wxEmptyString);
-  // The load replaces the simulator's network: no window may draw the old one meanwhile.
-  _gws.setNetwork(nullptr);
-  const bool moved = _project->nextSequence();
-  if (moved) stopProgress();
-  _gws.setNetwork(getNetwork());
-  if (!moved) {
-    warning("Warning: You have reached the last sequence or the next sequence seems to be "
-            "corrupted.",
-            this);
-    stopProgress();
-  }
-  refreshPages();
-  updateSummaryPage();
-  updateStatus(false);
-}
+void MainFrame::onNavigateForward(wxCommandEvent&) { moveToSequence(true); }
 
-void MainFrame::onNavigateBackward(wxCommandEvent&) {
+void MainFrame::onNavigateBackward(wxCommandEvent&) { moveToSequence(false); }
+
+void MainFrame::moveToSequence(bool forward) {
   if (!_project) {
     warning(kNoProject, this);
     return;
   }
-  startProgress("Backward current Project", wxEmptyString);
+  startProgress(forward ? "Forward current Project" : "Backward current Project", wxEmptyString);
+  // The load replaces the simulator's network: no window may draw the old one meanwhile,
+  // nor keep it when the load fails and clears the simulator.
   _gws.setNetwork(nullptr);
-  const bool moved = _project->previousSequence();
+  const bool moved = forward ? _project->nextSequence() : _project->previousSequence();
   if (moved) stopProgress();
   _gws.setNetwork(getNetwork());
   if (!moved) {
-    warning("Warning: Journal file seems to be corrupted!", this);
+    warning(forward ? "Warning: You have reached the last sequence or the next sequence seems "
+                      "to be corrupted."
+                    : "Warning: Journal file seems to be corrupted!",
+            this);
     stopProgress();
   }
   refreshPages();

@@ -1,10 +1,6 @@
 // The main window's project commands: the default project at start-up, New, Open, Open
 // Recent, Save and Save As, the navigation between saved sequences, closing, and the recent
 // projects in the per-user settings.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,8 +24,6 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/UserSettings.h"
-
-extern char** environ;
 
 namespace {
 
@@ -154,34 +148,11 @@ TEST_F(ProjectCommandsTest, ASecondProgramOfTheUserEndsWithMinusTwoAndTheFirstKe
   writeFile(fs::path(folder) / "mine.txt", "first program");
 
   const std::string out = (_folder / "second.txt").string();
-  std::vector<std::string> env{"ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string()};
-  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
-      asan = entry + ":detect_leaks=0";
-    else
-      env.push_back(entry);
-  }
-  env.push_back(asan);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ProjectCommandsTest.DISABLED_SecondProgram";
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 254) << readFile(out);
+  EXPECT_EQ(ondal::test::runSecondProgram("ProjectCommandsTest.DISABLED_SecondProgram",
+                                          "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string(),
+                                          out),
+            254)
+      << readFile(out);
   EXPECT_NE(readFile(out).find("Cannot open default temporary project.Please unlock folder " + folder),
             std::string::npos)
       << readFile(out);

@@ -145,6 +145,18 @@ class MainFrame : public wxFrame, public PageOwner {
 
   void onAbout(wxCommandEvent& event);
   void onHowToCite(wxCommandEvent& event);
+  // The Export menu (MainFrameExport.cpp): options, then the file, then one writer of the
+  // kernel; every refusal and failure in a message box.
+  void onExportWell(wxCommandEvent& event);
+  void onExportTopography(wxCommandEvent& event);
+  void onExportErodibilityMap(wxCommandEvent& event);
+  void onExportCenterline(wxCommandEvent& event);
+  void onExportDiscreteCenterline(wxCommandEvent& event);
+  void onExportSimulationBlock(wxCommandEvent& event);
+  void onExportEmapFromCenterline(wxCommandEvent& event);
+  void onExportAgeHorizon(wxCommandEvent& event);
+  void onExportExtrapolatedTopography(wxCommandEvent& event);
+
   void onMessagesWindow(wxCommandEvent& event);
   // How the block matches the project's wells, shown and, after "Save", written to a file.
   void onConditioningStatistics(wxCommandEvent& event);

@@ -14,12 +14,12 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "CanvasSupport.h"
 #include "gui/GlCanvasFormat.h"
 #include "gui/GraphicWindow.h"
 #include "gui/MainFrame.h"
 #include "gui/ZCutParams.h"
 #include "interface/iParameters.h"
-#include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/foundations/Check.h"
@@ -54,13 +54,7 @@ iParameters* parameters() {
   return frame != nullptr ? frame->getParameters() : nullptr;
 }
 
-void reportError(const std::string& text) {
-  MainFrame* frame = ondal::mainFrame();
-  iTracer* tracer = frame != nullptr ? frame->getTracer() : nullptr;
-  if (tracer != nullptr && tracer->isActive(QX_LEVEL_ERROR)) {
-    tracer->print("##  ERROR  ## : " + text + "\n", QX_LEVEL_ERROR);
-  }
-}
+using ondal::canvas::reportError;
 
 // The largest magnitude a viewport side or offset may take as an int.
 bool fitsPixels(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CanvasSupport.h"
 #include "gui/GraphicWindow.h"
 #include "gui/InterfaceCanvas.h"
 #include "gui/MainFrame.h"
@@ -154,9 +155,7 @@ void InterfaceCanvas::onKeyDown(wxKeyEvent& event) {
 bool InterfaceCanvas::keyCommand(int code) {
   const bool shift = _shiftDown;
   const bool in2D = !_view3D;
-  const iParameters* p = ondal::mainFrame() != nullptr ? ondal::mainFrame()->getParameters()
-                                                       : nullptr;
-  const int upSteps = iParameters::isTurbiditeOrLobe(p) ? 10 : 1;
+  const int upSteps = ondal::canvas::turbiditeOrLobe(_network) ? 10 : 1;
   switch (code) {
     case WXK_ESCAPE:
       _leftDrag = _rightDrag = _middleDrag = false;
@@ -514,8 +513,7 @@ void InterfaceCanvas::onMouse2D(int button, bool press, int x, int y) {
     vMax._value = v0 + (v1 - v0) * y1 / h;
     for (Attribute<double>* a : {&hMin, &hMax, &vMin, &vMax}) a->normalise();
   } else {
-    iTracer* t = tracer();
-    traceMessage(t, QX_LEVEL_ERROR, "Type of view can not be handled!");
+    ondal::canvas::reportError("Type of view can not be handled!");
   }
   deleteList(_listZoomBox);
   updateView();

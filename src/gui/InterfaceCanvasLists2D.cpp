@@ -61,7 +61,7 @@ namespace {
 
 using ondal::canvas::hasUpperLimit;
 using ondal::canvas::turbiditeOrLobe;
-const auto& reportCanvasError = ondal::canvas::reportError;
+void reportCanvasError(const std::string& text) { ondal::canvas::reportError(text); }
 
 void color(const ColorRGB& c) {
   glColor3f(static_cast<float>(c.red()), static_cast<float>(c.green()),

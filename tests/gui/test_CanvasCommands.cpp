@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/slider.h>
+#include <wx/uiaction.h>
 #include <wx/toolbar.h>
 
 #include "GuiHarness.h"
@@ -184,6 +185,31 @@ TEST_F(CanvasCommandsTest, KeyTableIgnoredAndUndefinedKeys) {
   c._mouseY = c._height + 50;  // below the viewport: the aerial view refuses
   key(c, 'J', true);
   EXPECT_EQ(c._vScaleX, INT_MAX);
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(CanvasCommandsTest, RealKeysAndMouseReachTheCanvas) {
+  InterfaceCanvas& c = start(11, 6);
+  window().Raise();
+  c.SetFocus();
+  ASSERT_TRUE(pumpUntil([&c] { return wxWindow::FindFocus() == &c; }));
+  wxUIActionSimulator input;
+  input.Char(WXK_LEFT);
+  ASSERT_TRUE(pumpUntil([&c] { return c._xSectionNumber == 4; }));
+  input.Char('d');
+  ASSERT_TRUE(pumpUntil([&c] { return c._view3D; }));
+  EXPECT_TRUE(window()._toolbar->GetToolState(ID_TOOL_3D));
+  // A left drag of 3 pixels right and 2 down from the middle of the canvas.
+  const wxPoint middle = c.GetScreenRect().GetPosition() + wxPoint(c._width / 2, c._height / 2);
+  input.MouseMove(middle);
+  ondal::test::pump(30);
+  input.MouseDown();
+  ASSERT_TRUE(pumpUntil([&c] { return c._leftDrag; }));
+  input.MouseMove(middle + wxPoint(3, 2));
+  ASSERT_TRUE(pumpUntil([&c] { return c._azimuth._value == 15 && c._tilt._value == 10; }))
+      << c._azimuth._value << " " << c._tilt._value;
+  input.MouseUp();
+  ASSERT_TRUE(pumpUntil([&c] { return !c._leftDrag; }));
   EXPECT_TRUE(texts().empty());
 }
 

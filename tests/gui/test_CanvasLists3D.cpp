@@ -203,6 +203,22 @@ TEST_F(CanvasLists3DTest, EveryViewRebuildsItsListsInOrder) {
   c._pointBarCubes = false;
   EXPECT_EQ(rebuilt(c), (Order{"domainCube", "extrapolatedDomain", "sectionPlanes", "waterCubes",
                                "channel3D", "surface", "overlayText"}));
+
+  // Closing the Z-slice dialog takes its number, ends the slice and rebuilds the aerial view.
+  c.setViewType(0);
+  c._showZSlice = true;
+  c._zSliceDialog->Show();
+  c._zSliceDialog->_nipt->ChangeValue("12.5");
+  std::vector<std::string> order;
+  c._listRecorded = [&c, &order](const unsigned& list) {
+    if (&list == &c._listBlockMap) order.push_back("blockMap");
+  };
+  c.onZSliceClosed();
+  c._listRecorded = nullptr;
+  EXPECT_EQ(c._zSlice, 12.5);
+  EXPECT_FALSE(c._showZSlice);
+  EXPECT_FALSE(c._zSliceDialog->IsShown());
+  EXPECT_EQ(order, (Order{"blockMap"}));
 }
 
 // One column of 1 m of channel lag, 2 m of point bar and 0.5 m of overbank, and a box of

@@ -247,7 +247,6 @@ TEST_F(CanvasShotsTest, AFailedSaveLeavesTheFilesWhole) {
   EXPECT_FALSE(c.saveScreenshot(taken.string()));
   EXPECT_EQ(contentOf(taken / "inside.txt"), "kept");
   EXPECT_EQ(namesIn(_folder), (std::set<std::string>{"taken.tif"}));
-
 }
 
 // A folder that cannot be written keeps its file whole (not checkable as the superuser, who

@@ -281,6 +281,10 @@ class MainFrame : public wxFrame, public PageOwner {
   // The batch continuation: the next journal sequence launched, or the batch flag cleared.
   void continueBatch();
   void launchJournalSequence();
+  // The file of a journal or batch command, refused once the simulation has started; the
+  // input journal in use is closed once a file is chosen.
+  bool chooseFileAtStart(const wxString& kind, const wxString& message, const wxString& wildcard,
+                         wxString& path);
 
   bool _stopped = true;
   bool _sequenceRun = false;

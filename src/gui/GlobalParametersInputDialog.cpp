@@ -17,8 +17,8 @@ constexpr double kLargestPeriod = 2147483646.0;
 }  // namespace
 
 GlobalParametersInputDialog::GlobalParametersInputDialog(unsigned int period, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Graphic Parameters Definition", wxDefaultPosition,
-               wxDefaultSize, wxCAPTION | wxRESIZE_BORDER, "Global Parameters DialogBox") {
+    : wxDialog(parent, wxID_ANY, "Graphic Parameters Definition", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxRESIZE_BORDER, "Global Parameters DialogBox") {
   auto* rows = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "Graphic window is refreshed every "), 0,
@@ -28,8 +28,7 @@ GlobalParametersInputDialog::GlobalParametersInputDialog(unsigned int period, wx
   _control->setPositive(false);
   _control->setExponent(false);
   row->Add(_control, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-  row->Add(new wxStaticText(this, wxID_ANY, " iterations."), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-           5);
+  row->Add(new wxStaticText(this, wxID_ANY, " iterations."), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   rows->Add(row, 0, wxEXPAND);
   ondal::finishOkCancelDialog(*this, rows);
 }

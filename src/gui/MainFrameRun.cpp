@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "gui/DialogLayout.h"
 #include "gui/EquilibriumProfileInput.h"
 #include "gui/GlobalParametersInputDialog.h"
 #include "gui/MainFrame.h"
@@ -44,7 +45,9 @@ void setStatusText(wxStaticText* text, const wxString& label) {
 
 }  // namespace
 
-void MainFrame::onLaunchCommand(wxCommandEvent& event) { onLaunch(event.GetId()); }
+void MainFrame::onLaunchCommand(wxCommandEvent& event) {
+  onLaunch(event.GetId());
+}
 
 bool MainFrame::askTargetIteration(int current) {
   _targetIteration = iterationAfter(current, 1);
@@ -59,9 +62,9 @@ bool MainFrame::askTargetIteration(int current) {
       _targetIteration = static_cast<int>(whole);
       return true;
     }
-    wxMessageBox(wxString::Format("Warning: Current iteration is %d.\n", current) +
-                     "You should choose an iteration number greater than this.",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
+    ondal::warningBox(wxString::Format("Warning: Current iteration is %d.\n", current) +
+                          "You should choose an iteration number greater than this.",
+                      this);
   }
 }
 
@@ -92,19 +95,21 @@ void MainFrame::onLaunch(int id) {
   };
   if (current == 0) {
     if (!_project->initSimulator(0, true)) {
-      wxMessageBox("Error: Cannot initialize simulator.\nLook at the Message Window for more "
-                   "details.\n" +
-                       ondal::fromNarrow(_simulator->getLastError()),
-                   "Error!", wxOK | wxICON_ERROR, this);
+      wxMessageBox(
+          "Error: Cannot initialize simulator.\nLook at the Message Window for more "
+          "details.\n" +
+              ondal::fromNarrow(_simulator->getLastError()),
+          "Error!", wxOK | wxICON_ERROR, this);
       traceError("Cannot initialize simulator");
       resetSimulation();
       return;
     }
     if (!_project->saveIteration()) {
-      wxMessageBox("Error: Cannot save initial parameters.\nLook at the Message Window for more "
-                   "details.\n" +
-                       ondal::fromNarrow(_simulator->getLastError()),
-                   "Error!", wxOK | wxICON_ERROR, this);
+      wxMessageBox(
+          "Error: Cannot save initial parameters.\nLook at the Message Window for more "
+          "details.\n" +
+              ondal::fromNarrow(_simulator->getLastError()),
+          "Error!", wxOK | wxICON_ERROR, this);
       traceError("Cannot save iteration 0 of project");
       resetSimulation();
       return;
@@ -160,9 +165,9 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
         status == 3 || status == 4) {
       stopRun();
       if (!_journalBatch) {
-        wxMessageBox("Current sequence has stopped:\n" +
-                         ondal::fromNarrow(_simulator->getLastError()),
-                     "Information!", wxOK | wxICON_INFORMATION, this);
+        wxMessageBox(
+            "Current sequence has stopped:\n" + ondal::fromNarrow(_simulator->getLastError()),
+            "Information!", wxOK | wxICON_INFORMATION, this);
       }
     }
     if (_targetIteration != 0 && reached == _targetIteration) {
@@ -208,9 +213,10 @@ bool MainFrame::finishSequence() {
   if (!_journalBatch && !_sequenceRun) return true;
   if (!_project->nextJournalSequence() &&
       _project->getJournalSequenceIndex() + 1 < _project->getJournalSequenceCount()) {
-    wxMessageBox("Warning: Error when reading parameters from the Input Journal File. Please, "
-                 "look at sample journal files in data directory!",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
+    ondal::warningBox(
+        "Warning: Error when reading parameters from the Input Journal File. Please, "
+        "look at sample journal files in data directory!",
+        this);
   }
   refreshPages();
   updateSummaryPage();
@@ -226,25 +232,26 @@ void MainFrame::onPause(wxCommandEvent&) {
 
 bool MainFrame::confirmDiscard(const wxString& question) {
   if (_simulator->getIteration() == 0 || (_project != nullptr && _project->isSaved())) return true;
-  return wxMessageBox("The current simulation will not be saved in the current project.\n" +
-                          question,
-                      "Confirm", wxYES_NO | wxICON_EXCLAMATION, this) == wxYES;
+  return wxMessageBox(
+             "The current simulation will not be saved in the current project.\n" + question,
+             "Confirm", wxYES_NO | wxICON_EXCLAMATION, this) == wxYES;
 }
 
 void MainFrame::onReset(wxCommandEvent&) {
   if (_project == nullptr || !confirmDiscard("Do you really want to reset ?")) return;
   stopRun();
   if (!_project->backupJournal()) {
-    wxMessageBox("Warning: Could not turn the Current Journal File into Input Journal File!",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
+    ondal::warningBox("Warning: Could not turn the Current Journal File into Input Journal File!",
+                      this);
     return;
   }
   if (_project->startInputJournal()) {
     resetSimulation();
   } else {
-    wxMessageBox("Warning: Backup Journal file seems to be corrupted ! Please, look at sample "
-                 "journal files in data directory!",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
+    ondal::warningBox(
+        "Warning: Backup Journal file seems to be corrupted ! Please, look at sample "
+        "journal files in data directory!",
+        this);
   }
 }
 
@@ -277,8 +284,9 @@ void MainFrame::updateStatus(bool recompute) {
   const int iteration = _project != nullptr ? _simulator->getIteration() : 0;
   setStatusText(_iterationText, wxString::Format("Iteration: %d", iteration));
   const double wavelength = _simulator->getWavelength();
-  setStatusText(_wavelengthText, wavelength > 0.0 ? wxString::Format("Wavelength: %.0fm", wavelength)
-                                                  : wxString("Wavelength: NA"));
+  setStatusText(_wavelengthText, wavelength > 0.0
+                                     ? wxString::Format("Wavelength: %.0fm", wavelength)
+                                     : wxString("Wavelength: NA"));
   const double sinuosity = _simulator->getSinuosity();
   setStatusText(_sinuosityText, sinuosity > 0.0 ? wxString::Format("Sinuosity: %4.2f", sinuosity)
                                                 : wxString("Sinuosity: NA"));
@@ -297,55 +305,56 @@ void MainFrame::updateStatus(bool recompute) {
 }
 
 void MainFrame::updateForecasts() {
-  setStatusText(_forecastText,
-                wxString::Format("Forecasts: N/G: %.0f%%      AggRate: %.2fm/10000it      "
-                                 "MigRate: %.2fm/it",
-                                 _simulator->forecastNetToGross() * 100.0,
-                                 _simulator->forecastAggRate() * 10000.0,
-                                 _simulator->forecastMigRate()));
+  setStatusText(
+      _forecastText,
+      wxString::Format("Forecasts: N/G: %.0f%%      AggRate: %.2fm/10000it      "
+                       "MigRate: %.2fm/it",
+                       _simulator->forecastNetToGross() * 100.0,
+                       _simulator->forecastAggRate() * 10000.0, _simulator->forecastMigRate()));
 }
 
 // ---- Journal and batch commands ----
 
-void MainFrame::onLaunchBatchFile(wxCommandEvent&) {
-  if (_project == nullptr) return;
+bool MainFrame::chooseFileAtStart(const wxString& kind, const wxString& message,
+                                  const wxString& wildcard, wxString& path) {
+  if (_project == nullptr) return false;
   if (_simulator->getIteration() != 0) {
-    wxMessageBox("Batch file can't be launched when the simulation is already started.",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
-    return;
+    ondal::warningBox(kind + " file can't be launched when the simulation is already started.",
+                      this);
+    return false;
   }
-  wxFileDialog files(this, "Choose batch File", wxEmptyString, wxEmptyString, "*.*",
+  wxFileDialog files(this, message, wxEmptyString, wxEmptyString, wildcard,
                      wxFD_OPEN | wxFD_CHANGE_DIR);
-  if (files.ShowModal() != wxID_OK) return;
+  if (files.ShowModal() != wxID_OK) return false;
+  path = files.GetPath();
   if (_project->isJournalMode()) _project->closeInputJournal();
+  return true;
+}
+
+void MainFrame::onLaunchBatchFile(wxCommandEvent&) {
+  wxString path;
+  if (!chooseFileAtStart("Batch", "Choose batch File", "*.*", path)) return;
   _project->resetSimulator();
   _gws.reset();
-  _project->runBatchFile(files.GetPath());
+  _project->runBatchFile(path);
   _gws.setNetwork(getNetwork());
   refreshPages();
   updateStatus(false);
 }
 
 void MainFrame::onLaunchJournalFile(wxCommandEvent&) {
-  if (_project == nullptr) return;
-  if (_simulator->getIteration() != 0) {
-    wxMessageBox("Journal file can't be launched when the simulation is already started.",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
-    return;
-  }
-  wxFileDialog files(this, "Choose Journal File", wxEmptyString, wxEmptyString, "*.jnl",
-                     wxFD_OPEN | wxFD_CHANGE_DIR);
-  if (files.ShowModal() != wxID_OK) return;
-  if (_project->isJournalMode()) _project->closeInputJournal();
-  _project->setInputJournalName(files.GetPath());
+  wxString path;
+  if (!chooseFileAtStart("Journal", "Choose Journal File", "*.jnl", path)) return;
+  _project->setInputJournalName(path);
   if (_project->startInputJournal()) {
     _gws.reset();
     refreshPages();
     updateStatus(false);
   } else {
-    wxMessageBox("Journal file seems to be corrupted. Please, look at sample journal files in "
-                 "data directory!",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
+    ondal::warningBox(
+        "Journal file seems to be corrupted. Please, look at sample journal files in "
+        "data directory!",
+        this);
   }
 }
 
@@ -365,9 +374,10 @@ void MainFrame::onSkipSequence(wxCommandEvent&) {
   if (_project == nullptr) return;
   if (!_project->nextJournalSequence() &&
       _project->getJournalSequenceIndex() + 1 < _project->getJournalSequenceCount()) {
-    wxMessageBox("Warning: Error when reading parameters from the input journal file. Please, "
-                 "look at sample journal files in data directory!",
-                 "Warning!", wxOK | wxICON_EXCLAMATION, this);
+    ondal::warningBox(
+        "Warning: Error when reading parameters from the input journal file. Please, "
+        "look at sample journal files in data directory!",
+        this);
     updateStatus(false);
   }
   refreshPages();

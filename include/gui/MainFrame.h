@@ -28,6 +28,7 @@ class Project;
 class SedimentInput;
 class SimuParamInput;
 class SurfaceInput;
+class WellsInput;
 class ZCutInput;
 class wxBookCtrlEvent;
 class wxCloseEvent;
@@ -164,7 +165,7 @@ class MainFrame : public wxFrame, public PageOwner {
   GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
   // The parameter notebook: its pages and the parameters, through the project.
-  void collectParameters();
+  void collectParameters() override;
   void refreshPages();
   void updateControlStates();
   void updateSystemLabel();
@@ -183,6 +184,7 @@ class MainFrame : public wxFrame, public PageOwner {
   NexusInput* getNexusPage() const { return _nexusPage; }
   DomainInput* getDomainPage() const { return _domainPage; }
   SurfaceInput* getSurfacePage() const { return _surfacePage; }
+  WellsInput* getWellsPage() const { return _wellsPage; }
   ZCutInput* getZCutPage() const { return _zcutPage; }
   ErodibilityInput* getErodibilityPage() const { return _erodibilityPage; }
   NetworkInput* getNetworkPage() const { return _networkPage; }
@@ -331,6 +333,7 @@ class MainFrame : public wxFrame, public PageOwner {
   NexusInput* _nexusPage = nullptr;
   DomainInput* _domainPage = nullptr;
   SurfaceInput* _surfacePage = nullptr;
+  WellsInput* _wellsPage = nullptr;
   ZCutInput* _zcutPage = nullptr;
   ErodibilityInput* _erodibilityPage = nullptr;
   NetworkInput* _networkPage = nullptr;

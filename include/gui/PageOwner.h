@@ -6,9 +6,9 @@ struct NexusTargets;
 
 // What the parameter pages ask of the window that owns them (the main window): the
 // non-expert computation, the flattening lock of the equilibrium profile, a reading of
-// the Domain page, and the chain from the channel's wavelength to the automatic
-// erodibility coefficient. A page finds its owner anew on every use (ondal::pageOwner) and keeps
-// no pointer to it.
+// the Domain page, the chain from the channel's wavelength to the automatic erodibility
+// coefficient, and the collection of every page. A page finds its owner anew on every use
+// (ondal::pageOwner) and keeps no pointer to it.
 class PageOwner {
  public:
   virtual ~PageOwner() = default;
@@ -24,6 +24,8 @@ class PageOwner {
   virtual double getChannelWavelength() const = 0;
   // The Erodibility page shows its automatic coefficient again (the wavelength changed).
   virtual void refreshAutoErodibility() = 0;
+  // Every page into the parameters and the project (the well analysis reads the project).
+  virtual void collectParameters() = 0;
 };
 
 namespace ondal {

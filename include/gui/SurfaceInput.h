@@ -60,5 +60,7 @@ class SurfaceInput : public BasePanel {
   wxStaticText* _tectonicLabel = nullptr;
   int _type = 0;
   int _facies = 0;
+  // Not shown: handed back as it was given, so that its group writes the same limit type.
+  int _upperLimitType = 0;
   std::vector<int> _faciesIds;
 };

@@ -21,4 +21,6 @@ struct SurfaceParams {
   double _constantElevation = 0.0;
   wxString _surfaceFile;
   wxString _tectonicFile;
+  // The upper-limit type (ZUL_TYPE) the parameters held when the group was filled from them.
+  int _upperLimitType = 0;
 };

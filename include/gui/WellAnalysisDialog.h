@@ -34,6 +34,7 @@ class WellAnalysisDialog : public wxDialog {
   ~WellAnalysisDialog() override;
 
   bool isReady() const { return _ready; }
+  double getMaxBreak() const { return _max_break; }
 
   // The clustering of the wells; requested is the number of units wished, INT_MAX for none.
   GeologicalUnits computeUnits(int requested);

@@ -40,6 +40,8 @@
 #include "gui/SimuParamParams.h"
 #include "gui/SurfaceInput.h"
 #include "gui/SurfaceParams.h"
+#include "gui/WellsInput.h"
+#include "gui/WellsParams.h"
 #include "gui/ZCutInput.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
@@ -60,6 +62,7 @@ constexpr int kUnsetInteger = 2147483647;
 struct PageGroups {
   DomainParams domain;
   SurfaceParams surface;
+  WellsParams wells;
   NetworkParams network;
   ErodibilityParams erodibility;
   AvulsionParams avulsion;
@@ -126,8 +129,10 @@ void MainFrame::buildParameterNotebook() {
   place(topography, _zcutPage);
   addTab(topography, "Topography");
 
-  // The conditioning wells panel takes this tab once it is built.
-  addTab(newPage(), "Wells");
+  auto* wells = newPage();
+  _wellsPage = new WellsInput(&_colorMap, wells);
+  place(wells, _wellsPage);
+  addTab(wells, "Wells");
 
   auto* channel = newPage();
   _erodibilityPage = new ErodibilityInput(channel);
@@ -187,13 +192,14 @@ void MainFrame::buildParameterNotebook() {
 void MainFrame::collectParameters() {
   if (_project) {
     PageGroups groups;
-    auto& [domain, surface, network, erodibility, avulsion, equilibrium, aggradation, sediment,
-           grainsize, massBalance, simulation] = groups;
+    auto& [domain, surface, wells, network, erodibility, avulsion, equilibrium, aggradation,
+           sediment, grainsize, massBalance, simulation] = groups;
     _domainPage->getParams(domain);
     const int type = _systemChoice->GetSelection();
     if (type == 0) domain._systemType = "Fluvial";
     if (type == 1) domain._systemType = "Turbidite";
     _surfacePage->getParams(surface);
+    _wellsPage->getParams(wells);
     _networkPage->getParams(network);
     _erodibilityPage->getParams(erodibility);
     _avulsionPage->getParams(avulsion);
@@ -203,11 +209,11 @@ void MainFrame::collectParameters() {
     _grainsizePage->getParams(grainsize);
     _massBalancePage->getParams(massBalance);
     _seedPage->getParams(simulation);
-    // Every group is handed over, whatever the previous setters answered. The wells keep
-    // their keywords until their page exists.
+    // Every group is handed over, whatever the previous setters answered.
     _project->setSimulationParams(simulation, true);
     _project->setDomainParams(domain, true);
     _project->setSurfaceParams(surface, true);
+    _project->setWellsParams(wells, true);
     _project->setNetworkParams(network, true);
     _project->setErodibilityParams(erodibility, true);
     _project->setAvulsionParams(avulsion, true);
@@ -266,8 +272,8 @@ void MainFrame::applyMiscellaneousOptions() {
 
 void MainFrame::setPagesProject(Project* project) {
   for (BasePanel* page : std::initializer_list<BasePanel*>{
-           _domainPage, _surfacePage, _zcutPage, _networkPage, _erodibilityPage, _avulsionPage,
-           _seedPage, _miscPage}) {
+           _domainPage, _surfacePage, _zcutPage, _wellsPage, _networkPage, _erodibilityPage,
+           _avulsionPage, _seedPage, _miscPage}) {
     page->setProject(project);
   }
 }
@@ -283,11 +289,12 @@ void MainFrame::refreshPages() {
   }
 
   PageGroups groups;
-  auto& [domain, surface, network, erodibility, avulsion, equilibrium, aggradation, sediment,
-         grainsize, massBalance, simulation] = groups;
+  auto& [domain, surface, wells, network, erodibility, avulsion, equilibrium, aggradation,
+         sediment, grainsize, massBalance, simulation] = groups;
   if (project != nullptr) {
     project->getDomainParams(domain);
     project->getSurfaceParams(surface);
+    project->getWellsParams(wells);
     project->getNetworkParams(network);
     project->getErodibilityParams(erodibility);
     project->getAvulsionParams(avulsion);
@@ -300,6 +307,7 @@ void MainFrame::refreshPages() {
   }
   _domainPage->setParams(domain);
   _surfacePage->setParams(surface);
+  _wellsPage->setParams(wells);
   _networkPage->setParams(network);
   _erodibilityPage->setParams(erodibility);
   _avulsionPage->setParams(avulsion);
@@ -360,14 +368,15 @@ void MainFrame::updateControlStates() {
   if (_resetButton != nullptr) _resetButton->Enable(paused && started);
   _restoreButton->Enable(paused);
   for (wxWindow* panel : std::initializer_list<wxWindow*>{
-           _nexusPage, _surfacePage, _zcutPage, _erodibilityPage, _networkPage, _avulsionPage,
-           _equilibriumPage, _aggradationPage, _sedimentPage, _grainsizePage, _massBalancePage,
-           _seedPage, _miscPage}) {
+           _nexusPage, _surfacePage, _zcutPage, _wellsPage, _erodibilityPage, _networkPage,
+           _avulsionPage, _equilibriumPage, _aggradationPage, _sedimentPage, _grainsizePage,
+           _massBalancePage, _seedPage, _miscPage}) {
     panel->Enable(paused);
   }
   _domainPage->Enable(paused && !started);
 
   _nexusPage->setStarted(started);
+  _wellsPage->setStarted(started);
   _grainsizePage->updateControls();
   _surfacePage->updateControls();
 }
@@ -402,7 +411,7 @@ void MainFrame::updateSummaryPage() {
   if (!_project) return;
   _domainPage->updateSummary(_summaryLabels[0]);
   _surfacePage->updateSummary(_summaryLabels[1]);
-  // Label 2 keeps its caption until the conditioning wells panel exists.
+  _wellsPage->updateSummary(_summaryLabels[2]);
   _erodibilityPage->updateSummary(_summaryLabels[3]);
   _networkPage->updateSummary(_summaryLabels[4]);
   _avulsionPage->updateSummary(_summaryLabels[5]);
@@ -465,6 +474,7 @@ void MainFrame::readDomainPage(DomainParams& params) {
 
 void MainFrame::setFlatteningUsed(bool used) {
   _equilibriumPage->setFlatteningUsed(used);
+  _wellsPage->setFlatteningUsed(used);
   updateControlStates();
 }
 

@@ -144,10 +144,12 @@ void SurfaceInput::getParams(SurfaceParams& params) {
   params._fillingFacies = _facies;
   params._surfaceFile = _type == 2 ? _surfaceLabel->GetLabel() : wxString("None");
   params._tectonicFile = _tectonicLabel->GetLabel();
+  params._upperLimitType = _upperLimitType;
 }
 
 void SurfaceInput::setParams(const SurfaceParams& params) {
   _type = params._type;
+  _upperLimitType = params._upperLimitType;
   _elevation->setValue(params._constantElevation);
   const int option = params._option >= 0 && params._option <= 4 ? params._option : 0;
   _options[option]->SetValue(true);

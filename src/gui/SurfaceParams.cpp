@@ -27,12 +27,22 @@ const char* const kOptionWords[] = {"exceed", "replace", "aggrade", "erode_top",
 }  // namespace
 
 bool SurfaceParams::toParameters(bool /*apply*/) const {
-  ondal::currentParameters()->setInt("ZUL_TYPE", _option == 0 ? 1 : 0);
+  // Option 0 makes a surface an upper limit. A limit type read from the parameters (1, or 2:
+  // erode down once reached) stays as it was, also without a surface, so that showing the
+  // parameters and taking them back changes nothing; type 3 belongs to the erodibility
+  // group, which writes it after this one.
+  int type = 0;
+  if (_option == 0) {
+    const bool kept = _upperLimitType == 1 || _upperLimitType == 2;
+    type = kept ? _upperLimitType : (_type != 0 ? 1 : 0);
+  }
+  ondal::currentParameters()->setInt("ZUL_TYPE", type);
   return false;
 }
 
 void SurfaceParams::fromParameters() {
-  if (ondal::currentParameters()->getInt("ZUL_TYPE") != 0) _option = 0;
+  _upperLimitType = ondal::currentParameters()->getInt("ZUL_TYPE");
+  if (_upperLimitType != 0) _option = 0;
 }
 
 void SurfaceParams::toJournal(JournalWriter& journal) const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +19,27 @@
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
+#include "gui/AggradationInput.h"
+#include "gui/AutoNumericControl.h"
+#include "gui/AvulsionInput.h"
 #include "gui/DomainInput.h"
 #include "gui/DomainParams.h"
+#include "gui/EquilibriumProfileInput.h"
+#include "gui/ErodibilityInput.h"
+#include "gui/GrainsizeInput.h"
 #include "gui/MainFrame.h"
+#include "gui/MassBalanceInput.h"
 #include "gui/MiscInput.h"
+#include "gui/NetworkInput.h"
 #include "gui/NexusInput.h"
 #include "gui/NumericControl.h"
 #include "gui/Project.h"
+#include "gui/SedimentInput.h"
+#include "gui/SimuParamInput.h"
+#include "gui/SurfaceInput.h"
+#include "gui/WellsInput.h"
+#include "gui/WellsParams.h"
+#include "gui/ZCutInput.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -33,6 +48,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using ondal::test::answerWith;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
@@ -106,6 +122,7 @@ TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
     EXPECT_EQ(notebook->GetPageText(i).ToStdString(), titles[i]);
   }
   EXPECT_EQ(notebook->GetSelection(), 9);
+  EXPECT_EQ(frame.getWellsPage()->GetParent(), notebook->GetPage(2));
   wxChoice* choice = frame.getSystemTypeChoice();
   EXPECT_EQ(choice->GetId(), ID_SYSTEM_TYPE);
   ASSERT_EQ(choice->GetCount(), 2U);
@@ -151,18 +168,75 @@ TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameter
 TEST_F(NotebookTest, ARefreshThenACollectionKeepsEveryKeywordBitForBit) {
   MainFrame& frame = build();
   withProject();
-  parameters()->setReal("DOMAIN_OX", 123456.789012345);
-  parameters()->setReal("DOMAIN_OY", -98765.4321098765);
-  parameters()->setReal("DOMAIN_SLOPE", 0.00123456789);
-  parameters()->setReal("CHNL_MAX_DEPTH", 3.14159265358979);
-  // The surface page's default import option stands for this value.
-  parameters()->setInt("ZUL_TYPE", 1);
-  const std::vector<std::string> before = keywordValues();
-  frame.refreshPages();
-  frame.collectParameters();
-  EXPECT_EQ(keywordValues(), before);
+  // Every real keyword moved off its value by a part in ten million, so that each holds
+  // more than six significant digits; the channel page shows the wavelength in whole metres.
+  for (const ondal::ParameterDefinition& definition : ondal::parameterTable()) {
+    if (definition.kind != ondal::ParameterKind::Real) continue;
+    const double value = parameters()->getReal(definition.keyword);
+    if (std::string(definition.keyword) == "CHNL_WAVELENGTH") {
+      parameters()->setReal(definition.keyword, value + 7.0);
+      continue;
+    }
+    parameters()->setReal(definition.keyword,
+                          value == 0.0 ? 1.23456789e-3 : value * (1.0 + 1.23456789e-7));
+  }
+  // Each upper-limit type too, the surface page's default option "exceed" among them.
+  for (int upperLimit : {0, 1, 2, 3}) {
+    SCOPED_TRACE("ZUL_TYPE " + std::to_string(upperLimit));
+    parameters()->setInt("ZUL_TYPE", upperLimit);
+    const std::vector<std::string> before = keywordValues();
+    frame.refreshPages();
+    frame.collectParameters();
+    const std::vector<std::string> after = keywordValues();
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (after[i] != before[i]) changed.push_back(before[i] + " became " + after[i]);
+    EXPECT_TRUE(changed.empty()) << testing::PrintToString(changed);
+  }
   frame.updateSummaryPage();
   EXPECT_NE(frame.getSummaryLabels().front()->GetLabel(), "Domain:");
+  EXPECT_EQ(frame.getSummaryLabels()[2]->GetLabel(), "Wells: \n      None");
+}
+
+TEST_F(NotebookTest, TheWellsPageShowsTheProjectsWellsAndHandsThemBack) {
+  MainFrame& frame = build();
+  withProject();
+  const fs::path wells(_project->getWellsDir().ToStdString());
+  const std::string well =
+      journal_test::readFile(fs::path(ONDAL_TEST_DATA_DIR) / "wells" / "vertical_standard.onw");
+  WellsParams group;
+  _project->getWellsParams(group);
+  for (const char* name : {"w1.onw", "w2.onw"}) {
+    journal_test::writeFile(wells / name, well);
+    group.well_files.push_back(name);
+  }
+  group.n_wells = 2;
+  ASSERT_FALSE(_project->setWellsParams(group, true));
+  frame.refreshPages();
+  WellsInput& page = *frame.getWellsPage();
+  ASSERT_EQ(page.getWellList()->GetCount(), 2u);
+  EXPECT_EQ(page.getClasses().getType(), QX_CLASSES_STANDARD);
+  frame.updateSummaryPage();
+  EXPECT_EQ(frame.getSummaryLabels()[2]->GetLabel(), "Wells: \n      Number of Wells : 2");
+
+  page.getWellList()->SetSelection(0);
+  wxCommandEvent remove(wxEVT_BUTTON, page.getDeleteButton()->GetId());
+  remove.SetEventObject(page.getDeleteButton());
+  page.getDeleteButton()->ProcessWindowEvent(remove);
+  frame.collectParameters();
+  EXPECT_EQ(_project->getNbWells(), 1);
+  WellsParams back;
+  _project->getWellsParams(back);
+  EXPECT_EQ(back.well_files, std::vector<wxString>{"w2.onw"});
+
+  // The domain's flattening surface reaches the page, which then offers no analysis.
+  EXPECT_TRUE(page.getAnalysisButton()->IsEnabled());
+  frame.setFlatteningUsed(true);
+  EXPECT_FALSE(page.getAnalysisButton()->IsEnabled());
+  EXPECT_EQ(page.getFlatteningNote()->GetLabel(), "Flattening surface used");
+  frame.setFlatteningUsed(false);
+  EXPECT_TRUE(page.getAnalysisButton()->IsEnabled());
 }
 
 TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
@@ -178,48 +252,98 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
     }
     return frame.getNotebook()->FindWindow(id);
   };
-  withProject();
-  // Journal mode is entered only by replaying a journal: here it is off throughout.
-  for (int state = 0; state < 8; ++state) {
+  // A project, and a second one replaying a journal (its own initial block): journal mode.
+  // Each is handed to the window for its run of states, in the order of the loop.
+  auto plain = std::make_unique<Project>(sim(), "Ondal", "demo", _folder.string());
+  ASSERT_TRUE(plain->create());
+  auto replaying = std::make_unique<Project>(sim(), "Ondal", "replay", _folder.string());
+  ASSERT_TRUE(replaying->create());
+  ASSERT_TRUE(replaying->writeInitialJournal());
+  replaying->setInputJournalName(replaying->getJournalName());
+  ASSERT_TRUE(replaying->startInputJournal());
+  ASSERT_TRUE(replaying->isJournalMode());
+  ASSERT_FALSE(plain->isJournalMode());
+
+  for (int state = 0; state < 16; ++state) {
     const bool paused = (state & 1) != 0;
     const bool started = (state & 2) != 0;
     const bool project = (state & 4) != 0;
-    const bool journal = false;
+    // Journal mode is a project's: without one the bit changes nothing.
+    const bool journal = project && (state & 8) != 0;
     SCOPED_TRACE("paused " + std::to_string(paused) + " started " + std::to_string(started) +
-                 " project " + std::to_string(project));
+                 " project " + std::to_string(project) + " journal " +
+                 std::to_string((state & 8) != 0));
     if (!project) {
       frame.setProject(nullptr);
-    } else if (frame.getProject() == nullptr) {
-      withProject("again");
+    } else if (journal && replaying) {
+      frame.setProject(std::move(replaying));
+    } else if (!journal && plain) {
+      frame.setProject(std::move(plain));
     }
+    ASSERT_EQ(frame.getProject() != nullptr, project);
+    if (project) ASSERT_EQ(frame.getProject()->isJournalMode(), journal);
     sim().setIteration(started ? 3 : 0);
     ASSERT_EQ(sim().getIteration(), started ? 3 : 0);
     frame.setPaused(paused);
+    // The pages' own refinements must run after the table: spoil what they set.
+    wxCheckBox* quick = frame.getGrainsizePage()->getQuick();
+    frame.getGrainsizePage()->updateControls();
+    const bool quickRule = quick->IsThisEnabled();
+    quick->Enable(!quickRule);
+    frame.getSurfacePage()->getElevationField()->Enable(true);
     frame.updateControlStates();
 
     struct Row {
       int id;
       bool enabled;
     };
-    const bool withJournal = journal && project;
     const std::vector<Row> items = {
-        {ID_EXPORT_WELL, true},          {ID_EXPORT_TOPOGRAPHY, true},
+        {ID_EXPORT_WELL, true},
+        {ID_EXPORT_TOPOGRAPHY, true},
+        {ID_EXPORT_ERODIBILITY_MAP, true},
+        {ID_EXPORT_EMAP_FROM_CENTERLINE, true},
+        {ID_EXPORT_AGE_HORIZON, true},
         {ID_EXPORT_CENTERLINE, paused && started},
-        {ID_WELLS_VPC, paused && project}, {ID_SIMULATION_VPC, paused && started},
+        {ID_EXPORT_DISCRETE_CENTERLINE, paused && started},
+        {ID_WELLS_VPC, paused && project},
+        {ID_WELLS_FACIES_HISTOGRAM, paused && project},
+        {ID_WELLS_SAND_HISTOGRAM, paused && project},
+        {ID_SIMULATION_VPC, paused && started},
+        {ID_SIMULATION_PROPORTION_MATRIX, paused && started},
+        {ID_SIMULATION_FACIES_HISTOGRAM, paused && started},
+        {ID_SIMULATION_SAND_HISTOGRAM, paused && started},
         {ID_CONDITIONING_STATISTICS, paused && started},
-        {ID_SAVE_PROJECT, paused && project}, {ID_NAVIGATE_FORWARD, paused && project},
-        {ID_NEW_GRAPHIC_WINDOW, true},   {ID_NAVIGATE_BACKWARD, paused && started},
-        {ID_LAUNCH_JOURNAL_FILE, !started}, {ID_LAUNCH, paused}, {ID_REFRESH_LOOP, paused},
-        {ID_BATCH, paused && withJournal}, {ID_JOURNAL_EXIT, paused && withJournal},
-        {ID_PAUSE, !paused},             {ID_RESET, paused && started},
+        {ID_SAVE_PROJECT_AS, paused && project},
+        {ID_SAVE_PROJECT, paused && project},
+        {ID_NAVIGATE_FORWARD, paused && project},
+        {ID_NEW_GRAPHIC_WINDOW, true},
+        {ID_NAVIGATE_BACKWARD, paused && started},
+        {ID_LAUNCH_JOURNAL_FILE, !started},
+        {ID_LAUNCH, paused},
+        {ID_LAUNCH_UNTIL, paused},
+        {ID_REFRESH_LOOP, paused},
+        {ID_BATCH, paused && journal},
+        {ID_ITER_SEQUENCE, paused && journal},
+        {ID_SKIP_SEQUENCE, paused && journal},
+        {ID_JOURNAL_EXIT, paused && journal},
+        {ID_PAUSE, !paused},
+        {ID_RESET, paused && started},
     };
     for (const Row& row : items) {
+      ASSERT_NE(bar->FindItem(row.id), nullptr) << "item " << row.id;
       EXPECT_EQ(bar->IsEnabled(row.id), row.enabled) << "item " << row.id;
     }
     const std::vector<Row> windows = {
-        {ID_LAUNCH_BUTTON, paused},        {ID_BATCH_BUTTON, paused && withJournal},
-        {ID_JOURNAL_EXIT_BUTTON, paused && withJournal}, {ID_PAUSE_BUTTON, !paused},
-        {ID_RESET_BUTTON, paused && started}, {ID_RESTORE_DEFAULTS, paused},
+        {ID_LAUNCH_BUTTON, paused},
+        {ID_LAUNCH_UNTIL_BUTTON, paused},
+        {ID_REFRESH_LOOP_BUTTON, paused},
+        {ID_BATCH_BUTTON, paused && journal},
+        {ID_ITER_SEQUENCE_BUTTON, paused && journal},
+        {ID_SKIP_SEQUENCE_BUTTON, paused && journal},
+        {ID_JOURNAL_EXIT_BUTTON, paused && journal},
+        {ID_PAUSE_BUTTON, !paused},
+        {ID_RESET_BUTTON, paused && started},
+        {ID_RESTORE_DEFAULTS, paused},
         {ID_SYSTEM_TYPE, !started},
     };
     for (const Row& row : windows) {
@@ -227,11 +351,48 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
       ASSERT_NE(window, nullptr) << row.id;
       EXPECT_EQ(window->IsThisEnabled(), row.enabled) << "window " << row.id;
     }
+    const std::vector<wxWindow*> panels = {
+        frame.getNexusPage(),     frame.getSurfacePage(),     frame.getZCutPage(),
+        frame.getWellsPage(),     frame.getErodibilityPage(), frame.getNetworkPage(),
+        frame.getAvulsionPage(),  frame.getEquilibriumPage(), frame.getAggradationPage(),
+        frame.getSedimentPage(),  frame.getGrainsizePage(),   frame.getMassBalancePage(),
+        frame.getSeedPage(),      frame.getMiscPage()};
+    for (wxWindow* panel : panels) EXPECT_EQ(panel->IsThisEnabled(), paused) << panel->GetName();
     EXPECT_EQ(frame.getDomainPage()->IsThisEnabled(), paused && !started);
-    EXPECT_EQ(frame.getMiscPage()->IsThisEnabled(), paused);
-    // The non-expert page's adapt-grid box is cleared and disabled once started.
+
+    // After the table: the non-expert page's adapt-grid box is cleared and disabled once
+    // started, the wells page freezes its import, and the surface and grain size pages
+    // apply their own rules.
     EXPECT_EQ(frame.getNexusPage()->getAdaptGridBox()->IsThisEnabled(), !started);
+    EXPECT_EQ(frame.getWellsPage()->getImportButton()->IsThisEnabled(), !started);
+    EXPECT_FALSE(frame.getSurfacePage()->getElevationField()->IsThisEnabled());
+    EXPECT_EQ(quick->IsThisEnabled(), quickRule);
   }
+}
+
+TEST_F(NotebookTest, TheExtrapolatedTopographyFollowsTheDebugLevelOnlyWhenPresent) {
+  sim().getTracer()->setLevel(5);
+  MainFrame& frame = build();
+  wxMenuBar* bar = frame.GetMenuBar();
+  ASSERT_NE(bar->FindItem(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY), nullptr);
+  bar->Enable(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY, false);
+  frame.updateControlStates();
+  EXPECT_TRUE(bar->IsEnabled(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY));
+  // Below the debug level the item keeps whatever state it has.
+  sim().getTracer()->setLevel(3);
+  bar->Enable(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY, false);
+  frame.updateControlStates();
+  EXPECT_FALSE(bar->IsEnabled(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY));
+
+  // A menu built below the debug level has no such item, and the enabling skips it.
+  wxTheApp->SetTopWindow(nullptr);
+  _frame->Destroy();
+  _frame = nullptr;
+  MainFrame& quiet = build();
+  EXPECT_EQ(quiet.GetMenuBar()->FindItem(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY), nullptr);
+  sim().getTracer()->setLevel(5);
+  quiet.updateControlStates();
+  EXPECT_EQ(quiet.GetMenuBar()->FindItem(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY), nullptr);
 }
 
 TEST_F(NotebookTest, TheSystemTypeSwitchRestoresTheDefaultsOrPutsTheChoiceBack) {
@@ -305,8 +466,8 @@ TEST_F(NotebookTest, TheTitleNamesTheVersionOnceAndTheProject) {
 
 TEST_F(NotebookTest, TheNonExpertApplyDerivesTheParametersOrReportsTheRange) {
   MainFrame& frame = build();
-  // Without a project only the targets reach the parameters.
-  frame.setProject(nullptr);
+  withProject();
+  frame.refreshPages();
   NexusTargets targets;
   targets.maxDepth = 4.0;
   targets.sandBodyIndex = 200;
@@ -320,6 +481,12 @@ TEST_F(NotebookTest, TheNonExpertApplyDerivesTheParametersOrReportsTheRange) {
   targets.sandBodyIndex = 80;
   ASSERT_TRUE(frame.applyNonExpert(targets));
   EXPECT_EQ(parameters()->getReal("CHNL_MAX_DEPTH"), 4.0);
+  // The pages show the derived parameters.
+  EXPECT_EQ(frame.getNetworkPage()->getMaxDepth()->parseRealText(), 4.0);
+  EXPECT_EQ(frame.getNetworkPage()->getWidth()->getValue(), parameters()->getReal("CHNL_WIDTH"));
+  DomainParams shown;
+  frame.readDomainPage(shown);
+  EXPECT_EQ(shown._dx, parameters()->getReal("DOMAIN_DX"));
 
   // In verbose mode the same out-of-range targets are accepted.
   sim().getTracer()->setLevel(5);

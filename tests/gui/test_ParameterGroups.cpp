@@ -331,6 +331,38 @@ TEST_F(ParameterGroupsTest, AJournalWithoutGrainSizeSedimentAndMassBalance) {
   EXPECT_NE(again.find(" ghostmigration # Aggradation / Type\n"), std::string::npos) << again;
 }
 
+TEST_F(ParameterGroupsTest, TheSurfaceGroupWritesTheUpperLimitTypeItWasGivenBack) {
+  struct Case {
+    int held;    // ZUL_TYPE when the group is filled from the parameters
+    int type;    // the surface type then set on the group (0 none, 1 constant, 2 file)
+    int option;  // and its option (0 exceed)
+    int written;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},  // no surface, no upper limit: the default stays
+      {1, 0, 0, 1},  {2, 0, 0, 2}, {2, 1, 0, 2},  // a limit type stays as it was
+      {0, 1, 0, 1},  {0, 2, 0, 1},                // a surface chosen to exceed
+      {1, 1, 2, 0},  {2, 2, 3, 0},                // a surface that is no upper limit
+      {3, 0, 0, 0},  {3, 1, 0, 1},                // 3 is the erodibility group's to write
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << " " << c.type << " " << c.option);
+    parameters()->setInt("ZUL_TYPE", c.held);
+    SurfaceParams surface;
+    surface.fromParameters();
+    surface._type = c.type;
+    surface._option = c.option;
+    EXPECT_FALSE(surface.toParameters(true));
+    EXPECT_EQ(parameters()->getInt("ZUL_TYPE"), c.written);
+  }
+  // A group read from a journal, a constant surface to exceed, is an upper limit.
+  parameters()->setInt("ZUL_TYPE", 0);
+  SurfaceParams read;
+  read._type = 1;
+  EXPECT_FALSE(read.toParameters(true));
+  EXPECT_EQ(parameters()->getInt("ZUL_TYPE"), 1);
+}
+
 TEST_F(ParameterGroupsTest, AnUnknownSurfaceTypeFailsEveryLaterCheck) {
   SurfaceParams surface;
   surface._tectonicFile = "tecto.tgx";

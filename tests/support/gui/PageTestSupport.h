@@ -48,6 +48,10 @@ class OwnerFrame : public wxFrame, public PageOwner {
     ++erodibilityRefreshes;
     if (erodibilityRefresh) erodibilityRefresh();
   }
+  void collectParameters() override {
+    ++collections;
+    if (collection) collection();
+  }
 
   std::vector<NexusTargets> applied;
   std::vector<bool> flattening;
@@ -56,6 +60,8 @@ class OwnerFrame : public wxFrame, public PageOwner {
   std::function<double()> channelWavelength;
   std::function<void()> erodibilityRefresh;
   int erodibilityRefreshes = 0;
+  std::function<void()> collection;
+  int collections = 0;
 
  private:
   MeanderCalculator _calculator;

@@ -20,6 +20,7 @@ class GraphicWindow;
 class Network;
 class Domain;
 class Channel;
+class DepositionSet;
 class Well;
 
 // The OpenGL view of a graphic window: the block of one network in an aerial view, an X
@@ -131,9 +132,6 @@ class InterfaceCanvas : public wxGLCanvas {
   void onExaggerationSlider();
   // The lines the 'h' key prints, in order.
   static const std::vector<std::string>& keyHelp();
-  // The column of the X section and the row of the Y section, 0-based.
-  int getXSection() const { return _xSection._value; }
-  int getYSection() const { return _ySection._value; }
 
   // ---- the 3D view's lists (InterfaceCanvasLists3D.cpp)
   // The seven lists of the 3D view, in their order.
@@ -180,6 +178,10 @@ class InterfaceCanvas : public wxGLCanvas {
 
   // Called with each list just recorded (null: nobody listens).
   std::function<void(const unsigned& list)> _listRecorded;
+
+  // The column of the X section and the row of the Y section, 0-based.
+  int getXSection() const { return _xSection._value; }
+  int getYSection() const { return _ySection._value; }
 
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
@@ -313,6 +315,9 @@ class InterfaceCanvas : public wxGLCanvas {
   // Draws, then saves the frame in video mode and the view to shot (when not empty), then
   // swaps the buffers: the saved images are the view just drawn.
   void drawAndSave(const wxString& shot);
+  // Each column of the 3D box with its cell on the scene (centre, sides; z and sz 0).
+  void forEachBoxColumn(
+      const std::function<void(const DepositionSet& column, const SceneBox& cell)>& visit) const;
 };
 
 // printf-formatted text at a window pixel (from the lower left) in the 8 by 13 bitmap font,

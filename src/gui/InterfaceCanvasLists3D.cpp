@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CanvasSupport.h"
@@ -148,58 +149,55 @@ void InterfaceCanvas::buildDomainCubeList() {
 
 // ---------------------------------------------------------------- cubes
 
-std::vector<InterfaceCanvas::SceneBox> InterfaceCanvas::pointBarBoxes() const {
-  std::vector<SceneBox> boxes;
+void InterfaceCanvas::forEachBoxColumn(
+    const std::function<void(const DepositionSet& column, const SceneBox& cell)>& visit) const {
   const Domain* d = domain();
-  if (d == nullptr || _colorMap == nullptr) return boxes;
+  if (d == nullptr) return;
   Point2D origin;
   Point2D scale;
   getSceneMapping(origin, scale);
-  const double cw = d->getDx() * scale.get_abscissa();
-  const double ch = d->getDy() * scale.get_ordinate();
-  const double f = sceneZFactor();
-  const Facies pointBar(QX_FACIES_PB);
+  SceneBox cell{0, 0, 0, d->getDx() * scale.get_abscissa(), d->getDy() * scale.get_ordinate(), 0,
+                ColorRGB()};
   for (int j = _boxJMin._value; j <= _boxJMax._value; ++j) {
     for (int i = _boxIMin._value; i <= _boxIMax._value; ++i) {
-      const DepositionSet& column = d->at(i, j);
-      const double x = origin.get_abscissa() + (i * d->getDx() - _xMin._value) * scale.get_abscissa();
-      const double y = origin.get_ordinate() + (j * d->getDy() - _yMin._value) * scale.get_ordinate();
-      double z = column.getBottom();
-      std::int64_t age = column.getBaseAge();
-      for (const DepositionUnit& unit : column.getUnits()) {
-        age += unit.age_delta();
-        const double t = unit.thickness();
-        if (unit.facies() == pointBar && t > 0) {
-          boxes.push_back({x, y, (z + t / 2) * f, cw, ch, t * f,
-                           _colorMap->getColor(unit.facies(), clampedAge(age), _colorCoding)});
-        }
-        z += t;
-      }
+      cell.x = origin.get_abscissa() + (i * d->getDx() - _xMin._value) * scale.get_abscissa();
+      cell.y = origin.get_ordinate() + (j * d->getDy() - _yMin._value) * scale.get_ordinate();
+      visit(d->at(i, j), cell);
     }
   }
+}
+
+std::vector<InterfaceCanvas::SceneBox> InterfaceCanvas::pointBarBoxes() const {
+  std::vector<SceneBox> boxes;
+  if (_colorMap == nullptr) return boxes;
+  const double f = sceneZFactor();
+  const Facies pointBar(QX_FACIES_PB);
+  forEachBoxColumn([&](const DepositionSet& column, const SceneBox& cell) {
+    double z = column.getBottom();
+    std::int64_t age = column.getBaseAge();
+    for (const DepositionUnit& unit : column.getUnits()) {
+      age += unit.age_delta();
+      const double t = unit.thickness();
+      if (unit.facies() == pointBar && t > 0) {
+        boxes.push_back({cell.x, cell.y, (z + t / 2) * f, cell.sx, cell.sy, t * f,
+                         _colorMap->getColor(unit.facies(), clampedAge(age), _colorCoding)});
+      }
+      z += t;
+    }
+  });
   return boxes;
 }
 
 std::vector<InterfaceCanvas::SceneBox> InterfaceCanvas::waterBoxes() const {
   std::vector<SceneBox> boxes;
-  const Domain* d = domain();
-  if (d == nullptr) return boxes;
-  Point2D origin;
-  Point2D scale;
-  getSceneMapping(origin, scale);
-  const double cw = d->getDx() * scale.get_abscissa();
-  const double ch = d->getDy() * scale.get_ordinate();
   const double f = sceneZFactor();
-  for (int j = _boxJMin._value; j <= _boxJMax._value; ++j) {
-    for (int i = _boxIMin._value; i <= _boxIMax._value; ++i) {
-      const DepositionSet& column = d->at(i, j);
-      const double w = column.getWaterDepth();
-      if (!(w > 0)) continue;
-      const double x = origin.get_abscissa() + (i * d->getDx() - _xMin._value) * scale.get_abscissa();
-      const double y = origin.get_ordinate() + (j * d->getDy() - _yMin._value) * scale.get_ordinate();
-      boxes.push_back({x, y, (column.getTop() + w / 2) * f, cw, ch, w * f, ColorRGB(0, 0, 1)});
+  forEachBoxColumn([&](const DepositionSet& column, const SceneBox& cell) {
+    const double w = column.getWaterDepth();
+    if (w > 0) {
+      boxes.push_back({cell.x, cell.y, (column.getTop() + w / 2) * f, cell.sx, cell.sy, w * f,
+                       ColorRGB(0, 0, 1)});
     }
-  }
+  });
   return boxes;
 }
 

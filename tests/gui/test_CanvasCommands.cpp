@@ -11,6 +11,7 @@
 #include <wx/uiaction.h>
 #include <wx/toolbar.h>
 
+#include "CanvasTestSupport.h"
 #include "GuiHarness.h"
 #include "gui/GraphicWindow.h"
 #include "gui/GraphicWindowRegistry.h"
@@ -28,7 +29,6 @@ namespace {
 using ondal::test::answerWith;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
-using ondal::test::GuiTest;
 using ondal::test::pumpUntil;
 
 using IntSlider = SliderInputDialog<int, InterfaceCanvas>;
@@ -36,7 +36,7 @@ using RealSlider = SliderInputDialog<double, InterfaceCanvas>;
 
 const char kUndefinedKey[] = "#  WARNING  # : This key is not defined. Press 'h' key for help.\n";
 
-class CanvasCommandsTest : public GuiTest {
+class CanvasCommandsTest : public ondal::test::CanvasTest {
  protected:
   // A block of nx by ny columns of 100 m, under a main window whose tracer the test reads.
   InterfaceCanvas& start(int nx = 11, int ny = 6) {
@@ -44,28 +44,13 @@ class CanvasCommandsTest : public GuiTest {
     setup.nx = nx;
     setup.ny = ny;
     setup.cell = 100;
-    _simulator = std::make_unique<Simulator>();
-    _driver = std::make_unique<testing_support::NetworkDriver>(setup);
-    _frame = new MainFrame(_simulator.get(), "Ondal");
-    _frame->Show();
-    wxTheApp->SetTopWindow(_frame);
+    startDriver(setup);
+    openFrame();
     _simulator->getTracer()->setMessageCallback(&testing_support::captureMessage);
     _simulator->getTracer()->setLevel(QX_LEVEL_INFO);
-    GraphicWindowRegistry& reg = _frame->getGraphicWindows();
-    reg.setNetwork(&_driver->network);
-    InterfaceCanvas* c = reg.windows().at(0)->_canvas;
-    EXPECT_TRUE(pumpUntil([c] { return c->IsShownOnScreen() && c->_listsBuilt; }));
+    InterfaceCanvas& c = canvas();
     testing_support::clearCapturedMessages();
-    return *c;
-  }
-  void TearDown() override {
-    if (_frame != nullptr) {
-      _frame->getGraphicWindows().reset();
-      _frame->Destroy();
-    }
-    GuiTest::TearDown();
-    _driver.reset();
-    _simulator.reset();
+    return c;
   }
   GraphicWindow& window() { return *_frame->getGraphicWindows().windows().at(0); }
 
@@ -89,10 +74,6 @@ class CanvasCommandsTest : public GuiTest {
     c.ProcessWindowEvent(event);
   }
   static std::vector<std::string> texts() { return testing_support::capturedTexts(); }
-
-  std::unique_ptr<Simulator> _simulator;
-  std::unique_ptr<testing_support::NetworkDriver> _driver;
-  MainFrame* _frame = nullptr;
 };
 
 TEST_F(CanvasCommandsTest, KeyTableIgnoredAndUndefinedKeys) {

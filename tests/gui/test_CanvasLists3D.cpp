@@ -13,6 +13,7 @@
 
 #include <wx/filename.h>
 
+#include "CanvasTestSupport.h"
 #include "GuiHarness.h"
 #include "gui/GraphicWindow.h"
 #include "gui/GraphicWindowRegistry.h"
@@ -27,17 +28,14 @@
 
 namespace {
 
-using ondal::test::GuiTest;
+using ondal::test::CanvasTest;
 using ondal::test::pumpUntil;
 
-class CanvasLists3DTest : public GuiTest {
+class CanvasLists3DTest : public CanvasTest {
  protected:
   void start(const testing_support::DriverSetup& setup) {
-    _simulator = std::make_unique<Simulator>();
-    _driver = std::make_unique<testing_support::NetworkDriver>(setup);
-    _frame = new MainFrame(_simulator.get(), "Ondal");
-    _frame->Show();
-    wxTheApp->SetTopWindow(_frame);
+    startDriver(setup);
+    openFrame();
   }
   // A short run: the channel created and moved for a few iterations.
   void startRun() {
@@ -48,23 +46,6 @@ class CanvasLists3DTest : public GuiTest {
     ASSERT_EQ(_driver->createChannel(), 0) << _driver->error;
     _driver->run(3);
     ASSERT_NE(_driver->network.getChannel(), nullptr);
-  }
-  void TearDown() override {
-    if (_frame != nullptr) {
-      _frame->getGraphicWindows().reset();
-      _frame->Destroy();
-    }
-    GuiTest::TearDown();
-    _driver.reset();
-    _simulator.reset();
-  }
-  InterfaceCanvas& canvas() {
-    GraphicWindowRegistry& reg = _frame->getGraphicWindows();
-    reg.setNetwork(&_driver->network);
-    InterfaceCanvas* c = reg.windows().at(0)->_canvas;
-    EXPECT_NE(c, nullptr);
-    EXPECT_TRUE(pumpUntil([c] { return c->IsShownOnScreen() && c->_listsBuilt; }));
-    return *c;
   }
   // The names of the lists one rebuild records, in order.
   static std::vector<std::string> rebuilt(InterfaceCanvas& c) {
@@ -148,9 +129,6 @@ class CanvasLists3DTest : public GuiTest {
     return drawn;
   }
 
-  std::unique_ptr<Simulator> _simulator;
-  std::unique_ptr<testing_support::NetworkDriver> _driver;
-  MainFrame* _frame = nullptr;
 };
 
 using Order = std::vector<std::string>;

@@ -15,6 +15,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
+#include "CanvasTestSupport.h"
 #include "GuiHarness.h"
 #include "gui/GraphicWindow.h"
 #include "gui/GraphicWindowRegistry.h"
@@ -32,7 +33,7 @@ namespace {
 
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
-using ondal::test::GuiTest;
+using ondal::test::CanvasTest;
 using ondal::test::pumpUntil;
 
 const std::uint8_t kFamilies[6] = {QX_FACIES_CL, QX_FACIES_PB, QX_FACIES_SP,
@@ -51,21 +52,18 @@ std::set<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-class CanvasShotsTest : public GuiTest {
+class CanvasShotsTest : public CanvasTest {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    _simulator = std::make_unique<Simulator>();
+    CanvasTest::SetUp();
     testing_support::DriverSetup setup;
     setup.nx = 6;
     setup.ny = 4;
-    _driver = std::make_unique<testing_support::NetworkDriver>(setup);
+    startDriver(setup);
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 6; ++i)
         _driver->domain.at(i, j).deposit(1.0, Facies(kFamilies[i]), 0, _driver->massBalance);
-    _frame = new MainFrame(_simulator.get(), "Ondal");
-    _frame->Show();
-    wxTheApp->SetTopWindow(_frame);
+    openFrame();
     _folder = fs::path(ONDAL_TEST_WORK_DIR) /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(_folder);
@@ -73,26 +71,16 @@ class CanvasShotsTest : public GuiTest {
   }
   void TearDown() override {
     if (!_oldFolder.empty()) wxSetWorkingDirectory(_oldFolder);
-    if (_frame != nullptr) {
-      _frame->getGraphicWindows().reset();
-      _frame->Destroy();
-    }
-    GuiTest::TearDown();
-    _driver.reset();
-    _simulator.reset();
+    CanvasTest::TearDown();
     std::error_code ignored;
     fs::permissions(_folder / "locked", fs::perms::owner_all, ignored);
   }
-  InterfaceCanvas& canvas(std::size_t k = 0) {
-    GraphicWindowRegistry& reg = _frame->getGraphicWindows();
-    reg.setNetwork(&_driver->network);
-    InterfaceCanvas* c = reg.windows().at(k)->_canvas;
-    EXPECT_NE(c, nullptr);
-    EXPECT_TRUE(pumpUntil([c] { return c->IsShownOnScreen() && c->_listsBuilt; }));
-    // The scale bars out of the picture.
-    c->_hScaleX = c->_hScaleY = c->_vScaleX = c->_vScaleY = -1000;
-    c->rebuildDisplayLists();
-    return *c;
+  // The canvas of window k with the scale bars out of the picture.
+  InterfaceCanvas& shownCanvas(std::size_t k = 0) {
+    InterfaceCanvas& c = canvas(k);
+    c._hScaleX = c._hScaleY = c._vScaleX = c._vScaleY = -1000;
+    c.rebuildDisplayLists();
+    return c;
   }
   void resize(InterfaceCanvas& c, int width, int height) {
     auto* window = dynamic_cast<GraphicWindow*>(c.GetParent());
@@ -132,15 +120,12 @@ class CanvasShotsTest : public GuiTest {
     ASSERT_TRUE(wxSetWorkingDirectory(folder.string()));
   }
 
-  std::unique_ptr<Simulator> _simulator;
-  std::unique_ptr<testing_support::NetworkDriver> _driver;
-  MainFrame* _frame = nullptr;
   fs::path _folder;
   wxString _oldFolder;
 };
 
 TEST_F(CanvasShotsTest, GrabProposesNumberedNamesAndSavesTheView) {
-  InterfaceCanvas& c = canvas();
+  InterfaceCanvas& c = shownCanvas();
   resize(c, 200, 150);
   InterfaceCanvas::grabCounter = 0;
   wxString proposed;
@@ -188,9 +173,9 @@ TEST_F(CanvasShotsTest, GrabProposesNumberedNamesAndSavesTheView) {
 
 TEST_F(CanvasShotsTest, VideoFramesOfTwoWindowsAndAHiddenOne) {
   for (int k = 0; k < 3; ++k) _frame->getGraphicWindows().newWindow();
-  InterfaceCanvas& first = canvas(0);
-  InterfaceCanvas& second = canvas(1);
-  InterfaceCanvas& third = canvas(2);
+  InterfaceCanvas& first = shownCanvas(0);
+  InterfaceCanvas& second = shownCanvas(1);
+  InterfaceCanvas& third = shownCanvas(2);
   EXPECT_EQ(second._number, "02");
   workIn(_folder);
 
@@ -224,7 +209,7 @@ TEST_F(CanvasShotsTest, VideoFramesOfTwoWindowsAndAHiddenOne) {
 // A save that cannot be made is reported and leaves every file as it was, and nothing
 // beside it.
 TEST_F(CanvasShotsTest, AFailedSaveLeavesTheFilesWhole) {
-  InterfaceCanvas& c = canvas();
+  InterfaceCanvas& c = shownCanvas();
   ASSERT_TRUE(c.render());
 
   const fs::path missing = _folder / "missing" / "shot.tif";
@@ -252,7 +237,7 @@ TEST_F(CanvasShotsTest, AFailedSaveLeavesTheFilesWhole) {
 // A folder that cannot be written keeps its file whole (not checkable as the superuser, who
 // writes anywhere).
 TEST_F(CanvasShotsTest, AReadOnlyFolderKeepsItsFile) {
-  InterfaceCanvas& c = canvas();
+  InterfaceCanvas& c = shownCanvas();
   ASSERT_TRUE(c.render());
   const fs::path locked = _folder / "locked";
   fs::create_directories(locked);

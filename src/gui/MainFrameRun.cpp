@@ -93,25 +93,21 @@ void MainFrame::onLaunch(int id) {
     if (tracer->isActive(QX_LEVEL_ERROR))
       tracer->print(std::string(tracePrefix(QX_LEVEL_ERROR)) + text + "\n", QX_LEVEL_ERROR);
   };
+  // A first launch that fails leaves no half-initialised simulator.
+  const auto failFirstLaunch = [this, &traceError](const char* what, const char* trace) {
+    wxMessageBox(wxString("Error: ") + what + ".\nLook at the Message Window for more details.\n" +
+                     ondal::fromNarrow(_simulator->getLastError()),
+                 "Error!", wxOK | wxICON_ERROR, this);
+    traceError(trace);
+    resetSimulation();
+  };
   if (current == 0) {
     if (!_project->initSimulator(0, true)) {
-      wxMessageBox(
-          "Error: Cannot initialize simulator.\nLook at the Message Window for more "
-          "details.\n" +
-              ondal::fromNarrow(_simulator->getLastError()),
-          "Error!", wxOK | wxICON_ERROR, this);
-      traceError("Cannot initialize simulator");
-      resetSimulation();
+      failFirstLaunch("Cannot initialize simulator", "Cannot initialize simulator");
       return;
     }
     if (!_project->saveIteration()) {
-      wxMessageBox(
-          "Error: Cannot save initial parameters.\nLook at the Message Window for more "
-          "details.\n" +
-              ondal::fromNarrow(_simulator->getLastError()),
-          "Error!", wxOK | wxICON_ERROR, this);
-      traceError("Cannot save iteration 0 of project");
-      resetSimulation();
+      failFirstLaunch("Cannot save initial parameters", "Cannot save iteration 0 of project");
       return;
     }
   }

@@ -28,6 +28,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Constants.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -399,6 +400,19 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   EXPECT_FALSE(idle());
   parameters()->setInt("DOMAIN_NX", 82);
   frame.refreshPages();
+  {
+    // Iteration 0 cannot be saved: the simulator goes as well.
+    testing_support::FileSizeLimit noRoom(0);
+    expectBox("Warning!", "Warning: Unable to open the output journal file ");
+    expectBox("Error!",
+              "Error: Cannot save initial parameters.\nLook at the Message Window for more "
+              "details.\n");
+    command(ID_LAUNCH);
+    dialogs().verify();
+  }
+  EXPECT_TRUE(frame.isPaused());
+  EXPECT_FALSE(sim().isReady(false));
+  EXPECT_FALSE(fs::exists(prj() / "iter_0"));
   runFor(2);
   EXPECT_EQ(sim().getIteration(), 2);
 }

@@ -281,7 +281,9 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
       frame.setProject(std::move(plain));
     }
     ASSERT_EQ(frame.getProject() != nullptr, project);
-    if (project) ASSERT_EQ(frame.getProject()->isJournalMode(), journal);
+    if (project) {
+      ASSERT_EQ(frame.getProject()->isJournalMode(), journal);
+    }
     sim().setIteration(started ? 3 : 0);
     ASSERT_EQ(sim().getIteration(), started ? 3 : 0);
     frame.setPaused(paused);

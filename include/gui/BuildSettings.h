@@ -6,6 +6,8 @@ namespace ondal::build {
 
 inline constexpr const char* kProductName = "ONDAL";
 inline constexpr const char* kWebAddress = "https://www.ondal.example.org";
+// The licence agreement's page, opened when no licence text lies beside the program.
+inline constexpr const char* kLicenseAddress = "https://www.ondal.example.org/license";
 inline constexpr const char* kContactAddress = "contact@ondal.example.org";
 inline constexpr const char* kFreeglutAddress = "https://freeglut.sourceforge.net";
 inline constexpr const char* kWxWidgetsAddress = "https://www.wxwidgets.org";

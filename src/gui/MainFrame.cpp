@@ -43,6 +43,19 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(ID_MESSAGES_WINDOW, MainFrame::onMessagesWindow)
   EVT_MENU(ID_CONDITIONING_STATISTICS, MainFrame::onConditioningStatistics)
   EVT_MENU(ID_NEW_GRAPHIC_WINDOW, MainFrame::onNewGraphicWindow)
+  EVT_MENU(ID_SIMULATION_VPC, MainFrame::onSimulationVpc)
+  EVT_MENU(ID_SIMULATION_PROPORTION_MATRIX, MainFrame::onSimulationProportionMatrix)
+  EVT_MENU(ID_SIMULATION_FACIES_HISTOGRAM, MainFrame::onSimulationFaciesHistogram)
+  EVT_MENU(ID_SIMULATION_SAND_HISTOGRAM, MainFrame::onSimulationSandHistogram)
+  EVT_MENU(ID_WELLS_VPC, MainFrame::onWellsVpc)
+  EVT_MENU(ID_WELLS_FACIES_HISTOGRAM, MainFrame::onWellsFaciesHistogram)
+  EVT_MENU(ID_WELLS_SAND_HISTOGRAM, MainFrame::onWellsSandHistogram)
+  EVT_MENU(ID_CHANGE_COLORS, MainFrame::onChangeColors)
+  EVT_MENU(ID_RESTORE_COLORS, MainFrame::onRestoreColors)
+  EVT_MENU(ID_LOAD_FACIES_COLORS, MainFrame::onLoadFaciesColors)
+  EVT_MENU(ID_SAVE_FACIES_COLORS, MainFrame::onSaveFaciesColors)
+  EVT_MENU(ID_USERS_GUIDE, MainFrame::onUsersGuide)
+  EVT_MENU(ID_LICENSE, MainFrame::onLicenseAgreement)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::onPageChanged)
   EVT_CHOICE(ID_SYSTEM_TYPE, MainFrame::onSystemType)
   EVT_BUTTON(ID_RESTORE_DEFAULTS, MainFrame::onRestoreDefaults)
@@ -188,6 +201,7 @@ void MainFrame::buildMenus() {
   _fileHistory = new wxFileHistory(5, ID_RECENT_PROJECT_FIRST);
   _fileHistory->UseMenu(recentMenu);
   _fileHistory->AddFilesToMenu(recentMenu);
+  setCustomColours();
   refreshRecentMenu();
 }
 

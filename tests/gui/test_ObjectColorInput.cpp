@@ -6,6 +6,7 @@
 #include <wx/colordlg.h>
 #include <wx/stattext.h>
 
+#include "ColourTestSupport.h"
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
 #include "gui/MainFrame.h"
@@ -19,6 +20,8 @@ using ondal::test::DialogKind;
 using ondal::test::GuiTest;
 using ondal::test::dialogs;
 using ondal::test::childrenOf;
+using colour_test::chooseColour;
+using colour_test::kChooserTitle;
 
 TEST(ColourBytes, ComponentsAreTruncatedAndHeldToAByte) {
   const std::pair<double, int> bytes[] = {{0.0, 0},     {0.5, 127},   {1.0, 255},   {1.5, 255},
@@ -54,34 +57,6 @@ class ObjectColorInputTest : public GuiTest {
   MainFrame* _frame = nullptr;
   wxDialog* _dialog = nullptr;
 };
-
-// The native chooser takes its colour back from its widget when it ends with OK: the colour
-// the user picks goes into the widget, as the dialog's own opening puts it there.
-struct ColourDialogWidget : wxColourDialog {
-  static void pick(wxColourDialog& dialog) {
-    (dialog.*(&ColourDialogWidget::ColourDataToDialog))();
-  }
-};
-
-// The colour dialog ends with the answer after the user picked the colour and defined a
-// custom colour; check sees the dialog's data as it was opened.
-DialogAnswer chooseColour(const wxColour& colour, int customIndex, const wxColour& custom,
-                          int answer, std::function<void(const wxColourData&)> check) {
-  return [=](wxDialog& dialog) {
-    auto* chooser = dynamic_cast<wxColourDialog*>(&dialog);
-    EXPECT_NE(chooser, nullptr);
-    if (chooser == nullptr) return static_cast<int>(wxID_CANCEL);
-    wxColourData& data = chooser->GetColourData();
-    if (check) check(data);
-    data.SetColour(colour);
-    data.SetCustomColour(customIndex, custom);
-    ColourDialogWidget::pick(*chooser);
-    return answer;
-  };
-}
-
-// The native chooser shows the toolkit's own title, which the dialog object does not hold.
-const char* const kChooserTitle = "";
 
 TEST_F(ObjectColorInputTest, TheSwatchShowsTheColourInBytesAndTheLineItsLabel) {
   ColorRGB sand(0.5, 1.5, -0.2);

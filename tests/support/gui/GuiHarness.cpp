@@ -17,6 +17,7 @@
 #include <GL/gl.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/glcanvas.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -165,13 +166,75 @@ DialogAnswer answerWith(int id) {
   return [id](wxDialog&) { return id; };
 }
 
+namespace {
+
+// How long a scripted answer waits for its dialog to come on screen or take its input: far
+// beyond what an idle machine needs, so that only a dialog that never gets there fails.
+constexpr long kDialogTimeoutMs = 10000;
+
+// Waits until the dialog is on screen; a loaded machine may take a while to map it.
+void waitUntilShown(wxDialog& dialog) {
+  if (!pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }, kDialogTimeoutMs))
+    ADD_FAILURE() << "the dialog \"" << titleOf(dialog).utf8_str() << "\" never came on screen";
+}
+
+// The native file chooser reads its folder in the background, and when it has read it, it
+// may select a file of its own choosing (the first one of the folder) over the path set on
+// it: ended before it shows the path, it reports that other file, and the command goes on
+// with the wrong one. The path is set, and set again while the chooser shows another, until
+// the chooser has shown it for a while without a break.
+wxString pathShownBy(const wxFileDialogBase& file) {
+  if (!file.HasFlag(wxFD_MULTIPLE)) return file.GetPath();
+  wxArrayString paths;
+  file.GetPaths(paths);
+  return paths.size() == 1 ? paths[0] : wxString();
+}
+
+bool chooseInFileDialog(wxFileDialogBase& file, const wxString& path) {
+  constexpr long kSteadyMs = 200;
+  constexpr long kSetAgainMs = 250;
+  wxFileName wanted(path);
+  wanted.MakeAbsolute();
+  const auto shows = [&file, &wanted] { return wxFileName(pathShownBy(file)).SameAs(wanted); };
+  wxStopWatch watch;
+  file.SetPath(path);
+  long lastSet = 0;
+  long shownSince = -1;
+  while (watch.Time() <= kDialogTimeoutMs) {
+    pump(20);
+    const long now = watch.Time();
+    if (!shows()) {
+      shownSince = -1;
+      if (now - lastSet > kSetAgainMs) {
+        file.SetPath(path);
+        lastSet = now;
+      }
+    } else if (shownSince < 0) {
+      shownSince = now;
+    } else if (now - shownSince >= kSteadyMs) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 DialogAnswer answerWithFile(const wxString& path) {
-  // The native chooser reports the path it shows: the path is chosen in the shown dialog.
   return answerInside([path](wxDialog& dialog) {
-    pumpUntil([&dialog] { return dialog.IsShownOnScreen(); });
-    if (auto* file = dynamic_cast<wxFileDialogBase*>(&dialog)) file->SetPath(path);
-    if (auto* folder = dynamic_cast<wxDirDialogBase*>(&dialog)) folder->SetPath(path);
-    pump(50);
+    waitUntilShown(dialog);
+    if (auto* file = dynamic_cast<wxFileDialogBase*>(&dialog)) {
+      if (!chooseInFileDialog(*file, path)) {
+        ADD_FAILURE() << "the file dialog \"" << titleOf(dialog).utf8_str() << "\" never took "
+                      << path.utf8_str() << " (it shows " << pathShownBy(*file).utf8_str() << ")";
+        dialog.EndModal(wxID_CANCEL);
+        return;
+      }
+    }
+    if (auto* folder = dynamic_cast<wxDirDialogBase*>(&dialog)) {
+      folder->SetPath(path);
+      pump(50);
+    }
     dialog.EndModal(wxID_OK);
   });
 }
@@ -204,7 +267,7 @@ DialogAnswer answerInside(std::function<void(wxDialog&)> action) {
 
 DialogAnswer answerWithKey(int keyCode, int fallbackId, std::function<void(wxDialog&)> check) {
   return answerInside([keyCode, fallbackId, check](wxDialog& dialog) {
-    pumpUntil([&dialog] { return dialog.IsShownOnScreen(); });
+    waitUntilShown(dialog);
     if (check) check(dialog);
     auto* timer = new wxTimer(&dialog);
     dialog.Bind(wxEVT_TIMER, [&dialog, fallbackId](wxTimerEvent&) {

@@ -182,6 +182,15 @@ TEST_F(CanvasLists3DTest, EveryViewRebuildsItsListsInOrder) {
   EXPECT_EQ(rebuilt(c), (Order{"domainCube", "extrapolatedDomain", "sectionPlanes", "waterCubes",
                                "channel3D", "surface", "overlayText"}));
 
+  // A view of no known type: the error, and still the overlay texts.
+  c._view = 7;
+  {
+    ondal::test::StdoutCapture capture;
+    EXPECT_EQ(rebuilt(c), (Order{"overlayText"}));
+    EXPECT_NE(capture.text().find("##  ERROR  ## : Unknown type of view"), std::string::npos);
+  }
+  c._view = 0;
+
   // Closing the Z-slice dialog takes its number, ends the slice and rebuilds the aerial view.
   c.setViewType(0);
   c._showZSlice = true;

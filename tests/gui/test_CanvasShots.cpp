@@ -138,8 +138,13 @@ TEST_F(CanvasShotsTest, GrabProposesNumberedNamesAndSavesTheView) {
       return then(dialog);
     };
   };
+  // The first through the window's "Snap." tool, cancelled.
   dialogs().expect({DialogKind::File, "Grab graphic window", "", answer(ondal::test::answerWith(wxID_CANCEL))});
-  c.grab();
+  auto* window = dynamic_cast<GraphicWindow*>(c.GetParent());
+  ASSERT_NE(window, nullptr);
+  wxCommandEvent snap(wxEVT_TOOL, ID_TOOL_SNAPSHOT);
+  snap.SetEventObject(window->_toolbar);
+  window->ProcessWindowEvent(snap);
   EXPECT_EQ(proposed, "image001.tif");
   EXPECT_EQ(wildcard, "*.tif");
   EXPECT_TRUE(namesIn(_folder).empty());

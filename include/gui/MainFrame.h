@@ -4,6 +4,8 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/GraphicWindowRegistry.h"
@@ -29,6 +31,7 @@ class SurfaceInput;
 class WellsInput;
 class ZCutInput;
 class wxBookCtrlEvent;
+class wxCloseEvent;
 class wxIdleEvent;
 class wxChoice;
 class wxNotebook;
@@ -125,9 +128,10 @@ class MainFrame : public wxFrame, public PageOwner {
   // The network of the kernel's simulator; null for another iSimulator and before init.
   Network* getNetwork() const;
   iSimulator* getSimulator() const { return _simulator; }
-  // The project the window works on (not owned); null before one is created or opened.
-  Project* getProject() const { return _project; }
-  void setProject(Project* project) { _project = project; }
+  // The project the window works on, owned; null only after a New Project that failed.
+  Project* getProject() const { return _project.get(); }
+  // The window takes the project (null for none) in place of its own, which is deleted.
+  void setProject(std::unique_ptr<Project> project);
   MessageWindow* getMessageWindow() const { return _messageWindow; }
   // The recent projects, in the "Open Recent Project" submenu.
   wxFileHistory* getFileHistory() const { return _fileHistory; }
@@ -223,6 +227,31 @@ class MainFrame : public wxFrame, public PageOwner {
   unsigned int getRefreshPeriod() const { return _refreshPeriod; }
   void setRefreshPeriod(unsigned int period) { _refreshPeriod = period; }
 
+  // ---- The project commands and the recent projects.
+  void onNewProject(wxCommandEvent& event);
+  void onOpenProject(wxCommandEvent& event);
+  void onOpenRecentProject(wxCommandEvent& event);
+  // Save Project As, and Save Project (a Save As for the default project).
+  void onSaveProject(wxCommandEvent& event);
+  void onNavigateForward(wxCommandEvent& event);
+  void onNavigateBackward(wxCommandEvent& event);
+  void onExit(wxCommandEvent& event);
+  void onClose(wxCloseEvent& event);
+  // Replaces the project by the one in that folder; one that cannot be loaded gives way to
+  // a fresh default project.
+  void openProject(const wxString& path);
+  // Replaces the project by a fresh default project; when that cannot be made (another
+  // program of the user holds it) the process ends with status -2.
+  void openDefaultProject();
+  // The current project deleted, a new one (not yet created or opened) in its place.
+  void createProject(const wxString& name, const wxString& folder);
+  // The recent project folders kept in the per-user settings, oldest first.
+  std::vector<std::string> readRecentProjects() const;
+  // The folder becomes the newest recent project.
+  void writeRecentProjects(const wxString& path);
+  void removeRecentProject(const wxString& path);
+  // The "Open Recent Project" submenu from the settings, the newest first.
+  void refreshRecentMenu();
   // ---- The run: launched, run one refreshment period per idle event, paused or reset;
   // the journal and batch commands; the status line.
   void onLaunchCommand(wxCommandEvent& event);
@@ -266,6 +295,10 @@ class MainFrame : public wxFrame, public PageOwner {
   void buildParameterNotebook();
   void applyMiscellaneousOptions();
   void buildPanels();
+  void setPagesProject(Project* project);
+  wxString projectLocation() const;
+  // Navigate Forward or Backward: the next or previous saved sequence loaded.
+  void moveToSequence(bool forward);
   wxButton* addButton(wxWindow* panel, wxBoxSizer* sizer, int id, const wxString& label,
                       bool enabled);
   wxStaticText* addStatusText(wxWindow* panel, wxBoxSizer* row, int width, const wxString& text,
@@ -315,7 +348,7 @@ class MainFrame : public wxFrame, public PageOwner {
   wxMenuItem* _messagesItem = nullptr;
   unsigned int _refreshPeriod = 100;
   iSimulator* _simulator = nullptr;
-  Project* _project = nullptr;
+  std::unique_ptr<Project> _project;
   wxProgressDialog* _progressDialog = nullptr;
   wxNotebook* _notebook = nullptr;
   wxChoice* _systemChoice = nullptr;

@@ -59,6 +59,16 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::onPageChanged)
   EVT_CHOICE(ID_SYSTEM_TYPE, MainFrame::onSystemType)
   EVT_BUTTON(ID_RESTORE_DEFAULTS, MainFrame::onRestoreDefaults)
+  EVT_MENU(ID_NEW_PROJECT, MainFrame::onNewProject)
+  EVT_MENU(ID_OPEN_PROJECT, MainFrame::onOpenProject)
+  EVT_MENU_RANGE(ID_RECENT_PROJECT_FIRST, ID_RECENT_PROJECT_LAST, MainFrame::onOpenRecentProject)
+  EVT_MENU(ID_SAVE_PROJECT_AS, MainFrame::onSaveProject)
+  EVT_MENU(ID_SAVE_PROJECT, MainFrame::onSaveProject)
+  EVT_MENU(ID_NAVIGATE_BACKWARD, MainFrame::onNavigateBackward)
+  EVT_MENU(ID_NAVIGATE_FORWARD, MainFrame::onNavigateForward)
+  EVT_MENU(wxID_EXIT, MainFrame::onExit)
+  EVT_BUTTON(ID_EXIT_BUTTON, MainFrame::onExit)
+  EVT_CLOSE(MainFrame::onClose)
   EVT_MENU(ID_LAUNCH_JOURNAL_FILE, MainFrame::onLaunchJournalFile)
   EVT_MENU(ID_LAUNCH_BATCH_FILE, MainFrame::onLaunchBatchFile)
   EVT_MENU(ID_LAUNCH, MainFrame::onLaunchCommand)
@@ -91,6 +101,7 @@ MainFrame::MainFrame(iSimulator* simulator, const wxString& title)
   buildParameterNotebook();
   buildPanels();
   restoreDefaultParameters(true);
+  openDefaultProject();
   Hide();
 }
 
@@ -103,6 +114,7 @@ MainFrame::~MainFrame() {
   delete window;
   delete _progressDialog;
   _progressDialog = nullptr;
+  _project.reset();
 }
 
 void MainFrame::buildMenus() {
@@ -190,6 +202,7 @@ void MainFrame::buildMenus() {
   _fileHistory->UseMenu(recentMenu);
   _fileHistory->AddFilesToMenu(recentMenu);
   setCustomColours();
+  refreshRecentMenu();
 }
 
 wxButton* MainFrame::addButton(wxWindow* panel, wxBoxSizer* sizer, int id, const wxString& label,

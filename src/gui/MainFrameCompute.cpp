@@ -92,7 +92,7 @@ void MainFrame::showHistogram(int source, bool cumulative) {
         *this,
         source == 1 ? "Computing Histogram on wells" : "Computing Histogram on the simulation",
         wxEmptyString);
-    window = new HistogramCanvas(_project, cumulative ? 1000 : 10, facies, attributes, source, this,
+    window = new HistogramCanvas(_project.get(), cumulative ? 1000 : 10, facies, attributes, source, this,
                                  cumulative, QX_UNDEF_REAL, QX_UNDEF_REAL, cumulative ? 0 : 2);
   }
   showComputed(window, "Histogram can't be computed!", this);
@@ -107,7 +107,7 @@ void MainFrame::showProportionCurves(int source, bool matrix) {
     ondal::ProgressScope progress(
         *this, source == 1 ? "Computing VPC on wells" : "Computing VPC on the simulation",
         wxEmptyString);
-    window = new VPCCanvas(_project, 100, facies, attributes, matrix, source, this);
+    window = new VPCCanvas(_project.get(), 100, facies, attributes, matrix, source, this);
   }
   showComputed(window, "Vertical Proportion Curves can't be computed!", this);
 }

@@ -270,13 +270,17 @@ void MainFrame::applyMiscellaneousOptions() {
       misc._frictionCheck->GetValue() ? misc._friction->parseRealText() : -1.0);
 }
 
-void MainFrame::refreshPages() {
-  Project* project = _project;
+void MainFrame::setPagesProject(Project* project) {
   for (BasePanel* page : std::initializer_list<BasePanel*>{
            _domainPage, _surfacePage, _zcutPage, _wellsPage, _networkPage, _erodibilityPage,
            _avulsionPage, _seedPage, _miscPage}) {
     page->setProject(project);
   }
+}
+
+void MainFrame::refreshPages() {
+  Project* project = _project.get();
+  setPagesProject(project);
   iParameters* parameters = getParameters();
   if (parameters->isFluvial()) {
     _systemChoice->SetSelection(0);

@@ -1,10 +1,13 @@
 // The desktop start-up in the test's own process (with -s), the message receiver, the
 // message window and what happens when a command throws.
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include <wx/filefn.h>
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
@@ -12,6 +15,8 @@
 #include "gui/Main.h"
 #include "gui/MainFrame.h"
 #include "gui/MessageWindow.h"
+#include "gui/Project.h"
+#include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 
@@ -50,7 +55,17 @@ class MainTest : public GuiTest {
 };
 
 TEST_F(MainTest, StartUpShowsTheMainWindowWithItsIconAndNoSplash) {
-  EXPECT_EQ(_frame->GetTitle().ToStdString(), "Ondal");
+  // The per-user folders of the test program start empty: the default project is made.
+  const std::string version = _frame->getParameters()->getVersion();
+  EXPECT_EQ(_frame->GetTitle().ToStdString(), "Ondal(" + version + ")  [Project: Untitled Project ]");
+  ASSERT_NE(_frame->getProject(), nullptr);
+  EXPECT_TRUE(_frame->getProject()->isDefault());
+  EXPECT_EQ(_frame->getProject()->getDirectory().ToStdString(),
+            std::string(std::getenv("XDG_DATA_HOME")) + "/ondal/ondal" + version + "Default.prj");
+  EXPECT_TRUE(wxDirExists(_frame->getProject()->getDirectory()));
+  EXPECT_EQ(_frame->getFileHistory()->GetCount(), 0u);
+  EXPECT_EQ(_frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(2)->GetSubMenu()->GetMenuItemCount(),
+            0u);
   EXPECT_TRUE(_frame->IsShown());
   EXPECT_TRUE(_frame->GetIcon().IsOk());
   EXPECT_EQ(wxTheApp->GetTopWindow(), _frame);

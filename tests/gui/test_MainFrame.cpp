@@ -237,7 +237,10 @@ TEST_F(MainFrameTest, TheStatusPanelShowsTheSystemBesideAnEmptyLogo) {
   // The defaults restored at construction name the system.
   EXPECT_EQ(texts[0]->GetLabel().ToStdString(), "Fluvial - Ready.");
   const int widths[] = {250, 120, 150, 160, 120, 120, 120};
-  for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_TRUE(texts[i]->GetLabel().empty());
+  // The default project opened at construction has written the status line of iteration 0.
+  const char* const status[] = {"Iteration: 0", "", "Wavelength: NA", "Sinuosity: NA",
+                                "Nb Cutoffs: NA"};
+  for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(texts[i]->GetLabel(), status[i - 1]) << i;
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(texts[i]->GetSize().x, widths[i]) << i;
   EXPECT_GE(texts[7]->GetSize().x, 200);
   // No doc folder beside the test's folder: the logo is an empty picture of 100 by 100.

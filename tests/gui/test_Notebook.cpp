@@ -72,8 +72,8 @@ class NotebookTest : public journal_test::JournalTest {
   void withProject(const std::string& name = "demo") {
     auto project = std::make_unique<Project>(sim(), "Ondal", name, _folder.string());
     ASSERT_TRUE(project->create());
-    _project = std::move(project);
-    _frame->setProject(_project.get());
+    _project = project.get();
+    _frame->setProject(std::move(project));
   }
   // Every keyword's value as the parameters hold it.
   std::vector<std::string> keywordValues() const {
@@ -104,7 +104,8 @@ class NotebookTest : public journal_test::JournalTest {
   }
 
   MainFrame* _frame = nullptr;
-  std::unique_ptr<Project> _project;
+  // The window's project, once withProject has handed it over.
+  Project* _project = nullptr;
 };
 
 TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
@@ -133,6 +134,7 @@ TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
 
 TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameters) {
   MainFrame& frame = build();
+  frame.setProject(nullptr);
   parameters()->setReal("DOMAIN_OX", 1234.5);
   MiscInput& misc = *frame.getMiscPage();
   for (wxCheckBox* box : {misc._migrationConditioning, misc._blockAvulsion,
@@ -151,14 +153,16 @@ TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameter
   EXPECT_EQ(parameters()->getScourFactor(), -1.0);
   EXPECT_EQ(parameters()->getFrictionCoefficient(), -1.0);
 
-  // The pages show the defaults, not the parameters; the Summary keeps its captions.
+  // The pages show the defaults, not the parameters; the Summary keeps what it showed of
+  // the default project.
   frame.refreshPages();
   DomainParams shown;
   frame.readDomainPage(shown);
   EXPECT_EQ(shown._locationX, DomainParams()._locationX);
+  const wxString summary = frame.getSummaryLabels().front()->GetLabel();
+  EXPECT_EQ(summary.rfind("Domain:", 0), 0u);
   frame.updateSummaryPage();
-  EXPECT_EQ(frame.getSummaryLabels().front()->GetLabel(), "Domain:");
-  EXPECT_EQ(frame.getSummaryLabels().back()->GetLabel(), "Graphical ZCut option:");
+  EXPECT_EQ(frame.getSummaryLabels().front()->GetLabel(), summary);
 }
 
 TEST_F(NotebookTest, ARefreshThenACollectionKeepsEveryKeywordBitForBit) {
@@ -248,15 +252,17 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
     }
     return frame.getNotebook()->FindWindow(id);
   };
-  withProject();
-  // A second project replaying a journal (its own initial block): journal mode.
+  // A project, and a second one replaying a journal (its own initial block): journal mode.
+  // Each is handed to the window for its run of states, in the order of the loop.
+  auto plain = std::make_unique<Project>(sim(), "Ondal", "demo", _folder.string());
+  ASSERT_TRUE(plain->create());
   auto replaying = std::make_unique<Project>(sim(), "Ondal", "replay", _folder.string());
   ASSERT_TRUE(replaying->create());
   ASSERT_TRUE(replaying->writeInitialJournal());
   replaying->setInputJournalName(replaying->getJournalName());
   ASSERT_TRUE(replaying->startInputJournal());
   ASSERT_TRUE(replaying->isJournalMode());
-  ASSERT_FALSE(_project->isJournalMode());
+  ASSERT_FALSE(plain->isJournalMode());
 
   for (int state = 0; state < 16; ++state) {
     const bool paused = (state & 1) != 0;
@@ -267,7 +273,17 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
     SCOPED_TRACE("paused " + std::to_string(paused) + " started " + std::to_string(started) +
                  " project " + std::to_string(project) + " journal " +
                  std::to_string((state & 8) != 0));
-    frame.setProject(project ? (journal ? replaying.get() : _project.get()) : nullptr);
+    if (!project) {
+      frame.setProject(nullptr);
+    } else if (journal && replaying) {
+      frame.setProject(std::move(replaying));
+    } else if (!journal && plain) {
+      frame.setProject(std::move(plain));
+    }
+    ASSERT_EQ(frame.getProject() != nullptr, project);
+    if (project) {
+      ASSERT_EQ(frame.getProject()->isJournalMode(), journal);
+    }
     sim().setIteration(started ? 3 : 0);
     ASSERT_EQ(sim().getIteration(), started ? 3 : 0);
     frame.setPaused(paused);
@@ -438,6 +454,8 @@ TEST_F(NotebookTest, RestoringTheDefaultsKeepsTheDomainOnceStarted) {
 TEST_F(NotebookTest, TheTitleNamesTheVersionOnceAndTheProject) {
   MainFrame& frame = build();
   const std::string version = "Ondal(" + parameters()->getVersion() + ")  ";
+  EXPECT_EQ(frame.GetTitle().ToStdString(), version + "[Project: Untitled Project ]");
+  frame.setProject(nullptr);
   frame.updateTitle();
   frame.updateTitle();
   EXPECT_EQ(frame.GetTitle().ToStdString(), version + "[No Project Defined]");

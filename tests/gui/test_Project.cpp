@@ -3,9 +3,7 @@
 // parameters with the record of imported inputs, the loaders and a run's sequences, on a
 // real simulator over a small block in a folder of the test's own.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/log.h>
 
@@ -24,8 +22,6 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/grids/GridReal.h"
 #include "support/FileSizeLimit.h"
-
-extern char** environ;
 
 namespace {
 
@@ -322,32 +318,11 @@ TEST_F(DefaultProjectTest, ASecondProgramCannotTakeItWhileTheFirstHoldsIt) {
   Project p(sim(), "Ondal", "", "");
   ASSERT_TRUE(p.create());
   writeFile(p.getDirectory().utf8_string() + "/mine.txt", "first program");
-  const std::string data = "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string();
-  // The second program shares the first one's display; the toolkit leaks a few bytes there
-  // that LeakSanitizer reports at its exit, so its leak check is left to this program.
-  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-  std::vector<std::string> env{data};
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
-      asan = entry + ":detect_leaks=0";
-    else
-      env.push_back(entry);
-  }
-  env.push_back(asan);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=DefaultProjectTest.DISABLED_SecondProgram";
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second program took the default project";
+  EXPECT_EQ(ondal::test::runSecondProgram("DefaultProjectTest.DISABLED_SecondProgram",
+                                          "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string(),
+                                          ""),
+            0)
+      << "the second program took the default project";
   EXPECT_EQ(readFile(p.getDirectory().utf8_string() + "/mine.txt"), "first program");
 }
 

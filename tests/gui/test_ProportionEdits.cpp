@@ -115,15 +115,17 @@ class ProportionEditsTest : public journal_test::JournalTest {
     JournalTest::SetUp();
     _frame = new MainFrame(_simulators.back().get(), "Ondal");
     wxTheApp->SetTopWindow(_frame);
-    _project = std::make_unique<Project>(*_simulators.back(), "Ondal", "demo", _folder.string());
-    ASSERT_TRUE(_project->create());
-    _frame->setProject(_project.get());
+    auto project = std::make_unique<Project>(*_simulators.back(), "Ondal", "demo", _folder.string());
+    ASSERT_TRUE(project->create());
+    _project = project.get();
+    _frame->setProject(std::move(project));
   }
   void TearDown() override {
     for (wxWindow* w : wxTopLevelWindows)
       if (dynamic_cast<ProportionCanvas*>(w) != nullptr && !w->IsBeingDeleted()) w->Destroy();
     wxTheApp->SetTopWindow(nullptr);
-    _frame->setProject(nullptr);
+    // The project goes with the window, after the proportion windows destroyed above.
+    _project = nullptr;
     _frame->Destroy();
     JournalTest::TearDown();
   }
@@ -134,7 +136,7 @@ class ProportionEditsTest : public journal_test::JournalTest {
           {QX_FACIES_CL, 1.0}, {QX_FACIES_PB, 1.0}, {QX_FACIES_SP, 1.0}, {QX_FACIES_OB, 1.0}};
       groups = {{layCore(0, 0, 0.0, runs), layCore(10, 0, 0.0, runs)}};
     }
-    auto* w = new CurveWindow(groups, _project.get(), 4, keysMap(_keys), keysMap(_keys), matrix, 0,
+    auto* w = new CurveWindow(groups, _project, 4, keysMap(_keys), keysMap(_keys), matrix, 0,
                               _frame);
     w->setLevels(4);
     if (matrix) w->setGrid(2, 2);
@@ -191,7 +193,8 @@ class ProportionEditsTest : public journal_test::JournalTest {
 
   Strings _keys{"CL", "PB", "SP", "OB"};
   MainFrame* _frame = nullptr;
-  std::unique_ptr<Project> _project;
+  // The window's project, handed over at set-up.
+  Project* _project = nullptr;
 };
 
 TEST_F(ProportionEditsTest, RemoveConcatenateUndoAndRestoreKeepKeysColoursAndProportionsTogether) {
@@ -334,7 +337,7 @@ TEST_F(ProportionEditsTest, TheStatisticsGridHasAGridPerPanelAndATotalOverEveryC
 TEST_F(ProportionEditsTest, AHistogramWindowGetsTheGridWithoutTotal) {
   const Groups groups = {{layCore(0, 0, 0.0, {{QX_FACIES_CL, 1.0}, {QX_FACIES_OB, 2.0}}),
                           layCore(5, 0, 0.0, {{QX_FACIES_PB, 3.0}, {QX_FACIES_OB, 1.0}})}};
-  auto* w = new HistogramWindow(groups, _project.get(), 10, keysMap(_keys), keysMap(_keys), 0, _frame,
+  auto* w = new HistogramWindow(groups, _project, 10, keysMap(_keys), keysMap(_keys), 0, _frame,
                                 false, 1e30, 1e30, 2);
   ASSERT_TRUE(w->recompute());
   dialogs().expect({DialogKind::Other, "Proportion Statistics", "", [](wxDialog& d) {
@@ -414,7 +417,7 @@ TEST_F(ProportionEditsTest, AMatrixFileHasItsCommentsAndOneBlockPerPanel) {
 
 TEST_F(ProportionEditsTest, AHistogramFileHasNeitherUnavailableNorTotal) {
   const Groups groups = {{layCore(0, 0, 0.0, {{QX_FACIES_CL, 1.0}, {QX_FACIES_OB, 2.0}})}};
-  auto* w = new HistogramWindow(groups, _project.get(), 10, keysMap(_keys), keysMap(_keys), 0, _frame,
+  auto* w = new HistogramWindow(groups, _project, 10, keysMap(_keys), keysMap(_keys), 0, _frame,
                                 false, 1e30, 1e30, 2);
   ASSERT_TRUE(w->recompute());
   ASSERT_TRUE(w->getObserver()._unavailable) << "shown, yet not written for a histogram";

@@ -386,10 +386,14 @@ class ComputeTest : public journal_test::JournalTest {
   MainFrame& frame(bool withProject = true, const std::string& name = "demo") {
     _frame = new MainFrame(&sim(), "Ondal");
     wxTheApp->SetTopWindow(_frame);
+    // The window's default project gives way to one of the test's folder, or to none.
     if (withProject) {
-      _project = std::make_unique<Project>(sim(), "Ondal", name, _folder.string());
-      EXPECT_TRUE(_project->create());
-      _frame->setProject(_project.get());
+      auto project = std::make_unique<Project>(sim(), "Ondal", name, _folder.string());
+      EXPECT_TRUE(project->create());
+      _project = project.get();
+      _frame->setProject(std::move(project));
+    } else {
+      _frame->setProject(nullptr);
     }
     return *_frame;
   }
@@ -457,7 +461,8 @@ class ComputeTest : public journal_test::JournalTest {
   fs::path wellsDir() const { return _folder / "demo.prj" / "wells"; }
 
   MainFrame* _frame = nullptr;
-  std::unique_ptr<Project> _project;
+  // The window's project, handed over by frame.
+  Project* _project = nullptr;
 };
 
 const std::vector<int> kComputeIds = {ID_SIMULATION_VPC,
@@ -771,7 +776,7 @@ TEST_F(ComputeTest, TheCurveWindowsDebugLineNamesTheFirstEntries) {
   layBlock(4, 4, QX_FACIES_PB);
   testing_support::clearCapturedMessages();
   VPCCanvas* w =
-      new VPCCanvas(_project.get(), 100, FaciesColorMap(), FaciesColorMap(true), false, 0, _frame);
+      new VPCCanvas(_project, 100, FaciesColorMap(), FaciesColorMap(true), false, 0, _frame);
   const std::vector<std::string> texts = testing_support::capturedTexts();
   const bool found = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
     return t.find("              : Fac0: ") != std::string::npos &&
@@ -788,7 +793,7 @@ TEST_F(ComputeTest, AConsistencyCheckOfTheComputationIsCaughtAndNothingIsKept) {
   // Without grain classes the grain-size display has no key: the kernel refuses it.
   FaciesColorMap facies;
   while (facies.getNbGrainClasses() > 0) facies.removeGrainClass(0);
-  auto* w = new VPCCanvas(_project.get(), 100, facies, facies, false, 0, _frame);
+  auto* w = new VPCCanvas(_project, 100, facies, facies, false, 0, _frame);
   ASSERT_TRUE(w->hasCores());
   expectParameters("Simulation VPC",
                    [](ProportionParametersDialog& d) { d.displayChoice()->SetSelection(1); });
@@ -824,7 +829,7 @@ TEST_F(ComputeTest, AWindowWhoseProjectWasClosedNoLongerReadsIt) {
   ProportionCanvas* w = shownWindow();
   ASSERT_NE(w, nullptr);
   _frame->setProject(nullptr);
-  _project.reset();
+  _project = nullptr;
   expectBox("Error!", "Cannot update Simulation Facies-Crossing Histogram.\nAborting calculation.");
   windowCommand(*w, ID_PROPORTION_UPDATE);
   dialogs().verify();

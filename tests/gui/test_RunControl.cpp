@@ -74,7 +74,7 @@ class RunControlTest : public journal_test::JournalTest {
     if (_frame != nullptr) _frame->Destroy();
     _frame = nullptr;
     ondal::test::pump(20);
-    _project.reset();
+    _project = nullptr;
     fs::current_path(_cwd);
     JournalTest::TearDown();
   }
@@ -84,9 +84,10 @@ class RunControlTest : public journal_test::JournalTest {
   MainFrame& build() {
     _frame = new MainFrame(&sim(), "Ondal");
     wxTheApp->SetTopWindow(_frame);
-    _project = std::make_unique<Project>(sim(), "Ondal", "demo", _folder.string());
-    EXPECT_TRUE(_project->create());
-    _frame->setProject(_project.get());
+    auto project = std::make_unique<Project>(sim(), "Ondal", "demo", _folder.string());
+    EXPECT_TRUE(project->create());
+    _project = project.get();
+    _frame->setProject(std::move(project));
     smallBlock();
     _frame->Show();
     return *_frame;
@@ -185,7 +186,8 @@ class RunControlTest : public journal_test::JournalTest {
   }
 
   MainFrame* _frame = nullptr;
-  std::unique_ptr<Project> _project;
+  // The window's project, handed over by build.
+  Project* _project = nullptr;
   fs::path _cwd;
 };
 

@@ -123,13 +123,13 @@ class Screen {
   Display* _display;
 };
 
-// Watches the screen until a window titled title is shown; every other window seen shown
-// meanwhile is counted in others.
+// Watches the screen until a window whose title begins with title is shown; every other
+// window seen shown meanwhile is counted in others.
 Window waitForWindow(Screen& screen, const std::string& title, std::set<Window>& others) {
   const auto end = Clock::now() + std::chrono::seconds(30);
   while (Clock::now() < end) {
     for (Window window : screen.shown()) {
-      if (screen.title(window) == title) return window;
+      if (screen.title(window).rfind(title, 0) == 0) return window;
       others.insert(window);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -148,8 +148,14 @@ class StartupTest : public ondal::test::GuiTest {
   // answers the program's exit status.
   int closeTheOnlyWindow(Child& child) {
     std::set<Window> others;
-    const Window window = waitForWindow(_screen, "Ondal", others);
+    // The title names the version and the default project.
+    const Window window = waitForWindow(_screen, "Ondal(", others);
     EXPECT_NE(window, 0u) << "no window titled Ondal";
+    if (window != 0) {
+      const std::string title = _screen.title(window);
+      const std::string project = ")  [Project: Untitled Project ]";
+      EXPECT_EQ(title.find(project), title.size() - project.size()) << title;
+    }
     EXPECT_TRUE(others.empty()) << "another window (a splash screen) was shown first";
     if (window != 0) _screen.askToClose(window);
     return finish(child, std::chrono::seconds(30));

@@ -402,10 +402,14 @@ class ConditioningStatisticsTest : public journal_test::JournalTest {
     JournalTest::TearDown();
   }
   iSimulator& sim() { return *_simulators.back(); }
-  MainFrame& frame(Project& project) {
+  // The main window on a new project "demo" of the test's folder, handed to the window.
+  Project& frameWithProject() {
     _frame = new MainFrame(&sim(), "Ondal");
-    _frame->setProject(&project);
-    return *_frame;
+    auto project = std::make_unique<Project>(sim(), "Ondal", "demo", _folder.string());
+    EXPECT_TRUE(project->create());
+    Project& created = *project;
+    _frame->setProject(std::move(project));
+    return created;
   }
   void command() {
     wxCommandEvent event(wxEVT_MENU, ID_CONDITIONING_STATISTICS);
@@ -426,9 +430,7 @@ class ConditioningStatisticsTest : public journal_test::JournalTest {
 };
 
 TEST_F(ConditioningStatisticsTest, RefusesBeforeTheRunAndWithoutWells) {
-  Project p(sim(), "Ondal", "demo", _folder.string());
-  ASSERT_TRUE(p.create());
-  frame(p);
+  frameWithProject();
   parameters()->setInt("DOMAIN_NX", 25);
   parameters()->setInt("DOMAIN_NY", 25);
   expectWarning("Statistics can't be computed because the simulation is not ready");
@@ -446,9 +448,7 @@ TEST_F(ConditioningStatisticsTest, RefusesBeforeTheRunAndWithoutWells) {
 }
 
 TEST_F(ConditioningStatisticsTest, SavesTheStatisticsOfARunWithTwoWells) {
-  Project p(sim(), "Ondal", "demo", _folder.string());
-  ASSERT_TRUE(p.create());
-  frame(p);
+  Project& p = frameWithProject();
   parameters()->setInt("DOMAIN_NX", 25);
   parameters()->setInt("DOMAIN_NY", 25);
   ASSERT_EQ(sim().init(false), QX_SIM_OK);

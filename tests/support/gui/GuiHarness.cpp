@@ -1,10 +1,13 @@
 #include "GuiHarness.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -20,10 +23,13 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
+#include <wx/textdlg.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+
+extern char** environ;
 
 namespace ondal::test {
 
@@ -233,6 +239,25 @@ DialogAnswer answerWithFile(const wxString& path) {
   });
 }
 
+DialogAnswer answerWithFolder(const wxString& path) {
+  return [path](wxDialog& dialog) {
+    auto* folder = dynamic_cast<wxDirDialogBase*>(&dialog);
+    EXPECT_NE(folder, nullptr) << "not a folder dialog";
+    // The native dialog reports the path it holds, the one an accepted choice leaves there.
+    if (folder != nullptr) folder->wxDirDialogBase::SetPath(path);
+    return static_cast<int>(wxID_OK);
+  };
+}
+
+DialogAnswer answerWithText(const wxString& text) {
+  return [text](wxDialog& dialog) {
+    auto* entry = dynamic_cast<wxTextEntryDialog*>(&dialog);
+    EXPECT_NE(entry, nullptr) << "not a text-entry dialog";
+    if (entry != nullptr) entry->SetValue(text);
+    return static_cast<int>(wxID_OK);
+  };
+}
+
 DialogAnswer answerInside(std::function<void(wxDialog&)> action) {
   return [action](wxDialog& dialog) {
     dialog.CallAfter([action, &dialog] { action(dialog); });
@@ -359,6 +384,39 @@ std::string StdoutCapture::text() {
   return _text;
 }
 
+int runSecondProgram(const std::string& test, const std::string& variable,
+                     const std::string& outPath) {
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  std::vector<std::string> env{variable};
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+      asan = entry + ":detect_leaks=0";
+    else
+      env.push_back(entry);
+  }
+  env.push_back(asan);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=" + test;
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outPath.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 void GuiTest::SetUp() {
   ASSERT_NE(wxTheApp, nullptr) << "the toolkit is not started";
   dialogs().reset();
@@ -376,9 +434,35 @@ void GuiTest::TearDown() {
 
 }  // namespace ondal::test
 
+namespace {
+
+// The per-user folders (data, with the default project and its lock, and configuration,
+// with the settings) of this test program alone, so that test programs run side by side
+// never share a default project; the programs it starts inherit them. Answers the folder
+// to remove at the end, empty when the folders were inherited.
+std::string useOwnUserFolders() {
+  const char* const kMarker = "ONDAL_TEST_USER_FOLDERS";
+  if (std::getenv(kMarker) != nullptr) return std::string();
+  char base[] = "/tmp/ondal_gui_user_XXXXXX";
+  if (mkdtemp(base) == nullptr) return std::string();
+  const std::string folder = base;
+  setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  setenv(kMarker, folder.c_str(), 1);
+  return folder;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  const std::string userFolders = useOwnUserFolders();
   // Listing the tests needs no display: the environment starts only for a run.
   ::testing::AddGlobalTestEnvironment(new ondal::test::WxEnvironment);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (!userFolders.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(userFolders, ignored);
+  }
+  return result;
 }

@@ -55,6 +55,10 @@ enum class DialogKind { Message, File, Directory, Other };
 using DialogAnswer = std::function<int(wxDialog&)>;
 DialogAnswer answerWith(int id);
 DialogAnswer answerWithFile(const wxString& path);
+// OK with that folder in a folder dialog, or that text in a text-entry dialog, without the
+// dialog being shown.
+DialogAnswer answerWithFolder(const wxString& path);
+DialogAnswer answerWithText(const wxString& text);
 // The dialog is shown; action runs once its modal loop has started and must end it.
 DialogAnswer answerInside(std::function<void(wxDialog&)> action);
 
@@ -113,6 +117,14 @@ class StdoutCapture {
   std::string _path;
   std::string _text;
 };
+
+// Runs a disabled test of this test program ("Suite.DISABLED_Name") as a second program on
+// the same display, with the variable ("NAME=value") added to its environment and its
+// standard output written to outPath (empty: this program's). Answers its exit status, or
+// -1 when it did not exit. The toolkit leaks a few bytes in the second program that
+// LeakSanitizer would report at its exit: its leak check is left to this program.
+int runSecondProgram(const std::string& test, const std::string& variable,
+                     const std::string& outPath);
 
 // A test of windows: the dialog script is reset before and verified after, and every
 // top-level window the test left is destroyed.

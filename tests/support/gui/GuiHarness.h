@@ -54,6 +54,8 @@ enum class DialogKind { Message, File, Directory, Other };
 // being shown, or wxID_NONE after an action that the dialog's own modal loop runs.
 using DialogAnswer = std::function<int(wxDialog&)>;
 DialogAnswer answerWith(int id);
+// The file or folder dialog is shown, gets the path and ends with OK; a file chooser ends
+// only once it shows that path (a test fails when it never does).
 DialogAnswer answerWithFile(const wxString& path);
 // The dialog is shown; action runs once its modal loop has started and must end it.
 DialogAnswer answerInside(std::function<void(wxDialog&)> action);

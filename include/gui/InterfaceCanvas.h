@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/glcanvas.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include "gui/SliderInputDialog.h"
@@ -17,6 +19,7 @@ class GraphicWindow;
 class Network;
 class Domain;
 class Channel;
+class DepositionSet;
 class Well;
 
 // The OpenGL view of a graphic window: the block of one network in an aerial view, an X
@@ -59,7 +62,6 @@ class InterfaceCanvas : public wxGLCanvas {
   // Draws the frame into the back buffer; false when the canvas cannot draw (hidden, no
   // size). redraw then shows it.
   bool render();
-  void redraw();
   void rebuildDisplayLists();
   void onZSliceClosed();
 
@@ -109,6 +111,52 @@ class InterfaceCanvas : public wxGLCanvas {
   double rulerDistance() const;
   double scaleBarLength(bool horizontal) const;
   std::string cellInfoText() const;
+
+  // ---- the 3D view's lists (InterfaceCanvasLists3D.cpp)
+  // The seven lists of the 3D view, in their order.
+  void rebuild3DLists();
+  void buildDomainCubeList();
+  void buildPointBarCubesList();
+  void buildExtrapolatedDomainList();
+  void buildSectionPlanesList();
+  void buildWaterCubesList();
+  void buildChannel3DList();
+  void buildSurfaceList();
+  // A box of the scene: its centre, its sides and its colour.
+  struct SceneBox {
+    double x, y, z;
+    double sx, sy, sz;
+    ColorRGB color;
+  };
+  // The point-bar cubes and the water cubes of the 3D box, in scene coordinates.
+  std::vector<SceneBox> pointBarBoxes() const;
+  std::vector<SceneBox> waterBoxes() const;
+  // The heights (relative elevations) of the surface's nodes, (i, j) at
+  // (i - _boxIMin) + (j - _boxJMin) (_boxIMax - _boxIMin + 2): each the mean of the four
+  // cells around it, cells outside the grid extrapolated.
+  std::vector<double> surfaceNodeHeights() const;
+  // The colour of cell (i, j) on the surface; height: its first node's.
+  ColorRGB surfaceCellColor(int i, int j, double height) const;
+  // The scene's vertical factor: exaggeration over the shared divisor.
+  double sceneZFactor() const;
+
+  // ---- redraw, screenshots and video frames (InterfaceCanvasShots.cpp)
+  // Draws the current view and shows it; in video mode each frame is also saved, as
+  // "shot_<number>_<frame>.tif" in the working folder.
+  void redraw();
+  // Asks for a file ("image<counter>.tif" proposed) and saves the view there.
+  void grab();
+  // Saves the back buffer, read just after the view was drawn into it, as a TIFF image.
+  // The image replaces the file only once written whole; a failure is reported as an error
+  // and, when warn, in a "Warning!" box; the file of that name stays as it was.
+  bool saveScreenshot(const wxString& path, bool warn = false);
+  // The back buffer of the canvas's size, top row first.
+  wxImage readFrame() const;
+  // The program-wide count of grab requests, cancelled ones included.
+  static int grabCounter;
+
+  // Called with each list just recorded (null: nobody listens).
+  std::function<void(const unsigned& list)> _listRecorded;
 
   // The column of the X section and the row of the Y section, 0-based.
   int getXSection() const { return _xSection._value; }
@@ -239,6 +287,12 @@ class InterfaceCanvas : public wxGLCanvas {
   void drawChannelSection(const Channel& channel, bool second, bool xSection);
   void drawScaleBar(bool horizontal);
   void rulerEnds(double& ax, double& ay, double& bx, double& by) const;
+  // Draws, then saves the frame in video mode and the view to shot (when not empty), then
+  // swaps the buffers: the saved images are the view just drawn.
+  void drawAndSave(const wxString& shot);
+  // Each column of the 3D box with its cell on the scene (centre, sides; z and sz 0).
+  void forEachBoxColumn(
+      const std::function<void(const DepositionSet& column, const SceneBox& cell)>& visit) const;
 };
 
 // printf-formatted text at a window pixel (from the lower left) in the 8 by 13 bitmap font,

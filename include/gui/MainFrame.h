@@ -159,6 +159,20 @@ class MainFrame : public wxFrame, public PageOwner {
   void onNewGraphicWindow(wxCommandEvent& event);
   GraphicWindowRegistry& getGraphicWindows() { return _gws; }
 
+  // The Compute menu's proportion windows: vertical proportion curves, proportion matrices
+  // and thickness histograms, on the simulated block or on the project's wells.
+  void onSimulationVpc(wxCommandEvent& event);
+  void onSimulationProportionMatrix(wxCommandEvent& event);
+  void onSimulationFaciesHistogram(wxCommandEvent& event);
+  void onSimulationSandHistogram(wxCommandEvent& event);
+  void onWellsVpc(wxCommandEvent& event);
+  void onWellsFaciesHistogram(wxCommandEvent& event);
+  void onWellsSandHistogram(wxCommandEvent& event);
+  // source: 0 the simulated block, 1 the wells. The window is shown once its first
+  // parameter dialog computed it; nothing stays open otherwise.
+  void showHistogram(int source, bool cumulative);
+  void showProportionCurves(int source, bool matrix);
+
   // The display's facies colours (Edit menu) and the documents of the Help menu.
   FaciesColorMap& getColorMap() { return _colorMap; }
   void onChangeColors(wxCommandEvent& event);

@@ -67,6 +67,8 @@ class Project {
   bool removeDirectory(const wxString& folder);
 
   wxString getName() const;
+  // The simulator the project drives (not owned).
+  iSimulator& getSimulator() const { return _simulator; }
   const wxString& getDirectory() const { return _directory; }
   wxString getLocation() const;
   int getNbWells() const { return static_cast<int>(_well_names.GetCount()); }

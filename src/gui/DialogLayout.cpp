@@ -1,6 +1,7 @@
 #include "gui/DialogLayout.h"
 
 #include <wx/accel.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -40,6 +41,32 @@ NumericControl* addNumberRow(wxDialog& dialog, wxBoxSizer* sizer, const wxString
   row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   sizer->Add(row, 0, wxEXPAND);
   return field;
+}
+
+std::string describedKey(const std::vector<std::string>& keys,
+                         const std::vector<std::string>& descriptions, std::size_t index) {
+  std::string text = keys.at(index);
+  if (index < descriptions.size() && !descriptions[index].empty())
+    text += " (" + descriptions[index] + ")";
+  return text;
+}
+
+std::vector<wxCheckBox*> addKeyChecks(wxDialog& dialog, wxSizer* sizer,
+                                      const std::vector<std::string>& keys,
+                                      const std::vector<std::string>& descriptions) {
+  std::vector<wxCheckBox*> checks;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    auto* box = new wxCheckBox(&dialog, wxID_ANY, wxString(describedKey(keys, descriptions, i)));
+    sizer->Add(box, 0, wxALL, 5);
+    checks.push_back(box);
+  }
+  return checks;
+}
+
+std::vector<bool> checkStates(const std::vector<wxCheckBox*>& checks) {
+  std::vector<bool> states;
+  for (const wxCheckBox* box : checks) states.push_back(box->GetValue());
+  return states;
 }
 
 void warningBox(const wxString& text, wxWindow* parent) {

@@ -308,7 +308,8 @@ void GraphicWindow::onTool(wxCommandEvent& event) {
     case ID_TOOL_Z_PLUS: _canvas->changeExaggeration(true); break;
     case ID_TOOL_Z_MINUS: _canvas->changeExaggeration(false); break;
     case ID_TOOL_RESET: _canvas->resetView(true); break;
-    default: break;  // the Z-slice dialog and the snapshot come with the key commands
+    case ID_TOOL_SNAPSHOT: _canvas->grab(); break;
+    default: break;  // the Z-slice dialog comes with the key commands
   }
   updateToolBar();
 }

@@ -14,12 +14,12 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "CanvasSupport.h"
 #include "gui/GlCanvasFormat.h"
 #include "gui/GraphicWindow.h"
 #include "gui/MainFrame.h"
 #include "gui/ZCutParams.h"
 #include "interface/iParameters.h"
-#include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/foundations/Check.h"
@@ -54,13 +54,7 @@ iParameters* parameters() {
   return frame != nullptr ? frame->getParameters() : nullptr;
 }
 
-void reportError(const std::string& text) {
-  MainFrame* frame = ondal::mainFrame();
-  iTracer* tracer = frame != nullptr ? frame->getTracer() : nullptr;
-  if (tracer != nullptr && tracer->isActive(QX_LEVEL_ERROR)) {
-    tracer->print("##  ERROR  ## : " + text + "\n", QX_LEVEL_ERROR);
-  }
-}
+using ondal::canvas::reportError;
 
 // The largest magnitude a viewport side or offset may take as an int.
 bool fitsPixels(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
@@ -613,12 +607,6 @@ bool InterfaceCanvas::render() {
   return true;
 }
 
-void InterfaceCanvas::redraw() {
-  if (!render()) return;
-  glFlush();
-  SwapBuffers();
-}
-
 void InterfaceCanvas::rebuildDisplayLists() {
   if (!_listsBuilt) return;
   if (_colorMap != nullptr) {
@@ -626,10 +614,13 @@ void InterfaceCanvas::rebuildDisplayLists() {
   }
   setViewport();
   setProjection();
-  // The list builders of each view join here: X and Y sections, the 3D lists in their
-  // fixed order, the aerial maps, the channels, the cursors and the well labels.
-  if (_view != 0 && _view != 1 && _view != 2) reportError("Unknown type of view");
-  rebuild2DLists();
+  if (_view != 0 && _view != 1 && _view != 2) {
+    reportError("Unknown type of view");
+  } else if (_view3D && _view == 0) {
+    rebuild3DLists();
+  } else {
+    rebuild2DLists();
+  }
   buildOverlayTextList();
   redraw();
 }

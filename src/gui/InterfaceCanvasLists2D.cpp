@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "gui/BlockColors.h"
+#include "CanvasSupport.h"
 #include "gui/InterfaceCanvas.h"
 #include "gui/Main.h"
 #include "gui/MainFrame.h"
@@ -28,9 +29,9 @@
 #include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
 
-namespace {
+namespace ondal::canvas {
 
-void reportCanvasError(const std::string& text) {
+void reportError(const std::string& text) {
   MainFrame* frame = ondal::mainFrame();
   iTracer* tracer = frame != nullptr ? frame->getTracer() : nullptr;
   if (tracer != nullptr && tracer->isActive(QX_LEVEL_ERROR)) {
@@ -38,7 +39,6 @@ void reportCanvasError(const std::string& text) {
   }
 }
 
-// The parameters the windows read: the main window's, else those of the network shown.
 const iParameters* viewParameters(const Network* network) {
   MainFrame* frame = ondal::mainFrame();
   if (frame != nullptr && frame->getParameters() != nullptr) return frame->getParameters();
@@ -54,6 +54,14 @@ bool turbiditeOrLobe(const Network* network) {
   const iParameters* p = viewParameters(network);
   return p != nullptr && (p->isTurbidite() || p->isLobe());
 }
+
+}  // namespace ondal::canvas
+
+namespace {
+
+using ondal::canvas::hasUpperLimit;
+using ondal::canvas::turbiditeOrLobe;
+void reportCanvasError(const std::string& text) { ondal::canvas::reportError(text); }
 
 void color(const ColorRGB& c) {
   glColor3f(static_cast<float>(c.red()), static_cast<float>(c.green()),
@@ -123,6 +131,7 @@ void InterfaceCanvas::recordList(unsigned& list, const std::function<void()>& bo
     list = 0;
     reportCanvasError(failure);
   }
+  if (_listRecorded) _listRecorded(list);
 }
 
 void InterfaceCanvas::rebuild2DLists() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "CanvasTestSupport.h"
 #include "GuiHarness.h"
 #include "gui/GraphicWindow.h"
 #include "gui/GraphicWindowRegistry.h"
@@ -24,51 +25,36 @@
 
 namespace {
 
-using ondal::test::GuiTest;
+using ondal::test::CanvasTest;
 using ondal::test::pumpUntil;
 
 // The families of the top units, by grid column.
 const std::uint8_t kFamilies[6] = {QX_FACIES_CL, QX_FACIES_PB, QX_FACIES_SP,
                                    QX_FACIES_LV, QX_FACIES_CSI, QX_FACIES_CCH};
 
-class CanvasLists2DTest : public GuiTest {
+class CanvasLists2DTest : public CanvasTest {
  protected:
   // A block of 6 by 4 columns of 10 m; on every column's substrate 1 m of the family of its
   // grid column with grain class j + 1.
   void start(double rotation = 0.0) {
-    _simulator = std::make_unique<Simulator>();
     testing_support::DriverSetup setup;
     setup.nx = 6;
     setup.ny = 4;
     setup.cell = 10;
     setup.rotation = rotation;
-    _driver = std::make_unique<testing_support::NetworkDriver>(setup);
+    startDriver(setup);
     Domain& d = _driver->domain;
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 6; ++i)
         d.at(i, j).deposit(1.0, Facies(kFamilies[i], j + 1), 0, _driver->massBalance);
-    _frame = new MainFrame(_simulator.get(), "Ondal");
-    _frame->Show();
-    wxTheApp->SetTopWindow(_frame);
+    openFrame();
   }
   void TearDown() override {
     if (_frame != nullptr) {
       for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 6; ++i) _driver->domain.at(i, j).detachWell();
-      _frame->getGraphicWindows().reset();
-      _frame->Destroy();
     }
-    GuiTest::TearDown();
-    _driver.reset();
-    _simulator.reset();
-  }
-  InterfaceCanvas& canvas() {
-    GraphicWindowRegistry& reg = _frame->getGraphicWindows();
-    reg.setNetwork(&_driver->network);
-    InterfaceCanvas* c = reg.windows().at(0)->_canvas;
-    EXPECT_NE(c, nullptr);
-    EXPECT_TRUE(pumpUntil([c] { return c->IsShownOnScreen() && c->_listsBuilt; }));
-    return *c;
+    CanvasTest::TearDown();
   }
   // The lists rebuilt and replayed into the back buffer.
   wxImage picture(InterfaceCanvas& c) {
@@ -103,9 +89,6 @@ class CanvasLists2DTest : public GuiTest {
     c._xSection._value = i;
   }
 
-  std::unique_ptr<Simulator> _simulator;
-  std::unique_ptr<testing_support::NetworkDriver> _driver;
-  MainFrame* _frame = nullptr;
 };
 
 TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
@@ -358,36 +341,15 @@ TEST_F(CanvasLists2DTest, AFailedCheckDropsOnlyItsList) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-class CanvasChannelTest : public GuiTest {
- protected:
-  void TearDown() override {
-    if (_frame != nullptr) {
-      _frame->getGraphicWindows().reset();
-      _frame->Destroy();
-    }
-    GuiTest::TearDown();
-    _driver.reset();
-    _simulator.reset();
-  }
-  std::unique_ptr<Simulator> _simulator;
-  std::unique_ptr<testing_support::NetworkDriver> _driver;
-  MainFrame* _frame = nullptr;
-};
+using CanvasChannelTest = CanvasTest;
 
 // The real channel of a short run is blue over its centerline in the aerial view.
 TEST_F(CanvasChannelTest, AerialRealChannelOverItsCenterline) {
-  _simulator = std::make_unique<Simulator>();
-  _driver = std::make_unique<testing_support::NetworkDriver>();
+  startDriver();
   ASSERT_EQ(_driver->createChannel(), 0) << _driver->error;
   _driver->iterate();
-  _frame = new MainFrame(_simulator.get(), "Ondal");
-  _frame->Show();
-  wxTheApp->SetTopWindow(_frame);
-  GraphicWindowRegistry& reg = _frame->getGraphicWindows();
-  reg.setNetwork(&_driver->network);
-  InterfaceCanvas* c = reg.windows().at(0)->_canvas;
-  ASSERT_NE(c, nullptr);
-  ASSERT_TRUE(pumpUntil([c] { return c->IsShownOnScreen() && c->_listsBuilt; }));
+  openFrame();
+  InterfaceCanvas* c = &canvas();
   c->_showRealChannel = true;
   c->_showWellLabels = false;
   c->rebuildDisplayLists();

@@ -29,6 +29,7 @@ class SurfaceInput;
 class WellsInput;
 class ZCutInput;
 class wxBookCtrlEvent;
+class wxIdleEvent;
 class wxChoice;
 class wxNotebook;
 class Network;
@@ -222,6 +223,36 @@ class MainFrame : public wxFrame, public PageOwner {
   unsigned int getRefreshPeriod() const { return _refreshPeriod; }
   void setRefreshPeriod(unsigned int period) { _refreshPeriod = period; }
 
+  // ---- The run: launched, run one refreshment period per idle event, paused or reset;
+  // the journal and batch commands; the status line.
+  void onLaunchCommand(wxCommandEvent& event);
+  // The launch of the command id; -1 keeps the target iteration the caller has set.
+  void onLaunch(int id);
+  void onIdleStep(wxIdleEvent& event);
+  // Unbinds the idle step; a run that was going on ends its sequence.
+  void stopRun();
+  bool finishSequence();
+  void onPause(wxCommandEvent& event);
+  void onReset(wxCommandEvent& event);
+  void onRefreshmentPeriod(wxCommandEvent& event);
+  void resetSimulation();
+  void updateStatus(bool recompute);
+  void updateForecasts();
+  void onLaunchBatchFile(wxCommandEvent& event);
+  void onLaunchJournalFile(wxCommandEvent& event);
+  void onBatch(wxCommandEvent& event);
+  void onIterationSequence(wxCommandEvent& event);
+  void onSkipSequence(wxCommandEvent& event);
+  void onJournalExit(wxCommandEvent& event);
+  // True without asking at iteration 0 or when the project holds the current state; else
+  // the question after the unsaved-simulation line, true for Yes only.
+  bool confirmDiscard(const wxString& question);
+  int getTargetIteration() const { return _targetIteration; }
+  bool isJournalBatch() const { return _journalBatch; }
+  // The status line's texts: sequence, iteration, wavelength, sinuosity, cutoffs, level and
+  // forecasts.
+  std::vector<wxStaticText*> getStatusTexts() const;
+
   // What the pages ask of their owner.
   bool applyNonExpert(const NexusTargets& targets);
   void applyNonExpertParameters(const NexusTargets& targets) override;
@@ -239,6 +270,15 @@ class MainFrame : public wxFrame, public PageOwner {
                       bool enabled);
   wxStaticText* addStatusText(wxWindow* panel, wxBoxSizer* row, int width, const wxString& text,
                               int proportion);
+  // Launch Until's target, asked until it lies after the current iteration; false on Cancel.
+  bool askTargetIteration(int current);
+  // The batch continuation: the next journal sequence launched, or the batch flag cleared.
+  void continueBatch();
+  void launchJournalSequence();
+  // The file of a journal or batch command, refused once the simulation has started; the
+  // input journal in use is closed once a file is chosen.
+  bool chooseFileAtStart(const wxString& kind, const wxString& message, const wxString& wildcard,
+                         wxString& path);
 
   bool _stopped = true;
   bool _sequenceRun = false;

@@ -30,6 +30,7 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
+#include "Console.h"
 #include "ProjectSupport.h"
 
 // The project's folder: its tree, version file, listing, copies and removal. The run, the
@@ -573,13 +574,18 @@ bool Project::clearSimulator() {
 }
 
 bool Project::runBatchFile(const wxString& path) {
+  // The cause is the last error the receiver kept during this batch: the simulator's last
+  // error may be older than the batch (a warning of an earlier check) or say nothing of it.
+  ondal::clearLastErrorCause();
   BatchRunner runner(&_simulator);
   if (!runner.loadBatchFile(narrow(path))) {
     errorBox("Error: Cannot load the batch file!");
     return false;
   }
   if (runner.runBatch() != 0) {
-    errorBox("Error: Cannot execute batch file!" + ondal::fromNarrow(_simulator.getLastError()));
+    const std::string& cause = ondal::lastErrorCause();
+    errorBox("Error: Cannot execute batch file!\n" +
+             ondal::fromNarrow(cause.empty() ? _simulator.getLastError() : cause));
     return false;
   }
   return true;

@@ -658,7 +658,7 @@ TEST_F(ProjectRunTest, ABatchFileRunsOnTheProjectsSimulator) {
   ASSERT_TRUE(p->resetSimulator());
   expectBox(
       "Error!",
-      "Error: Cannot execute batch file!Following parameters are out of range:\n- DOMAIN_NX (10)");
+      "Error: Cannot execute batch file!\nFollowing parameters are out of range:\n- DOMAIN_NX (10)");
   EXPECT_FALSE(p->runBatchFile(bad.string()));
 }
 

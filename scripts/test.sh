@@ -11,15 +11,15 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DONDAL_GUI=ON
 cmake --build build -j "$jobs"
-# A window test that fails is run again, up to three times in all: a scripted answer to a
-# file chooser sometimes misses its dialog on a loaded machine (a fault of the test harness,
-# still open); every other test runs once.
-ctest --test-dir build --output-on-failure -j "$jobs" -LE window
-ctest --test-dir build --output-on-failure -j "$jobs" -L window --repeat until-pass:3
+ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DONDAL_SANITIZE=ON -DONDAL_BUILD_BENCH=OFF -DONDAL_GUI=ON
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A window test of this build that fails is run again, up to three times in all: on a loaded
+# machine the leak checker itself sometimes crashes at the program's exit ("Tracer caught
+# signal 11", "LeakSanitizer has encountered a fatal error") after every check passed, about
+# once in 400 runs (an open fault of the tools, not of the tests); every other test runs once.
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE window
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L window --repeat until-pass:3
 

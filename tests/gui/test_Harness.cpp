@@ -1,11 +1,14 @@
 // The window-test harness catches what it must: unexpected, missing and mismatched
 // dialogs, toolkit assertions and error messages; and answers dialogs as scripted.
+#include <fstream>
+
 #include <gtest/gtest-spi.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "GuiHarness.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -31,6 +34,20 @@ TEST_F(HarnessTest, AFileDialogGetsItsPath) {
   wxFileDialog dialog(nullptr, "Save Facies Colormap", "", "", "*", wxFD_SAVE);
   ASSERT_EQ(dialog.ShowModal(), wxID_OK);
   EXPECT_EQ(dialog.GetPath().ToStdString(), "/tmp/colours.txt");
+}
+
+// A chooser reads its folder in the background and may then select a file of its own over
+// the path set on it: each open dialog of one folder reports the file it was told, also
+// when that file is not the folder's first.
+TEST_F(HarnessTest, AnOpenFileDialogReportsThePathItWasGivenNotOneOfItsOwn) {
+  testing_support::ScratchFolder scratch;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(scratch.file(name)) << name;
+  for (const char* name : {"b.txt", "c.txt", "b.txt", "a.txt"}) {
+    dialogs().expect({DialogKind::File, "Loading Surface", "", answerWithFile(scratch.file(name))});
+    wxFileDialog dialog(nullptr, "Loading Surface", "", "", "*", wxFD_OPEN | wxFD_CHANGE_DIR);
+    ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(dialog.GetPath().ToStdString(), scratch.file(name));
+  }
 }
 
 TEST_F(HarnessTest, UnexpectedMissingAndMismatchedDialogsFail) {

@@ -54,6 +54,8 @@ enum class DialogKind { Message, File, Directory, Other };
 // being shown, or wxID_NONE after an action that the dialog's own modal loop runs.
 using DialogAnswer = std::function<int(wxDialog&)>;
 DialogAnswer answerWith(int id);
+// The file or folder dialog is shown, gets the path and ends with OK; a file chooser ends
+// only once it shows that path (a test fails when it never does).
 DialogAnswer answerWithFile(const wxString& path);
 // OK with that folder in a folder dialog, or that text in a text-entry dialog, without the
 // dialog being shown.

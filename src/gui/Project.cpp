@@ -1,5 +1,7 @@
 #include "gui/Project.h"
 
+#include "gui/JournalBlock.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -499,44 +501,25 @@ bool Project::journalSequence() {
 }
 
 void Project::writeParameterGroups(bool initial) {
-  DomainParams domain = _seqDomain;
-  SurfaceParams surface = _seqSurface;
-  WellsParams wells = _seqWells;
-  NetworkParams network = _seqNetwork;
-  ErodibilityParams erodibility = _seqErodibility;
-  AvulsionParams avulsion = _seqAvulsion;
-  GrainsizeParams grainsize = _seqGrainsize;
-  SedimentParams sediment = _seqSediment;
-  MassBalanceParams massBalance = _seqMassBalance;
-  AggradationParams aggradation = _seqAggradation;
-  EquilibriumProfileParams profile = _seqProfile;
-  SimuParamParams simulation = _seqSimulation;
+  // The groups in the block's order: the values of the sequence's start.
+  JournalBlock g{_seqSimulation, _seqDomain,      _seqSurface,   _seqWells,
+                 _seqNetwork,    _seqErodibility, _seqAvulsion,  _seqProfile,
+                 _seqGrainsize,  _seqSediment,    _seqMassBalance, _seqAggradation};
   if (initial) {
-    getDomainParams(domain);
-    getSurfaceParams(surface);
-    getWellsParams(wells);
-    getNetworkParams(network);
-    getErodibilityParams(erodibility);
-    avulsion.fromParameters();
-    grainsize.fromParameters();
-    sediment.fromParameters();
-    massBalance.fromParameters();
-    aggradation.fromParameters();
-    profile.fromParameters();
-    simulation.fromParameters();
+    getDomainParams(g.domain);
+    getSurfaceParams(g.surface);
+    getWellsParams(g.wells);
+    getNetworkParams(g.network);
+    getErodibilityParams(g.erodibility);
+    g.avulsion.fromParameters();
+    g.grainsize.fromParameters();
+    g.sediment.fromParameters();
+    g.massBalance.fromParameters();
+    g.aggradation.fromParameters();
+    g.profile.fromParameters();
+    g.simulation.fromParameters();
   }
-  simulation.toJournal(_outputJournal);
-  domain.toJournal(_outputJournal, initial);
-  surface.toJournal(_outputJournal);
-  wells.toJournal(_outputJournal, initial);
-  network.toJournal(_outputJournal);
-  erodibility.toJournal(_outputJournal);
-  avulsion.toJournal(_outputJournal);
-  profile.toJournal(_outputJournal);
-  grainsize.toJournal(_outputJournal);
-  sediment.toJournal(_outputJournal);
-  massBalance.toJournal(_outputJournal);
-  aggradation.toJournal(_outputJournal);
+  g.toJournal(_outputJournal, initial);
 }
 
 bool Project::gridChanged() {

@@ -2,52 +2,14 @@
 #include <cstdio>
 
 #include "ProjectSupport.h"
+#include "gui/JournalBlock.h"
 #include "gui/Project.h"
 
 using namespace ondal::project;
 
-namespace {
-
-// The groups of one journal block, read in the journal's order.
-struct BlockGroups {
-  DomainParams domain;
-  SurfaceParams surface;
-  WellsParams wells;
-  NetworkParams network;
-  ErodibilityParams erodibility;
-  AvulsionParams avulsion;
-  GrainsizeParams grainsize;
-  SedimentParams sediment;
-  MassBalanceParams massBalance;
-  AggradationParams aggradation;
-  EquilibriumProfileParams profile;
-  SimuParamParams simulation;
-
-  // True on failure. A journal older than the grain-size, sediment and mass-balance
-  // sections holds the aggradation type where their first boolean stands.
-  bool fromJournal(InputJournalFile& journal, bool initial) {
-    if (simulation.fromJournal(journal) || domain.fromJournal(journal, initial) ||
-        surface.fromJournal(journal) || wells.fromJournal(journal, initial) ||
-        network.fromJournal(journal) || erodibility.fromJournal(journal) ||
-        avulsion.fromJournal(journal) || profile.fromJournal(journal))
-      return true;
-    bool quick = false;
-    wxString typeWord;
-    if (!journal.readBool(quick, &typeWord)) {
-      typeWord.clear();
-      if (grainsize.fromJournal(journal, quick) || sediment.fromJournal(journal) ||
-          massBalance.fromJournal(journal))
-        return true;
-    }
-    return aggradation.fromJournal(journal, typeWord, initial);
-  }
-};
-
-}  // namespace
-
 // True on success, as every replay operation; the groups' readers answer true on failure.
 bool Project::readJournalInitialBlock(InputJournalFile& journal) {
-  BlockGroups g;
+  JournalBlock g;
   if (g.fromJournal(journal, true)) return false;
   return !(g.simulation.toParameters(true) || setDomainParams(g.domain, true) ||
            setSurfaceParams(g.surface, true) || setWellsParams(g.wells, true) ||
@@ -61,7 +23,7 @@ bool Project::readJournalSequence(InputJournalFile& journal, int& length) {
   length = 0;
   bool another = false;
   if (journal.readBool(another) || !another) return true;
-  BlockGroups g;
+  JournalBlock g;
   if (g.fromJournal(journal, false)) return false;
   int iterations = 0;
   if (journal.readInt(iterations)) return false;

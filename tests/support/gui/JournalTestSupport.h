@@ -23,6 +23,7 @@
 #include "gui/ErodibilityParams.h"
 #include "gui/GrainsizeParams.h"
 #include "gui/InputJournalFile.h"
+#include "gui/JournalBlock.h"
 #include "gui/JournalWriter.h"
 #include "gui/KernelRoad.h"
 #include "gui/MassBalanceParams.h"
@@ -106,22 +107,9 @@ class JournalTest : public ondal::test::GuiTest {
   InputJournalFile _reader;
 };
 
-// The twelve groups of a journal block, with the project's order of writing, reading and
-// applying them.
-struct JournalGroups {
-  SimuParamParams simulation;
-  DomainParams domain;
-  SurfaceParams surface;
-  WellsParams wells;
-  NetworkParams network;
-  ErodibilityParams erodibility;
-  AvulsionParams avulsion;
-  EquilibriumProfileParams profile;
-  GrainsizeParams grainsize;
-  SedimentParams sediment;
-  MassBalanceParams massBalance;
-  AggradationParams aggradation;
-
+// The twelve groups of a journal block as the project writes and reads them, with the
+// plain group road to and from the parameters.
+struct JournalGroups : JournalBlock {
   void fromParameters() {
     simulation.fromParameters();
     domain.fromParameters();
@@ -135,43 +123,6 @@ struct JournalGroups {
     sediment.fromParameters();
     massBalance.fromParameters();
     aggradation.fromParameters();
-  }
-
-  void toJournal(JournalWriter& journal, bool initial) const {
-    simulation.toJournal(journal);
-    domain.toJournal(journal, initial);
-    surface.toJournal(journal);
-    wells.toJournal(journal, initial);
-    network.toJournal(journal);
-    erodibility.toJournal(journal);
-    avulsion.toJournal(journal);
-    profile.toJournal(journal);
-    grainsize.toJournal(journal);
-    sediment.toJournal(journal);
-    massBalance.toJournal(journal);
-    aggradation.toJournal(journal);
-  }
-
-  // True on failure. The grain-size section's first entry is an optional boolean: a
-  // journal without it holds the aggradation type there.
-  bool fromJournal(InputJournalFile& journal, bool initial) {
-    return simulation.fromJournal(journal) || domain.fromJournal(journal, initial) ||
-           fromJournalAfterDomain(journal, initial);
-  }
-  bool fromJournalAfterDomain(InputJournalFile& journal, bool initial) {
-    if (surface.fromJournal(journal) || wells.fromJournal(journal, initial) ||
-        network.fromJournal(journal) || erodibility.fromJournal(journal) ||
-        avulsion.fromJournal(journal) || profile.fromJournal(journal))
-      return true;
-    bool quick = false;
-    wxString typeWord;
-    if (!journal.readBool(quick, &typeWord)) {
-      typeWord.clear();
-      if (grainsize.fromJournal(journal, quick) || sediment.fromJournal(journal) ||
-          massBalance.fromJournal(journal))
-        return true;
-    }
-    return aggradation.fromJournal(journal, typeWord, initial);
   }
 
   void toParameters(bool apply) const {

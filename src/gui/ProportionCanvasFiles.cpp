@@ -111,7 +111,13 @@ bool ProportionCanvas::saveSlice(const std::string& path, double bottom, double 
   if (_props.empty()) return false;
   const bool removed = _observer._removed;
   const bool unavailable = showsUnavailable();
-  const std::unique_ptr<Proportion> probe(computeProportion({}, bottom, top));
+  // Whether the window's kind gives one-level proportions, asked of one core only: the rows
+  // below compute each core's anyway.
+  const Core* first = nullptr;
+  for (const std::vector<Core>& group : _cores)
+    if (first == nullptr && !group.empty()) first = &group.front();
+  const std::unique_ptr<Proportion> probe(first != nullptr ? computeProportion({*first}, bottom, top)
+                                                           : nullptr);
   const bool withTotal = probe != nullptr;
   OutDataFile file(path, true);
   file.writeComment(_title.ToStdString() + " Proportion Slice");

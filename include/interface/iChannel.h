@@ -19,9 +19,9 @@ class iChannel {
   virtual double getMinElevation() const = 0;
   // Current mean flow velocity (m/s).
   virtual double getVelocity() const = 0;
-  // Mean absolute velocity perturbation of the points (m/s); computed (the chain resampled)
-  // when not known since the last displacement.
-  virtual double getMeanVelocityPerturbation() = 0;
+  // Mean absolute velocity perturbation of the points (m/s); when not known since the last
+  // displacement, measured on a copy of the chain, which stays as it is.
+  virtual double getMeanVelocityPerturbation() const = 0;
   // Current mean depth (m).
   virtual double getDepth() const = 0;
   // Curvilinear length over the straight length, or over the domain's length along the

@@ -191,6 +191,11 @@ class iSimulator {
   // counters and last cutoff ("dyparams.txt"). A refused file changes nothing.
   virtual bool loadDyParams(const std::string& path) = 0;
   virtual bool saveDyParams(const std::string& path) = 0;
+  // The network's state beyond the dynamic parameters: the channel with every value of its
+  // points, flows and cells, and the pending random draws, so that a loaded simulation goes
+  // on exactly. The load replaces the channel without depositing or drawing anything.
+  virtual bool saveNetworkState(const std::string& path) = 0;
+  virtual bool loadNetworkState(const std::string& path) = 0;
   // A whole simulation folder. A failed load leaves the simulation as it was; a failed save
   // leaves the folder as the previous save left it.
   virtual bool load(const std::string& folder) = 0;

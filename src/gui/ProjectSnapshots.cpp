@@ -17,6 +17,9 @@ const char* const QX_EMAP_FILE = "erodibility.txt";
 const char* const QX_BLOCK_FILE = "simulation.dat";
 const char* const QX_DYPARAMS_FILE = "current_params.txt";
 const char* const QX_CENTERLINE_FILE = "centerline.txt";
+// The channel and the network's pending draws exactly as they were: the run goes on as if
+// it had not stopped.
+const char* const QX_NETWORK_FILE = "network.txt";
 const char* const QX_READ_MORE = "\nLook at the Message Window for more details.\n";
 
 wxString journalCopyName(int iteration) {
@@ -85,7 +88,9 @@ bool Project::writeSnapshotFiles(const wxString& folder) {
   if (!step("   Saving the Centerline ", centerline)) return false;
   if (!_simulator.saveCenterline(narrow(centerline)))
     trace(_simulator, QX_LEVEL_WARNING, "No centerline saved for the current iteration");
-  return true;
+  const wxString network = folder + QX_NETWORK_FILE;
+  debug("   Saving the Network State " + network);
+  return _simulator.saveNetworkState(narrow(network));
 }
 
 bool Project::saveIteration() {
@@ -230,8 +235,17 @@ bool Project::loadSnapshot(int n, const wxString& folder) {
           wxString(QX_READ_MORE));
   }
   if (!progress(1)) return false;
+  const wxString network = folder + QX_NETWORK_FILE;
   const wxString centerline = folder + QX_CENTERLINE_FILE;
-  if (isRegularFile(narrow(centerline))) {
+  if (isRegularFile(narrow(network))) {
+    // The channel as it was saved, nothing deposited; a snapshot of an earlier layout
+    // rebuilds it from its centerline.
+    if (!_simulator.loadNetworkState(narrow(network)))
+      return fail("Error: The network state file has a bad format." + wxString(QX_READ_MORE));
+    if (_simulator.getChannel() == nullptr)
+      trace(_simulator, QX_LEVEL_WARNING,
+            "No centerline at this time of the simulation(will be created at next launch)");
+  } else if (isRegularFile(narrow(centerline))) {
     if (!_simulator.replaceCenterlineFromFile(narrow(centerline), false))
       return fail(
           "Error: Input centerline file has a bad format or centerline is too short." +

@@ -100,9 +100,10 @@ TEST_F(SnapshotTest, ASavedIterationLoadsIntoAFreshProjectAndRunsOnTheSameEachTi
   ASSERT_TRUE(p->saveIteration());
   EXPECT_EQ(entriesOf(iter(50)),
             (std::set<std::string>{"erodibility.txt", "simulation.dat", "current_params.txt",
-                                   "W1.dat", "centerline.txt", "journal_50.jnl"}));
+                                   "W1.dat", "centerline.txt", "network.txt", "journal_50.jnl"}));
   EXPECT_EQ(p->getLastSavedIteration(), 50);
   runSequence(*p, 10);
+  const std::string firstRun = block();
 
   // Fresh simulators and projects on the folder: the parameters, the wells' record and
   // the state of iteration 50, from which two runs of 10 give the same block.
@@ -122,9 +123,10 @@ TEST_F(SnapshotTest, ASavedIterationLoadsIntoAFreshProjectAndRunsOnTheSameEachTi
     result = block();
   }
   EXPECT_TRUE(blocks[0] == blocks[1]);
-  // The channel rebuilt from the centerline reshapes the block around it; without one,
-  // the block loads byte for byte.
-  fs::remove(iter(50) / "centerline.txt");
+  // Going back to the snapshot and running on gives what the first run gave.
+  EXPECT_TRUE(blocks[0] == firstRun);
+  // The channel comes back as it was, nothing laid around it: the block loads byte for
+  // byte.
   useFreshSimulator();
   auto r = project();
   ASSERT_TRUE(r->open());
@@ -164,7 +166,8 @@ TEST_F(SnapshotTest, SavingAfterGoingBackDiscardsTheLaterSnapshotsOnlyOnceTheNew
   ASSERT_TRUE(p->listIterations(list));
   EXPECT_EQ(list, (std::vector<int>{0, 10, 20, 30}));
   EXPECT_TRUE(readFile(iter(30) / "simulation.dat") == block());
-  EXPECT_TRUE(readFile(iter(30) / "simulation.dat") != old30);
+  // Run on from 20, the simulation gave what it gave the first time.
+  EXPECT_TRUE(readFile(iter(30) / "simulation.dat") == old30);
   for (const std::string& name : entriesOf(prj())) EXPECT_NE(name[0], '.') << name;
   sim().getTracer()->setProgressCallback(nullptr);
 }
@@ -179,7 +182,9 @@ TEST_F(SnapshotTest, LoadingWarnsOfAMissingCenterlineOrAWrongAgeAndNavigatesWith
   EXPECT_FALSE(p->nextSequence());
   EXPECT_EQ(sim().getIteration(), 20);
 
+  // A snapshot of an earlier layout without a channel.
   fs::remove(iter(10) / "centerline.txt");
+  fs::remove(iter(10) / "network.txt");
   testing_support::clearCapturedMessages();
   ASSERT_TRUE(p->previousSequence());
   EXPECT_EQ(sim().getIteration(), 10);

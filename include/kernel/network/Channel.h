@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -61,7 +62,7 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   double getMaxElevation() const override { return _maxElevation; }
   double getMinElevation() const override { return _minElevation; }
   double getVelocity() const override { return _velocity; }
-  double getMeanVelocityPerturbation() override;
+  double getMeanVelocityPerturbation() const override;
   double getDepth() const override { return _hmean; }
   double getSinuosity(bool useDomainLength, const iDomain* domain) const override;
   double getMeanderSinuosity() const override;
@@ -290,6 +291,14 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // ---- diagnostics (ChannelTrace.cpp)
   // Empty when every spacing lies within 0.5 and 1.5 half-widths.
   void checkCenterline(std::string& text) const;
+
+  // ---- saved state (ChannelState.cpp)
+  // The whole channel, its points with their flows and the measures it keeps, so that a
+  // saved simulation goes on exactly; the wells are linked again by the simulator.
+  void writeState(ondal::StateWriter& out) const;
+  // The channel written by writeState, or null with the reason when the text is refused.
+  static std::unique_ptr<Channel> readState(MeanderCalculator* calculator,
+                                            ondal::StateReader& in, std::string& error);
   void trace(std::string& text, const std::string& title, bool allPoints) const;
 
   // ---- state
@@ -326,8 +335,11 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // updateExtent's two halves, for walks that also do other work.
   void extendTo(const ChannelPoint& p);
   void markMeasuresStale();
-  // The inflection pair, computed and kept when not yet computed.
+  // The inflection pair, computed and kept when not yet computed: for the channel's own
+  // steps only. The public measures compute it afresh and keep nothing, so that a report
+  // never decides what a later step reads.
   void inflectionStatistics(double& distance, int& count) const;
+  double meanderSinuosity(bool cached) const;
   // Straight length from the first to the last point, or the domain's length along the flow.
   double referenceLength(bool useDomainLength, const iDomain* domain) const;
   // The last abscissa, traced when it cannot give a sinuosity.

@@ -151,6 +151,10 @@ class ChannelPoint final : public iChannelPoint, public WellPoint {
   // One-line debug text.
   std::string toString() const;
 
+  // Every value of the point but its links, for a saved simulation (ChannelState.cpp).
+  void writeState(ondal::StateWriter& out) const;
+  bool readState(ondal::StateReader& in);
+
  private:
   void link(ChannelPoint* prev, ChannelPoint* next);
 

@@ -8,6 +8,10 @@
 
 class MeanderCalculator;
 class iTracer;
+namespace ondal {
+class StateReader;
+class StateWriter;
+}  // namespace ondal
 
 // The hydraulic state of the channel at one centerline point or one cell of its
 // rasterization, with the sediment it carries as grain-size classes. Class i of the load
@@ -58,6 +62,10 @@ class Flow {
                              std::vector<double>& elevations, double hflow,
                              iTracer* tracer) const;
   std::string toString() const;
+
+  // Every value of the flow, for a saved simulation that goes on exactly (ChannelState.cpp).
+  void writeState(ondal::StateWriter& out) const;
+  bool readState(ondal::StateReader& in);
 
   double getWidth() const { return _width; }
   double getMeanThickness() const { return _hmean; }

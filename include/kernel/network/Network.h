@@ -27,6 +27,10 @@ class Parameters;
 class PointsSet;
 class SeedGenerator;
 class iTracer;
+namespace ondal {
+class StateReader;
+class StateWriter;
+}  // namespace ondal
 
 // The channel network of one simulation: the current channel with its rasterization, its
 // spatial index and its ghost, the entry points of new courses, the network's generators and
@@ -163,6 +167,15 @@ class Network {
   bool getCenterline(PointsSet& out) const;
   bool getErodibilityMapFromCenterline(GridReal& out, double coefficient, double factorX,
                                        double factorY) const;
+
+  // ---- saved state (NetworkState.cpp)
+  // What a step reads of the network besides its counters: the normal generator's pending
+  // draw, the channel with its points, its grid's box and its cells, so that a loaded
+  // simulation goes on exactly as the saved one. Nothing is deposited or drawn.
+  void writeState(ondal::StateWriter& out) const;
+  // Takes the state writeState wrote; false with the reason, the network unchanged, when
+  // the text is refused.
+  bool readState(ondal::StateReader& in, std::string& error);
 
   // ---- traces
   // The journal line "Iteration <n> : <text>" at info level.

@@ -105,6 +105,20 @@ class GaussianDistributionGenerator : public RandomDistributionGenerator {
   bool isSame(const DistributionDescription& d) const override;
   void getDescription(DistributionDescription& d) const override;
 
+  // The second value of the last pair, drawn but not yet given: a saved simulation keeps
+  // it so that it goes on with the same values.
+  struct PendingDraw {
+    bool cached = false;
+    double radius = 0.0;
+    double angle = 0.0;
+  };
+  PendingDraw getPendingDraw() const { return {_cached, _radius, _angle}; }
+  void setPendingDraw(const PendingDraw& d) {
+    _cached = d.cached;
+    _radius = d.radius;
+    _angle = d.angle;
+  }
+
  protected:
   double drawNormal();
 

@@ -127,6 +127,8 @@ class Simulator : public iSimulator {
   bool saveParameters(const std::string& path) override;
   bool loadDyParams(const std::string& path) override;
   bool saveDyParams(const std::string& path) override;
+  bool saveNetworkState(const std::string& path) override;
+  bool loadNetworkState(const std::string& path) override;
   bool load(const std::string& folder) override;
   bool save(const std::string& folder) override;
   bool saveHistogram(const std::string& path, double classSize, int levels) override;
@@ -216,8 +218,13 @@ class Simulator : public iSimulator {
   // The journal line "Iteration <n> : <text>"; nothing while the simulator is empty.
   void logAction(const std::string& text) const;
 
+  // init, with or without creating the statistics files anew: a load creates them only
+  // once it has succeeded, so that a failed one leaves the running simulation's files.
+  SimulatorStatus initialise(bool strict, bool withStatistics);
   // The steps of init after the range check.
-  SimulatorStatus build();
+  SimulatorStatus build(bool withStatistics);
+  // What clear empties, the statistics files left open.
+  void releaseSimulation();
   // Each statistics file whose kind is on.
   void closeStatisticsFiles();
 
@@ -374,6 +381,10 @@ class Simulator : public iSimulator {
   double _overbankMaxGrainSize = 0.0;
   // A sequence was opened since the last init or clear: run refuses to run without one.
   bool _sequenceOpened = false;
+  // The channel was set up for the open sequence (wells given, lowered to the sequence's
+  // depth): once per sequence, so that a sequence run in several calls of run is the same
+  // as in one.
+  bool _sequencePrepared = false;
   // Tests only: the file of a save taken as failed once written ("wells" for the wells).
   std::string _stagingFault;
 };

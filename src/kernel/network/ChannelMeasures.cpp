@@ -161,13 +161,19 @@ double Channel::getSinuosity(bool useDomainLength, const iDomain* domain) const 
   return d <= 0 ? 1.0 : s / d;
 }
 
-double Channel::getMeanderSinuosity() const {
+double Channel::getMeanderSinuosity() const { return meanderSinuosity(false); }
+
+double Channel::meanderSinuosity(bool cached) const {
   QX_CHECK(_last != NULL);
   QX_CHECK(_first != NULL);
   const double s = curvilinearLength();
   double l = 0.0;
   int n = 0;
-  inflectionStatistics(l, n);
+  if (cached) {
+    inflectionStatistics(l, n);
+  } else {
+    computeInflectionStatistics(l, n);
+  }
   QX_CHECK(s > 0.);
   return l <= 0 ? 1.0 : s / l;
 }
@@ -178,7 +184,7 @@ double Channel::getTortuosity(bool useDomainLength, const iDomain* domain) const
   const double d = referenceLength(useDomainLength, domain);
   double l = 0.0;
   int n = 0;
-  inflectionStatistics(l, n);
+  computeInflectionStatistics(l, n);
   const double tortuosity = l > 0 ? (d <= 0 ? 1.0 : l / d) : 0.0;
   QX_CHECK(tortuosity > 0.);
   return tortuosity;
@@ -189,7 +195,7 @@ double Channel::getWavelength() const {
   QX_CHECK(_first != NULL);
   double l = 0.0;
   int n = 0;
-  inflectionStatistics(l, n);
+  computeInflectionStatistics(l, n);
   const double m = n > 0 ? l / n : l;
   return std::max(2.0 * getWidth(), 2.0 * m);
 }

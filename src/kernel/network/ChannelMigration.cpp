@@ -55,9 +55,13 @@ double circleCurvature(const Point2D& a, const Point2D& b, const Point2D& c) {
 
 }  // namespace
 
-double Channel::getMeanVelocityPerturbation() {
-  if (_meanVelocityPerturbation == QX_UNDEF_REAL) computeVelocityPerturbation();
-  return _meanVelocityPerturbation;
+double Channel::getMeanVelocityPerturbation() const {
+  if (_meanVelocityPerturbation != QX_UNDEF_REAL) return _meanVelocityPerturbation;
+  // The measure resamples the chain and sets the points' curvatures and perturbations: on a
+  // copy, since the next step reads them.
+  Channel copy(_calculator, *this, true);
+  copy.computeVelocityPerturbation();
+  return copy._meanVelocityPerturbation;
 }
 
 int Channel::computeVelocityPerturbation() {
@@ -73,7 +77,7 @@ void Channel::updateHydraulics() {
   QX_CHECK(_hmean < QX_MAX_REAL_VALUE && _hmean > QX_MIN_REAL_VALUE);
   if (_meanVelocityPerturbation == QX_UNDEF_REAL) computeVelocityPerturbation();
   const double sinuosity = _calculator->getParameters()->getSinuosityInterval() != 0
-                               ? getMeanderSinuosity()
+                               ? meanderSinuosity(true)
                                : QX_UNDEF_REAL;
   _hmean = _calculator->depthForSinuosity(_initialMeanDepth, sinuosity);
   _velocity = _calculator->velocityForSinuosity(_initialVelocity, sinuosity);

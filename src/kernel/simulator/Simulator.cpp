@@ -142,24 +142,29 @@ void Simulator::reportException(const GuardedOperation& operation) {
 
 bool Simulator::clear() {
   return guarded(QX_GUARD_CLEAR, false, [this] {
-    // The mass balance, the network and the block are only observed by one another.
-    _massBalance.reset();
-    _network.reset();
-    _domain.reset();
-    for (auto& entry : _wells) entry.second.reset();
-    _wells.clear();
-    _userClasses.clear();
-    _baseLevel = _parameters->getDefaultReal("AG_EP_INIT_ELEV");
-    deleteTimeProcesses();
-    _baseLevelRise.reset();
-    _overbankThickness.reset();
-    _channelScale.reset();
-    _sinuosityIndices.clear();
-    _flattening.reset();
-    _sequenceOpened = false;
+    releaseSimulation();
     closeStatisticsFiles();
     return true;
   });
+}
+
+void Simulator::releaseSimulation() {
+  // The mass balance, the network and the block are only observed by one another.
+  _massBalance.reset();
+  _network.reset();
+  _domain.reset();
+  for (auto& entry : _wells) entry.second.reset();
+  _wells.clear();
+  _userClasses.clear();
+  _baseLevel = _parameters->getDefaultReal("AG_EP_INIT_ELEV");
+  deleteTimeProcesses();
+  _baseLevelRise.reset();
+  _overbankThickness.reset();
+  _channelScale.reset();
+  _sinuosityIndices.clear();
+  _flattening.reset();
+  _sequenceOpened = false;
+  _sequencePrepared = false;
 }
 
 void Simulator::closeStatisticsFiles() {
@@ -168,27 +173,34 @@ void Simulator::closeStatisticsFiles() {
   if (_tracer->isGrainsizeStatsOn()) _tracer->closeGrainsizeStatsFile();
 }
 
-SimulatorStatus Simulator::init(bool strict) {
+SimulatorStatus Simulator::init(bool strict) { return initialise(strict, true); }
+
+SimulatorStatus Simulator::initialise(bool strict, bool withStatistics) {
   // A new simulation opens its own first sequence.
   _sequenceOpened = false;
+  _sequencePrepared = false;
   if (_parameters->checkRanges(_lastError)) {
     message(QX_LEVEL_ERROR, _lastError);
     if (strict) return QX_SIM_INIT_REFUSED;
   }
   return guarded(
-      QX_GUARD_INIT, QX_SIM_INIT_REFUSED, [this] { return build(); },
-      [this] {
+      QX_GUARD_INIT, QX_SIM_INIT_REFUSED, [this, withStatistics] { return build(withStatistics); },
+      [this, withStatistics] {
         // A block that failed to build leaves only the mass balance, which goes alone:
         // a flattening surface loaded for that block is kept.
         if (_network || _domain) {
-          clear();
+          if (withStatistics) {
+            clear();
+          } else {
+            releaseSimulation();
+          }
         } else {
           _massBalance.reset();
         }
       });
 }
 
-SimulatorStatus Simulator::build() {
+SimulatorStatus Simulator::build(bool withStatistics) {
   if (_network || _domain) {
     if (!clear()) {
       _lastError = QX_GUARD_INIT.otherText;
@@ -213,7 +225,7 @@ SimulatorStatus Simulator::build() {
   _massBalance->setCoefficient(_domain->getDx() * _domain->getDy());
   buildTimeProcesses();
   buildDistributionGenerators();
-  _tracer->openStatsFiles();
+  if (withStatistics) _tracer->openStatsFiles();
   return QX_SIM_OK;
 }
 

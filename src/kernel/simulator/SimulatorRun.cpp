@@ -87,6 +87,7 @@ SimulatorStatus Simulator::newSequence() {
       std::log(kOverbankDecayShare) * W * V /
       std::log((Facies::classToGrainSize(kOverbankDecayClass) + 1e-6) / _overbankMaxGrainSize);
   _sequenceOpened = true;
+  _sequencePrepared = false;
 
   _network->updateFromParameters();
   updateWellConditioningSettings();
@@ -169,11 +170,16 @@ SimulatorStatus Simulator::prepareRun() {
     message(QX_LEVEL_INFO, _lastError);
     status = QX_SIM_WELLS_HONORED;
   }
+  bool created = false;
   if (status == QX_SIM_OK && _network->getChannel() == nullptr &&
       _parameters->getInt("AG_TYPE") != 1) {
     status = _network->createChannel(_lastError);
+    created = status == QX_SIM_OK;
   }
   if (status != QX_SIM_OK) return status;
+  // The set-up deposits: a second call of the same sequence goes on where the first stopped.
+  if (_sequencePrepared && !created) return QX_SIM_OK;
+  _sequencePrepared = true;
 
   Channel* channel = _network->getChannel();
   if (channel != nullptr && !_wells.empty() && channel->getWells().empty()) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "kernel/block/Domain.h"
@@ -20,6 +21,7 @@
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/FileReplace.h"
 #include "kernel/foundations/Numeric.h"
+#include "kernel/foundations/StateText.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/Surfaces.h"
@@ -37,47 +39,9 @@ const char* const kOldProject =
     "Old project detected (version is less than v4.200). Simulation may not be reproducible! "
     "Don't use backward feature!";
 
-// The processes of the file, in its order, with their keys' prefixes.
-constexpr const char* kProcessKeys[] = {"EP", "AGG", "LAV", "RAV", "STATS"};
-
-// Reads of one chain of keys: each read happens only while every one before succeeded.
-class KeyChain {
- public:
-  explicit KeyChain(InDataFile& file) : _file(file) {}
-  bool ok() const { return _ok; }
-  void readInt(const char* key, int& value) {
-    if (_ok) _ok = _file.getInt(key, value);
-  }
-  // An unsigned key whose value must fit an int.
-  void readCount(const char* key, int& value) {
-    unsigned v = 0;
-    if (_ok) _ok = _file.getUnsigned(key, v) && v <= static_cast<unsigned>(INT_MAX);
-    if (_ok) value = static_cast<int>(v);
-  }
-  void readUnsigned(const char* key, std::uint32_t& value) {
-    unsigned v = 0;
-    if (_ok) _ok = _file.getUnsigned(key, v);
-    if (_ok) value = v;
-  }
-  // A real that is not finite is refused: it would spread through the run.
-  void readReal(const char* key, double& value) {
-    double v = 0.0;
-    if (_ok) _ok = _file.getReal(key, v) && std::isfinite(v);
-    if (_ok) value = v;
-  }
-  // A process's state, read into a scratch process: the state does not depend on the law.
-  void readProcess(const char* prefix) {
-    ConstantTimeProcess scratch(0, 0);
-    if (_ok) _ok = scratch.load(prefix, _file);
-  }
-
- private:
-  InDataFile& _file;
-  bool _ok = true;
-};
-
-// What "dyparams.txt" holds past the seeder, read apart so that a refused file changes
-// nothing.
+// What "dyparams.txt" holds past the seeder, gathered apart: the writer fills it from the
+// simulation, the reader fills it from the file and the simulation takes it only when the
+// whole file was accepted.
 struct DynamicState {
   int age = 0;
   double baseLevel = 0.0;
@@ -87,13 +51,108 @@ struct DynamicState {
   int nbCutoffs = 0;
   int nbChuteCutoffs = 0;
   int nbAvulsions = 0;
-  // The counters added later, absent from older files.
-  bool hasLaterCounters = false;
   int nbCutoffsSinceAvulsion = 0;
   int nbCutoffsSum = 0;
-  CutoffRecord lastCutoff;
+  std::uint32_t cutIteration = 0;
+  double cutAbstractTime = 0.0;
+  double cutSinuosity = 0.0;
+  double cutMeanderSinuosity = 0.0;
+  double cutTortuosity = 0.0;
+  double cutWavelength = 0.0;
+  double cutAmplitude = 0.0;
   std::uint32_t lastAvulsion = 0;
 };
+
+// One line of the file past the seeder (a process stands for its two lines), in the
+// writer's order: int values are written signed, counts and unsigned values unsigned (a
+// count read back must fit an int), reals with the fewest digits that read back the same.
+struct DynamicKey {
+  const char* key;
+  std::variant<int DynamicState::*, std::uint32_t DynamicState::*, double DynamicState::*,
+               std::size_t>
+      field;  // an int field is a count when counted; a size_t is a process's index
+  bool counted = false;
+  // The keys from NB_CUTOFF_AVULS on, absent from files of older versions.
+  bool later = false;
+};
+
+constexpr std::size_t kProcessCount = 5;
+
+const DynamicKey kDynamicKeys[] = {
+    {"AGE", &DynamicState::age, true},
+    {"EP", &DynamicState::baseLevel},
+    {"EP", std::size_t{0}},
+    {"AGG", std::size_t{1}},
+    {"LAV", std::size_t{2}},
+    {"RAV", std::size_t{3}},
+    {"STATS", std::size_t{4}},
+    {"NEXT_LAV", &DynamicState::localHold, true},
+    {"NEXT_RAV", &DynamicState::regionalHold, true},
+    {"LAST_OB", &DynamicState::lastOverbank},
+    {"NB_CUTOFF", &DynamicState::nbCutoffs},
+    {"NB_CHUTECUTOFF", &DynamicState::nbChuteCutoffs},
+    {"NB_AVULSION", &DynamicState::nbAvulsions},
+    {"NB_CUTOFF_AVULS", &DynamicState::nbCutoffsSinceAvulsion, false, true},
+    {"NB_CUTOFF_SUM", &DynamicState::nbCutoffsSum, false, true},
+    {"TAU_CUT_AGE", &DynamicState::cutIteration, false, true},
+    {"TAU_CUT_VALUE", &DynamicState::cutAbstractTime, false, true},
+    {"TAU_CUT_SINUO", &DynamicState::cutSinuosity, false, true},
+    {"TAU_CUT_SINUO_A", &DynamicState::cutMeanderSinuosity, false, true},
+    {"TAU_CUT_TORTUO", &DynamicState::cutTortuosity, false, true},
+    {"TAU_CUT_WAVELENGTH", &DynamicState::cutWavelength, false, true},
+    {"TAU_CUT_MEAN_SBEXT", &DynamicState::cutAmplitude, false, true},
+    {"LAST_AV", &DynamicState::lastAvulsion, false, true},
+};
+
+// The first key of the later ones.
+const char* const kFirstLaterKey = "NB_CUTOFF_AVULS";
+
+// Writes one key of the table; false when a process would not save.
+bool writeKey(OutDataFile& out, const DynamicKey& k, const DynamicState& d,
+              const TimeProcess* const* processes) {
+  if (const auto* f = std::get_if<int DynamicState::*>(&k.field)) {
+    if (k.counted) {
+      out.writeUnsigned(k.key, static_cast<unsigned>(d.**f));
+    } else {
+      out.writeInt(k.key, d.**f);
+    }
+  } else if (const auto* u = std::get_if<std::uint32_t DynamicState::*>(&k.field)) {
+    out.writeUnsigned(k.key, d.**u);
+  } else if (const auto* r = std::get_if<double DynamicState::*>(&k.field)) {
+    out.writeString(k.key, ondal::formatRoundTrip(d.**r));
+  } else {
+    const TimeProcess* p = processes[std::get<std::size_t>(k.field)];
+    return p != nullptr && p->save(k.key, out);
+  }
+  return true;
+}
+
+// Reads one key of the table into d; a process's state is read into a scratch process,
+// since it does not depend on the law. A real that is not finite is refused: it would
+// spread through the run.
+bool readKey(InDataFile& in, const DynamicKey& k, DynamicState& d) {
+  if (const auto* f = std::get_if<int DynamicState::*>(&k.field)) {
+    if (!k.counted) return in.getInt(k.key, d.**f);
+    unsigned v = 0;
+    if (!in.getUnsigned(k.key, v) || v > static_cast<unsigned>(INT_MAX)) return false;
+    d.**f = static_cast<int>(v);
+    return true;
+  }
+  if (const auto* u = std::get_if<std::uint32_t DynamicState::*>(&k.field)) {
+    unsigned v = 0;
+    if (!in.getUnsigned(k.key, v)) return false;
+    d.**u = v;
+    return true;
+  }
+  if (const auto* r = std::get_if<double DynamicState::*>(&k.field)) {
+    double v = 0.0;
+    if (!in.getReal(k.key, v) || !std::isfinite(v)) return false;
+    d.**r = v;
+    return true;
+  }
+  ConstantTimeProcess scratch(0, 0);
+  return scratch.load(k.key, in);
+}
 
 }  // namespace
 
@@ -164,38 +223,33 @@ bool Simulator::saveDyParams(const std::string& path) {
     message(QX_LEVEL_ERROR, "Cannot serialize seeder into file " + path);
     return failed();
   }
-  // Reals with the fewest digits that read back to the same double.
-  const auto real = [&out](const char* key, double v) {
-    out.writeString(key, ondal::formatRoundTrip(v));
-  };
-  const auto count = [&out](const char* key, int v) {
-    out.writeUnsigned(key, static_cast<unsigned>(v));
-  };
-  out.writeUnsigned("AGE", _network->getIteration());
-  real("EP", _baseLevel);
-  const TimeProcess* processes[] = {_baseLevelProcess.get(), _overbankProcess.get(),
-                                    _localAvulsionProcess.get(), _regionalAvulsionProcess.get(),
-                                    _statsProcess.get()};
-  for (std::size_t k = 0; k < 5; ++k) {
-    if (processes[k] == nullptr || !processes[k]->save(kProcessKeys[k], out)) return failed();
+  const Network& n = *_network;
+  const CutoffRecord& cut = n.getFirstCutoff();
+  DynamicState d;
+  d.age = static_cast<int>(n.getIteration());
+  d.baseLevel = _baseLevel;
+  d.localHold = _localAvulsionHold;
+  d.regionalHold = _regionalAvulsionHold;
+  d.lastOverbank = n.getLastOverbank();
+  d.nbCutoffs = n.getNbCutoffs();
+  d.nbChuteCutoffs = n.getNbChuteCutoffs();
+  d.nbAvulsions = n.getNbAvulsions();
+  d.nbCutoffsSinceAvulsion = n.getNbCutoffsSinceAvulsion();
+  d.nbCutoffsSum = n.getNbCutoffsSum();
+  d.cutIteration = cut.iteration;
+  d.cutAbstractTime = cut.abstractTime;
+  d.cutSinuosity = cut.sinuosity;
+  d.cutMeanderSinuosity = cut.meanderSinuosity;
+  d.cutTortuosity = cut.tortuosity;
+  d.cutWavelength = cut.wavelength;
+  d.cutAmplitude = cut.amplitude;
+  d.lastAvulsion = n.getLastAvulsion();
+  const TimeProcess* processes[kProcessCount] = {
+      _baseLevelProcess.get(), _overbankProcess.get(), _localAvulsionProcess.get(),
+      _regionalAvulsionProcess.get(), _statsProcess.get()};
+  for (const DynamicKey& k : kDynamicKeys) {
+    if (!writeKey(out, k, d, processes)) return failed();
   }
-  count("NEXT_LAV", _localAvulsionHold);
-  count("NEXT_RAV", _regionalAvulsionHold);
-  out.writeUnsigned("LAST_OB", _network->getLastOverbank());
-  out.writeInt("NB_CUTOFF", _network->getNbCutoffs());
-  out.writeInt("NB_CHUTECUTOFF", _network->getNbChuteCutoffs());
-  out.writeInt("NB_AVULSION", _network->getNbAvulsions());
-  out.writeInt("NB_CUTOFF_AVULS", _network->getNbCutoffsSinceAvulsion());
-  out.writeInt("NB_CUTOFF_SUM", _network->getNbCutoffsSum());
-  const CutoffRecord& cut = _network->getFirstCutoff();
-  out.writeUnsigned("TAU_CUT_AGE", cut.iteration);
-  real("TAU_CUT_VALUE", cut.abstractTime);
-  real("TAU_CUT_SINUO", cut.sinuosity);
-  real("TAU_CUT_SINUO_A", cut.meanderSinuosity);
-  real("TAU_CUT_TORTUO", cut.tortuosity);
-  real("TAU_CUT_WAVELENGTH", cut.wavelength);
-  real("TAU_CUT_MEAN_SBEXT", cut.amplitude);
-  out.writeUnsigned("LAST_AV", _network->getLastAvulsion());
   if (!out.commit()) return failed();
   return true;
 }
@@ -223,32 +277,13 @@ bool Simulator::loadDyParams(const std::string& path) {
   }
 
   DynamicState d;
-  KeyChain chain(in);
-  // Without the iteration a run would resume at 2147483647: refused.
-  chain.readCount("AGE", d.age);
-  chain.readReal("EP", d.baseLevel);
-  for (const char* prefix : kProcessKeys) chain.readProcess(prefix);
-  chain.readCount("NEXT_LAV", d.localHold);
-  chain.readCount("NEXT_RAV", d.regionalHold);
-  chain.readUnsigned("LAST_OB", d.lastOverbank);
-  chain.readInt("NB_CUTOFF", d.nbCutoffs);
-  chain.readInt("NB_CHUTECUTOFF", d.nbChuteCutoffs);
-  chain.readInt("NB_AVULSION", d.nbAvulsions);
-  if (!chain.ok()) return refused();
-  // A file written before the later counters ends here and keeps them as they are.
-  d.hasLaterCounters = in.hasKeyword("NB_CUTOFF_AVULS");
-  if (d.hasLaterCounters) {
-    chain.readInt("NB_CUTOFF_AVULS", d.nbCutoffsSinceAvulsion);
-    chain.readInt("NB_CUTOFF_SUM", d.nbCutoffsSum);
-    chain.readUnsigned("TAU_CUT_AGE", d.lastCutoff.iteration);
-    chain.readReal("TAU_CUT_VALUE", d.lastCutoff.abstractTime);
-    chain.readReal("TAU_CUT_SINUO", d.lastCutoff.sinuosity);
-    chain.readReal("TAU_CUT_SINUO_A", d.lastCutoff.meanderSinuosity);
-    chain.readReal("TAU_CUT_TORTUO", d.lastCutoff.tortuosity);
-    chain.readReal("TAU_CUT_WAVELENGTH", d.lastCutoff.wavelength);
-    chain.readReal("TAU_CUT_MEAN_SBEXT", d.lastCutoff.amplitude);
-    chain.readUnsigned("LAST_AV", d.lastAvulsion);
-    if (!chain.ok()) return refused();
+  // Each key is read only while every one before it was: a file of an older version ends
+  // before the later keys and keeps the simulation's values for them.
+  const bool hasLaterCounters = in.hasKeyword(kFirstLaterKey);
+  for (const DynamicKey& k : kDynamicKeys) {
+    if (k.later && !hasLaterCounters) break;
+    // Without the iteration a run would resume at 2147483647: refused with the rest.
+    if (!readKey(in, k, d)) return refused();
   }
 
   // Everything read: the simulation takes it, on the processes the current parameters
@@ -258,24 +293,66 @@ bool Simulator::loadDyParams(const std::string& path) {
   setIteration(d.age);
   _baseLevel = d.baseLevel;
   buildTimeProcesses();
-  TimeProcess* live[] = {_baseLevelProcess.get(), _overbankProcess.get(),
-                         _localAvulsionProcess.get(), _regionalAvulsionProcess.get(),
-                         _statsProcess.get()};
-  for (std::size_t k = 0; k < 5; ++k) live[k]->load(kProcessKeys[k], in);
+  TimeProcess* live[kProcessCount] = {_baseLevelProcess.get(), _overbankProcess.get(),
+                                      _localAvulsionProcess.get(),
+                                      _regionalAvulsionProcess.get(), _statsProcess.get()};
+  for (const DynamicKey& k : kDynamicKeys) {
+    if (const auto* index = std::get_if<std::size_t>(&k.field)) live[*index]->load(k.key, in);
+  }
   _localAvulsionHold = d.localHold;
   _regionalAvulsionHold = d.regionalHold;
   _network->setLastOverbank(d.lastOverbank);
   _network->setNbCutoffs(d.nbCutoffs);
   _network->setNbChuteCutoffs(d.nbChuteCutoffs);
   _network->setNbAvulsions(d.nbAvulsions);
-  if (d.hasLaterCounters) {
+  if (hasLaterCounters) {
+    CutoffRecord cut;
+    cut.iteration = d.cutIteration;
+    cut.abstractTime = d.cutAbstractTime;
+    cut.sinuosity = d.cutSinuosity;
+    cut.meanderSinuosity = d.cutMeanderSinuosity;
+    cut.tortuosity = d.cutTortuosity;
+    cut.wavelength = d.cutWavelength;
+    cut.amplitude = d.cutAmplitude;
     _network->setNbCutoffsSinceAvulsion(d.nbCutoffsSinceAvulsion);
     _network->setNbCutoffsSum(d.nbCutoffsSum);
-    _network->setFirstCutoff(d.lastCutoff);
+    _network->setFirstCutoff(cut);
     _network->setLastAvulsion(d.lastAvulsion);
   }
   _parameters->setValue("SIM_SEED", static_cast<double>(getSeed()));
   _parameters->setValue("AG_EP_INIT_ELEV", getBaseLevel());
+  return true;
+}
+
+// ---------------------------------------------------------------- network state
+
+bool Simulator::saveNetworkState(const std::string& path) {
+  if (isReady(true)) {
+    logAction("Save network state");
+    ondal::StateWriter text;
+    _network->writeState(text);
+    ondal::ReplacingOutFile out(path, std::ios_base::out | std::ios_base::binary);
+    if (out.is_open() && (out << text.text()).good() && out.commit()) return true;
+  }
+  message(QX_LEVEL_ERROR, "Cannot save network state into file " + path);
+  return false;
+}
+
+bool Simulator::loadNetworkState(const std::string& path) {
+  if (!isReady(true)) return false;
+  logAction("Load network state");
+  std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
+  ondal::StateReader reader(in);
+  std::string reason = "cannot be read";
+  if (!in.is_open() || !_network->readState(reader, reason)) {
+    message(QX_LEVEL_ERROR, "Cannot load network state from file " + path + ": " + reason);
+    return false;
+  }
+  // The wells follow the channel as a new sequence would give them to it.
+  Channel* channel = _network->getChannel();
+  if (channel != nullptr) {
+    for (auto& entry : _wells) channel->addWell(entry.second.get());
+  }
   return true;
 }
 
@@ -291,6 +368,7 @@ const char* const kParamsFile = "params.txt";
 const char* const kBlockFile = "simu.dat";
 const char* const kEMapFile = "emap.txt";
 const char* const kCenterlineFile = "centerline.txt";
+const char* const kNetworkFile = "network.txt";
 const char* const kTectoFile = "tecto.txt";
 const char* const kFlatteningFile = "flattening.txt";
 const char* const kUpperLimitFile = "upperlimit.txt";
@@ -356,6 +434,7 @@ bool Simulator::stageFiles(const std::string& stage) {
       !written(saveCenterline(at(kCenterlineFile)), kCenterlineFile)) {
     return false;
   }
+  if (!written(saveNetworkState(at(kNetworkFile)), kNetworkFile)) return false;
   if (_tectoMapLoaded &&
       !written(saveTectoMap(at(kTectoFile), QX_GRID_TGX, kCellsOrder), kTectoFile)) {
     return false;
@@ -431,7 +510,7 @@ struct Simulator::LiveState {
   double baseLevel = 0.0;
   int regionalAvulsionHold = 0, localAvulsionHold = 0;
   bool tectoMapLoaded = false, flatteningLoaded = false, resetProcesses = true;
-  bool sequenceOpened = false;
+  bool sequenceOpened = false, sequencePrepared = false;
 };
 
 void Simulator::exchange(LiveState& other) {
@@ -461,6 +540,7 @@ void Simulator::exchange(LiveState& other) {
   swap(_flatteningLoaded, other.flatteningLoaded);
   swap(_resetProcesses, other.resetProcesses);
   swap(_sequenceOpened, other.sequenceOpened);
+  swap(_sequencePrepared, other.sequencePrepared);
 }
 
 bool Simulator::load(const std::string& folder) {
@@ -474,8 +554,13 @@ bool Simulator::load(const std::string& folder) {
   const bool loaded =
       guarded(truthOperation("load"), false, [&] { return loadFolder(folder); });
   // Whichever is not kept goes with live, the block and the network before the wells.
-  if (!loaded) exchange(live);
-  return loaded;
+  if (!loaded) {
+    exchange(live);
+    return false;
+  }
+  // The loaded simulation's statistics files start anew, as after init.
+  _tracer->openStatsFiles();
+  return true;
 }
 
 bool Simulator::loadFolder(const std::string& folder) {
@@ -484,7 +569,7 @@ bool Simulator::loadFolder(const std::string& folder) {
     message(QX_LEVEL_ERROR, "Cannot load parameters from file " + at(kParamsFile));
     return false;
   }
-  if (init(false) != QX_SIM_OK) return false;
+  if (initialise(false, false) != QX_SIM_OK) return false;
   // The flattening first: the block file keeps elevations relative to the flattened
   // columns, and a surface taken after it would shift them all by the column offsets.
   if (isOpenable(at(kFlatteningFile)) && !loadFlatteningFromFile(at(kFlatteningFile))) {
@@ -505,7 +590,12 @@ bool Simulator::loadFolder(const std::string& folder) {
   } else if (!loadEMapFromFile(at(kEMapFile), false)) {
     return false;
   }
-  if (isOpenable(at(kCenterlineFile)) && !replaceCenterlineFromFile(at(kCenterlineFile), false)) {
+  if (isOpenable(at(kNetworkFile))) {
+    // The channel as it was saved; the centerline file stays for those who read it.
+    if (!loadNetworkState(at(kNetworkFile))) return false;
+  } else if (isOpenable(at(kCenterlineFile)) &&
+             !replaceCenterlineFromFile(at(kCenterlineFile), false)) {
+    // A folder of an earlier layout: the channel is rebuilt from its centerline.
     return false;
   }
   if (isOpenable(at(kTectoFile)) && !loadTectoMapFromFile(at(kTectoFile))) return false;

@@ -58,7 +58,7 @@ class Line : public iChannel {
   double getMaxElevation() const override { return 0; }
   double getMinElevation() const override { return 0; }
   double getVelocity() const override { return 0; }
-  double getMeanVelocityPerturbation() override { return 0; }
+  double getMeanVelocityPerturbation() const override { return 0; }
   double getDepth() const override { return 0; }
   double getSinuosity(bool, const iDomain*) const override { return 1; }
   double getMeanderSinuosity() const override { return 1; }

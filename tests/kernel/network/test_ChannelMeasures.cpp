@@ -99,14 +99,14 @@ TEST_F(SineChannel, DomainLengthAlongTheFlow) {
   EXPECT_EQ(checkText([&] { channel->getTortuosity(true, nullptr); }), "domp != NULL");
 }
 
-TEST_F(SineChannel, InflectionCacheLastsUntilTheExtentIsUpdated) {
-  const double wavelength = channel->getWavelength();
-  // Straightened curvatures: the kept inflections still answer.
+TEST_F(SineChannel, TheMeasuresFollowThePointsAndKeepNothing) {
+  EXPECT_GT(channel->getWavelength(), 2 * channel->getWidth());
+  // Straightened curvatures: a report answers from the points as they are now, whatever it
+  // answered before, so that what it keeps can never reach a later step.
   for (ChannelPoint* p = channel->getFirst(); p != nullptr; p = p->getNext()) p->setCurvature(0);
-  EXPECT_EQ(channel->getWavelength(), wavelength);
-  EXPECT_EQ(channel->getAmplitude(), 0);
-  channel->updateExtent();
   EXPECT_EQ(channel->getWavelength(), 2 * channel->getWidth());
+  EXPECT_EQ(channel->getAmplitude(), 0);
+  EXPECT_EQ(channel->getMeanderSinuosity(), 1);
 }
 
 TEST_F(SineChannel, StraightChannel) {

@@ -147,8 +147,10 @@ TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
   const Files saved = folderFiles(folder);
   EXPECT_EQ(names(saved),
             (Texts{"Alpha.dat", "Beta.dat", "centerline.txt", "dyparams.txt", "emap.txt",
-                   "flattening.txt", "params.txt", "simu.dat", "tecto.txt", "upperlimit.txt",
-                   "wells.txt"}));
+                   "flattening.txt", "network.txt", "params.txt", "simu.dat", "tecto.txt",
+                   "upperlimit.txt", "wells.txt"}));
+  // A regional avulsion is due after the save.
+  EXPECT_GT(A::regionalAvulsionProcess(sim)->getNextEvent(), 300u);
 
   RunningSimulator loaded;
   ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
@@ -187,14 +189,35 @@ TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
     EXPECT_EQ(a.getActiveLevel(), b.getActiveLevel()) << name;
   }
 
-  // The channel is rebuilt from its centerline: what the rebuild touches may differ, the
-  // rest is the same byte for byte.
+  // The channel comes back as it was saved, nothing deposited: saved again at once, every
+  // file is the same byte for byte.
   const std::string again = scratch.file("again");
   fs::create_directory(again);
   ASSERT_TRUE(loaded.sim.save(again));
   const Files resaved = folderFiles(again);
   EXPECT_EQ(names(resaved), names(saved));
-  EXPECT_EQ(differing(resaved, saved), (Texts{"centerline.txt", "simu.dat"}));
+  EXPECT_EQ(differing(resaved, saved), Texts{});
+
+  // And both go on alike: the next sequence gives the same block and the same state.
+  for (RunningSimulator* s : {static_cast<RunningSimulator*>(this), &loaded}) {
+    ASSERT_EQ(s->sim.newSequence(), QX_SIM_OK);
+    ASSERT_EQ(s->sim.run(200), QX_SIM_OK);
+  }
+  EXPECT_EQ(blockBytes(loaded.domain()), blockBytes(domain()));
+  EXPECT_TRUE(snapshotOf(loaded.sim, scratch) == snapshotOf(sim, scratch));
+}
+
+TEST_F(StateTest, AFolderWithoutTheNetworkStateRebuildsTheChannelFromItsCenterline) {
+  build(false);
+  const std::string folder = scratch.file("save");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+  fs::remove(folder + "/network.txt");
+  RunningSimulator loaded;
+  ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+  ASSERT_NE(loaded.sim.getChannel(), nullptr);
+  EXPECT_EQ(loaded.sim.getChannel()->getNbPoints(), sim.getChannel()->getNbPoints());
+  EXPECT_EQ(loaded.sim.getIteration(), 300);
 }
 
 TEST_F(StateTest, WithoutAChannelASecondSaveOfTheLoadedSimulationIsTheSame) {
@@ -389,8 +412,8 @@ TEST_F(StateTest, ASaveWithoutTheOptionalInputsRemovesTheirOlderFiles) {
   ASSERT_TRUE(sim.resetUpperLimit());
   ASSERT_TRUE(sim.save(folder));
   EXPECT_EQ(names(folderFiles(folder)),
-            (Texts{"Alpha.dat", "Beta.dat", "dyparams.txt", "emap.txt", "params.txt", "simu.dat",
-                   "wells.txt"}));
+            (Texts{"Alpha.dat", "Beta.dat", "dyparams.txt", "emap.txt", "network.txt", "params.txt",
+                   "simu.dat", "wells.txt"}));
   // Loaded over a simulation that has them, none of them stays.
   RunningSimulator loaded;
   loaded.open();
@@ -417,6 +440,10 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
 
   RunningSimulator running;
   running.setOverbankEvents(2, 30, 0.2);
+  const std::string stats = scratch.file("stats.csv");
+  running.tracer().setStatsFileName(stats);
+  running.tracer().setStatsEveryInterval(true);
+  running.tracer().setStatsInterval(20);
   running.open();
   ASSERT_TRUE(running.sim.addWell("Gamma", wellCore("Gamma", 250, 150)));
   ASSERT_EQ(running.sim.run(60), QX_SIM_OK);
@@ -444,7 +471,15 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
        ""},
       {"corrupt well", [](const std::string& f) { writeFile(f + "/Alpha.dat", "not a well"); },
        ""},
+      {"damaged network state",
+       [](const std::string& f) {
+         const std::string t = readFile(f + "/network.txt");
+         writeFile(f + "/network.txt", t.substr(0, t.size() / 2) + " x");
+       },
+       "Cannot load network state from file "},
   };
+  const std::string rows = readFile(stats);
+  ASSERT_NE(rows.find('\n'), std::string::npos);
   for (const Case& c : cases) {
     const std::string folder = scratch.file(c.name);
     fs::copy(good, folder);
@@ -463,10 +498,14 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
     EXPECT_EQ(A::network(running.sim)->getChannel(), channel) << c.name;
     ASSERT_EQ(A::wells(running.sim).size(), 1u) << c.name;
     EXPECT_EQ(A::wells(running.sim).begin()->first, "Gamma") << c.name;
+    EXPECT_EQ(readFile(stats), rows) << c.name;
   }
-  // The simulation goes on after the failures.
-  EXPECT_EQ(running.sim.run(5), QX_SIM_OK);
-  EXPECT_EQ(running.sim.getIteration(), 65);
+  // The simulation goes on after the failures, its statistics file with it.
+  EXPECT_EQ(running.sim.run(40), QX_SIM_OK);
+  EXPECT_EQ(running.sim.getIteration(), 100);
+  const std::string after = readFile(stats);
+  EXPECT_GT(after.size(), rows.size());
+  EXPECT_EQ(after.compare(0, rows.size(), rows), 0);
 }
 
 // ---------------------------------------------------------------- the block file

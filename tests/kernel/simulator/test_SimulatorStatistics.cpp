@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kernel/block/Domain.h"
+#include "kernel/foundations/StateText.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
@@ -41,7 +42,7 @@ class PinnedChannel : public Channel {
   double getTortuosity(bool, const iDomain*) const override { return tortuosity; }
   double getWavelength() const override { return wavelength; }
   double getAmplitude() const override { return amplitude; }
-  double getMeanVelocityPerturbation() override { return perturbation; }
+  double getMeanVelocityPerturbation() const override { return perturbation; }
   double getVelocity() const override { return velocity; }
   double getDepth() const override { return depth; }
 
@@ -633,9 +634,22 @@ TEST_F(StatisticsTest, ARealMeanderingChannelGivesItsOwnMeasures) {
   initialise();
   network().setChannel(testing_support::sizedChannel(
       *sim.getMeanderCalculator(), testing_support::sineLine(60.0, 400.0, 1600.0, 10.0), 30.0));
+  // Curvatures and perturbations as the channel's update leaves them; then the extent
+  // update marks the mean perturbation as unknown, as at the end of every iteration.
+  network().getChannel()->computeVelocityPerturbation();
+  network().getChannel()->updateExtent();
   sim.setIteration(2);
   const iChannel& c = *sim.getChannel();
+  const Channel& own = *network().getChannel();
+  const auto state = [&own] {
+    ondal::StateWriter w;
+    own.writeState(w);
+    return w.text();
+  };
+  const std::string before = state();
   auto r = byColumn(Tracer::statsHeader(false), row());
+  // The row measures on a copy: the points the next step reads are left as they were.
+  EXPECT_TRUE(state() == before);
   EXPECT_NEAR(real(r["Obsv_Tortuo"]), sim.getTortuosity(), 1e-5);
   EXPECT_GT(sim.getTortuosity(), 0.0);
   EXPECT_EQ(r["Obsv_isbx"], std::to_string(sim.getSinuosityIndex()));

@@ -1,0 +1,124 @@
+// The program on the small batch run whole, run in two batches through a snapshot, and run
+// with more or fewer reports: the same seed and inputs give the same block every time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+
+namespace fs = std::filesystem;
+using testing_support::ProgramResult;
+using testing_support::ScratchFolder;
+using testing_support::dataPath;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::writeFile;
+
+namespace {
+
+const char* const kInputs[] = {"small_emap.tgx", "small_well.onw"};
+
+// The batch's first sequence ends here: both sequences run 60 iterations.
+constexpr int kFirstSequenceEnd = 60;
+
+ProgramResult runBatch(const std::string& folder, const std::string& text) {
+  writeFile(folder + "/small.txt", text);
+  for (const char* input : kInputs) {
+    const std::string target = folder + "/" + input;
+    if (!fs::exists(target)) fs::copy_file(dataPath(std::string("batch/") + input), target);
+  }
+  ScratchFolder capture;
+  return runProgram({"-b", folder + "/small.txt"}, capture.path(), capture.path());
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::string::size_type at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The statistics rows after the given iteration (the first field is the iteration).
+std::vector<std::string> rowsAfter(const std::string& csv, int iteration) {
+  std::vector<std::string> rows;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    if (std::stoi(line.substr(0, line.find(';'))) > iteration) rows.push_back(line);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(OndalContinuation, ABatchSplitAtItsSequenceBoundaryGivesTheWholeRunsExports) {
+  const std::string batch = readFile(dataPath("batch/small.txt"));
+  const std::string::size_type second = batch.rfind("[NEW_SEQ]");
+  ASSERT_NE(second, std::string::npos);
+  const std::string global = batch.substr(0, batch.find("[NEW_SEQ]"));
+
+  ScratchFolder whole;
+  const ProgramResult all = runBatch(whole.path(), batch);
+  ASSERT_EQ(all.status, 0) << all.out << all.err;
+
+  // The first sequence leaves its snapshot "snap1"; a second batch loads it and runs the
+  // second sequence alone.
+  ScratchFolder first;
+  const ProgramResult one = runBatch(first.path(), batch.substr(0, second));
+  ASSERT_EQ(one.status, 0) << one.out << one.err;
+  ScratchFolder rest;
+  fs::copy(first.file("snap1"), rest.file("snap1"));
+  const ProgramResult two = runBatch(
+      rest.path(), global + "[NEW_SEQ]\nSNAP_LOAD_DIR = snap1\n" +
+                       batch.substr(second + std::string("[NEW_SEQ]").size()));
+  ASSERT_EQ(two.status, 0) << two.out << two.err;
+
+  for (const char* file : {"small.tgx", "small_topo.tgx", "w_20_15.onw", "small.slice_z=-1.tgx"}) {
+    const std::string expected = readFile(whole.file(file));
+    ASSERT_FALSE(expected.empty()) << file;
+    EXPECT_TRUE(readFile(rest.file(file)) == expected) << file;
+  }
+  const std::vector<std::string> rows = rowsAfter(readFile(whole.file("small.csv")), kFirstSequenceEnd);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rowsAfter(readFile(rest.file("small.csv")), kFirstSequenceEnd), rows);
+}
+
+TEST(OndalContinuation, ReportsAndTracesLeaveTheBlockAsItIs) {
+  // The levels of the block export are fixed by the batch, so that a periodic export and the
+  // final one cover the same levels.
+  const std::string batch = readFile(dataPath("batch/small.txt"));
+  struct Variant {
+    const char* name;
+    std::string text;
+    const char* block;  // the last block export
+  };
+  const std::string statsEvery = "STATS_IT = 20";
+  const Variant variants[] = {
+      {"statistics every iteration", replaced(batch, statsEvery, "STATS_IT = 1"), "small.tgx"},
+      {"statistics every 25", replaced(batch, statsEvery, "STATS_IT = 25"), "small.tgx"},
+      {"statistics every 300", replaced(batch, statsEvery, "STATS_IT = 300"), "small.tgx"},
+      {"trace level 4", replaced(batch, "[GLOBAL]", "[GLOBAL]\nTRACE_LEVEL = 4"), "small.tgx"},
+      {"trace level 5", replaced(batch, "[GLOBAL]", "[GLOBAL]\nTRACE_LEVEL = 5"), "small.tgx"},
+      {"periodic block export",
+       replaced(replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_IT = 40"), statsEvery,
+                "STATS_IT = 1"),
+       "small_000120.tgx"},
+  };
+  ScratchFolder reference;
+  const ProgramResult base = runBatch(reference.path(), batch);
+  ASSERT_EQ(base.status, 0) << base.out << base.err;
+  const std::string block = readFile(reference.file("small.tgx"));
+  const std::string topography = readFile(reference.file("small_topo.tgx"));
+  ASSERT_FALSE(block.empty());
+  for (const Variant& v : variants) {
+    ScratchFolder folder;
+    const ProgramResult r = runBatch(folder.path(), v.text);
+    ASSERT_EQ(r.status, 0) << v.name << r.out << r.err;
+    EXPECT_TRUE(readFile(folder.file(v.block)) == block) << v.name;
+    EXPECT_TRUE(readFile(folder.file("small_topo.tgx")) == topography) << v.name;
+  }
+}

@@ -169,12 +169,13 @@ void Simulator::closeStatisticsFiles() {
 }
 
 SimulatorStatus Simulator::init(bool strict) {
-  // A new simulation opens its own first sequence.
-  _sequenceOpened = false;
   if (_parameters->checkRanges(_lastError)) {
     message(QX_LEVEL_ERROR, _lastError);
+    // Refused before anything changes: an open sequence goes on.
     if (strict) return QX_SIM_INIT_REFUSED;
   }
+  // A new simulation opens its own first sequence.
+  _sequenceOpened = false;
   return guarded(
       QX_GUARD_INIT, QX_SIM_INIT_REFUSED, [this] { return build(); },
       [this] {

@@ -342,6 +342,21 @@ TEST(DepositionSet, RefusalsLeaveTheColumnAsItWas) {
   EXPECT_EQ(checkText([&] { col.erode(2, mb); }), "du.age_delta() <= _age");
 }
 
+TEST(DepositionSet, ACheckNamesItsSourceByItsPathInTheTree) {
+  DepositionSet col;
+  MassBalance mb(false);
+  col.deposit(1, Facies(OB), 5, mb);
+  std::string text;
+  try {
+    col.deposit(1, Facies(OB), 4, mb);
+  } catch (const std::string& s) {
+    text = s;
+  }
+  EXPECT_EQ(text.rfind("a >= _age failed at [src/kernel/block/DepositionSet.cpp, line: ", 0), 0u)
+      << text;
+  EXPECT_EQ(text.back(), ']') << text;
+}
+
 // The channelized deposit of the balance's own example: 1.0 m of point bar with only
 // classes 3 (0.2) and 1 (0.5) available becomes three units, coarsest first; eroding it
 // gives the sediment back to the classes it was taken from.

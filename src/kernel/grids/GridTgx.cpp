@@ -206,9 +206,8 @@ bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::str
   if (!ondal::acceptsFileNodes(_nx, _ny, _nz, threeD,
                                1 + static_cast<std::int64_t>(_variables.size()))) {
     std::ostringstream s;
-    s << "Cannot write grid file " << path << ": a TGX file holds " << QX_MIN_FILE_NODES
-      << " to " << QX_MAX_FILE_NODES << " nodes along each axis (NX = " << _nx
-      << ", NY = " << _ny;
+    s << "Cannot write grid file " << path << ": a TGX file holds " << QX_MIN_FILE_NODES << " to "
+      << QX_MAX_FILE_NODES << " nodes along each axis (NX = " << _nx << ", NY = " << _ny;
     if (threeD) s << ", NZ = " << _nz;
     s << ")";
     setLastError(s.str());

@@ -362,9 +362,9 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
       // A is at most B: when every run above a quarter of the depth also reaches three
       // quarters of it, the index stops at the formula's ceiling whatever the runs' extent.
       const bool saturated = targets.sandBodyIndex >= QX_INDEX_CEILING;
-      continuation(tracer, "  Sand Body Extension Index : " +
-                               std::to_string(targets.sandBodyIndex) +
-                               (saturated ? " (the formula's ceiling)" : ""));
+      continuation(tracer,
+                   "  Sand Body Extension Index : " + std::to_string(targets.sandBodyIndex) +
+                       (saturated ? " (the formula's ceiling)" : ""));
       continuation(tracer,
                    "  Net to Gross              : " + ondal::formatDefault(targets.netToGross));
     }

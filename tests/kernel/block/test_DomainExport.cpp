@@ -199,8 +199,8 @@ TEST(DomainExport, BoxGeometry) {
                                  kOrder, "NA"));
   EXPECT_EQ(capturedTexts(),
             std::vector<std::string>(
-                1, kError + "Error while writing simulation file:\nCannot write grid file " +
-                       path + ": a TGX file holds 2 to 5000 nodes along each axis (NX = 1, " +
+                1, kError + "Error while writing simulation file:\nCannot write grid file " + path +
+                       ": a TGX file holds 2 to 5000 nodes along each axis (NX = 1, " +
                        "NY = 1, NZ = 2)\n"));
   EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
 }

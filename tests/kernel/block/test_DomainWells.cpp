@@ -319,6 +319,6 @@ TEST_F(Conditioning, DebugOptionListsTheTotal) {
   Texts listing;
   for (const auto& [text, level] : capturedRecords())
     if (level == QX_LEVEL_LISTING) listing.push_back(text);
-  EXPECT_EQ(listing, Texts{"              : Global conditioning statistics\n" + total.print() +
-                           "\n"});
+  EXPECT_EQ(listing,
+            Texts{"              : Global conditioning statistics\n" + total.print() + "\n"});
 }

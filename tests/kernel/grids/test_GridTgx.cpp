@@ -594,7 +594,7 @@ TEST_F(TgxTest, RefusedAndStoppedWritesKeepTheOldFile) {
 TEST_F(TgxTest, GridsTheReaderWouldRefuseAreNotWritten) {
   struct Row {
     const char* name;
-    int nx, ny, nz;  // nz 0: a 2D grid
+    int nx, ny, nz;       // nz 0: a 2D grid
     const char* refusal;  // null: written and read back
   };
   const Row rows[] = {

@@ -166,8 +166,7 @@ TEST_F(InScratch, EdgeCases) {
   // a logarithm: -ln((0.16 - d) / (3.15 - d)) gives a slope of 16.81 and an intercept of
   // 2.527, a depth of 2.527 / 16.81 * 1.2 = 0.18 m. The one point-bar run of 2.99 m is
   // above both quarters of it: A = B and the index is the ceiling, 322.
-  const Core shortWell =
-      makeCore(3.15, {{QX_FACIES_LV, 2.99, ""}, {QX_FACIES_PB, 0, ""}});
+  const Core shortWell = makeCore(3.15, {{QX_FACIES_LV, 2.99, ""}, {QX_FACIES_PB, 0, ""}});
   // Point bar alone: no step has a logarithm.
   const Core pointBarAlone = makeCore(2.97, {{QX_FACIES_PB, 0, ""}});
   NexusTargets given = interval(100, 200);

@@ -1,15 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "bench_quiet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/parameters/Parameters.h"
@@ -32,7 +30,7 @@ struct Block {
           domain.at(i, j).deposit(0.05 + 0.01 * ((i + j + u) % 7), u % 2 == 0 ? sand : silt,
                                   static_cast<std::uint32_t>(u + 1), mb);
   }
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters parameters{&tracer};
   MeanderCalculator calculator{&parameters, &tracer};
   SeedGenerator seeds;
@@ -48,7 +46,7 @@ Block& block() {
 }
 
 std::string path() {
-  return "/tmp/ondal_bench_block_" + std::to_string(static_cast<long>(::getpid())) + ".bin";
+  return bench_support::scratchPath("ondal_bench_block", ".bin");
 }
 
 void BM_WriteBlock(benchmark::State& state) {

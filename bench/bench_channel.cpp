@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/foundations/Tracer.h"
+#include "bench_quiet.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Channel.h"
 #include "kernel/parameters/Parameters.h"
@@ -27,7 +27,7 @@ struct SineChannel {
     channel->rescale(3, 20, 1200, 0.001);
     channel->resetFlows();
   }
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters params{&tracer};
   MeanderCalculator calc{&params, &tracer};
   std::unique_ptr<Channel> channel;

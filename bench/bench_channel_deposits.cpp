@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "bench_quiet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
 #include "kernel/facies/Facies.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Channel.h"
@@ -46,7 +46,7 @@ struct MeanderOnBlock {
     }
   }
 
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters params{&tracer};
   MeanderCalculator calc{&params, &tracer};
   SeedGenerator seeds;

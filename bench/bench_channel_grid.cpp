@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/foundations/Tracer.h"
+#include "bench_quiet.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelGrid.h"
@@ -44,7 +44,7 @@ std::vector<Point3D> meanders(int n) {
 
 void BM_FindCrossings(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters parameters(&tracer);
   MeanderCalculator calculator(&parameters, &tracer);
   Channel channel(&calculator, meanders(n));

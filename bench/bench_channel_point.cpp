@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_quiet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/ChannelPoint.h"
 #include "kernel/parameters/Parameters.h"
@@ -31,7 +31,7 @@ std::vector<double> load() {
 }
 
 void BM_FlowUpdate(benchmark::State& state) {
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters params(&tracer);
   MeanderCalculator calc(&params, &tracer);
   Flow flow(&calc);
@@ -47,7 +47,7 @@ BENCHMARK(BM_FlowUpdate);
 
 // A bank of graded sediment inside the grid, with the bank-erodibility coefficient on.
 void BM_BankErodibility(benchmark::State& state) {
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters params(&tracer);
   params.setBankErodibility(0.4);
   MeanderCalculator calc(&params, &tracer);

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "bench_quiet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/parameters/Parameters.h"
@@ -25,7 +25,7 @@ struct Block {
         domain.at(i, j).deposit(0.01 * ((i * 7 + j * 3) % 50), Facies(QX_FACIES_OB), 1, mb);
     domain.setRegionalSlope(0.001, 90);
   }
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters parameters{&tracer};
   MeanderCalculator calculator{&parameters, &tracer};
   SeedGenerator seeds;

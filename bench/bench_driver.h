@@ -5,15 +5,18 @@
 #include <memory>
 
 #include "../tests/support/NetworkDriver.h"
+#include "bench_quiet.h"
 
 // The test driver on nx × nx/2 nodes (nx the benchmark's argument) whose channel has run
 // warmUp iterations; null, with the benchmark's error set, when no channel could be made.
+// Its tracer is quiet.
 inline std::unique_ptr<testing_support::NetworkDriver> warmedDriver(
     benchmark::State& state, int warmUp,
     testing_support::DriverSetup s = testing_support::DriverSetup()) {
   s.nx = static_cast<int>(state.range(0));
   s.ny = s.nx / 2;
   auto d = std::make_unique<testing_support::NetworkDriver>(s);
+  bench_support::silence(d->tracer);
   if (d->createChannel() != 0) {
     state.SkipWithError("no channel");
     return nullptr;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench_quiet.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr unsigned kWarmUp = 200;
 constexpr unsigned kIterations = 1000;
 
-void quiet(const char*, int) {}
-
 void BM_Iteration(benchmark::State& state) {
   const int nx = static_cast<int>(state.range(0));
   const int ny = static_cast<int>(state.range(1));
@@ -29,7 +28,7 @@ void BM_Iteration(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<iSimulator> sim = createSimulator();
-    sim->getTracer()->setMessageCallback(quiet);
+    bench_support::silence(*sim->getTracer());
     sim->getParameters()->setInt("DOMAIN_NX", nx);
     sim->getParameters()->setInt("DOMAIN_NY", ny);
     if (sim->init(true) != QX_SIM_OK || sim->newSequence() != QX_SIM_OK ||

@@ -48,6 +48,7 @@ void BM_SplayLobe(benchmark::State& state) {
   s.nx = 200;
   s.ny = 100;
   testing_support::NetworkDriver d(s);
+  bench_support::silence(d.tracer);
   // A type I lobe of a 30 m wide channel: 13 half-widths long, a third as wide.
   const double length = 13 * 15.0;
   Splay lobe(&d.calculator, &d.seeds, Point2D(500, 500), Point2D(1, 0.2), length, 1 / 3.5, 1e4,

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "bench_quiet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Channel.h"
@@ -62,7 +62,7 @@ struct MeanderingReach {
     Point3D position;
     double u;
   };
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters params{&tracer};
   MeanderCalculator calc{&params, &tracer};
   SeedGenerator seeds;

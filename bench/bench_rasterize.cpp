@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/foundations/Tracer.h"
+#include "bench_quiet.h"
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Channel.h"
@@ -40,7 +40,7 @@ struct Meanders {
     for (ChannelPoint* p = channel->getFirst(); p != nullptr; p = p->getNext())
       p->setCurvature(std::sin(p->getCurvilinearAbscissa() / 200) / 100);
   }
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters params{&tracer};
   MeanderCalculator calc{&params, &tracer};
   std::unique_ptr<Channel> channel;

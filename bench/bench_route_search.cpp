@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "bench_quiet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/foundations/Tracer.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/parameters/Parameters.h"
@@ -26,7 +26,7 @@ constexpr int kMargin = 5;
 void BM_SteepestPath(benchmark::State& state) {
   const int nx = static_cast<int>(state.range(0));
   const int ny = nx / 2;
-  Tracer tracer;
+  bench_support::QuietTracer tracer;
   Parameters parameters(&tracer);
   MeanderCalculator calculator(&parameters, &tracer);
   SeedGenerator seeds;

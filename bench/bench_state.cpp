@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_quiet.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -22,11 +23,9 @@ namespace {
 
 constexpr unsigned kIterations = 500;
 
-void quiet(const char*, int) {}
-
 std::unique_ptr<iSimulator> quietSimulator(int nx, int ny) {
   std::unique_ptr<iSimulator> sim = createSimulator();
-  sim->getTracer()->setMessageCallback(quiet);
+  bench_support::silence(*sim->getTracer());
   sim->getParameters()->setInt("DOMAIN_NX", nx);
   sim->getParameters()->setInt("DOMAIN_NY", ny);
   return sim;

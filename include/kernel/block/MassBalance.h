@@ -41,7 +41,8 @@ class MassBalance {
 
   // Books a deposit and appends its parts to out: a channelized deposit of an active
   // balance is taken from the available sediment, coarsest class first, in parts of whole
-  // 0.01 m steps (a column deposits whole steps; a fraction goes to the last part).
+  // 0.01 m steps (a column deposits whole steps; a fraction goes to the last part). No
+  // class but 0 gives more than it holds: class 0 takes what the others cannot.
   void takeDeposit(double thickness, const Facies& facies, ondal::DepositParts& out);
   void addErosion(double thickness, const Facies& facies);
 

@@ -6,8 +6,14 @@
 // "<expression> failed at [<source path>, line: <n>]" as a std::string; the
 // simulator facade catches it and turns it into its status and last error.
 namespace ondal {
+// file is the compiler's __FILE__; the text names it by its path inside the source tree.
 [[noreturn]] void throwCheckFailure(const char* expression, const char* file, int line);
-}
+
+// The path inside the source tree ("src/kernel/block/DepositionSet.cpp") that ends a
+// compiler's file name, from the last of the tree's top folders (src, include, tests, bench)
+// in it; a name without one is returned whole.
+const char* pathInTree(const char* file);
+}  // namespace ondal
 
 #define QX_CHECK(expr)                                                  \
   do {                                                                  \

@@ -110,9 +110,7 @@ bool Domain::computeConditioningStatistics(WellStat& total, std::vector<WellStat
   }
   total.complete();
   if (_tracer != nullptr && _tracer->isDebugConditioning()) {
-    traceMessage(_tracer, QX_LEVEL_LISTING,
-                 "              : Global conditioning statistics\n"
-                     << total.print());
+    traceMessage(_tracer, QX_LEVEL_LISTING, "Global conditioning statistics\n" << total.print());
   }
   return true;
 }

@@ -41,7 +41,10 @@ void MassBalance::takeDeposit(double thickness, const Facies& facies, ondal::Dep
   }
   if (_active && ondal::isChannelizedFacies(family)) {
     // Each class's share ends on a whole step, rounded with the carry of the shares before
-    // it: the parts are what a column can store, and they add up to the deposit.
+    // it: the parts are what a column can store, and they add up to the deposit. A share
+    // never takes more whole steps than its class holds (a millionth of a step is binary
+    // noise, as in the column): the rounding a class cannot give is carried to the finer
+    // classes, and what none of them can give goes to class 0, as an excess does.
     const double total = thickness / QX_THICKNESS_STEP;
     double left = thickness;
     double taken = 0.0;   // steps taken so far, unrounded
@@ -54,16 +57,18 @@ void MassBalance::takeDeposit(double thickness, const Facies& facies, ondal::Dep
       _depositedVolumes[static_cast<std::size_t>(c)] += part;
       out.push_back({Facies::classToGrainSize(c), part});
     };
-    for (QX_int c = QY_NB_CLASS_GR - 1; c >= 0 && left > 0.0; --c) {
+    for (QX_int c = QY_NB_CLASS_GR - 1; c >= 0 && booked < total; --c) {
       const double available = _availableVolumes[static_cast<std::size_t>(c)];
       if (available <= 0.0) continue;
       const double take = std::min(left, available);
       left -= take;
       taken += take / QX_THICKNESS_STEP;
-      book(c, left > 0.0 ? std::min(std::round(taken), total) : total);
+      const double target = left > 0.0 ? std::min(std::round(taken), total) : total;
+      const double room = available / QX_THICKNESS_STEP + 1e-6;
+      book(c, target - booked <= room ? target : booked + std::floor(room));
     }
     // More than the iteration has: class 0 goes negative.
-    if (left > 0.0) book(0, total);
+    if (booked < total) book(0, total);
     return;
   }
   // Class 15 has no budget entry: it is booked on class 14, the coarsest that has one.

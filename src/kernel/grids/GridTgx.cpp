@@ -201,12 +201,23 @@ bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::str
     setLastError("Order string is not valid!");
     return false;
   }
+  const bool threeD = is3D();
+  // A file the reader would refuse is not written: a one-column block export, say.
+  if (!ondal::acceptsFileNodes(_nx, _ny, _nz, threeD,
+                               1 + static_cast<std::int64_t>(_variables.size()))) {
+    std::ostringstream s;
+    s << "Cannot write grid file " << path << ": a TGX file holds " << QX_MIN_FILE_NODES << " to "
+      << QX_MAX_FILE_NODES << " nodes along each axis (NX = " << _nx << ", NY = " << _ny;
+    if (threeD) s << ", NZ = " << _nz;
+    s << ")";
+    setLastError(s.str());
+    return false;
+  }
   OutDataFile out(path, true);
   if (!out.is_open()) {
     setLastError("Cannot write grid file " + path);
     return false;
   }
-  const bool threeD = is3D();
   out << "TGX_DIM " << (threeD ? 3 : 2) << '\n';
   out << "TGX_VERSION " << 1 << '\n';
   // Geometry with as many digits as read back the same: projected coordinates have

@@ -33,6 +33,8 @@ constexpr double QX_DEPTH_FACTOR = 1.2;
 // Sand-body extension index = floor(exp(QX_INDEX_EXPONENT * A / B) * QX_INDEX_FACTOR).
 constexpr double QX_INDEX_EXPONENT = 6.328;
 constexpr double QX_INDEX_FACTOR = 0.5764;
+// The index at A = B, the most the formula gives: floor(exp(6.328) * 0.5764).
+constexpr int QX_INDEX_CEILING = 322;
 
 int groupMode(bool channelized) {
   return channelized ? QX_GROUP_CHANNELIZED : QX_GROUP_SAND;
@@ -264,11 +266,16 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
   double slope = 0.0;
   double intercept = 0.0;
   if (flag) {
-    q = static_cast<int>(std::floor(QX_FIT_SHARE * static_cast<double>(a.distance.size())));
+    const int steps =
+        static_cast<int>(std::floor(QX_FIT_SHARE * static_cast<double>(a.distance.size())));
+    // A height that no non-class sample avoids has no logarithm: its undefined marker
+    // would swamp the sums, so the line is fitted to the defined steps only.
     double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(q); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(steps); ++i) {
       const double x = a.distance[i];
       const double y = a.logAvoid[i];
+      if (isUndefined(y)) continue;
+      ++q;
       sx += x;
       sy += y;
       sxx += x * x;
@@ -278,7 +285,7 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
     const double den = dq * sxx - sx * sx;
     const double num = dq * sxy - sy * sx;
     const double icp = sxx * sy - sxy * sx;
-    if (!(den >= QX_FIT_EPSILON && num >= QX_FIT_EPSILON && icp >= QX_FIT_EPSILON)) {
+    if (q < 2 || !(den >= QX_FIT_EPSILON && num >= QX_FIT_EPSILON && icp >= QX_FIT_EPSILON)) {
       lastMessage = "Cannot calculate slope and intercept of avoidance function (DIV_0)";
       flag = false;
       slope = num;
@@ -352,8 +359,12 @@ NexusTargets MeanderCalculator::inferNexusFromWells(const std::vector<Core>& cor
           "Global Nexus parameters " << (targets.channelized ? "[Channelized]:" : "[Sand]:"));
       continuation(tracer,
                    "  Max Channel Depth         : " + ondal::formatDefault(targets.maxDepth));
+      // A is at most B: when every run above a quarter of the depth also reaches three
+      // quarters of it, the index stops at the formula's ceiling whatever the runs' extent.
+      const bool saturated = targets.sandBodyIndex >= QX_INDEX_CEILING;
       continuation(tracer,
-                   "  Sand Body Extension Index : " + std::to_string(targets.sandBodyIndex));
+                   "  Sand Body Extension Index : " + std::to_string(targets.sandBodyIndex) +
+                       (saturated ? " (the formula's ceiling)" : ""));
       continuation(tracer,
                    "  Net to Gross              : " + ondal::formatDefault(targets.netToGross));
     }

@@ -176,13 +176,14 @@ void Simulator::closeStatisticsFiles() {
 SimulatorStatus Simulator::init(bool strict) { return initialise(strict, true); }
 
 SimulatorStatus Simulator::initialise(bool strict, bool withStatistics) {
+  if (_parameters->checkRanges(_lastError)) {
+    message(QX_LEVEL_ERROR, _lastError);
+    // Refused before anything changes: an open sequence goes on.
+    if (strict) return QX_SIM_INIT_REFUSED;
+  }
   // A new simulation opens its own first sequence.
   _sequenceOpened = false;
   _sequencePrepared = false;
-  if (_parameters->checkRanges(_lastError)) {
-    message(QX_LEVEL_ERROR, _lastError);
-    if (strict) return QX_SIM_INIT_REFUSED;
-  }
   return guarded(
       QX_GUARD_INIT, QX_SIM_INIT_REFUSED, [this, withStatistics] { return build(withStatistics); },
       [this, withStatistics] {

@@ -342,6 +342,21 @@ TEST(DepositionSet, RefusalsLeaveTheColumnAsItWas) {
   EXPECT_EQ(checkText([&] { col.erode(2, mb); }), "du.age_delta() <= _age");
 }
 
+TEST(DepositionSet, ACheckNamesItsSourceByItsPathInTheTree) {
+  DepositionSet col;
+  MassBalance mb(false);
+  col.deposit(1, Facies(OB), 5, mb);
+  std::string text;
+  try {
+    col.deposit(1, Facies(OB), 4, mb);
+  } catch (const std::string& s) {
+    text = s;
+  }
+  EXPECT_EQ(text.rfind("a >= _age failed at [src/kernel/block/DepositionSet.cpp, line: ", 0), 0u)
+      << text;
+  EXPECT_EQ(text.back(), ']') << text;
+}
+
 // The channelized deposit of the balance's own example: 1.0 m of point bar with only
 // classes 3 (0.2) and 1 (0.5) available becomes three units, coarsest first; eroding it
 // gives the sediment back to the classes it was taken from.
@@ -387,7 +402,9 @@ TEST(DepositionSet, MassBalanceSplitsChannelizedDeposits) {
   EXPECT_NEAR(mb.depositedVolumes()[1], 0.3, 1e-12);
 
   // Fractions of a step available: each class's share is rounded with the carry of the ones
-  // before, so 0.05 m stores five steps and the balance books what each unit holds.
+  // before, so 0.05 m stores five steps and the balance books what each unit holds. Class 13
+  // holds 1.25 steps: its rounded share of 2 would take more than it has, so it gives one
+  // step and class 12 the other four.
   MassBalance::Volumes fractions{};
   fractions[14] = 0.004;
   fractions[13] = 0.0125;
@@ -397,16 +414,16 @@ TEST(DepositionSet, MassBalanceSplitsChannelizedDeposits) {
   f.deposit(0.05, Facies(PB, 10), 7, mb);
   ASSERT_EQ(f.size(), 2u) << describe(f);
   EXPECT_EQ(f.getUnits()[0].facies().getGrainClass(), 13);
-  EXPECT_EQ(f.getUnits()[0].thickness_count(), 2);
+  EXPECT_EQ(f.getUnits()[0].thickness_count(), 1);
   EXPECT_EQ(f.getUnits()[0].age_delta(), 7);  // the first stored part carries the age
   EXPECT_EQ(f.getUnits()[1].facies().getGrainClass(), 12);
-  EXPECT_EQ(f.getUnits()[1].thickness_count(), 3);
+  EXPECT_EQ(f.getUnits()[1].thickness_count(), 4);
   EXPECT_NEAR(f.getTop(), 0.05, 1e-12);
   EXPECT_NEAR(mb.depositedVolumes()[14], 0.0, 1e-12);
-  EXPECT_NEAR(mb.depositedVolumes()[13], 0.02, 1e-12);
-  EXPECT_NEAR(mb.depositedVolumes()[12], 0.03, 1e-12);
+  EXPECT_NEAR(mb.depositedVolumes()[13], 0.01, 1e-12);
+  EXPECT_NEAR(mb.depositedVolumes()[12], 0.04, 1e-12);
   EXPECT_NEAR(mb.availableVolumes()[14], 0.004, 1e-12);  // kept for a later deposit
-  EXPECT_NEAR(mb.availableVolumes()[13], -0.0075, 1e-12);
+  EXPECT_NEAR(mb.availableVolumes()[13], 0.0025, 1e-12);
 }
 
 // Class 15 cannot be booked back by an erosion; the column stores it as class 14, for

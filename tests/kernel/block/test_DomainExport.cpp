@@ -192,6 +192,17 @@ TEST(DomainExport, BoxGeometry) {
   EXPECT_EQ(capturedTexts(), (std::vector<std::string>{kError + "Error in getRegular!\n",
                                                        kError + "Error in saveSimu!\n"}));
   EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
+
+  // One column cannot be written as TGX: its reader takes two nodes or more along each axis.
+  clearCapturedMessages();
+  EXPECT_FALSE(b.domain.saveSimu(path, QX_GRID_TGX, 1.0, 2, 2, 1, 1, true, false, false, 0, 2,
+                                 kOrder, "NA"));
+  EXPECT_EQ(capturedTexts(),
+            std::vector<std::string>(
+                1, kError + "Error while writing simulation file:\nCannot write grid file " + path +
+                       ": a TGX file holds 2 to 5000 nodes along each axis (NX = 1, " +
+                       "NY = 1, NZ = 2)\n"));
+  EXPECT_NE(readFile(path).find("TGX_UNDEFINED_1 -99\n"), std::string::npos);
 }
 
 TEST(DomainExport, RefusedExportsKeepTheOldFile) {

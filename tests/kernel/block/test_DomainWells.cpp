@@ -315,6 +315,10 @@ TEST_F(Conditioning, DebugOptionListsTheTotal) {
   b.tracer.setDebugConditioning(true);
   perWell.clear();
   ASSERT_TRUE(b.domain.computeConditioningStatistics(total, perWell));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_LISTING),
-            Texts{"              : Global conditioning statistics\n" + total.print()});
+  // The text as the receiver gets it: the tracer's one prefix, then the title and the table.
+  Texts listing;
+  for (const auto& [text, level] : capturedRecords())
+    if (level == QX_LEVEL_LISTING) listing.push_back(text);
+  EXPECT_EQ(listing,
+            Texts{"              : Global conditioning statistics\n" + total.print() + "\n"});
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kernel/block/MassBalance.h"
 
@@ -44,6 +47,86 @@ TEST(MassBalance, ActiveBalanceSplitsChannelizedDepositsCoarsestFirst) {
   mb.takeDeposit(0.1, Facies(QX_FACIES_LV, 6), parts);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_DOUBLE_EQ(mb.depositedVolumes()[6], 0.1);
+}
+
+// The parts are whole 0.01 m steps, so a class holding a fraction of a step cannot give
+// the step its rounded share asks: the rounding goes on to the finer classes instead.
+TEST(MassBalance, WholeStepSharesNeverTakeMoreThanAClassHolds) {
+  struct Row {
+    const char* name;
+    MassBalance::Volumes available;
+    double thickness;
+    ondal::DepositParts parts;
+    MassBalance::Volumes after;
+  };
+  const Row rows[] = {
+      {"0.6 step of class 10: the whole deposit from class 9",
+       volumes({{10, 0.006}, {9, 0.05}}),
+       0.03,
+       {{0.625, 0.03}},
+       volumes({{10, 0.006}, {9, 0.02}})},
+      {"1.6 steps of class 14: one step, the rest from class 13",
+       volumes({{14, 0.016}, {13, 1.0}}),
+       0.03,
+       {{0.9375, 0.01}, {0.875, 0.02}},
+       volumes({{14, 0.006}, {13, 0.98}})},
+      {"2.4 steps of class 14 round down: two steps, the rest from class 13",
+       volumes({{14, 0.024}, {13, 1.0}}),
+       0.03,
+       {{0.9375, 0.02}, {0.875, 0.01}},
+       volumes({{14, 0.004}, {13, 0.99}})},
+      {"half steps of classes 14 and 13 carried to class 12",
+       volumes({{14, 0.005}, {13, 0.005}, {12, 0.1}}),
+       0.02,
+       {{0.8125, 0.02}},
+       volumes({{14, 0.005}, {13, 0.005}, {12, 0.08}})},
+      {"half steps alone: class 0 takes the deposit",
+       volumes({{14, 0.005}, {13, 0.005}}),
+       0.01,
+       {{0.0625, 0.01}},
+       volumes({{14, 0.005}, {13, 0.005}, {0, -0.01}})},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    MassBalance mb(true);
+    mb.setInputVolumes(r.available);
+    ondal::DepositParts parts;
+    mb.takeDeposit(r.thickness, Facies(QX_FACIES_PB, 10), parts);
+    ASSERT_EQ(parts.size(), r.parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      EXPECT_DOUBLE_EQ(parts[k].grainSize, r.parts[k].grainSize) << k;
+      EXPECT_NEAR(parts[k].thickness, r.parts[k].thickness, 1e-12) << k;
+    }
+    for (std::size_t c = 0; c < r.after.size(); ++c)
+      EXPECT_NEAR(mb.availableVolumes()[c], r.after[c], 1e-12) << "class " << c;
+  }
+}
+
+// Deposits of whole steps drawn against budgets of fractions of steps: every part is whole
+// steps, the parts add up to the deposit, and no class but 0 ends below zero.
+TEST(MassBalance, ManyDepositsLeaveNoClassButZeroNegative) {
+  std::mt19937 draw(72);
+  std::uniform_real_distribution<double> share(0.0, 0.05);
+  std::uniform_int_distribution<int> steps(1, 12);
+  for (int budget = 0; budget < 50; ++budget) {
+    MassBalance::Volumes input{};
+    for (double& v : input) v = share(draw);
+    MassBalance mb(true);
+    mb.setInputVolumes(input);
+    for (int d = 0; d < 40; ++d) {
+      const double thickness = steps(draw) * 0.01;
+      ondal::DepositParts parts;
+      mb.takeDeposit(thickness, Facies(QX_FACIES_PB, 10), parts);
+      double sum = 0.0;
+      for (const ondal::DepositPart& p : parts) {
+        EXPECT_NEAR(p.thickness / 0.01, std::round(p.thickness / 0.01), 1e-6);
+        sum += p.thickness;
+      }
+      EXPECT_NEAR(sum, thickness, 1e-12);
+      for (std::size_t c = 1; c < input.size(); ++c)
+        ASSERT_GE(mb.availableVolumes()[c], -1e-8) << "budget " << budget << " deposit " << d;
+    }
+  }
 }
 
 TEST(MassBalance, OutOfBudgetFaciesChangeNothing) {

@@ -590,6 +590,52 @@ TEST_F(TgxTest, RefusedAndStoppedWritesKeepTheOldFile) {
   EXPECT_EQ(g.getLastError(), "Cannot write grid file " + noDir);
 }
 
+// What the writer gives, the reader takes: node counts it would refuse are not written.
+TEST_F(TgxTest, GridsTheReaderWouldRefuseAreNotWritten) {
+  struct Row {
+    const char* name;
+    int nx, ny, nz;       // nz 0: a 2D grid
+    const char* refusal;  // null: written and read back
+  };
+  const Row rows[] = {
+      {"one node", 1, 1, 0, "(NX = 1, NY = 1)"},
+      {"one column of three", 1, 3, 0, "(NX = 1, NY = 3)"},
+      {"the fewest nodes", 2, 2, 0, nullptr},
+      {"the most along X", 5000, 2, 0, nullptr},
+      {"one more along X", 5001, 2, 0, "(NX = 5001, NY = 2)"},
+      {"a one-column block", 1, 1, 4, "(NX = 1, NY = 1, NZ = 4)"},
+      {"a block of two levels", 2, 2, 2, nullptr},
+      {"levels beyond the reader", 2, 2, 5001, "(NX = 2, NY = 2, NZ = 5001)"},
+  };
+  const std::string out = path("nodes.tgx");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    GridReal g;
+    if (r.nz == 0) {
+      g.setGeometry2D(10, 10, r.nx, r.ny, 0, 0, 1.5);
+    } else {
+      g.setGeometry3D(10, 10, 1, r.nx, r.ny, r.nz, 0, 0, 0, 1.5);
+    }
+    writeFile(out, "old content\n");
+    if (r.refusal != nullptr) {
+      EXPECT_FALSE(g.writeTgx(out, &tracer, "+X +Y +Z"));
+      EXPECT_EQ(g.getLastError(), "Cannot write grid file " + out +
+                                      ": a TGX file holds 2 to 5000 nodes along each axis " +
+                                      r.refusal);
+      EXPECT_EQ(readFile(out), "old content\n");
+      EXPECT_FALSE(fs::exists(out + ".tmp"));
+    } else {
+      ASSERT_TRUE(g.writeTgx(out, &tracer, "+X +Y +Z")) << g.getLastError();
+      GridReal back;
+      ASSERT_TRUE(back.readTgx(out)) << back.getLastError();
+      EXPECT_EQ(back.getNx(), r.nx);
+      EXPECT_EQ(back.getNy(), r.ny);
+      EXPECT_EQ(back.getNz(), r.nz == 0 ? 1 : r.nz);
+      EXPECT_EQ(valueAt(back, r.nx - 1, r.ny - 1), 1.5);
+    }
+  }
+}
+
 TEST_F(TgxTest, FailedStreamWriteAnswersFalse) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   GridReal g(1, 1, 100, 100, 0, 0, 1.25);

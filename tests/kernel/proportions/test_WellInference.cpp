@@ -161,6 +161,14 @@ TEST_F(InScratch, EdgeCases) {
                                    {QX_FACIES_HP, 4, ""},
                                    {QX_FACIES_CSI, 2, ""},
                                    {QX_FACIES_OB, 0, ""}});
+  // A short well: 0.16 m of levee over 2.99 m of point bar. No levee avoids a segment
+  // higher than 0.16 m, so only the first ten of the 29 fitted steps (0.01495 m each) have
+  // a logarithm: -ln((0.16 - d) / (3.15 - d)) gives a slope of 16.81 and an intercept of
+  // 2.527, a depth of 2.527 / 16.81 * 1.2 = 0.18 m. The one point-bar run of 2.99 m is
+  // above both quarters of it: A = B and the index is the ceiling, 322.
+  const Core shortWell = makeCore(3.15, {{QX_FACIES_LV, 2.99, ""}, {QX_FACIES_PB, 0, ""}});
+  // Point bar alone: no step has a logarithm.
+  const Core pointBarAlone = makeCore(2.97, {{QX_FACIES_PB, 0, ""}});
   NexusTargets given = interval(100, 200);
   given.maxDepth = 5;
   given.sandBodyIndex = 50;
@@ -229,6 +237,22 @@ TEST_F(InScratch, EdgeCases) {
        QX_UNDEF_INT,
        "Channel maximum depth found: 6.15m greater than biggest sand crossing thickness: 6m. You "
        "should analyze intervals bigger than 6m."},
+      {"short well: the undefined steps are left out of the fit",
+       {shortWell},
+       NexusTargets(),
+       true,
+       94,
+       0.18,
+       322,
+       "untouched"},
+      {"point bar alone: no defined step to fit",
+       {pointBarAlone},
+       NexusTargets(),
+       false,
+       100,
+       kUndef,
+       QX_UNDEF_INT,
+       kDiv0},
       {"no core inside the interval", {periodicCore()}, given, false, kUndef, 5, 50, kDiv0},
       {"no core at all", {}, NexusTargets(), false, kUndef, kUndef, QX_UNDEF_INT, kDiv0},
   };

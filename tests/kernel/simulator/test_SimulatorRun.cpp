@@ -77,6 +77,16 @@ TEST_F(RunTest, RunNeedsASequenceOpenedSinceTheLastInit) {
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
   EXPECT_EQ(sim.run(1), QX_SIM_NOT_READY);
   EXPECT_EQ(sim.getIteration(), 0);
+
+  // A strict init refused for a parameter out of its bounds changes nothing: the open
+  // sequence goes on with the block it has.
+  ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+  ASSERT_EQ(sim.run(1), QX_SIM_OK);
+  params().setInt("DOMAIN_NX", 10);
+  EXPECT_EQ(sim.init(true), QX_SIM_INIT_REFUSED);
+  EXPECT_EQ(sim.run(1), QX_SIM_OK);
+  EXPECT_EQ(sim.getIteration(), 2);
+  EXPECT_EQ(sim.getDomain()->getNx(), 60);
 }
 
 TEST_F(RunTest, AWavelengthOfTwiceTheWidthIsTheShortestAccepted) {

@@ -1,10 +1,11 @@
 // The examples a new user starts from, run through the built program as the README runs them:
-// the stacked belts' block read back with the kernel's own grid reader, and the README's
-// command line of many realizations taken from the README itself.
+// the stacked belts' block read back with the kernel's own grid reader, the README's command
+// line of many realizations taken from the README itself, and the README's pictures.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -16,9 +17,9 @@
 
 namespace fs = std::filesystem;
 using testing_support::ProgramResult;
-using testing_support::ScratchFolder;
 using testing_support::readFile;
 using testing_support::runProgram;
+using testing_support::ScratchFolder;
 using testing_support::writeFile;
 
 namespace {
@@ -33,8 +34,12 @@ void copyExample(const std::string& name, const std::string& folder) {
 }
 
 // The channel belts' sand: channel lag, point bars and sand plugs.
-bool isBeltSand(double facies) { return facies == 1.0 || facies == 2.0 || facies == 3.0; }
-bool isDeposit(double facies) { return facies >= 0.0 && facies <= 15.0; }
+bool isBeltSand(double facies) {
+  return facies == 1.0 || facies == 2.0 || facies == 3.0;
+}
+bool isDeposit(double facies) {
+  return facies >= 0.0 && facies <= 15.0;
+}
 
 // The sand bodies of one column from the bottom up: a new one starts where sand comes back
 // over at least minGap levels of deposits that are not sand.
@@ -144,8 +149,8 @@ TEST(Examples, TheReadmeRunsSeveralSeedsOfTheSampleInParallelEachInItsOwnFolder)
   const std::string::size_type firstEnd = block.find('\n');
   ASSERT_NE(firstEnd, std::string::npos);
   const std::string script = "set -e\n" + block.substr(0, firstEnd + 1) + "export EXAMPLE='" +
-                             examplePath("sample") + "' ONDAL='" + ONDAL_PROGRAM +
-                             "' N=3 J=2\n" + block.substr(firstEnd + 1);
+                             examplePath("sample") + "' ONDAL='" + ONDAL_PROGRAM + "' N=3 J=2\n" +
+                             block.substr(firstEnd + 1);
   ScratchFolder work;
   ASSERT_EQ(runShell(script, work.path()), 0) << readFile(work.file("command.log"));
 
@@ -158,7 +163,8 @@ TEST(Examples, TheReadmeRunsSeveralSeedsOfTheSampleInParallelEachInItsOwnFolder)
   std::vector<std::string> blocks;
   for (const std::string& name : folders) {
     const std::string runFolder = work.file("runs/" + name);
-    EXPECT_EQ(readFile(runFolder + "/status"), "0\n") << name << "\n" << readFile(runFolder + "/ondal.log");
+    EXPECT_EQ(readFile(runFolder + "/status"), "0\n") << name << "\n"
+                                                      << readFile(runFolder + "/ondal.log");
     // The statuses are listed, one line per realization.
     EXPECT_NE(log.find("runs/" + name + "/status:0"), std::string::npos) << log;
     for (const char* output : {"sample.tgx", "sample.csv", "sample_topography.tgx"})
@@ -170,4 +176,30 @@ TEST(Examples, TheReadmeRunsSeveralSeedsOfTheSampleInParallelEachInItsOwnFolder)
   }
   EXPECT_NE(blocks[0], blocks[1]);
   EXPECT_NE(blocks[1], blocks[2]);
+}
+
+TEST(Examples, EveryPictureOfTheReadmeIsAReadablePng) {
+  const std::string readme = readFile(std::string(ONDAL_SOURCE_DIR) + "/README.md");
+  int pictures = 0;
+  for (std::string::size_type at = readme.find("](doc/"); at != std::string::npos;
+       at = readme.find("](doc/", at + 1)) {
+    const std::string::size_type end = readme.find(')', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string name = readme.substr(at + 2, end - at - 2);
+    const std::string bytes = readFile(std::string(ONDAL_SOURCE_DIR) + "/" + name);
+    // The signature, then the header chunk with a width and a height that are not zero.
+    ASSERT_GE(bytes.size(), 24u) << name;
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR") << name;
+    const auto word = [&bytes](std::size_t i) {
+      std::uint32_t value = 0;
+      for (std::size_t k = i; k < i + 4; ++k)
+        value = (value << 8) | static_cast<unsigned char>(bytes[k]);
+      return value;
+    };
+    EXPECT_GT(word(16), 0u) << name;
+    EXPECT_GT(word(20), 0u) << name;
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 2);
 }

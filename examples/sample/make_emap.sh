@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Writes emap.tgx beside this script: the erodibility of the sample's 100 x 80 domain of
+# Writes emap.tgx beside this script: the erodibility of the sample's 120 x 120 domain of
 # 10 m cells. A belt of soft sediments, twice the default erodibility (4e-8), runs along the
 # domain's middle; its banks are half as erodible, so the channel keeps to the belt.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-nx=100
-ny=80
+nx=120
+ny=120
 lag=10
 tmp=$(mktemp emap.tgx.XXXXXX)
 trap 'rm -f "$tmp"' EXIT
@@ -23,11 +23,11 @@ trap 'rm -f "$tmp"' EXIT
   echo "TGX_VARIABLE_1 EROD Erodibility"
   echo "TGX_UNDEFINED_1 NA"
   echo "TGX_VALUES "
-  # Rows of nodes, X fastest; the belt is 300 m wide around y = 400 m.
+  # Rows of nodes, X fastest; the belt is 300 m wide around y = 600 m.
   awk -v nx="$nx" -v ny="$ny" -v lag="$lag" 'BEGIN {
     for (j = 0; j < ny; ++j) {
       y = j * lag;
-      d = y - 400; if (d < 0) d = -d;
+      d = y - 600; if (d < 0) d = -d;
       value = (d <= 150) ? "8e-08" : "2e-08";
       for (i = 0; i < nx; ++i) print value;
     }

@@ -288,7 +288,7 @@ TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   EXPECT_EQ(result.err.find('\r'), std::string::npos);
   // A plain line every ten seconds at most: a sample of well under a minute writes few.
   EXPECT_LE(lines(result.err).size(), 5u) << result.err;
-  for (const char* file : {"sample.tgx", "sample.csv", "sample_histo.csv", "w_50_40.onw",
+  for (const char* file : {"sample.tgx", "sample.csv", "sample_histo.csv", "w_60_60.onw",
                            "sample_topography.tgx"})
     EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/GraphicWindowRegistry.h"
-#include "gui/PageOwner.h"
+#include "gui/views/GraphicWindowRegistry.h"
+#include "gui/pages/PageOwner.h"
 #include "kernel/facies/FaciesColorMap.h"
 
 class AggradationInput;

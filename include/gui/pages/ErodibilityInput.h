@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/BasePanel.h"
+#include "gui/widgets/BasePanel.h"
 #include "kernel/grids/Surfaces.h"
 
 struct ErodibilityParams;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/BasePanel.h"
+#include "gui/widgets/BasePanel.h"
 
 struct MassBalanceParams;
 class NumericControl;

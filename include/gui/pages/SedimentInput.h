@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "gui/BasePanel.h"
+#include "gui/widgets/BasePanel.h"
 
 struct SedimentParams;
 class NumericControl;

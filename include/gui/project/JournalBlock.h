@@ -1,17 +1,17 @@
 #pragma once
 
-#include "gui/AggradationParams.h"
-#include "gui/AvulsionParams.h"
-#include "gui/DomainParams.h"
-#include "gui/EquilibriumProfileParams.h"
-#include "gui/ErodibilityParams.h"
-#include "gui/GrainsizeParams.h"
-#include "gui/MassBalanceParams.h"
-#include "gui/NetworkParams.h"
-#include "gui/SedimentParams.h"
-#include "gui/SimuParamParams.h"
-#include "gui/SurfaceParams.h"
-#include "gui/WellsParams.h"
+#include "gui/project/AggradationParams.h"
+#include "gui/project/AvulsionParams.h"
+#include "gui/project/DomainParams.h"
+#include "gui/project/EquilibriumProfileParams.h"
+#include "gui/project/ErodibilityParams.h"
+#include "gui/project/GrainsizeParams.h"
+#include "gui/project/MassBalanceParams.h"
+#include "gui/project/NetworkParams.h"
+#include "gui/project/SedimentParams.h"
+#include "gui/project/SimuParamParams.h"
+#include "gui/project/SurfaceParams.h"
+#include "gui/project/WellsParams.h"
 
 class InputJournalFile;
 class JournalWriter;

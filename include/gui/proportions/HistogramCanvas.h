@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ProportionCanvas.h"
+#include "gui/proportions/ProportionCanvas.h"
 
 // Thickness histograms of the runs in the cores, over the block or the wells, as one
 // histogram: facies-crossing (runs of one facies, crossing mode 2) or sand-crossing

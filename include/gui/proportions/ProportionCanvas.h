@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/ProportionObserver.h"
+#include "gui/proportions/ProportionObserver.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesColorMap.h"
 

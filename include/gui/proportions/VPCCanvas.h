@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ProportionCanvas.h"
+#include "gui/proportions/ProportionCanvas.h"
 
 // Vertical proportion curves: the share of each key in horizontal levels between a bottom
 // and a top elevation, over the whole block or the wells (one curve), or as a proportion

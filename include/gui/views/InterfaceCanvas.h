@@ -9,7 +9,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include "gui/SliderInputDialog.h"
+#include "gui/widgets/SliderInputDialog.h"
 #include "kernel/foundations/Attribute.h"
 #include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/Geometry.h"

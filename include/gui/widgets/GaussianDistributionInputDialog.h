@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/MeanDeviationDialog.h"
+#include "gui/widgets/MeanDeviationDialog.h"
 
 // A modal dialog for the mean and standard deviation of a normal distribution.
 class GaussianDistributionInputDialog : public MeanDeviationDialog {

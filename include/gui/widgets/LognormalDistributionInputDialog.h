@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/MeanDeviationDialog.h"
+#include "gui/widgets/MeanDeviationDialog.h"
 
 // A modal dialog for the mean and standard deviation of a lognormal distribution (those of
 // the lognormal value itself).

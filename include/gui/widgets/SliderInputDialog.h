@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/NumericControl.h"
+#include "gui/project/NumericControl.h"
 #include "kernel/foundations/Check.h"
 
 // The small dialog that sets one value of a 3D view with a slider: a number field, a

@@ -1,15 +1,15 @@
-#include "gui/AboutDialog.h"
+#include "gui/frame/AboutDialog.h"
 
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "gui/BuildSettings.h"
-#include "gui/DialogLayout.h"
-#include "gui/ImagePanel.h"
-#include "gui/MainFrame.h"
-#include "gui/NarrowText.h"
-#include "gui/Paths.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/ImagePanel.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NarrowText.h"
+#include "gui/project/Paths.h"
 #include "interface/iParameters.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/Documents.h"
+#include "gui/frame/Documents.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include <wx/mimetype.h>
 #include <wx/utils.h>
 
-#include "gui/Paths.h"
+#include "gui/project/Paths.h"
 
 namespace ondal {
 

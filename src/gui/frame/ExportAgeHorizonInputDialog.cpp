@@ -1,10 +1,10 @@
-#include "gui/ExportAgeHorizonInputDialog.h"
+#include "gui/frame/ExportAgeHorizonInputDialog.h"
 
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/ExportDialogRows.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/ExportDialogRows.h"
+#include "gui/project/NumericControl.h"
 
 ExportAgeHorizonInputDialog::ExportAgeHorizonInputDialog(unsigned int iteration, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Age Horizon", wxDefaultPosition, wxDefaultSize,

@@ -1,4 +1,4 @@
-#include "gui/ExportDialogRows.h"
+#include "gui/frame/ExportDialogRows.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/NumericControl.h"
+#include "gui/project/NumericControl.h"
 #include "kernel/foundations/Numeric.h"
 
 namespace ondal {

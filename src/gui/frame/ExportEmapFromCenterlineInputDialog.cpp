@@ -1,13 +1,13 @@
-#include "gui/ExportEmapFromCenterlineInputDialog.h"
+#include "gui/frame/ExportEmapFromCenterlineInputDialog.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/ExportDialogRows.h"
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/ExportDialogRows.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
 #include "interface/iSimulator.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

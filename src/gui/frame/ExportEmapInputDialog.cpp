@@ -1,11 +1,11 @@
-#include "gui/ExportEmapInputDialog.h"
+#include "gui/frame/ExportEmapInputDialog.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/ExportDialogRows.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/ExportDialogRows.h"
 
 ExportEmapInputDialog::ExportEmapInputDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Erodibility map", wxDefaultPosition, wxDefaultSize,

@@ -1,11 +1,11 @@
-#include "gui/ExportExtraTopoInputDialog.h"
+#include "gui/frame/ExportExtraTopoInputDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/ExportDialogRows.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/ExportDialogRows.h"
+#include "gui/project/NumericControl.h"
 
 ExportExtraTopoInputDialog::ExportExtraTopoInputDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Extrapolated Topography", wxDefaultPosition, wxDefaultSize,

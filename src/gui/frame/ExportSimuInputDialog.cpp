@@ -1,13 +1,13 @@
-#include "gui/ExportSimuInputDialog.h"
+#include "gui/frame/ExportSimuInputDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/ExportDialogRows.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/ExportDialogRows.h"
+#include "gui/project/NumericControl.h"
 
 namespace {
 constexpr int kLabelWidth = 150;

@@ -1,4 +1,4 @@
-#include "gui/GlobalParametersInputDialog.h"
+#include "gui/frame/GlobalParametersInputDialog.h"
 
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 namespace {
 

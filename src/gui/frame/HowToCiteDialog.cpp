@@ -1,13 +1,13 @@
-#include "gui/HowToCiteDialog.h"
+#include "gui/frame/HowToCiteDialog.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "gui/BuildSettings.h"
-#include "gui/DialogLayout.h"
-#include "gui/ImagePanel.h"
-#include "gui/Paths.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/ImagePanel.h"
+#include "gui/project/Paths.h"
 
 HowToCiteDialog::HowToCiteDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "How to Cite ONDAL?", wxDefaultPosition, wxDefaultSize,

@@ -1,4 +1,4 @@
-#include "gui/ImagePanel.h"
+#include "gui/frame/ImagePanel.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>

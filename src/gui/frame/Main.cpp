@@ -1,4 +1,4 @@
-#include "gui/Main.h"
+#include "gui/frame/Main.h"
 
 #include <GL/freeglut.h>
 
@@ -19,10 +19,10 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "Main.h"
-#include "gui/MainFrame.h"
-#include "gui/MessageWindow.h"
-#include "gui/NarrowText.h"
-#include "gui/Paths.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/frame/MessageWindow.h"
+#include "gui/project/NarrowText.h"
+#include "gui/project/Paths.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

@@ -1,4 +1,4 @@
-#include "gui/MainFrame.h"
+#include "gui/frame/MainFrame.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -11,15 +11,15 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/AboutDialog.h"
-#include "gui/DialogLayout.h"
-#include "gui/HowToCiteDialog.h"
-#include "gui/ImagePanel.h"
-#include "gui/MessageWindow.h"
-#include "gui/NarrowText.h"
-#include "gui/Paths.h"
-#include "gui/Project.h"
-#include "gui/WellStatDialog.h"
+#include "gui/frame/AboutDialog.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/frame/HowToCiteDialog.h"
+#include "gui/frame/ImagePanel.h"
+#include "gui/frame/MessageWindow.h"
+#include "gui/project/NarrowText.h"
+#include "gui/project/Paths.h"
+#include "gui/project/Project.h"
+#include "gui/wells/WellStatDialog.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"

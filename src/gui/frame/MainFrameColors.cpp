@@ -8,10 +8,10 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "gui/FaciesColorMapDialog.h"
-#include "gui/MainFrame.h"
-#include "gui/NarrowText.h"
-#include "gui/ObjectColorInput.h"
+#include "gui/views/FaciesColorMapDialog.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NarrowText.h"
+#include "gui/pages/ObjectColorInput.h"
 
 void MainFrame::onChangeColors(wxCommandEvent&) {
   // The dialog edits the map in place, so that Apply shows the edits: Cancel puts back the

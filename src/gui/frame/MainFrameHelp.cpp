@@ -7,8 +7,8 @@
 #include <wx/msgdlg.h>
 
 #include "gui/BuildSettings.h"
-#include "gui/Documents.h"
-#include "gui/MainFrame.h"
+#include "gui/frame/Documents.h"
+#include "gui/frame/MainFrame.h"
 
 namespace {
 

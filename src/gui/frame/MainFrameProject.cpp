@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/MainFrame.h"
-#include "gui/NarrowText.h"
-#include "gui/NexusInput.h"
-#include "gui/Project.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NarrowText.h"
+#include "gui/pages/NexusInput.h"
+#include "gui/project/Project.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/UserSettings.h"

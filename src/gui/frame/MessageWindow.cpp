@@ -1,4 +1,4 @@
-#include "gui/MessageWindow.h"
+#include "gui/frame/MessageWindow.h"
 
 #include <wx/button.h>
 #include <wx/fontenum.h>
@@ -7,8 +7,8 @@
 #include <wx/textctrl.h>
 
 #include "Console.h"
-#include "gui/MainFrame.h"
-#include "gui/NarrowText.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NarrowText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/AggradationInput.h"
+#include "gui/pages/AggradationInput.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -6,12 +6,12 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/AggradationParams.h"
-#include "gui/DistributionGeneratorInput.h"
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
-#include "gui/PageControls.h"
-#include "gui/TimeProcessInput.h"
+#include "gui/project/AggradationParams.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageControls.h"
+#include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "gui/AvulsionInput.h"
+#include "gui/pages/AvulsionInput.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/AvulsionParams.h"
-#include "gui/NumericControl.h"
-#include "gui/PageControls.h"
-#include "gui/TimeProcessInput.h"
+#include "gui/project/AvulsionParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageControls.h"
+#include "gui/widgets/TimeProcessInput.h"
 
 namespace {
 

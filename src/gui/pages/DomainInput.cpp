@@ -1,4 +1,4 @@
-#include "gui/DomainInput.h"
+#include "gui/pages/DomainInput.h"
 
 #include <cmath>
 
@@ -8,10 +8,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/DomainParams.h"
-#include "gui/NumericControl.h"
-#include "gui/PageFiles.h"
-#include "gui/PageOwner.h"
+#include "gui/project/DomainParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageFiles.h"
+#include "gui/pages/PageOwner.h"
 #include "kernel/foundations/Constants.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "gui/EquilibriumProfileInput.h"
+#include "gui/pages/EquilibriumProfileInput.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/DistributionGeneratorInput.h"
-#include "gui/EquilibriumProfileParams.h"
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
-#include "gui/TimeProcessInput.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/project/EquilibriumProfileParams.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
+#include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
 
 EquilibriumProfileInput::EquilibriumProfileInput(wxWindow* parent, wxWindowID id,

@@ -1,4 +1,4 @@
-#include "gui/ErodibilityInput.h"
+#include "gui/pages/ErodibilityInput.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -7,12 +7,12 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/AutoNumericControl.h"
-#include "gui/ErodibilityParams.h"
-#include "gui/NumericControl.h"
-#include "gui/PageFiles.h"
-#include "gui/PageOwner.h"
-#include "gui/Project.h"
+#include "gui/widgets/AutoNumericControl.h"
+#include "gui/project/ErodibilityParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageFiles.h"
+#include "gui/pages/PageOwner.h"
+#include "gui/project/Project.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/GrainsizeInput.h"
+#include "gui/pages/GrainsizeInput.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -6,13 +6,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/DescriptionJournal.h"
-#include "gui/GrainsizeParams.h"
-#include "gui/KernelRoad.h"
-#include "gui/MassBalanceInput.h"
-#include "gui/NumericControl.h"
-#include "gui/PageControls.h"
-#include "gui/SedimentInput.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/GrainsizeParams.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/pages/MassBalanceInput.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageControls.h"
+#include "gui/pages/SedimentInput.h"
 #include "interface/iParameters.h"
 
 namespace {

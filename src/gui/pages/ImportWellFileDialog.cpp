@@ -1,4 +1,4 @@
-#include "gui/ImportWellFileDialog.h"
+#include "gui/pages/ImportWellFileDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/NarrowText.h"
+#include "gui/project/NarrowText.h"
 #include "kernel/cores/WellFile.h"
 #include "kernel/foundations/Check.h"
 

@@ -1,12 +1,12 @@
-#include "gui/MassBalanceInput.h"
+#include "gui/pages/MassBalanceInput.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/MassBalanceParams.h"
-#include "gui/NumericControl.h"
+#include "gui/project/MassBalanceParams.h"
+#include "gui/project/NumericControl.h"
 
 namespace {
 constexpr int kCheckId = 0;

@@ -1,4 +1,4 @@
-#include "gui/MiscInput.h"
+#include "gui/pages/MiscInput.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -6,8 +6,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/NumericControl.h"
-#include "gui/PageOwner.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageOwner.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace {

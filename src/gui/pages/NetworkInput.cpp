@@ -1,4 +1,4 @@
-#include "gui/NetworkInput.h"
+#include "gui/pages/NetworkInput.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -6,14 +6,14 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/AutoNumericControl.h"
-#include "gui/DistributionGeneratorInput.h"
-#include "gui/KernelRoad.h"
-#include "gui/NetworkParams.h"
-#include "gui/NumericControl.h"
-#include "gui/PageControls.h"
-#include "gui/PageFiles.h"
-#include "gui/PageOwner.h"
+#include "gui/widgets/AutoNumericControl.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NetworkParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageControls.h"
+#include "gui/pages/PageFiles.h"
+#include "gui/pages/PageOwner.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

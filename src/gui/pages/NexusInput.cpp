@@ -1,4 +1,4 @@
-#include "gui/NexusInput.h"
+#include "gui/pages/NexusInput.h"
 
 #include <cmath>
 
@@ -9,9 +9,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
-#include "gui/PageOwner.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageOwner.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

@@ -1,11 +1,11 @@
-#include "gui/ObjectColorInput.h"
+#include "gui/pages/ObjectColorInput.h"
 
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/MainFrame.h"
+#include "gui/frame/MainFrame.h"
 
 ObjectColorInput::ObjectColorInput(wxWindow* parent, const wxString& label, ColorRGB& colour)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,

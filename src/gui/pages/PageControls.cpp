@@ -1,6 +1,6 @@
-#include "gui/PageControls.h"
+#include "gui/pages/PageControls.h"
 
-#include "gui/NumericControl.h"
+#include "gui/project/NumericControl.h"
 
 namespace ondal {
 

@@ -1,11 +1,11 @@
-#include "gui/PageFiles.h"
+#include "gui/pages/PageFiles.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "gui/DomainParams.h"
-#include "gui/PageOwner.h"
-#include "gui/Project.h"
+#include "gui/project/DomainParams.h"
+#include "gui/pages/PageOwner.h"
+#include "gui/project/Project.h"
 
 namespace ondal {
 namespace {

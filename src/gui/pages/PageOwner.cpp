@@ -1,4 +1,4 @@
-#include "gui/PageOwner.h"
+#include "gui/pages/PageOwner.h"
 
 #include <wx/app.h>
 
@@ -11,7 +11,7 @@ PageOwner* pageOwner() {
 
 }  // namespace ondal
 
-#include "gui/KernelRoad.h"
+#include "gui/project/KernelRoad.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace ondal {

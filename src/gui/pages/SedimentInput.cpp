@@ -1,4 +1,4 @@
-#include "gui/SedimentInput.h"
+#include "gui/pages/SedimentInput.h"
 
 #include <limits>
 
@@ -7,10 +7,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/DescriptionJournal.h"
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
-#include "gui/SedimentParams.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
+#include "gui/project/SedimentParams.h"
 #include "interface/iParameters.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "gui/SeedInput.h"
+#include "gui/pages/SeedInput.h"
 
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
 #include "interface/iParameters.h"
 
 namespace {

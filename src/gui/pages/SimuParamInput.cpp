@@ -1,12 +1,12 @@
-#include "gui/SimuParamInput.h"
+#include "gui/pages/SimuParamInput.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/KernelRoad.h"
-#include "gui/SeedInput.h"
-#include "gui/SimuParamParams.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/pages/SeedInput.h"
+#include "gui/project/SimuParamParams.h"
 #include "interface/iParameters.h"
 
 SimuParamInput::SimuParamInput(wxWindow* parent) : BasePanel(parent) {

@@ -1,4 +1,4 @@
-#include "gui/SurfaceInput.h"
+#include "gui/pages/SurfaceInput.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -7,10 +7,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
-#include "gui/PageFiles.h"
-#include "gui/SurfaceParams.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageFiles.h"
+#include "gui/project/SurfaceParams.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/facies/Facies.h"

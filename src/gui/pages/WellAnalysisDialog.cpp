@@ -1,4 +1,4 @@
-#include "gui/WellAnalysisDialog.h"
+#include "gui/pages/WellAnalysisDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "gui/DialogLayout.h"
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
-#include "gui/Project.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
+#include "gui/project/Project.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"

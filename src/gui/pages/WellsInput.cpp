@@ -1,4 +1,4 @@
-#include "gui/WellsInput.h"
+#include "gui/pages/WellsInput.h"
 
 #include <string>
 #include <vector>
@@ -17,16 +17,16 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/ImportWellFileDialog.h"
-#include "gui/KernelRoad.h"
-#include "gui/MainFrame.h"
-#include "gui/NarrowText.h"
-#include "gui/NumericControl.h"
-#include "gui/ObjectColorInput.h"
-#include "gui/PageOwner.h"
-#include "gui/Project.h"
-#include "gui/WellAnalysisDialog.h"
-#include "gui/WellsParams.h"
+#include "gui/pages/ImportWellFileDialog.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NarrowText.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/ObjectColorInput.h"
+#include "gui/pages/PageOwner.h"
+#include "gui/project/Project.h"
+#include "gui/pages/WellAnalysisDialog.h"
+#include "gui/project/WellsParams.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/cores/WellFile.h"

@@ -1,4 +1,4 @@
-#include "gui/ZCutInput.h"
+#include "gui/pages/ZCutInput.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -7,11 +7,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/DomainParams.h"
-#include "gui/KernelRoad.h"
-#include "gui/NumericControl.h"
-#include "gui/PageOwner.h"
-#include "gui/ZCutParams.h"
+#include "gui/project/DomainParams.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/PageOwner.h"
+#include "gui/project/ZCutParams.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"
 #include "kernel/grids/Surfaces.h"

@@ -1,11 +1,11 @@
-#include "gui/AvulsionParams.h"
+#include "gui/project/AvulsionParams.h"
 
-#include "gui/DescriptionJournal.h"
-#include "gui/DescriptionKeywords.h"
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
-#include "gui/NarrowText.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/DescriptionKeywords.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NarrowText.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Numeric.h"
 

@@ -1,10 +1,10 @@
-#include "gui/DescriptionJournal.h"
+#include "gui/project/DescriptionJournal.h"
 
 #include <climits>
 
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"

@@ -1,9 +1,9 @@
-#include "gui/DescriptionKeywords.h"
+#include "gui/project/DescriptionKeywords.h"
 
 #include <string>
 #include <string_view>
 
-#include "gui/KernelRoad.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 
 namespace {

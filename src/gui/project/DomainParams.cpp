@@ -1,12 +1,12 @@
-#include "gui/DomainParams.h"
+#include "gui/project/DomainParams.h"
 
 #include <climits>
 
-#include "gui/DescriptionJournal.h"
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
-#include "gui/NarrowText.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NarrowText.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"

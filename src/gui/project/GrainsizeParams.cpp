@@ -1,8 +1,8 @@
-#include "gui/GrainsizeParams.h"
+#include "gui/project/GrainsizeParams.h"
 
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 
 GrainsizeParams::GrainsizeParams() {

@@ -1,4 +1,4 @@
-#include "gui/ImportGridFileDialog.h"
+#include "gui/project/ImportGridFileDialog.h"
 
 #include <wx/accel.h>
 #include <wx/choice.h>
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gui/NarrowText.h"
-#include "gui/NumericControl.h"
+#include "gui/project/NarrowText.h"
+#include "gui/project/NumericControl.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/grids/GridFormat.h"

@@ -1,9 +1,9 @@
-#include "gui/InputJournalFile.h"
+#include "gui/project/InputJournalFile.h"
 
 #include <climits>
 #include <string_view>
 
-#include "gui/NarrowText.h"
+#include "gui/project/NarrowText.h"
 #include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/Numeric.h"
 

@@ -1,7 +1,7 @@
-#include "gui/JournalBlock.h"
+#include "gui/project/JournalBlock.h"
 
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
 
 void JournalBlock::toJournal(JournalWriter& journal, bool initial) const {
   simulation.toJournal(journal);

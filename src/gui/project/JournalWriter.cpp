@@ -1,10 +1,10 @@
-#include "gui/JournalWriter.h"
+#include "gui/project/JournalWriter.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "gui/NarrowText.h"
+#include "gui/project/NarrowText.h"
 #include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/FileReplace.h"
 #include "kernel/foundations/Numeric.h"

@@ -1,6 +1,6 @@
-#include "gui/KernelRoad.h"
+#include "gui/project/KernelRoad.h"
 
-#include "gui/MainFrame.h"
+#include "gui/frame/MainFrame.h"
 #include "interface/iSimulator.h"
 #include "kernel/foundations/Check.h"
 

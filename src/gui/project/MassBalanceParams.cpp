@@ -1,8 +1,8 @@
-#include "gui/MassBalanceParams.h"
+#include "gui/project/MassBalanceParams.h"
 
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 
 MassBalanceParams::MassBalanceParams()

@@ -1,4 +1,4 @@
-#include "gui/NarrowText.h"
+#include "gui/project/NarrowText.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "gui/NetworkParams.h"
+#include "gui/project/NetworkParams.h"
 
-#include "gui/DescriptionJournal.h"
-#include "gui/DescriptionKeywords.h"
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/DescriptionKeywords.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 
 namespace {

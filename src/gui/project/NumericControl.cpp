@@ -1,4 +1,4 @@
-#include "gui/NumericControl.h"
+#include "gui/project/NumericControl.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,8 +8,8 @@
 
 #include <locale.h>
 
-#include "gui/KernelRoad.h"
-#include "gui/NarrowText.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NarrowText.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"

@@ -1,4 +1,4 @@
-#include "gui/Paths.h"
+#include "gui/project/Paths.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>

@@ -1,6 +1,6 @@
-#include "gui/Project.h"
+#include "gui/project/Project.h"
 
-#include "gui/JournalBlock.h"
+#include "gui/project/JournalBlock.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "gui/KernelRoad.h"
-#include "gui/MainFrame.h"
-#include "gui/NarrowText.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NarrowText.h"
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"

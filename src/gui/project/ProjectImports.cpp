@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ProjectSupport.h"
-#include "gui/ImportGridFileDialog.h"
-#include "gui/Project.h"
+#include "gui/project/ImportGridFileDialog.h"
+#include "gui/project/Project.h"
 #include "interface/iDomain.h"
 #include "kernel/cores/Core.h"
 #include "kernel/cores/LasWell.h"

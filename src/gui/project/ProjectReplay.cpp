@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "ProjectSupport.h"
-#include "gui/JournalBlock.h"
-#include "gui/Project.h"
+#include "gui/project/JournalBlock.h"
+#include "gui/project/Project.h"
 
 using namespace ondal::project;
 

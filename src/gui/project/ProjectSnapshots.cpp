@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ProjectSupport.h"
-#include "gui/Project.h"
+#include "gui/project/Project.h"
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Constants.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "gui/Project.h"
+#include "gui/project/Project.h"
 #include "kernel/foundations/FileReplace.h"
 
 namespace ondal::project {

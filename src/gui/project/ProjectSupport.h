@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "gui/KernelRoad.h"
-#include "gui/MainFrame.h"
-#include "gui/NarrowText.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NarrowText.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 

@@ -1,10 +1,10 @@
-#include "gui/SedimentParams.h"
+#include "gui/project/SedimentParams.h"
 
 #include <wx/string.h>
 
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 
 namespace {

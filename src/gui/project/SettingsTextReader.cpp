@@ -1,4 +1,4 @@
-#include "gui/SettingsTextReader.h"
+#include "gui/project/SettingsTextReader.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "gui/SimuParamParams.h"
+#include "gui/project/SimuParamParams.h"
 
-#include "gui/DescriptionJournal.h"
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 
 SimuParamParams::SimuParamParams() : _seed(ondal::currentParameters()->getDefaultInt("SIM_SEED")) {}

@@ -1,11 +1,11 @@
-#include "gui/SurfaceParams.h"
+#include "gui/project/SurfaceParams.h"
 
 #include <utility>
 
-#include "gui/DescriptionJournal.h"
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 
 namespace {

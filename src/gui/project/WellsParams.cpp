@@ -1,11 +1,11 @@
-#include "gui/WellsParams.h"
+#include "gui/project/WellsParams.h"
 
 #include <wx/msgdlg.h>
 
-#include "gui/InputJournalFile.h"
-#include "gui/JournalWriter.h"
-#include "gui/KernelRoad.h"
-#include "gui/NarrowText.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NarrowText.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"

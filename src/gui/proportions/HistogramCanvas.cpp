@@ -1,10 +1,10 @@
-#include "gui/HistogramCanvas.h"
+#include "gui/proportions/HistogramCanvas.h"
 
 #include <wx/menu.h>
 
 #include <algorithm>
 
-#include "gui/Project.h"
+#include "gui/project/Project.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

@@ -1,4 +1,4 @@
-#include "gui/ProportionCanvas.h"
+#include "gui/proportions/ProportionCanvas.h"
 
 #include <wx/colordlg.h>
 #include <wx/dcclient.h>
@@ -9,9 +9,9 @@
 #include <climits>
 #include <cmath>
 
-#include "gui/MainFrame.h"
-#include "gui/Project.h"
-#include "gui/ProportionParametersDialog.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/Project.h"
+#include "gui/proportions/ProportionParametersDialog.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

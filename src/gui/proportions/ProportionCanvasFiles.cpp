@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "gui/MainFrame.h"
-#include "gui/ProportionCanvas.h"
-#include "gui/ProportionGridDialog.h"
-#include "gui/ProportionSliceDialog.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/proportions/ProportionCanvas.h"
+#include "gui/proportions/ProportionGridDialog.h"
+#include "gui/proportions/ProportionSliceDialog.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"

@@ -1,10 +1,10 @@
-#include "gui/ProportionConcatenateFaciesDialog.h"
+#include "gui/proportions/ProportionConcatenateFaciesDialog.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/DialogLayout.h"
+#include "gui/widgets/DialogLayout.h"
 
 ProportionConcatenateFaciesDialog::ProportionConcatenateFaciesDialog(
     const std::vector<std::string>& keys, const std::vector<std::string>& descriptions,

@@ -1,4 +1,4 @@
-#include "gui/ProportionGridDialog.h"
+#include "gui/proportions/ProportionGridDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>

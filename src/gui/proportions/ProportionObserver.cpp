@@ -1,4 +1,4 @@
-#include "gui/ProportionObserver.h"
+#include "gui/proportions/ProportionObserver.h"
 
 #include <wx/brush.h>
 #include <wx/dc.h>

@@ -1,12 +1,12 @@
-#include "gui/ProportionParametersDialog.h"
+#include "gui/proportions/ProportionParametersDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 namespace {
 

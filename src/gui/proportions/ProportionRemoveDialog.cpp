@@ -1,8 +1,8 @@
-#include "gui/ProportionRemoveDialog.h"
+#include "gui/proportions/ProportionRemoveDialog.h"
 
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
+#include "gui/widgets/DialogLayout.h"
 
 ProportionRemoveDialog::ProportionRemoveDialog(const std::vector<std::string>& keys,
                                                const std::vector<std::string>& descriptions,

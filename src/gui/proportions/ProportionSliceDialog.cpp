@@ -1,10 +1,10 @@
-#include "gui/ProportionSliceDialog.h"
+#include "gui/proportions/ProportionSliceDialog.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 namespace {
 

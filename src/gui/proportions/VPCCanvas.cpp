@@ -1,10 +1,10 @@
-#include "gui/VPCCanvas.h"
+#include "gui/proportions/VPCCanvas.h"
 
 #include <algorithm>
 #include <string>
 
-#include "gui/MainFrame.h"
-#include "gui/Project.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/Project.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

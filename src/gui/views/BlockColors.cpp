@@ -1,4 +1,4 @@
-#include "gui/BlockColors.h"
+#include "gui/views/BlockColors.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "gui/FaciesColorMapDialog.h"
+#include "gui/views/FaciesColorMapDialog.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "gui/GraphicWindowRegistry.h"
-#include "gui/NarrowText.h"
-#include "gui/ObjectColorInput.h"
+#include "gui/views/GraphicWindowRegistry.h"
+#include "gui/project/NarrowText.h"
+#include "gui/pages/ObjectColorInput.h"
 #include "kernel/facies/FaciesColorMap.h"
 
 FaciesColorMapDialog::FaciesColorMapDialog(FaciesColorMap& map,

@@ -1,4 +1,4 @@
-#include "gui/GlCanvasFormat.h"
+#include "gui/views/GlCanvasFormat.h"
 
 namespace ondal {
 

@@ -1,4 +1,4 @@
-#include "gui/GraphicWindow.h"
+#include "gui/views/GraphicWindow.h"
 
 #include <cstdio>
 
@@ -7,9 +7,9 @@
 #include <wx/icon.h>
 #include <wx/toolbar.h>
 
-#include "gui/GraphicWindowRegistry.h"
-#include "gui/InterfaceCanvas.h"
-#include "gui/ZCutParams.h"
+#include "gui/views/GraphicWindowRegistry.h"
+#include "gui/views/InterfaceCanvas.h"
+#include "gui/project/ZCutParams.h"
 #include "kernel/block/Domain.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/network/Network.h"

@@ -1,11 +1,11 @@
-#include "gui/GraphicWindowRegistry.h"
+#include "gui/views/GraphicWindowRegistry.h"
 
 #include <algorithm>
 
 #include <wx/msgdlg.h>
 
-#include "gui/GraphicWindow.h"
-#include "gui/InterfaceCanvas.h"
+#include "gui/views/GraphicWindow.h"
+#include "gui/views/InterfaceCanvas.h"
 #include "kernel/foundations/Check.h"
 
 GraphicWindowRegistry::GraphicWindowRegistry(wxWindow* parent, FaciesColorMap* colorMap)

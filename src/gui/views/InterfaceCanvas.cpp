@@ -1,4 +1,4 @@
-#include "gui/InterfaceCanvas.h"
+#include "gui/views/InterfaceCanvas.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -15,10 +15,10 @@
 #include <wx/msgdlg.h>
 
 #include "CanvasSupport.h"
-#include "gui/GlCanvasFormat.h"
-#include "gui/GraphicWindow.h"
-#include "gui/MainFrame.h"
-#include "gui/ZCutParams.h"
+#include "gui/views/GlCanvasFormat.h"
+#include "gui/views/GraphicWindow.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/ZCutParams.h"
 #include "interface/iParameters.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"

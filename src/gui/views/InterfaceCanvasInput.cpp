@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "CanvasSupport.h"
-#include "gui/GraphicWindow.h"
-#include "gui/InterfaceCanvas.h"
-#include "gui/MainFrame.h"
+#include "gui/views/GraphicWindow.h"
+#include "gui/views/InterfaceCanvas.h"
+#include "gui/frame/MainFrame.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"

@@ -12,11 +12,11 @@
 
 #include <wx/string.h>
 
-#include "gui/BlockColors.h"
+#include "gui/views/BlockColors.h"
 #include "CanvasSupport.h"
-#include "gui/InterfaceCanvas.h"
-#include "gui/Main.h"
-#include "gui/MainFrame.h"
+#include "gui/views/InterfaceCanvas.h"
+#include "gui/frame/Main.h"
+#include "gui/frame/MainFrame.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"

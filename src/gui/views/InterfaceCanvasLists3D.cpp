@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "CanvasSupport.h"
-#include "gui/BlockColors.h"
-#include "gui/InterfaceCanvas.h"
+#include "gui/views/BlockColors.h"
+#include "gui/views/InterfaceCanvas.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/network/Channel.h"

@@ -15,8 +15,8 @@
 #include <wx/msgdlg.h>
 
 #include "CanvasSupport.h"
-#include "gui/InterfaceCanvas.h"
-#include "gui/NarrowText.h"
+#include "gui/views/InterfaceCanvas.h"
+#include "gui/project/NarrowText.h"
 
 int InterfaceCanvas::grabCounter = 0;
 

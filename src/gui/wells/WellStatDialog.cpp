@@ -1,4 +1,4 @@
-#include "gui/WellStatDialog.h"
+#include "gui/wells/WellStatDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -8,8 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/KernelRoad.h"
-#include "gui/NarrowText.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NarrowText.h"
 #include "interface/iParameters.h"
 #include "kernel/wells/WellStat.h"
 

@@ -1,10 +1,10 @@
-#include "gui/AutoNumericControl.h"
+#include "gui/widgets/AutoNumericControl.h"
 
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
 
-#include "gui/BasePanel.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/BasePanel.h"
+#include "gui/project/NumericControl.h"
 
 AutoNumericControl::AutoNumericControl(BasePanel* owner, wxWindowID id, const double& value,
                                        const wxPoint& position, const wxSize& size, long style,

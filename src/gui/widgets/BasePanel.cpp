@@ -1,4 +1,4 @@
-#include "gui/BasePanel.h"
+#include "gui/widgets/BasePanel.h"
 
 BasePanel::BasePanel(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,

@@ -1,4 +1,4 @@
-#include "gui/ClassifyStringDialog.h"
+#include "gui/widgets/ClassifyStringDialog.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
+#include "gui/widgets/DialogLayout.h"
 
 ClassifyStringDialog::ClassifyStringDialog(const std::vector<std::string>& strings,
                                            const std::vector<std::string>& descriptions,

@@ -1,4 +1,4 @@
-#include "gui/DialogLayout.h"
+#include "gui/widgets/DialogLayout.h"
 
 #include <wx/accel.h>
 #include <wx/checkbox.h>
@@ -7,7 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/NumericControl.h"
+#include "gui/project/NumericControl.h"
 
 namespace ondal {
 

@@ -1,15 +1,15 @@
-#include "gui/DistributionGeneratorInput.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
-#include "gui/GaussianDistributionInputDialog.h"
-#include "gui/LognormalDistributionInputDialog.h"
-#include "gui/NarrowText.h"
-#include "gui/NumericControl.h"
-#include "gui/RealInputDialog.h"
-#include "gui/UniformDistributionInputDialog.h"
+#include "gui/widgets/GaussianDistributionInputDialog.h"
+#include "gui/widgets/LognormalDistributionInputDialog.h"
+#include "gui/project/NarrowText.h"
+#include "gui/project/NumericControl.h"
+#include "gui/widgets/RealInputDialog.h"
+#include "gui/widgets/UniformDistributionInputDialog.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/random/DistributionGenerator.h"
 

@@ -1,6 +1,6 @@
-#include "gui/GaussianDistributionInputDialog.h"
+#include "gui/widgets/GaussianDistributionInputDialog.h"
 
-#include "gui/DialogLayout.h"
+#include "gui/widgets/DialogLayout.h"
 
 GaussianDistributionInputDialog::GaussianDistributionInputDialog(double* mean, double* deviation,
                                                                  wxWindow* parent)

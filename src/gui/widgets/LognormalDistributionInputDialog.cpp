@@ -1,6 +1,6 @@
-#include "gui/LognormalDistributionInputDialog.h"
+#include "gui/widgets/LognormalDistributionInputDialog.h"
 
-#include "gui/DialogLayout.h"
+#include "gui/widgets/DialogLayout.h"
 
 LognormalDistributionInputDialog::LognormalDistributionInputDialog(double* mean,
                                                                    double* deviation,

@@ -1,9 +1,9 @@
-#include "gui/MeanDeviationDialog.h"
+#include "gui/widgets/MeanDeviationDialog.h"
 
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 MeanDeviationDialog::MeanDeviationDialog(double* mean, double* deviation, wxWindow* parent,
                                          const wxString& title, const wxString& name)

@@ -1,9 +1,9 @@
-#include "gui/NumberInputDialog.h"
+#include "gui/widgets/NumberInputDialog.h"
 
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 NumberInputDialog::NumberInputDialog(unsigned int* value, const wxString& caption,
                                      wxWindow* parent)

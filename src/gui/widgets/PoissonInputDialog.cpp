@@ -1,9 +1,9 @@
-#include "gui/PoissonInputDialog.h"
+#include "gui/widgets/PoissonInputDialog.h"
 
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 PoissonInputDialog::PoissonInputDialog(double* mean, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Poisson Process Definition", wxDefaultPosition, wxDefaultSize,

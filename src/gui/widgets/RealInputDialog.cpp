@@ -1,9 +1,9 @@
-#include "gui/RealInputDialog.h"
+#include "gui/widgets/RealInputDialog.h"
 
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 RealInputDialog::RealInputDialog(double* value, const wxString& caption, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Number Input Dialog", wxDefaultPosition, wxDefaultSize,

@@ -1,4 +1,4 @@
-#include "gui/TimeProcessInput.h"
+#include "gui/widgets/TimeProcessInput.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
-#include "gui/NarrowText.h"
-#include "gui/NumberInputDialog.h"
-#include "gui/NumericControl.h"
-#include "gui/PoissonInputDialog.h"
+#include "gui/project/NarrowText.h"
+#include "gui/widgets/NumberInputDialog.h"
+#include "gui/project/NumericControl.h"
+#include "gui/widgets/PoissonInputDialog.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/random/TimeProcess.h"
 

@@ -1,11 +1,11 @@
-#include "gui/UniformDistributionInputDialog.h"
+#include "gui/widgets/UniformDistributionInputDialog.h"
 
 #include <utility>
 
 #include <wx/sizer.h>
 
-#include "gui/DialogLayout.h"
-#include "gui/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/project/NumericControl.h"
 
 UniformDistributionInputDialog::UniformDistributionInputDialog(double* minimum, double* maximum,
                                                                wxWindow* parent)

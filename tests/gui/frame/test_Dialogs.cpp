@@ -9,9 +9,9 @@
 #include <wx/textctrl.h>
 
 #include "GuiHarness.h"
-#include "gui/ImagePanel.h"
-#include "gui/MainFrame.h"
-#include "gui/Paths.h"
+#include "gui/frame/ImagePanel.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/Paths.h"
 #include "interface/iSimulator.h"
 
 namespace {

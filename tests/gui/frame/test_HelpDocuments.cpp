@@ -12,8 +12,8 @@
 
 #include "GuiHarness.h"
 #include "gui/BuildSettings.h"
-#include "gui/Documents.h"
-#include "gui/MainFrame.h"
+#include "gui/frame/Documents.h"
+#include "gui/frame/MainFrame.h"
 #include "interface/iSimulator.h"
 #include "support/TestSupport.h"
 

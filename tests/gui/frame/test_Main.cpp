@@ -12,10 +12,10 @@
 #include <wx/msgdlg.h>
 
 #include "GuiHarness.h"
-#include "gui/Main.h"
-#include "gui/MainFrame.h"
-#include "gui/MessageWindow.h"
-#include "gui/Project.h"
+#include "gui/frame/Main.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/frame/MessageWindow.h"
+#include "gui/project/Project.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

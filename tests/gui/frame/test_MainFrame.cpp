@@ -11,9 +11,9 @@
 #include <wx/stattext.h>
 
 #include "GuiHarness.h"
-#include "gui/ImagePanel.h"
-#include "gui/MainFrame.h"
-#include "gui/MessageWindow.h"
+#include "gui/frame/ImagePanel.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/frame/MessageWindow.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

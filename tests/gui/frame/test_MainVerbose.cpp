@@ -2,8 +2,8 @@
 #include <wx/menu.h>
 
 #include "GuiHarness.h"
-#include "gui/Main.h"
-#include "gui/MainFrame.h"
+#include "gui/frame/Main.h"
+#include "gui/frame/MainFrame.h"
 #include "interface/iTracer.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <wx/stattext.h>
 
 #include "PageTestSupport.h"
-#include "gui/AggradationInput.h"
-#include "gui/AggradationParams.h"
-#include "gui/AvulsionInput.h"
-#include "gui/AvulsionParams.h"
-#include "gui/NumericControl.h"
-#include "gui/TimeProcessInput.h"
-#include "gui/DistributionGeneratorInput.h"
+#include "gui/pages/AggradationInput.h"
+#include "gui/project/AggradationParams.h"
+#include "gui/pages/AvulsionInput.h"
+#include "gui/project/AvulsionParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/widgets/TimeProcessInput.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <wx/stattext.h>
 
 #include "PageTestSupport.h"
-#include "gui/GrainsizeInput.h"
-#include "gui/GrainsizeParams.h"
-#include "gui/MassBalanceInput.h"
-#include "gui/MassBalanceParams.h"
-#include "gui/NumericControl.h"
-#include "gui/SedimentInput.h"
-#include "gui/SedimentParams.h"
+#include "gui/pages/GrainsizeInput.h"
+#include "gui/project/GrainsizeParams.h"
+#include "gui/pages/MassBalanceInput.h"
+#include "gui/project/MassBalanceParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/pages/SedimentInput.h"
+#include "gui/project/SedimentParams.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "ColourTestSupport.h"
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
-#include "gui/MainFrame.h"
-#include "gui/ObjectColorInput.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/pages/ObjectColorInput.h"
 #include "interface/iSimulator.h"
 
 namespace {

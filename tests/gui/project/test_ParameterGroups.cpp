@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "JournalTestSupport.h"
-#include "gui/DescriptionJournal.h"
-#include "gui/ZCutParams.h"
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/ZCutParams.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/random/TimeProcess.h"
 

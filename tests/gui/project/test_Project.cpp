@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "JournalTestSupport.h"
-#include "gui/Project.h"
+#include "gui/project/Project.h"
 #include "interface/iDomain.h"
 #include "kernel/cores/Core.h"
 #include "kernel/foundations/Constants.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "JournalTestSupport.h"
-#include "gui/ImportGridFileDialog.h"
-#include "gui/NumericControl.h"
-#include "gui/Project.h"
+#include "gui/project/ImportGridFileDialog.h"
+#include "gui/project/NumericControl.h"
+#include "gui/project/Project.h"
 #include "kernel/cores/Core.h"
 #include "kernel/grids/GridReal.h"
 

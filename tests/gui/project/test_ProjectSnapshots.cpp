@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "JournalTestSupport.h"
-#include "gui/Project.h"
+#include "gui/project/Project.h"
 #include "kernel/block/Domain.h"
 #include "kernel/grids/Surfaces.h"
 #include "support/FileSizeLimit.h"

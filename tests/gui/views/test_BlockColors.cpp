@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "gui/BlockColors.h"
+#include "gui/views/BlockColors.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/MassBalance.h"
 #include "kernel/facies/FaciesColorMap.h"

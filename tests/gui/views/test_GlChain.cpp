@@ -8,7 +8,7 @@
 #include <wx/glcanvas.h>
 
 #include "GuiHarness.h"
-#include "gui/GlCanvasFormat.h"
+#include "gui/views/GlCanvasFormat.h"
 
 namespace {
 

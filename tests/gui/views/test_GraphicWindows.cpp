@@ -13,12 +13,12 @@
 #include <wx/toolbar.h>
 
 #include "GuiHarness.h"
-#include "gui/GraphicWindow.h"
-#include "gui/GraphicWindowRegistry.h"
-#include "gui/InterfaceCanvas.h"
-#include "gui/MainFrame.h"
-#include "gui/SliderInputDialog.h"
-#include "gui/ZCutParams.h"
+#include "gui/views/GraphicWindow.h"
+#include "gui/views/GraphicWindowRegistry.h"
+#include "gui/views/InterfaceCanvas.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/widgets/SliderInputDialog.h"
+#include "gui/project/ZCutParams.h"
 #include "kernel/block/Domain.h"
 #include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"

@@ -15,12 +15,12 @@
 #include <climits>
 #include <memory>
 
-#include "gui/ImportWellFileDialog.h"
-#include "gui/MainFrame.h"
-#include "gui/NumericControl.h"
-#include "gui/Project.h"
-#include "gui/WellAnalysisDialog.h"
-#include "gui/WellStatDialog.h"
+#include "gui/pages/ImportWellFileDialog.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/NumericControl.h"
+#include "gui/project/Project.h"
+#include "gui/pages/WellAnalysisDialog.h"
+#include "gui/wells/WellStatDialog.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

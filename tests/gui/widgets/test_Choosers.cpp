@@ -12,10 +12,10 @@
 
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
-#include "gui/DistributionGeneratorInput.h"
-#include "gui/NumberInputDialog.h"
-#include "gui/NumericControl.h"
-#include "gui/TimeProcessInput.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/widgets/NumberInputDialog.h"
+#include "gui/project/NumericControl.h"
+#include "gui/widgets/TimeProcessInput.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/TimeProcess.h"
 

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/views/GraphicWindowRegistry.h"
 #include "gui/pages/PageOwner.h"
+#include "gui/project/SimulatorOwner.h"
+#include "gui/proportions/ProportionOwner.h"
+#include "gui/views/GraphicWindowOwner.h"
+#include "gui/views/GraphicWindowRegistry.h"
 #include "kernel/facies/FaciesColorMap.h"
 
 class AggradationInput;
@@ -112,9 +115,15 @@ enum MainFrameId : int {
   ID_RECENT_PROJECT_LAST = 5055,
 };
 
-// The main window of the desktop program, on the process's simulator (not owned). Every
-// other window reaches the kernel through its accessors, on the application's top window.
-class MainFrame : public wxFrame, public PageOwner {
+// The main window of the desktop program, on the process's simulator (not owned). The
+// windows below it reach it only through the owner interfaces it implements: the project
+// and the views its simulator, the proportion windows their project and progress report,
+// the graphic windows the Z-cut page, the pages what PageOwner says.
+class MainFrame : public wxFrame,
+                  public SimulatorOwner,
+                  public ProportionOwner,
+                  public GraphicWindowOwner,
+                  public PageOwner {
  public:
   // Builds the whole window, hidden; a null simulator throws the consistency-check text.
   MainFrame(iSimulator* simulator, const wxString& title);
@@ -123,26 +132,26 @@ class MainFrame : public wxFrame, public PageOwner {
   MainFrame& operator=(const MainFrame&) = delete;
 
   iParameters* getParameters() const;
-  iTracer* getTracer() const;
+  iTracer* getTracer() const override;
   MeanderCalculator* getMeanderCalculator() const override;
   // The network of the kernel's simulator; null for another iSimulator and before init.
   Network* getNetwork() const;
-  iSimulator* getSimulator() const { return _simulator; }
+  iSimulator* getSimulator() const override { return _simulator; }
   // The project the window works on, owned; null only after a New Project that failed.
-  Project* getProject() const { return _project.get(); }
+  Project* getProject() const override { return _project.get(); }
   // The window takes the project (null for none) in place of its own, which is deleted.
   void setProject(std::unique_ptr<Project> project);
   MessageWindow* getMessageWindow() const { return _messageWindow; }
   // The recent projects, in the "Open Recent Project" submenu.
   wxFileHistory* getFileHistory() const { return _fileHistory; }
   // The colour dialogs' shared data: the custom colours of one dialog are offered by the next.
-  wxColourData& getColourData() { return _colourData; }
+  wxColourData& getColourData() override { return _colourData; }
 
   // Progress of a long operation through the tracer's progress callback: the dialog opens
   // when the operation reports its (negative) total.
-  void startProgress(const wxString& title, const wxString& message);
+  void startProgress(const wxString& title, const wxString& message) override;
   bool updateProgress(int value);
-  void stopProgress();
+  void stopProgress() override;
 
   void onAbout(wxCommandEvent& event);
   void onHowToCite(wxCommandEvent& event);
@@ -163,6 +172,8 @@ class MainFrame : public wxFrame, public PageOwner {
   void onConditioningStatistics(wxCommandEvent& event);
   void onNewGraphicWindow(wxCommandEvent& event);
   GraphicWindowRegistry& getGraphicWindows() { return _gws; }
+  // The "Graphical ZCut" page's surface and offset, for the graphic windows.
+  void getZCutParams(ZCutParams& params) override;
 
   // The Compute menu's proportion windows: vertical proportion curves, proportion matrices
   // and thickness histograms, on the simulated block or on the project's wells.
@@ -342,7 +353,7 @@ class MainFrame : public wxFrame, public PageOwner {
   wxStaticText* _forecastText = nullptr;
   wxFileHistory* _fileHistory = nullptr;
   FaciesColorMap _colorMap;
-  GraphicWindowRegistry _gws{this, &_colorMap};
+  GraphicWindowRegistry _gws{this, &_colorMap, this};
   wxColourData _colourData;
   MessageWindow* _messageWindow = nullptr;
   wxMenuItem* _messagesItem = nullptr;
@@ -383,19 +394,6 @@ class MainFrame : public wxFrame, public PageOwner {
 bool onTracerProgress(int value);
 
 namespace ondal {
-
-// A progress report of the main window that ends when the scope does, also when the
-// command that opened it throws, so that no progress callback outlives its command.
-class ProgressScope {
- public:
-  ProgressScope(MainFrame& frame, const wxString& title, const wxString& message);
-  ~ProgressScope();
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-
- private:
-  MainFrame& _frame;
-};
 
 // The main window when the application's top window is one; else null.
 MainFrame* mainFrame();

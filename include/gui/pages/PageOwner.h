@@ -1,13 +1,14 @@
 #pragma once
 
 class MeanderCalculator;
+class wxColourData;
 struct DomainParams;
 struct NexusTargets;
 
 // What the parameter pages ask of the window that owns them (the main window): the
 // non-expert computation, the flattening lock of the equilibrium profile, a reading of
 // the Domain page, the chain from the channel's wavelength to the automatic erodibility
-// coefficient, and the collection of every page. A page finds its owner anew on every use
+// coefficient, the collection of every page and the colour choosers' shared data. A page finds its owner anew on every use
 // (ondal::pageOwner) and keeps no pointer to it.
 class PageOwner {
  public:
@@ -26,6 +27,9 @@ class PageOwner {
   virtual void refreshAutoErodibility() = 0;
   // Every page into the parameters and the project (the well analysis reads the project).
   virtual void collectParameters() = 0;
+  // The colour choosers' shared data: the custom colours of one chooser are offered by
+  // the next.
+  virtual wxColourData& getColourData() = 0;
 };
 
 namespace ondal {

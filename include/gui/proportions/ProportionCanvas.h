@@ -12,8 +12,8 @@
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesColorMap.h"
 
-class MainFrame;
 class Project;
+class ProportionOwner;
 class Proportion;
 class wxDC;
 class wxPaintEvent;
@@ -156,7 +156,8 @@ class ProportionCanvas : public wxFrame {
   void createMenus();
   // The full key list of the display mode.
   std::vector<std::string> modeKeys() const;
-  MainFrame* mainFrame() const;
+  // The window the canvas was opened on (its parent), when it is a proportion owner.
+  ProportionOwner* owner() const;
   // The project still is the one the main window works on: a window whose project was
   // closed or replaced has no source left (its pointer would be dangling).
   bool projectIsCurrent() const;

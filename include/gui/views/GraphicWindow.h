@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 
 #include <wx/frame.h>
@@ -53,7 +52,7 @@ class GraphicWindow : public wxFrame {
   virtual void onClose(wxCloseEvent& event);
   void onTool(wxCommandEvent& event);
   void updateToolBar();
-  // The choice of the main window's Z-cut page; left untouched without a parent.
+  // The choice of the owner's Z-cut page; left untouched without a parent or an owner.
   void getZCutParams(ZCutParams* params) const;
 
   // One window's block of the graphic settings file (GraphicWindowRegistryFile.cpp): the
@@ -66,8 +65,6 @@ class GraphicWindow : public wxFrame {
 
   // The canvas's initial size for a grid of nx by ny nodes.
   static wxSize initialCanvasSize(int nx, int ny);
-  // Where the Z-cut choice comes from until the main window holds its Z-cut page.
-  static std::function<void(ZCutParams*)>& zCutSource();
 
   InterfaceCanvas* _canvas = nullptr;
   wxToolBar* _toolbar = nullptr;

@@ -4,15 +4,17 @@
 
 class FaciesColorMap;
 class GraphicWindow;
+class GraphicWindowOwner;
 class Network;
 class wxString;
 class wxWindow;
 
 // The open graphic windows of the main window, in opening order; the first is the main
-// graphic window, whose closing closes them all.
+// graphic window, whose closing closes them all. The owner (not owned) answers what the
+// windows ask of the main window.
 class GraphicWindowRegistry {
  public:
-  GraphicWindowRegistry(wxWindow* parent, FaciesColorMap* colorMap);
+  GraphicWindowRegistry(wxWindow* parent, FaciesColorMap* colorMap, GraphicWindowOwner* owner);
   GraphicWindowRegistry(const GraphicWindowRegistry&) = delete;
   GraphicWindowRegistry& operator=(const GraphicWindowRegistry&) = delete;
 
@@ -38,6 +40,9 @@ class GraphicWindowRegistry {
   static constexpr int kMaxSavedWindows = 64;
 
   wxWindow* parent() const { return _parent; }
+  GraphicWindowOwner* owner() const { return _owner; }
+  // Another owner (null for none) from now on.
+  void setOwner(GraphicWindowOwner* owner) { _owner = owner; }
   const std::vector<GraphicWindow*>& windows() const { return _disp; }
   Network* network() const { return _network; }
 
@@ -46,6 +51,7 @@ class GraphicWindowRegistry {
   static bool destroy(GraphicWindow* window);
 
   wxWindow* _parent;
+  GraphicWindowOwner* _owner;
   std::vector<GraphicWindow*> _disp;
   Network* _network = nullptr;
   FaciesColorMap* _colormap;

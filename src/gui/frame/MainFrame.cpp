@@ -19,6 +19,8 @@
 #include "gui/project/NarrowText.h"
 #include "gui/project/Paths.h"
 #include "gui/project/Project.h"
+#include "gui/pages/ZCutInput.h"
+#include "gui/project/ZCutParams.h"
 #include "gui/wells/WellStatDialog.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -295,6 +297,10 @@ void MainFrame::onNewGraphicWindow(wxCommandEvent&) {
   }
 }
 
+void MainFrame::getZCutParams(ZCutParams& params) {
+  if (_zcutPage != nullptr) _zcutPage->getParams(params);
+}
+
 Network* MainFrame::getNetwork() const {
   const auto* simulator = dynamic_cast<const Simulator*>(_simulator);
   return simulator != nullptr ? simulator->getNetwork() : nullptr;
@@ -362,13 +368,6 @@ bool onTracerProgress(int value) {
 }
 
 namespace ondal {
-
-ProgressScope::ProgressScope(MainFrame& frame, const wxString& title, const wxString& message)
-    : _frame(frame) {
-  _frame.startProgress(title, message);
-}
-
-ProgressScope::~ProgressScope() { _frame.stopProgress(); }
 
 MainFrame* mainFrame() {
   return wxTheApp != nullptr ? dynamic_cast<MainFrame*>(wxTheApp->GetTopWindow()) : nullptr;

@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/frame/MainFrame.h"
+#include "gui/pages/PageOwner.h"
 
 ObjectColorInput::ObjectColorInput(wxWindow* parent, const wxString& label, ColorRGB& colour)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
@@ -44,10 +44,10 @@ ColorRGB ObjectColorInput::fromColour(const wxColour& colour) {
 }
 
 void ObjectColorInput::onChange(wxCommandEvent&) {
-  MainFrame* frame = ondal::mainFrame();
-  if (frame == nullptr) return;
-  // The main window's colour data carries the custom colours from one dialog to the next.
-  wxColourData& data = frame->getColourData();
+  PageOwner* owner = ondal::pageOwner();
+  if (owner == nullptr) return;
+  // The owner's colour data carries the custom colours from one dialog to the next.
+  wxColourData& data = owner->getColourData();
   data.SetColour(_button->GetBackgroundColour());
   wxColourDialog dialog(this, &data);
   if (dialog.ShowModal() != wxID_OK) return;

@@ -19,7 +19,6 @@
 
 #include "gui/pages/ImportWellFileDialog.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/frame/MainFrame.h"
 #include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
 #include "gui/pages/ObjectColorInput.h"
@@ -642,10 +641,10 @@ void WellsInput::onClassFacies(wxCommandEvent& event) {
 
 void WellsInput::onClassColour(wxCommandEvent& event) {
   editClass<wxButton>(event, [this](wxButton& button, UserClass& c) {
-    // The main window's colour data carries the custom colours from one dialog to the next.
+    // The owner's colour data carries the custom colours from one dialog to the next.
     wxColourData own;
-    MainFrame* frame = ondal::mainFrame();
-    wxColourData& data = frame != nullptr ? frame->getColourData() : own;
+    PageOwner* owner = ondal::pageOwner();
+    wxColourData& data = owner != nullptr ? owner->getColourData() : own;
     data.SetColour(button.GetBackgroundColour());
     wxColourDialog dialog(this, &data);
     if (dialog.ShowModal() != wxID_OK) return false;

@@ -1,6 +1,6 @@
 #include "gui/project/KernelRoad.h"
 
-#include "gui/frame/MainFrame.h"
+#include "gui/project/SimulatorOwner.h"
 #include "interface/iSimulator.h"
 #include "kernel/foundations/Check.h"
 
@@ -10,9 +10,9 @@ iSimulator* roadSimulator = nullptr;
 
 iSimulator* simulatorOnRoad() {
   if (roadSimulator != nullptr) return roadSimulator;
-  MainFrame* frame = mainFrame();
-  QX_CHECK_MSG(frame != nullptr, "a main window or a road simulator");
-  return frame->getSimulator();
+  SimulatorOwner* owner = simulatorOwner();
+  QX_CHECK_MSG(owner != nullptr, "a main window or a road simulator");
+  return owner->getSimulator();
 }
 }  // namespace
 
@@ -28,8 +28,7 @@ iSimulator* currentSimulator() { return simulatorOnRoad(); }
 
 iTracer* tracerOnRoad() {
   if (roadSimulator != nullptr) return roadSimulator->getTracer();
-  MainFrame* frame = mainFrame();
-  return frame != nullptr ? frame->getTracer() : nullptr;
+  return ownerTracer();
 }
 
 void setRoadSimulator(iSimulator* simulator) { roadSimulator = simulator; }

@@ -21,7 +21,6 @@
 #include <string>
 
 #include "gui/project/KernelRoad.h"
-#include "gui/frame/MainFrame.h"
 #include "gui/project/NarrowText.h"
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"

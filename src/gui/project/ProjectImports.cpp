@@ -129,7 +129,8 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
     } else if (pageGrid != nullptr) {
       preset = *pageGrid;
     }
-    ImportGridFileDialog dialog(source, ondal::mainFrame(), preset);
+    // On the main window (the simulator's owner) when there is one.
+    ImportGridFileDialog dialog(source, dynamic_cast<wxWindow*>(ondal::simulatorOwner()), preset);
     if (dialog.ShowModal() != wxID_OK) return false;
     // Checked before any grid is allocated: the fields come from the user.
     std::string reason;

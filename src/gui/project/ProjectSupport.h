@@ -10,8 +10,8 @@
 #include <string>
 
 #include "gui/project/KernelRoad.h"
-#include "gui/frame/MainFrame.h"
 #include "gui/project/NarrowText.h"
+#include "gui/project/SimulatorOwner.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 
@@ -23,7 +23,7 @@ constexpr mode_t QX_PROJECT_MODE = 0700;
 // The main window's tracer, asked anew each time; without a main window (a test, a tool)
 // the one of the simulator the project stands on.
 inline iTracer* tracerOf(const iSimulator& simulator) {
-  if (MainFrame* frame = ondal::mainFrame()) return frame->getTracer();
+  if (ondal::simulatorOwner() != nullptr) return ondal::ownerTracer();
   return simulator.getTracer();
 }
 

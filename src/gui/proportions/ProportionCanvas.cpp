@@ -9,8 +9,8 @@
 #include <climits>
 #include <cmath>
 
-#include "gui/frame/MainFrame.h"
 #include "gui/project/Project.h"
+#include "gui/proportions/ProportionOwner.h"
 #include "gui/proportions/ProportionParametersDialog.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"
@@ -122,12 +122,12 @@ void ProportionCanvas::createMenus() {
   _attribute_keys = _acmap.getFaciesNames();
 }
 
-MainFrame* ProportionCanvas::mainFrame() const {
-  return dynamic_cast<MainFrame*>(GetParent());
+ProportionOwner* ProportionCanvas::owner() const {
+  return dynamic_cast<ProportionOwner*>(GetParent());
 }
 
 bool ProportionCanvas::projectIsCurrent() const {
-  const MainFrame* frame = mainFrame();
+  const ProportionOwner* frame = owner();
   return frame == nullptr || frame->getProject() == _project;
 }
 
@@ -271,7 +271,7 @@ bool ProportionCanvas::computeAll() {
 
 bool ProportionCanvas::recompute() {
   _ready = false;
-  MainFrame* frame = mainFrame();
+  ProportionOwner* frame = owner();
   QX_CHECK_MSG(frame != nullptr, "frame != NULL");
   bool computed = false;
   {

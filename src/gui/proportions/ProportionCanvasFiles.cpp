@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "gui/frame/MainFrame.h"
 #include "gui/proportions/ProportionCanvas.h"
 #include "gui/proportions/ProportionGridDialog.h"
+#include "gui/proportions/ProportionOwner.h"
 #include "gui/proportions/ProportionSliceDialog.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
@@ -45,7 +45,7 @@ void ProportionCanvas::cannotWrite(const wxString& path) {
 
 void ProportionCanvas::onStatistics(wxCommandEvent&) {
   if (_props.empty()) return;
-  MainFrame* frame = mainFrame();
+  ProportionOwner* frame = owner();
   QX_CHECK_MSG(frame != nullptr, "frame != NULL");
   std::unique_ptr<Proportion> total;
   std::unique_ptr<ProportionGridDialog> dialog;

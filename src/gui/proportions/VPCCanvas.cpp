@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/frame/MainFrame.h"
 #include "gui/project/Project.h"
+#include "gui/project/SimulatorOwner.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -25,12 +25,10 @@ VPCCanvas::VPCCanvas(Project* project, const int& levels, const FaciesColorMap& 
                      const FaciesColorMap& attributeColours, bool matrix, const int& source,
                      wxWindow* parent)
     : ProportionCanvas(project, levels, faciesColours, attributeColours, matrix, parent) {
-  if (MainFrame* frame = ondal::mainFrame()) {
-    if (iTracer* tracer = frame->getTracer())
-      tracer->print("              : Fac0: " + firstFullName(faciesColours) +
-                        " - Att0: " + firstFullName(attributeColours) + "\n",
-                    QX_LEVEL_LISTING);
-  }
+  if (iTracer* tracer = ondal::ownerTracer())
+    tracer->print("              : Fac0: " + firstFullName(faciesColours) +
+                      " - Att0: " + firstFullName(attributeColours) + "\n",
+                  QX_LEVEL_LISTING);
   const bool wells = source == 1;
   if (matrix)
     _title = wells ? "Wells Proportion Matrix" : "Simulation Proportion Matrix";

@@ -7,6 +7,7 @@
 #include <wx/icon.h>
 #include <wx/toolbar.h>
 
+#include "gui/views/GraphicWindowOwner.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
 #include "gui/project/ZCutParams.h"
@@ -340,12 +341,7 @@ void GraphicWindow::updateToolBar() {
   for (const auto& [id, state] : states) _toolbar->ToggleTool(id, state);
 }
 
-std::function<void(ZCutParams*)>& GraphicWindow::zCutSource() {
-  static std::function<void(ZCutParams*)> source;
-  return source;
-}
-
 void GraphicWindow::getZCutParams(ZCutParams* params) const {
   if (GetParent() == nullptr || params == nullptr) return;
-  if (zCutSource()) zCutSource()(params);
+  if (GraphicWindowOwner* owner = _regist->owner()) owner->getZCutParams(*params);
 }

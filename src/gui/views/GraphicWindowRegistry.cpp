@@ -8,8 +8,9 @@
 #include "gui/views/InterfaceCanvas.h"
 #include "kernel/foundations/Check.h"
 
-GraphicWindowRegistry::GraphicWindowRegistry(wxWindow* parent, FaciesColorMap* colorMap)
-    : _parent(parent), _colormap(colorMap) {}
+GraphicWindowRegistry::GraphicWindowRegistry(wxWindow* parent, FaciesColorMap* colorMap,
+                                             GraphicWindowOwner* owner)
+    : _parent(parent), _owner(owner), _colormap(colorMap) {}
 
 void GraphicWindowRegistry::newWindow() {
   auto* gw = new GraphicWindow(_parent, this);

@@ -15,7 +15,7 @@
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/MainFrame.h"
+#include "gui/project/SimulatorOwner.h"
 #include "gui/project/SettingsTextReader.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/FileReplace.h"
@@ -29,10 +29,7 @@ constexpr std::streamoff kMaxFileBytes = 1 << 20;
 // Frame places and sizes a display can take; others let the toolkit choose.
 constexpr int kMaxFramePixels = 32000;
 
-iTracer* tracer() {
-  MainFrame* frame = ondal::mainFrame();
-  return frame != nullptr ? frame->getTracer() : nullptr;
-}
+iTracer* tracer() { return ondal::ownerTracer(); }
 
 std::string settingsPath(const wxString& folder) {
   return (folder + wxFileName::GetPathSeparator() + "graphics.txt").ToStdString();

@@ -17,9 +17,10 @@
 #include "CanvasSupport.h"
 #include "gui/views/GlCanvasFormat.h"
 #include "gui/views/GraphicWindow.h"
-#include "gui/frame/MainFrame.h"
+#include "gui/project/SimulatorOwner.h"
 #include "gui/project/ZCutParams.h"
 #include "interface/iParameters.h"
+#include "interface/iSimulator.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/foundations/Check.h"
@@ -49,10 +50,7 @@ double highestTop(const Network* network) {
   return d != nullptr ? std::max(d->getMaxRelativeTopography(), d->getMinRelativeBottom()) : 0.0;
 }
 
-iParameters* parameters() {
-  MainFrame* frame = ondal::mainFrame();
-  return frame != nullptr ? frame->getParameters() : nullptr;
-}
+iParameters* parameters() { return ondal::ownerParameters(); }
 
 using ondal::canvas::reportError;
 
@@ -345,8 +343,9 @@ void InterfaceCanvas::computeZRange() {
   double high = d->getMaxRelativeTopography();
   if (const Channel* c = channel()) {
     high = std::max(c->getMaxElevation(), high);
-    MainFrame* frame = ondal::mainFrame();
-    const MeanderCalculator* meander = frame != nullptr ? frame->getMeanderCalculator() : nullptr;
+    const iSimulator* simulator = ondal::ownerSimulator();
+    const MeanderCalculator* meander =
+        simulator != nullptr ? simulator->getMeanderCalculator() : nullptr;
     const double maxDepth =
         meander != nullptr ? meander->maxDepthFromMeanDepth(c->getDepth()) : c->getDepth();
     low = std::min(c->getMinElevation() - maxDepth, low);

@@ -13,7 +13,7 @@
 #include "CanvasSupport.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/MainFrame.h"
+#include "gui/project/SimulatorOwner.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
@@ -21,10 +21,7 @@
 
 namespace {
 
-iTracer* tracer() {
-  MainFrame* frame = ondal::mainFrame();
-  return frame != nullptr ? frame->getTracer() : nullptr;
-}
+iTracer* tracer() { return ondal::ownerTracer(); }
 
 // The pixels a pointer moved since a position; none from a position not yet taken. The
 // steps of an attribute are added one at a time, so the count is kept within a screen's

@@ -15,8 +15,7 @@
 #include "gui/views/BlockColors.h"
 #include "CanvasSupport.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/Main.h"
-#include "gui/frame/MainFrame.h"
+#include "gui/project/SimulatorOwner.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
@@ -32,16 +31,14 @@
 namespace ondal::canvas {
 
 void reportError(const std::string& text) {
-  MainFrame* frame = ondal::mainFrame();
-  iTracer* tracer = frame != nullptr ? frame->getTracer() : nullptr;
+  iTracer* tracer = ondal::ownerTracer();
   if (tracer != nullptr && tracer->isActive(QX_LEVEL_ERROR)) {
     tracer->print("##  ERROR  ## : " + text + "\n", QX_LEVEL_ERROR);
   }
 }
 
 const iParameters* viewParameters(const Network* network) {
-  MainFrame* frame = ondal::mainFrame();
-  if (frame != nullptr && frame->getParameters() != nullptr) return frame->getParameters();
+  if (const iParameters* parameters = ondal::ownerParameters()) return parameters;
   return network != nullptr ? network->getParameters() : nullptr;
 }
 

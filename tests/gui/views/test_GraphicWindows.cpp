@@ -3,17 +3,22 @@
 // coordinates, the bitmap text and the slider dialog.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
 
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include "GuiHarness.h"
+#include "gui/pages/ZCutInput.h"
+#include "gui/project/NumericControl.h"
 #include "gui/views/GraphicWindow.h"
+#include "gui/views/GraphicWindowOwner.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
 #include "gui/frame/MainFrame.h"
@@ -27,10 +32,20 @@
 namespace {
 
 using ondal::test::answerWith;
+using ondal::test::answerWithFile;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using ondal::test::GuiTest;
 using ondal::test::pumpUntil;
+
+// The Z-cut settings a test chooses, in place of the main window's page.
+class ChosenZCut : public GraphicWindowOwner {
+ public:
+  void getZCutParams(ZCutParams& params) override {
+    if (choose) choose(params);
+  }
+  std::function<void(ZCutParams&)> choose;
+};
 
 // A main window on a simulator of nx by ny columns that ran a few iterations.
 class GraphicWindowsTest : public GuiTest {
@@ -64,7 +79,6 @@ class GraphicWindowsTest : public GuiTest {
     wxTheApp->SetTopWindow(_frame);
   }
   void TearDown() override {
-    GraphicWindow::zCutSource() = nullptr;
     if (_frame != nullptr) {
       registry().reset();
       _frame->Destroy();
@@ -94,6 +108,7 @@ class GraphicWindowsTest : public GuiTest {
   std::unique_ptr<Simulator> _simulator;
   std::unique_ptr<testing_support::NetworkDriver> _driver;
   MainFrame* _frame = nullptr;
+  ChosenZCut _chosenZCut;
 };
 
 TEST_F(GraphicWindowsTest, RegistryNumbersAndClosesWindows) {
@@ -328,6 +343,7 @@ TEST_F(GraphicWindowsTest, FlatBlockGetsOneChannelDepth) {
 
 TEST_F(GraphicWindowsTest, ZCut) {
   start(24, 20, 2);
+  registry().setOwner(&_chosenZCut);
   InterfaceCanvas& c = shownCanvas();
   Domain& d = *c.domain();
   dialogs().expect({DialogKind::Message, "Warning!",
@@ -353,9 +369,9 @@ TEST_F(GraphicWindowsTest, ZCut) {
   // the reading of an empty field: no offset.
   for (const auto& [path, offset, added] :
        {std::tuple{tgx, 2.0, 2.0}, std::tuple{gslib, 1e30, 0.0}}) {
-    GraphicWindow::zCutSource() = [path = path, offset = offset](ZCutParams* p) {
-      p->_offset = offset;
-      p->_surfaceFile = wxFileName(path);
+    _chosenZCut.choose = [path = path, offset = offset](ZCutParams& p) {
+      p._offset = offset;
+      p._surfaceFile = wxFileName(path);
     };
     c.toggleZCut();
     ASSERT_TRUE(c._zCut) << path;
@@ -374,13 +390,46 @@ TEST_F(GraphicWindowsTest, ZCut) {
     EXPECT_FALSE(c._zCut);
   }
   // A file that cannot be read: the warning names it; the cut stays off.
-  GraphicWindow::zCutSource() = [&](ZCutParams* p) { p->_surfaceFile = wxFileName(tgx); };
+  _chosenZCut.choose = [&](ZCutParams& p) { p._surfaceFile = wxFileName(tgx); };
   dialogs().expect({DialogKind::Message, "Warning!",
                     "zcut_test.tgx is not compatible with current domain.\n(Zcut option doesn't "
                     "support grid rotation and translation",
                     answerWith(wxID_OK)});
   c.toggleZCut();
   EXPECT_FALSE(c._zCut);
+}
+
+// Without a test's choice the windows ask the main window, which reads its "Graphical
+// ZCut" page: the surface chosen there and its offset cut the view.
+TEST_F(GraphicWindowsTest, TheMainWindowsZCutPageCutsTheView) {
+  start(24, 20, 2);
+  InterfaceCanvas& c = shownCanvas();
+  const GridParams grid = c.domain()->getGridParams();
+  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(),
+               grid.getOy(), 0.0);
+  surface.setLocation(grid.getLocation());
+  surface.fill(100.0);
+  const std::string tgx = wxFileName::GetTempDir().ToStdString() + "/zcut_page.tgx";
+  ASSERT_TRUE(surface.writeGrid(tgx, nullptr, QX_GRID_TGX, "+Y +X +Z"));
+
+  ZCutInput* page = _frame->getZCutPage();
+  ASSERT_NE(page, nullptr);
+  dialogs().expect({DialogKind::File, "Loading Surface", "", answerWithFile(tgx)});
+  wxCommandEvent choose(wxEVT_BUTTON, page->getFileButton()->GetId());
+  page->onFile(choose);
+  dialogs().verify();
+  page->getOffsetField()->SetValue("-3");
+  ZCutParams params;
+  window(0)->getZCutParams(&params);
+  EXPECT_EQ(params._surfaceFile.GetFullPath(), tgx);
+  EXPECT_DOUBLE_EQ(params._offset, -3.0);
+
+  c.toggleZCut();
+  ASSERT_TRUE(c._zCut);
+  double v = 0;
+  ASSERT_TRUE(c._zCutTopo.getValue(1, 1, v));
+  EXPECT_NEAR(v, 100.0 - c.domain()->getReferenceElevation() - 3.0, 1e-9);
+  std::remove(tgx.c_str());
 }
 
 TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {

@@ -12,6 +12,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/colourdata.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
@@ -52,6 +53,7 @@ class OwnerFrame : public wxFrame, public PageOwner {
     ++collections;
     if (collection) collection();
   }
+  wxColourData& getColourData() override { return colourData; }
 
   std::vector<NexusTargets> applied;
   std::vector<bool> flattening;
@@ -62,6 +64,7 @@ class OwnerFrame : public wxFrame, public PageOwner {
   int erodibilityRefreshes = 0;
   std::function<void()> collection;
   int collections = 0;
+  wxColourData colourData;
 
  private:
   MeanderCalculator _calculator;

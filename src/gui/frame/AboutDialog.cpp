@@ -5,11 +5,11 @@
 #include <wx/stattext.h>
 
 #include "gui/BuildSettings.h"
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ImagePanel.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/project/NarrowText.h"
 #include "gui/project/Paths.h"
+#include "gui/widgets/DialogLayout.h"
 #include "interface/iParameters.h"
 
 namespace {

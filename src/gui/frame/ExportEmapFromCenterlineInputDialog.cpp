@@ -4,10 +4,10 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ExportDialogRows.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
 #include "interface/iSimulator.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

@@ -4,8 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ExportDialogRows.h"
+#include "gui/widgets/DialogLayout.h"
 
 ExportEmapInputDialog::ExportEmapInputDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Erodibility map", wxDefaultPosition, wxDefaultSize,

@@ -3,9 +3,9 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ExportDialogRows.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
 
 ExportExtraTopoInputDialog::ExportExtraTopoInputDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Extrapolated Topography", wxDefaultPosition, wxDefaultSize,

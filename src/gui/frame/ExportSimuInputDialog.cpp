@@ -5,9 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ExportDialogRows.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
 
 namespace {
 constexpr int kLabelWidth = 150;

@@ -5,9 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ExportDialogRows.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
 
 ExportTopoInputDialog::ExportTopoInputDialog(unsigned int iteration, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Topography", wxDefaultPosition, wxDefaultSize,

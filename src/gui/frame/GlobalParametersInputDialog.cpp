@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <wx/textctrl.h>
 
 #include "gui/BuildSettings.h"
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ImagePanel.h"
 #include "gui/project/Paths.h"
+#include "gui/widgets/DialogLayout.h"
 
 HowToCiteDialog::HowToCiteDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "How to Cite ONDAL?", wxDefaultPosition, wxDefaultSize,

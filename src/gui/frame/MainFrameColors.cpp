@@ -8,10 +8,10 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "gui/views/FaciesColorMapDialog.h"
 #include "gui/frame/MainFrame.h"
-#include "gui/project/NarrowText.h"
 #include "gui/pages/ObjectColorInput.h"
+#include "gui/project/NarrowText.h"
+#include "gui/views/FaciesColorMapDialog.h"
 
 void MainFrame::onChangeColors(wxCommandEvent&) {
   // The dialog edits the map in place, so that Apply shows the edits: Cancel puts back the

@@ -1,12 +1,12 @@
 // The main window's Compute commands that open proportion windows.
 #include <wx/msgdlg.h>
 
-#include "gui/widgets/DialogLayout.h"
-#include "gui/proportions/HistogramCanvas.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/project/Project.h"
-#include "gui/proportions/VPCCanvas.h"
 #include "gui/project/WellsParams.h"
+#include "gui/proportions/HistogramCanvas.h"
+#include "gui/proportions/VPCCanvas.h"
+#include "gui/widgets/DialogLayout.h"
 #include "kernel/foundations/Constants.h"
 
 namespace {

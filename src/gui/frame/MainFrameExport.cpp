@@ -8,17 +8,17 @@
 #include <sstream>
 #include <string>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/frame/ExportAgeHorizonInputDialog.h"
 #include "gui/frame/ExportEmapFromCenterlineInputDialog.h"
 #include "gui/frame/ExportEmapInputDialog.h"
 #include "gui/frame/ExportExtraTopoInputDialog.h"
 #include "gui/frame/ExportSimuInputDialog.h"
 #include "gui/frame/ExportTopoInputDialog.h"
-#include "gui/views/GraphicWindow.h"
-#include "gui/views/InterfaceCanvas.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/project/NarrowText.h"
+#include "gui/views/GraphicWindow.h"
+#include "gui/views/InterfaceCanvas.h"
+#include "gui/widgets/DialogLayout.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"

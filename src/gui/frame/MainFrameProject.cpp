@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "gui/frame/MainFrame.h"
-#include "gui/project/NarrowText.h"
 #include "gui/pages/NexusInput.h"
+#include "gui/project/NarrowText.h"
 #include "gui/project/Project.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

@@ -11,15 +11,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gui/widgets/DialogLayout.h"
-#include "gui/pages/EquilibriumProfileInput.h"
 #include "gui/frame/GlobalParametersInputDialog.h"
 #include "gui/frame/MainFrame.h"
+#include "gui/pages/EquilibriumProfileInput.h"
+#include "gui/pages/SimuParamInput.h"
 #include "gui/project/NarrowText.h"
-#include "gui/widgets/NumberInputDialog.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
-#include "gui/pages/SimuParamInput.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumberInputDialog.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

@@ -6,11 +6,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/pages/PageControls.h"
 #include "gui/project/AggradationParams.h"
-#include "gui/widgets/DistributionGeneratorInput.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/PageControls.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
 #include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
 

@@ -5,9 +5,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/pages/PageControls.h"
 #include "gui/project/AvulsionParams.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/PageControls.h"
 #include "gui/widgets/TimeProcessInput.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/project/DomainParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/pages/PageFiles.h"
 #include "gui/pages/PageOwner.h"
+#include "gui/project/DomainParams.h"
+#include "gui/project/NumericControl.h"
 #include "kernel/foundations/Constants.h"
 
 namespace {

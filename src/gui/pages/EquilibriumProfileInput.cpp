@@ -4,10 +4,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/widgets/DistributionGeneratorInput.h"
 #include "gui/project/EquilibriumProfileParams.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
 #include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
 

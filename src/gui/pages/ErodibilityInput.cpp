@@ -7,12 +7,12 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/widgets/AutoNumericControl.h"
-#include "gui/project/ErodibilityParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/pages/PageFiles.h"
 #include "gui/pages/PageOwner.h"
+#include "gui/project/ErodibilityParams.h"
+#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/widgets/AutoNumericControl.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/pages/MassBalanceInput.h"
+#include "gui/pages/PageControls.h"
+#include "gui/pages/SedimentInput.h"
 #include "gui/project/DescriptionJournal.h"
 #include "gui/project/GrainsizeParams.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/pages/MassBalanceInput.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/PageControls.h"
-#include "gui/pages/SedimentInput.h"
 #include "interface/iParameters.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/project/NumericControl.h"
 #include "gui/pages/PageOwner.h"
+#include "gui/project/NumericControl.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/widgets/AutoNumericControl.h"
-#include "gui/widgets/DistributionGeneratorInput.h"
-#include "gui/project/KernelRoad.h"
-#include "gui/project/NetworkParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/pages/PageControls.h"
 #include "gui/pages/PageFiles.h"
 #include "gui/pages/PageOwner.h"
+#include "gui/project/KernelRoad.h"
+#include "gui/project/NetworkParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/widgets/AutoNumericControl.h"
+#include "gui/widgets/DistributionGeneratorInput.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

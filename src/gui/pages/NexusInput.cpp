@@ -9,9 +9,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/pages/PageOwner.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/PageOwner.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

@@ -3,8 +3,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "gui/project/DomainParams.h"
 #include "gui/pages/PageOwner.h"
+#include "gui/project/DomainParams.h"
 #include "gui/project/Project.h"
 
 namespace ondal {

@@ -4,8 +4,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/project/KernelRoad.h"
 #include "gui/pages/SeedInput.h"
+#include "gui/project/KernelRoad.h"
 #include "gui/project/SimuParamParams.h"
 #include "interface/iParameters.h"
 

@@ -7,9 +7,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/pages/PageFiles.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/PageFiles.h"
 #include "gui/project/SurfaceParams.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"

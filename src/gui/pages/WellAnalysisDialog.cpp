@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/widgets/DialogLayout.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"

@@ -18,13 +18,13 @@
 #include <wx/textctrl.h>
 
 #include "gui/pages/ImportWellFileDialog.h"
+#include "gui/pages/ObjectColorInput.h"
+#include "gui/pages/PageOwner.h"
+#include "gui/pages/WellAnalysisDialog.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/ObjectColorInput.h"
-#include "gui/pages/PageOwner.h"
 #include "gui/project/Project.h"
-#include "gui/pages/WellAnalysisDialog.h"
 #include "gui/project/WellsParams.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

@@ -7,10 +7,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "gui/pages/PageOwner.h"
 #include "gui/project/DomainParams.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/PageOwner.h"
 #include "gui/project/ZCutParams.h"
 #include "interface/iDomain.h"
 #include "interface/iSimulator.h"

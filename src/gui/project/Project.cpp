@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "Console.h"
+#include "ProjectSupport.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NarrowText.h"
 #include "interface/iDomain.h"
@@ -31,8 +33,6 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
-#include "Console.h"
-#include "ProjectSupport.h"
 
 // The project's folder: its tree, version file, listing, copies and removal. The run, the
 // loaders and the groups follow further down.

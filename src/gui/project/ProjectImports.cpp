@@ -11,8 +11,8 @@
 #include "interface/iDomain.h"
 #include "kernel/cores/Core.h"
 #include "kernel/cores/LasWell.h"
-#include "kernel/foundations/DataFile.h"
 #include "kernel/cores/WellFile.h"
+#include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
 

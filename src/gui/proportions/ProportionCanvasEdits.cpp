@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "gui/widgets/ClassifyStringDialog.h"
-#include "gui/views/FaciesColorMapDialog.h"
 #include "gui/project/Project.h"
+#include "gui/project/WellsParams.h"
 #include "gui/proportions/ProportionCanvas.h"
 #include "gui/proportions/ProportionConcatenateFaciesDialog.h"
 #include "gui/proportions/ProportionRemoveDialog.h"
-#include "gui/project/WellsParams.h"
+#include "gui/views/FaciesColorMapDialog.h"
+#include "gui/widgets/ClassifyStringDialog.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/proportions/Proportion.h"

@@ -9,9 +9,9 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "gui/views/GraphicWindowRegistry.h"
-#include "gui/project/NarrowText.h"
 #include "gui/pages/ObjectColorInput.h"
+#include "gui/project/NarrowText.h"
+#include "gui/views/GraphicWindowRegistry.h"
 #include "kernel/facies/FaciesColorMap.h"
 
 FaciesColorMapDialog::FaciesColorMapDialog(FaciesColorMap& map,

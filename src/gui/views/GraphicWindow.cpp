@@ -7,10 +7,10 @@
 #include <wx/icon.h>
 #include <wx/toolbar.h>
 
+#include "gui/project/ZCutParams.h"
 #include "gui/views/GraphicWindowOwner.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/project/ZCutParams.h"
 #include "kernel/block/Domain.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/network/Network.h"

@@ -12,11 +12,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "gui/project/SettingsTextReader.h"
+#include "gui/project/SimulatorOwner.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/project/SimulatorOwner.h"
-#include "gui/project/SettingsTextReader.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/FileReplace.h"
 

@@ -15,10 +15,10 @@
 #include <wx/msgdlg.h>
 
 #include "CanvasSupport.h"
-#include "gui/views/GlCanvasFormat.h"
-#include "gui/views/GraphicWindow.h"
 #include "gui/project/SimulatorOwner.h"
 #include "gui/project/ZCutParams.h"
+#include "gui/views/GlCanvasFormat.h"
+#include "gui/views/GraphicWindow.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "kernel/block/Domain.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "CanvasSupport.h"
+#include "gui/project/SimulatorOwner.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/project/SimulatorOwner.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"

@@ -12,10 +12,10 @@
 
 #include <wx/string.h>
 
-#include "gui/views/BlockColors.h"
 #include "CanvasSupport.h"
-#include "gui/views/InterfaceCanvas.h"
 #include "gui/project/SimulatorOwner.h"
+#include "gui/views/BlockColors.h"
+#include "gui/views/InterfaceCanvas.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"

@@ -15,8 +15,8 @@
 #include <wx/msgdlg.h>
 
 #include "CanvasSupport.h"
-#include "gui/views/InterfaceCanvas.h"
 #include "gui/project/NarrowText.h"
+#include "gui/views/InterfaceCanvas.h"
 
 int InterfaceCanvas::grabCounter = 0;
 

@@ -2,8 +2,8 @@
 
 #include <wx/sizer.h>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
 
 NumberInputDialog::NumberInputDialog(unsigned int* value, const wxString& caption,
                                      wxWindow* parent)

@@ -7,8 +7,8 @@
 #include <wx/sizer.h>
 
 #include "gui/project/NarrowText.h"
-#include "gui/widgets/NumberInputDialog.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/NumberInputDialog.h"
 #include "gui/widgets/PoissonInputDialog.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/random/TimeProcess.h"

@@ -4,8 +4,8 @@
 
 #include <wx/sizer.h>
 
-#include "gui/widgets/DialogLayout.h"
 #include "gui/project/NumericControl.h"
+#include "gui/widgets/DialogLayout.h"
 
 UniformDistributionInputDialog::UniformDistributionInputDialog(double* minimum, double* maximum,
                                                                wxWindow* parent)

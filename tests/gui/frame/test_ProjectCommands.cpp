@@ -15,11 +15,11 @@
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
-#include "gui/views/GraphicWindowRegistry.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/pages/NetworkInput.h"
 #include "gui/project/NetworkParams.h"
 #include "gui/project/Project.h"
+#include "gui/views/GraphicWindowRegistry.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

@@ -8,12 +8,12 @@
 
 #include "PageTestSupport.h"
 #include "gui/pages/AggradationInput.h"
-#include "gui/project/AggradationParams.h"
 #include "gui/pages/AvulsionInput.h"
+#include "gui/project/AggradationParams.h"
 #include "gui/project/AvulsionParams.h"
 #include "gui/project/NumericControl.h"
-#include "gui/widgets/TimeProcessInput.h"
 #include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/widgets/TimeProcessInput.h"
 
 namespace {
 

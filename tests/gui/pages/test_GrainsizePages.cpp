@@ -9,11 +9,11 @@
 
 #include "PageTestSupport.h"
 #include "gui/pages/GrainsizeInput.h"
-#include "gui/project/GrainsizeParams.h"
 #include "gui/pages/MassBalanceInput.h"
+#include "gui/pages/SedimentInput.h"
+#include "gui/project/GrainsizeParams.h"
 #include "gui/project/MassBalanceParams.h"
 #include "gui/project/NumericControl.h"
-#include "gui/pages/SedimentInput.h"
 #include "gui/project/SedimentParams.h"
 
 namespace {

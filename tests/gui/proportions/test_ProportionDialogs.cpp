@@ -13,12 +13,12 @@
 #include <wx/textctrl.h>
 
 #include "GuiHarness.h"
-#include "gui/widgets/ClassifyStringDialog.h"
 #include "gui/project/NumericControl.h"
 #include "gui/proportions/ProportionConcatenateFaciesDialog.h"
 #include "gui/proportions/ProportionGridDialog.h"
 #include "gui/proportions/ProportionRemoveDialog.h"
 #include "gui/proportions/ProportionSliceDialog.h"
+#include "gui/widgets/ClassifyStringDialog.h"
 #include "kernel/proportions/Proportion.h"
 
 namespace {

@@ -19,10 +19,10 @@
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
-#include "gui/proportions/HistogramCanvas.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/proportions/HistogramCanvas.h"
 #include "gui/proportions/ProportionCanvas.h"
 #include "gui/proportions/ProportionObserver.h"
 #include "gui/proportions/ProportionParametersDialog.h"

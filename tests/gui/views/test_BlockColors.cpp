@@ -11,8 +11,8 @@
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/grids/Surfaces.h"
-#include "kernel/wells/WellPoint.h"
 #include "kernel/parameters/Parameters.h"
+#include "kernel/wells/WellPoint.h"
 #include "support/TestWell.h"
 
 namespace {

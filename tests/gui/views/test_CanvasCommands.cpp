@@ -13,10 +13,10 @@
 
 #include "CanvasTestSupport.h"
 #include "GuiHarness.h"
+#include "gui/frame/MainFrame.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/MainFrame.h"
 #include "gui/widgets/SliderInputDialog.h"
 #include "kernel/block/Domain.h"
 #include "kernel/network/Network.h"

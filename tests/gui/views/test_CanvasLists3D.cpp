@@ -15,10 +15,10 @@
 
 #include "CanvasTestSupport.h"
 #include "GuiHarness.h"
+#include "gui/frame/MainFrame.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/MainFrame.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/network/Channel.h"

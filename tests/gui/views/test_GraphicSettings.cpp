@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "GuiHarness.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/project/SettingsTextReader.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/MainFrame.h"
-#include "gui/project/SettingsTextReader.h"
 #include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/MessageCapture.h"

@@ -15,15 +15,15 @@
 #include <wx/toolbar.h>
 
 #include "GuiHarness.h"
+#include "gui/frame/MainFrame.h"
 #include "gui/pages/ZCutInput.h"
 #include "gui/project/NumericControl.h"
+#include "gui/project/ZCutParams.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowOwner.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/MainFrame.h"
 #include "gui/widgets/SliderInputDialog.h"
-#include "gui/project/ZCutParams.h"
 #include "kernel/block/Domain.h"
 #include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "GuiHarness.h"
+#include "gui/frame/MainFrame.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
-#include "gui/frame/MainFrame.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/NetworkDriver.h"
 

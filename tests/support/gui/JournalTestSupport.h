@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include "GuiHarness.h"
-#include "support/MessageCapture.h"
 #include "gui/project/AggradationParams.h"
 #include "gui/project/AvulsionParams.h"
 #include "gui/project/DomainParams.h"
@@ -35,6 +34,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "support/MessageCapture.h"
 
 namespace journal_test {
 

@@ -17,9 +17,9 @@
 #include <wx/stattext.h>
 
 #include "WidgetTestSupport.h"
+#include "gui/pages/PageOwner.h"
 #include "gui/project/DomainParams.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/pages/PageOwner.h"
 #include "interface/iParameters.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

@@ -6,7 +6,7 @@
 #include "Main.h"
 #ifdef ONDAL_DESKTOP
 #include "CommandLine.h"
-#include "gui/Main.h"
+#include "gui/frame/Main.h"
 #endif
 
 int main(int argc, char** argv) {

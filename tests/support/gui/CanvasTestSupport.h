@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "GuiHarness.h"
-#include "gui/GraphicWindow.h"
-#include "gui/GraphicWindowRegistry.h"
-#include "gui/InterfaceCanvas.h"
-#include "gui/MainFrame.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/views/GraphicWindow.h"
+#include "gui/views/GraphicWindowRegistry.h"
+#include "gui/views/InterfaceCanvas.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/NetworkDriver.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GuiHarness.h"
-#include "gui/NumericControl.h"
+#include "gui/project/NumericControl.h"
 
 namespace export_test {
 

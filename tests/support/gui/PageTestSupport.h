@@ -12,13 +12,14 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/colourdata.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
 #include "WidgetTestSupport.h"
-#include "gui/DomainParams.h"
-#include "gui/KernelRoad.h"
-#include "gui/PageOwner.h"
+#include "gui/pages/PageOwner.h"
+#include "gui/project/DomainParams.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
@@ -52,6 +53,7 @@ class OwnerFrame : public wxFrame, public PageOwner {
     ++collections;
     if (collection) collection();
   }
+  wxColourData& getColourData() override { return colourData; }
 
   std::vector<NexusTargets> applied;
   std::vector<bool> flattening;
@@ -62,6 +64,7 @@ class OwnerFrame : public wxFrame, public PageOwner {
   int erodibilityRefreshes = 0;
   std::function<void()> collection;
   int collections = 0;
+  wxColourData colourData;
 
  private:
   MeanderCalculator _calculator;

@@ -10,7 +10,7 @@
 #include <wx/sizer.h>
 
 #include "GuiHarness.h"
-#include "gui/KernelRoad.h"
+#include "gui/project/KernelRoad.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "support/MessageCapture.h"

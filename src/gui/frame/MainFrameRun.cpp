@@ -1,0 +1,389 @@
+// The main window's run control: the launch commands, the idle step that runs one
+// refreshment period of iterations per idle event, stopping, pausing and resetting, the
+// status line, the refreshment period, and the commands that replay a journal or run a
+// batch file. There is no worker thread: between two idle events the window stays usable.
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "gui/frame/GlobalParametersInputDialog.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/pages/EquilibriumProfileInput.h"
+#include "gui/pages/SimuParamInput.h"
+#include "gui/project/NarrowText.h"
+#include "gui/project/NumericControl.h"
+#include "gui/project/Project.h"
+#include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumberInputDialog.h"
+#include "interface/iDomain.h"
+#include "interface/iSimulator.h"
+#include "interface/iTracer.h"
+
+namespace {
+
+// The last iteration a run may aim at: the largest int is the undefined integer.
+constexpr int kLastIteration = 2147483646;
+constexpr int kUndefinedInteger = 2147483647;
+
+// The iteration steps after current, held at the last one a run may aim at.
+int iterationAfter(int current, std::int64_t steps) {
+  const std::int64_t target = static_cast<std::int64_t>(current) + steps;
+  return static_cast<int>(std::min<std::int64_t>(target, kLastIteration));
+}
+
+void setStatusText(wxStaticText* text, const wxString& label) {
+  if (text == nullptr) return;
+  text->SetLabel(label);
+  text->Refresh();
+  text->Update();
+}
+
+}  // namespace
+
+void MainFrame::onLaunchCommand(wxCommandEvent& event) {
+  onLaunch(event.GetId());
+}
+
+bool MainFrame::askTargetIteration(int current) {
+  _targetIteration = iterationAfter(current, 1);
+  auto proposed = static_cast<unsigned int>(_targetIteration);
+  NumberInputDialog dialog(&proposed, "Launch until iteration", this);
+  for (;;) {
+    if (dialog.ShowModal() != wxID_OK) return false;
+    // An empty field reads as 1e30 and a number beyond the last iteration is no target:
+    // both are refused as not lying after the current iteration.
+    const double whole = std::trunc(dialog.getControl()->parseRealText());
+    if (whole > current && whole <= kLastIteration) {
+      _targetIteration = static_cast<int>(whole);
+      return true;
+    }
+    ondal::warningBox(wxString::Format("Warning: Current iteration is %d.\n", current) +
+                          "You should choose an iteration number greater than this.",
+                      this);
+  }
+}
+
+void MainFrame::onLaunch(int id) {
+  if (_project == nullptr || !(_journalBatch || _stopped)) return;
+  const int current = _simulator->getIteration();
+  switch (id) {
+    case ID_REFRESH_LOOP_BUTTON:
+    case ID_REFRESH_LOOP:
+      _targetIteration = iterationAfter(current, _refreshPeriod);
+      break;
+    case ID_LAUNCH_UNTIL_BUTTON:
+    case ID_LAUNCH_UNTIL:
+      if (!askTargetIteration(current)) return;
+      break;
+    case ID_LAUNCH_BUTTON:
+    case ID_LAUNCH:
+      _targetIteration = 0;
+      break;
+    default:
+      break;
+  }
+  collectParameters();
+  iTracer* tracer = getTracer();
+  const auto traceError = [tracer](const char* text) {
+    if (tracer->isActive(QX_LEVEL_ERROR))
+      tracer->print(std::string(tracePrefix(QX_LEVEL_ERROR)) + text + "\n", QX_LEVEL_ERROR);
+  };
+  // A first launch that fails leaves no half-initialised simulator.
+  const auto failFirstLaunch = [this, &traceError](const char* what, const char* trace) {
+    wxMessageBox(wxString("Error: ") + what + ".\nLook at the Message Window for more details.\n" +
+                     ondal::fromNarrow(_simulator->getLastError()),
+                 "Error!", wxOK | wxICON_ERROR, this);
+    traceError(trace);
+    resetSimulation();
+  };
+  if (current == 0) {
+    if (!_project->initSimulator(0, true)) {
+      failFirstLaunch("Cannot initialize simulator", "Cannot initialize simulator");
+      return;
+    }
+    if (!_project->saveIteration()) {
+      failFirstLaunch("Cannot save initial parameters", "Cannot save iteration 0 of project");
+      return;
+    }
+  }
+  if (!_project->newSequence()) {
+    traceError("Cannot prepare new sequence of iteration");
+    if (current == 0) resetSimulation();
+    return;
+  }
+  _project->setSaved(false);
+  if (_project->gridChanged()) _gws.reset();
+  if (_gws.windows().empty()) {
+    _gws.newWindow();
+    _gws.setNetwork(getNetwork());
+  }
+  _gws.setNetwork(getNetwork());
+  updateForecasts();
+  _stopped = false;
+  updateControlStates();
+  updateSystemLabel();
+  // Bound once, also when a batch goes on to its next sequence from inside the idle step.
+  Unbind(wxEVT_IDLE, &MainFrame::onIdleStep, this);
+  Bind(wxEVT_IDLE, &MainFrame::onIdleStep, this);
+}
+
+void MainFrame::onIdleStep(wxIdleEvent& event) {
+  // An idle event may still come after the handler was unbound.
+  if (_stopped) return;
+  if (_project == nullptr) {
+    stopRun();
+    return;
+  }
+  const int current = _simulator->getIteration();
+  unsigned int n = std::max(_refreshPeriod, 1U);
+  // A target behind the current iteration leaves the period as it is.
+  if (_targetIteration != 0 && _targetIteration >= current)
+    n = std::min(n, static_cast<unsigned int>(_targetIteration - current));
+  const int status = _project->run(static_cast<int>(n));
+  if (status == 1) {
+    stopRun();
+    continueBatch();
+  } else if (status == 2 || status > 4) {
+    _journalBatch = false;
+    stopRun();
+    wxMessageBox("Error: Problem during simulation run:\n" + _project->getLastError() +
+                     "\nSimulation is paused.",
+                 "Error!", wxOK | wxICON_ERROR, this);
+    if (_simulator->getIteration() == 0) resetSimulation();
+  } else {
+    const int reached = _simulator->getIteration();
+    if (static_cast<std::int64_t>(reached) < static_cast<std::int64_t>(current) + n ||
+        status == 3 || status == 4) {
+      stopRun();
+      if (!_journalBatch) {
+        wxMessageBox(
+            "Current sequence has stopped:\n" + ondal::fromNarrow(_simulator->getLastError()),
+            "Information!", wxOK | wxICON_INFORMATION, this);
+      }
+    }
+    if (_targetIteration != 0 && reached == _targetIteration) {
+      if (!_stopped) stopRun();
+      continueBatch();
+    }
+  }
+  updateStatus(true);
+  event.RequestMore();
+}
+
+void MainFrame::continueBatch() {
+  if (!_journalBatch || _project == nullptr) return;
+  if (!_project->isJournalMode()) {
+    _journalBatch = false;
+    return;
+  }
+  launchJournalSequence();
+}
+
+void MainFrame::launchJournalSequence() {
+  // A length that is no positive count of iterations is no sequence to run.
+  const int length = _project->getJournalSequenceLength();
+  if (length <= 0) return;
+  _targetIteration = iterationAfter(_simulator->getIteration(), length);
+  onLaunch(-1);
+}
+
+void MainFrame::stopRun() {
+  Unbind(wxEVT_IDLE, &MainFrame::onIdleStep, this);
+  if (!_stopped) finishSequence();
+}
+
+bool MainFrame::finishSequence() {
+  updateForecasts();
+  _stopped = true;
+  updateControlStates();
+  updateSystemLabel();
+  if (_project == nullptr || !_project->endSequence()) return false;
+  // The simulator wrote back the seed and the base level for the next sequence.
+  _seedPage->refreshSeed();
+  _equilibriumPage->refreshElevation();
+  if (!_journalBatch && !_sequenceRun) return true;
+  if (!_project->nextJournalSequence() &&
+      _project->getJournalSequenceIndex() + 1 < _project->getJournalSequenceCount()) {
+    ondal::warningBox(
+        "Warning: Error when reading parameters from the Input Journal File. Please, "
+        "look at sample journal files in data directory!",
+        this);
+  }
+  refreshPages();
+  updateSummaryPage();
+  updateStatus(false);
+  _sequenceRun = false;
+  return true;
+}
+
+void MainFrame::onPause(wxCommandEvent&) {
+  stopRun();
+  _journalBatch = false;
+}
+
+bool MainFrame::confirmDiscard(const wxString& question) {
+  if (_simulator->getIteration() == 0 || (_project != nullptr && _project->isSaved())) return true;
+  return wxMessageBox(
+             "The current simulation will not be saved in the current project.\n" + question,
+             "Confirm", wxYES_NO | wxICON_EXCLAMATION, this) == wxYES;
+}
+
+void MainFrame::onReset(wxCommandEvent&) {
+  if (_project == nullptr || !confirmDiscard("Do you really want to reset ?")) return;
+  stopRun();
+  if (!_project->backupJournal()) {
+    ondal::warningBox("Warning: Could not turn the Current Journal File into Input Journal File!",
+                      this);
+    return;
+  }
+  if (_project->startInputJournal()) {
+    resetSimulation();
+  } else {
+    ondal::warningBox(
+        "Warning: Backup Journal file seems to be corrupted ! Please, look at sample "
+        "journal files in data directory!",
+        this);
+  }
+}
+
+void MainFrame::resetSimulation() {
+  _gws.setNetwork(nullptr);
+  if (_project != nullptr) _project->resetSimulator();
+  refreshPages();
+  updateSummaryPage();
+  updateStatus(false);
+}
+
+void MainFrame::onRefreshmentPeriod(wxCommandEvent&) {
+  GlobalParametersInputDialog dialog(_refreshPeriod, this);
+  if (dialog.ShowModal() == wxID_OK) dialog.getPeriod(_refreshPeriod);
+}
+
+std::vector<wxStaticText*> MainFrame::getStatusTexts() const {
+  return {_sequenceText, _iterationText, _wavelengthText, _sinuosityText,
+          _cutoffsText,  _levelText,     _forecastText};
+}
+
+void MainFrame::updateStatus(bool recompute) {
+  _gws.refresh(recompute);
+  wxString sequence;
+  if (_project != nullptr && _project->isJournalMode()) {
+    sequence.Printf("Sequence %u/%u: %d", _project->getJournalSequenceIndex() + 1,
+                    _project->getJournalSequenceCount(), _project->getJournalSequenceLength());
+  }
+  setStatusText(_sequenceText, sequence);
+  const int iteration = _project != nullptr ? _simulator->getIteration() : 0;
+  setStatusText(_iterationText, wxString::Format("Iteration: %d", iteration));
+  const double wavelength = _simulator->getWavelength();
+  setStatusText(_wavelengthText, wavelength > 0.0
+                                     ? wxString::Format("Wavelength: %.0fm", wavelength)
+                                     : wxString("Wavelength: NA"));
+  const double sinuosity = _simulator->getSinuosity();
+  setStatusText(_sinuosityText, sinuosity > 0.0 ? wxString::Format("Sinuosity: %4.2f", sinuosity)
+                                                : wxString("Sinuosity: NA"));
+  const int cutoffs = _simulator->getNbCutoffs();
+  setStatusText(_cutoffsText, cutoffs > 0 ? wxString::Format("Nb Cutoffs: %d", cutoffs)
+                                          : wxString("Nb Cutoffs: NA"));
+  const int upperLimit = _simulator->getUpperLimitProgress();
+  wxString level = " ";
+  if (upperLimit >= 0 && upperLimit < kUndefinedInteger) {
+    level.Printf(" Upper Limit: %d%%", 100 - upperLimit);
+  } else if (const iDomain* domain = _simulator->getDomain()) {
+    level.Printf(" Mean Topo: %4.2fm", domain->getMeanTopography(true));
+  }
+  setStatusText(_levelText, level);
+  updateTitle();
+}
+
+void MainFrame::updateForecasts() {
+  setStatusText(
+      _forecastText,
+      wxString::Format("Forecasts: N/G: %.0f%%      AggRate: %.2fm/10000it      "
+                       "MigRate: %.2fm/it",
+                       _simulator->forecastNetToGross() * 100.0,
+                       _simulator->forecastAggRate() * 10000.0, _simulator->forecastMigRate()));
+}
+
+// ---- Journal and batch commands ----
+
+bool MainFrame::chooseFileAtStart(const wxString& kind, const wxString& message,
+                                  const wxString& wildcard, wxString& path) {
+  if (_project == nullptr) return false;
+  if (_simulator->getIteration() != 0) {
+    ondal::warningBox(kind + " file can't be launched when the simulation is already started.",
+                      this);
+    return false;
+  }
+  wxFileDialog files(this, message, wxEmptyString, wxEmptyString, wildcard,
+                     wxFD_OPEN | wxFD_CHANGE_DIR);
+  if (files.ShowModal() != wxID_OK) return false;
+  path = files.GetPath();
+  if (_project->isJournalMode()) _project->closeInputJournal();
+  return true;
+}
+
+void MainFrame::onLaunchBatchFile(wxCommandEvent&) {
+  wxString path;
+  if (!chooseFileAtStart("Batch", "Choose batch File", "*.*", path)) return;
+  _project->resetSimulator();
+  _gws.reset();
+  _project->runBatchFile(path);
+  _gws.setNetwork(getNetwork());
+  refreshPages();
+  updateStatus(false);
+}
+
+void MainFrame::onLaunchJournalFile(wxCommandEvent&) {
+  wxString path;
+  if (!chooseFileAtStart("Journal", "Choose Journal File", "*.jnl", path)) return;
+  _project->setInputJournalName(path);
+  if (_project->startInputJournal()) {
+    _gws.reset();
+    refreshPages();
+    updateStatus(false);
+  } else {
+    ondal::warningBox(
+        "Journal file seems to be corrupted. Please, look at sample journal files in "
+        "data directory!",
+        this);
+  }
+}
+
+void MainFrame::onBatch(wxCommandEvent&) {
+  if (_project == nullptr) return;
+  _journalBatch = true;
+  launchJournalSequence();
+}
+
+void MainFrame::onIterationSequence(wxCommandEvent&) {
+  if (_project == nullptr) return;
+  _sequenceRun = true;
+  launchJournalSequence();
+}
+
+void MainFrame::onSkipSequence(wxCommandEvent&) {
+  if (_project == nullptr) return;
+  if (!_project->nextJournalSequence() &&
+      _project->getJournalSequenceIndex() + 1 < _project->getJournalSequenceCount()) {
+    ondal::warningBox(
+        "Warning: Error when reading parameters from the input journal file. Please, "
+        "look at sample journal files in data directory!",
+        this);
+    updateStatus(false);
+  }
+  refreshPages();
+  updateSummaryPage();
+  updateStatus(false);
+}
+
+void MainFrame::onJournalExit(wxCommandEvent&) {
+  if (_project == nullptr) return;
+  _project->closeInputJournal();
+  refreshPages();
+  updateStatus(false);
+}

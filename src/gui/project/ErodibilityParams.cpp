@@ -1,0 +1,63 @@
+#include "gui/project/ErodibilityParams.h"
+
+#include "gui/project/DescriptionJournal.h"
+#include "gui/project/InputJournalFile.h"
+#include "gui/project/JournalWriter.h"
+#include "gui/project/KernelRoad.h"
+#include "interface/iParameters.h"
+
+namespace {
+const char* const kModeWords[] = {"constant", "loaded", "loaded_conv", "built"};
+}
+
+ErodibilityParams::ErodibilityParams() {
+  const iParameters* p = ondal::currentParameters();
+  _coefficient = p->getDefaultReal("EROD_COEF");
+  _offset = p->getDefaultReal("EROD_OFFSET");
+}
+
+bool ErodibilityParams::toParameters(bool /*apply*/) const {
+  iParameters* p = ondal::currentParameters();
+  // In the other modes the Surface group, written before this one, sets the keyword.
+  if (_mode == 3) p->setInt("ZUL_TYPE", 3);
+  p->setReal("EROD_COEF", _coefficient);
+  p->setReal("EROD_OFFSET", _offset);
+  return false;
+}
+
+void ErodibilityParams::fromParameters() {
+  const iParameters* p = ondal::currentParameters();
+  _mode = p->getInt("ZUL_TYPE") == 3 ? 3 : 0;
+  _coefficient = p->getReal("EROD_COEF");
+  _offset = p->getReal("EROD_OFFSET");
+}
+
+void ErodibilityParams::toJournal(JournalWriter& journal) const {
+  const bool fromFile = _mode == 1 || _mode == 2;
+  journal.beginSection("Erodibility");
+  journal.writeReal("Coefficient", _coefficient);
+  journal.writeString("From", kModeWords[_mode >= 0 && _mode <= 3 ? _mode : 0]);
+  if (_mode == 2) journal.writeReal("Offset Value", _offset);
+  journal.writeString("Erodibility Map File",
+                      fromFile && !_file.empty() ? _file : wxString("none"));
+  journal.endSection();
+}
+
+bool ErodibilityParams::fromJournal(InputJournalFile& journal) {
+  wxString word;
+  int mode = -1;
+  if (!journal.readReal(_coefficient) && !journal.readWord(word))
+    for (int i = 0; i < 4; ++i)
+      if (word == kModeWords[i]) mode = i;
+  if (mode < 0) {
+    ondal::traceJournalError("Unknown erodibility option in input journal");
+    return true;
+  }
+  _mode = mode;
+  if (_mode == 2 && journal.readReal(_offset)) return true;
+  // A whole line, so that a name with blanks comes back whole.
+  wxString file;
+  if (journal.readLine(file)) return true;
+  if (_mode == 1 || _mode == 2) _file = file == "none" ? wxString() : file;
+  return false;
+}

@@ -1,0 +1,188 @@
+// The imports of the project: grids, centerlines and wells copied or converted into the
+// project's folders, each through a temporary file renamed over its target.
+#include <wx/filename.h>
+
+#include <fstream>
+#include <string>
+
+#include "ProjectSupport.h"
+#include "gui/project/ImportGridFileDialog.h"
+#include "gui/project/Project.h"
+#include "interface/iDomain.h"
+#include "kernel/cores/Core.h"
+#include "kernel/cores/LasWell.h"
+#include "kernel/cores/WellFile.h"
+#include "kernel/foundations/DataFile.h"
+#include "kernel/foundations/StringUtils.h"
+#include "kernel/grids/GridReal.h"
+
+using namespace ondal::project;
+
+namespace {
+
+void importBox(const wxString& text) {
+  wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION);
+}
+
+// The WELL value of a LAS log as a whole: the name reader keeps its first word, and real
+// names hold blanks ("15/9-F-11 A"). The value is taken only where it begins with that word.
+std::string fullLasWellName(const std::string& path, const std::string& word) {
+  InDataFile file(path);
+  if (!file.is_open()) return word;
+  file._separator = '.';
+  std::string discarded;
+  if (!file.findKeyword("WELL", discarded)) return word;
+  const std::string value = ondal::splitLasLine(file.getCurrentLine())._value;
+  return ondal::startsWith(value, word) ? value : word;
+}
+
+// The full name a well file of the program keeps on its banner's second line.
+std::string storedWellName(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line) || !std::getline(in, line)) return std::string();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.compare(0, 2, "# ") == 0 ? line.substr(2) : std::string();
+}
+
+// The file of a LAS well in the wells folder: the safe form of its name, with the next free
+// numeric suffix when another well (another full name) holds that file already.
+std::string wellFileFor(const std::string& folder, const std::string& name) {
+  const std::string stem = ondal::safeFileName(name);
+  std::string candidate = stem;
+  for (int suffix = 2; stem != name && pathExists(folder + candidate) &&
+                       storedWellName(folder + candidate) != name;
+       ++suffix)
+    candidate = stem + "_" + std::to_string(suffix);
+  return candidate;
+}
+
+// The file copied whole into the project, unless it is the project's copy already.
+bool copyInto(const wxString& source, const wxString& destination) {
+  const std::string from = narrow(source);
+  const std::string to = narrow(destination);
+  if (isSameFile(from, to)) return true;
+  return copyReplacing(from, to);
+}
+
+}  // namespace
+
+bool Project::importCenterline(const wxString& source, wxString& name) {
+  if (!_open) return false;
+  name = wxFileName(source).GetFullName();
+  const wxString destination = getCenterlineDir() + name;
+  debug("   Copy Centerline from " + source + " into " + destination);
+  return copyInto(source, destination);
+}
+
+bool Project::importErodibility(const wxString& source, wxString& name,
+                                const GridParams* pageGrid) {
+  return importGrid(source, name, getErodibilityDir(), "   Copying Erodibility from ", "emap",
+                    pageGrid);
+}
+
+bool Project::importFlattening(const wxString& source, wxString& name,
+                               const GridParams* pageGrid) {
+  return importGrid(source, name, getFlatteningDir(), "   Copying flattening from ",
+                    "flattening", pageGrid);
+}
+
+bool Project::importTectonic(const wxString& source, wxString& name, const GridParams* pageGrid) {
+  return importGrid(source, name, getTectonicDir(), "   Copying Tectonic from ", "tecto",
+                    pageGrid);
+}
+
+bool Project::importTopography(const wxString& source, wxString& name,
+                               const GridParams* pageGrid) {
+  return importGrid(source, name, getTopographyDir(), "   Copying Topography from ", "topo",
+                    pageGrid);
+}
+
+bool Project::importGrid(const wxString& source, wxString& name, const wxString& folder,
+                         const char* debugText, const char* word, const GridParams* pageGrid) {
+  if (!_open) return false;
+  name = wxFileName(source).GetFullName();
+  const wxString destination = folder + name;
+  debug(debugText + source + " into " + destination);
+  const std::string from = narrow(source);
+  // An empty file fails as an empty copy does, without a box.
+  struct stat st;
+  if (stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return false;
+  const GridFormat format = detectGridFormat(from);
+  if (format == QX_GRID_TGX) {
+    // A folder of an older project may lack the flattening folder.
+    std::string target = narrow(folder);
+    if (!isFolder(target) && !makeFolder(target)) return false;
+    return copyInto(source, destination);
+  }
+  if (format == QX_GRID_UNKNOWN) {
+    importBox("Error: Unknown " + wxString(word) + " file format: " + source);
+    return false;
+  }
+  if (isSameFile(from, narrow(destination))) return true;
+  const wxString conversion = "Error: Error while converting " + wxString(word) + " file: " + source;
+  GridReal grid;
+  if (format != QX_GRID_CPS3) {
+    GridParams preset;
+    if (_simulator.isReady(true)) {
+      preset = _simulator.getDomain()->getGridParams();
+    } else if (pageGrid != nullptr) {
+      preset = *pageGrid;
+    }
+    // On the main window (the simulator's owner) when there is one.
+    ImportGridFileDialog dialog(source, dynamic_cast<wxWindow*>(ondal::simulatorOwner()), preset);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    // Checked before any grid is allocated: the fields come from the user.
+    std::string reason;
+    if (!checkImportGridFields(dialog.getFields(), reason)) {
+      importBox(conversion + ondal::fromNarrow(reason));
+      return false;
+    }
+    grid.setGeometry(dialog.getGridParams());
+  }
+  if (!grid.readGrid(from) ||
+      !grid.writeGrid(narrow(destination), tracerOf(_simulator), QX_GRID_TGX, "+Y +X +Z")) {
+    importBox(conversion + ondal::fromNarrow(grid.getLastError()));
+    return false;
+  }
+  return true;
+}
+
+bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFile,
+                         wxString& name) {
+  if (!_open) return false;
+  const std::string from = narrow(wellFile);
+  std::string wellName;
+  if (!readWellName(from, narrow(wxFileName(wellFile).GetFullName()), wellName)) {
+    importBox("Warning: Wrong format or file not found: " + wellFile);
+    return false;
+  }
+  const int format = detectWellFileFormat(from);
+  if (format == QX_WELL_FORMAT_LAS) wellName = fullLasWellName(from, wellName);
+  // A LAS log's WELL value is a well's real name, blanks and slashes included: its file
+  // takes the safe form, and the file keeps the full name.
+  const wxString stored = ondal::fromNarrow(
+      format == QX_WELL_FORMAT_LAS ? wellFileFor(narrow(getWellsDir()), wellName) : wellName);
+  const wxString destination = getWellsDir() + stored;
+  debug("   Copy Well from " + wellFile + " into " + destination);
+  if (format == QX_WELL_FORMAT_OWN) {
+    if (!copyInto(wellFile, destination)) return false;
+  } else if (format == QX_WELL_FORMAT_LAS) {
+    Core core(wellName);
+    if (!core.readWellFile(from, narrow(trajectoryFile))) {
+      importBox("Error: Error reading well file: " + wellFile + "\n" +
+                ondal::fromNarrow(core.getLastError()));
+      return false;
+    }
+    if (!core.writeWellFile(narrow(destination), wellName)) {
+      importBox("Error: Error importing well file: " + wellFile + "\n" +
+                ondal::fromNarrow(core.getLastError()));
+      return false;
+    }
+  } else {
+    trace(_simulator, QX_LEVEL_ERROR, "Unknown well file format");
+    return false;
+  }
+  name = stored;
+  return true;
+}

@@ -1,0 +1,76 @@
+#include "gui/widgets/DialogLayout.h"
+
+#include <wx/accel.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "gui/project/NumericControl.h"
+
+namespace ondal {
+
+namespace {
+
+void finish(wxDialog& dialog, wxBoxSizer* sizer, long buttons) {
+  sizer->Add(dialog.CreateStdDialogButtonSizer(buttons), 1, wxALL | wxALIGN_CENTER, 5);
+  wxAcceleratorEntry keys[2];
+  keys[0].Set(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
+  keys[1].Set(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CANCEL);
+  const bool cancel = (buttons & wxCANCEL) != 0;
+  dialog.SetAcceleratorTable(wxAcceleratorTable(cancel ? 2 : 1, keys));
+  dialog.SetSizerAndFit(sizer);
+  sizer->SetSizeHints(&dialog);
+  dialog.Centre(wxBOTH);
+}
+
+}  // namespace
+
+void finishOkDialog(wxDialog& dialog, wxBoxSizer* sizer) { finish(dialog, sizer, wxOK); }
+
+void finishOkCancelDialog(wxDialog& dialog, wxBoxSizer* sizer) {
+  finish(dialog, sizer, wxOK | wxCANCEL);
+}
+
+NumericControl* addNumberRow(wxDialog& dialog, wxBoxSizer* sizer, const wxString& label,
+                             double value) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(&dialog, wxID_ANY, label), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  auto* field = new NumericControl(&dialog, wxID_ANY, value);
+  row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  sizer->Add(row, 0, wxEXPAND);
+  return field;
+}
+
+std::string describedKey(const std::vector<std::string>& keys,
+                         const std::vector<std::string>& descriptions, std::size_t index) {
+  std::string text = keys.at(index);
+  if (index < descriptions.size() && !descriptions[index].empty())
+    text += " (" + descriptions[index] + ")";
+  return text;
+}
+
+std::vector<wxCheckBox*> addKeyChecks(wxDialog& dialog, wxSizer* sizer,
+                                      const std::vector<std::string>& keys,
+                                      const std::vector<std::string>& descriptions) {
+  std::vector<wxCheckBox*> checks;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    auto* box = new wxCheckBox(&dialog, wxID_ANY, wxString(describedKey(keys, descriptions, i)));
+    sizer->Add(box, 0, wxALL, 5);
+    checks.push_back(box);
+  }
+  return checks;
+}
+
+std::vector<bool> checkStates(const std::vector<wxCheckBox*>& checks) {
+  std::vector<bool> states;
+  for (const wxCheckBox* box : checks) states.push_back(box->GetValue());
+  return states;
+}
+
+void warningBox(const wxString& text, wxWindow* parent) {
+  wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION, parent);
+}
+
+}  // namespace ondal

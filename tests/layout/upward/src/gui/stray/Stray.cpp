@@ -1,0 +1,1 @@
+#include "gui/stray/Stray.h"

@@ -1,0 +1,6 @@
+#include "kernel/block/Column.h"
+
+#include <GL/gl.h>
+
+#include "kernel/network/Channel.h"
+#include "kernel/foundations/Check.h"

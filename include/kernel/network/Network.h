@@ -62,11 +62,10 @@ class Network {
   // ---- routes, cutoffs and extremities (NetworkRoutes.cpp)
   // A new chain of points along the steepest route from the cell of start (a local
   // position) through the second cell (both cells as grid indices): for a downstream route
-  // start first, for an upstream one start last; the first point, owned by the caller, or
-  // null with the status telling why.
-  ChannelPoint* buildSteepestRoute(const Point2D& start, const Point2D& startCell,
-                                   const Point2D& secondCell, ChannelPoint*& hit,
-                                   PathStatus& status, const ChannelPairGrid* pairs, bool upstream);
+  // start first, for an upstream one start last; empty with the status telling why.
+  PointChain buildSteepestRoute(const Point2D& start, const Point2D& startCell,
+                                const Point2D& secondCell, ChannelPoint*& hit, PathStatus& status,
+                                const ChannelPairGrid* pairs, bool upstream);
   // The channel's segments on the block extended by its margins.
   ChannelPairGrid buildPairGrid(const Channel& channel) const;
   // Cuts every loop the channel closes, filling it in the block unless withoutFill; true
@@ -127,7 +126,7 @@ class Network {
   void tryLeveeBreach(bool noSplay, double prob1, double prob2, bool forced);
   // Puts a route that met the channel at join into it, from the front candidate's point
   // on: the reach between them is filled and removed, with the candidates on it.
-  void joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidates& candidates,
+  void joinNewRoute(Channel* channel, PointChain route, BreachCandidates& candidates,
                     ChannelPoint* join);
 
   // ---- creation, abandonment and replacement (NetworkChannels.cpp)
@@ -233,9 +232,9 @@ class Network {
   // Either completion: the route from the end away from the channel.
   bool completeEnd(Channel* channel, bool upstream);
   // New points at the route's cells after origin (before it when upstream), each with the
-  // channel's width and the sediment load; the first point, owned by the caller.
-  ChannelPoint* buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
-                                bool upstream) const;
+  // channel's width and the sediment load.
+  PointChain buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
+                             bool upstream) const;
   // A channel with the current one's hydraulic state on the downstream chain of the route.
   std::unique_ptr<Channel> buildRouteChannel(const Point3D& origin,
                                              const std::vector<PathCell>& route) const;

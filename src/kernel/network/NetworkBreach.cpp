@@ -52,11 +52,6 @@ constexpr double kHalfLevel = 0.5;
 // A kept route holds the bank point and at least two cells.
 constexpr int kMinRoutePoints = 3;
 
-struct ChainDeleter {
-  void operator()(ChannelPoint* p) const { ChannelPoint::deleteChain(p); }
-};
-using OwnedRoute = std::unique_ptr<ChannelPoint, ChainDeleter>;
-
 Point2D position(const ChannelPoint& p) {
   return Point2D(p.getX(), p.getY());
 }
@@ -199,11 +194,10 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   // The route down the floodplain from the bank.
   ChannelPoint* join = nullptr;
   PathStatus status = QX_PATH_UNKNOWN;
-  OwnedRoute route;
+  PointChain route;
   {
     const ChannelPairGrid pairs = buildPairGrid(*_ch);
-    route.reset(
-        buildSteepestRoute(bank, Point2D(ci, cj), Point2D(bi, bj), join, status, &pairs, false));
+    route = buildSteepestRoute(bank, Point2D(ci, cj), Point2D(bi, bj), join, status, &pairs, false);
   }
   if (!route) {
     if (debug) {
@@ -232,7 +226,7 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
       return false;
     }
     if (position(*join).distance(p) < QX_CHUTE_CUTOFF_DISTANCE * hw) {
-      joinNewRoute(_ch.get(), route.release(), candidates, join);
+      joinNewRoute(_ch.get(), std::move(route), candidates, join);
       traceMessage(_tracer, QX_LEVEL_INFO, "   Local Avulsion Success - Chute cutoff (no splay)");
       ++_nbChuteCutoffs;
       return true;
@@ -259,12 +253,12 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
     QX_CHECK(_massBalance != NULL);
     _ch->fillDownstreamReach(P, *_domain, *_massBalance, _iteration,
                              _parameters->isNoChannelFilling() ? kNoFill : kAbandonedFill);
-    _ch->appendPoints(route.release());
+    _ch->appendPoints(std::move(route));
     candidates.clear();
   } else {
     traceMessage(_tracer, QX_LEVEL_INFO,
                  "   Local Avulsion Success - New path joining current channel");
-    joinNewRoute(_ch.get(), route.release(), candidates, join);
+    joinNewRoute(_ch.get(), std::move(route), candidates, join);
   }
   ++_nbAvulsions;
   _nbCutoffsSum += _nbCutoffsSinceAvulsion;
@@ -347,18 +341,16 @@ double Network::slopeRatio(const ChannelPoint& P, const ChannelPoint* end,
   return s1 / (s1 + s2);
 }
 
-void Network::joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidates& candidates,
+void Network::joinNewRoute(Channel* channel, PointChain route, BreachCandidates& candidates,
                            ChannelPoint* join) {
-  OwnedRoute owned(route);
   QX_CHECK(join != NULL);
   QX_CHECK(channel != NULL);
   QX_CHECK(!candidates.empty());
   QX_CHECK(_massBalance != NULL);
   ChannelPoint* const P = candidates.front().second;
   // The join lies downstream of P, so the tail is a channel of its own.
-  Channel* const rest = channel->splitAt(join);
-  QX_CHECK(rest != channel);
-  const std::unique_ptr<Channel> tail(rest);
+  const std::unique_ptr<Channel> tail = channel->splitAt(join);
+  QX_CHECK(tail != nullptr);
   candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                   [P](const std::pair<double, ChannelPoint*>& c) {
                                     return Channel::countPoints(P, c.second) > 0;
@@ -370,6 +362,6 @@ void Network::joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidat
   if (last != P)
     channel->fillCutoffReach(P, last, *_domain, *_massBalance, _iteration, kJoinedReachFill);
   channel->removeReach(P, last);
-  channel->appendPoints(owned.release());
+  channel->appendPoints(std::move(route));
   channel->appendChannel(tail.get());
 }

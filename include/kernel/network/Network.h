@@ -38,7 +38,8 @@ class Network {
   static constexpr std::size_t QX_SCALABLE_COUNT = 13;
   static const std::array<const char*, QX_SCALABLE_COUNT>& scalableKeywords();
 
-  // A null block (or seed generator) is refused by a consistency check.
+  // A null block, seed generator or mass balance is refused by a consistency check: the
+  // network holds all three for its whole life.
   Network(MeanderCalculator* calculator, Parameters* parameters, Domain* dom,
           SeedGenerator* seedGenerator, MassBalance* massBalance,
           DistributionGenerator* sharedUniform);
@@ -259,7 +260,7 @@ class Network {
   std::uint32_t _lastOverbank = 0;
   std::uint32_t _lastAvulsion = 0;
   double _baseLevel = 100000.0;
-  Domain* _domain;                   // not owned
+  Domain* const _domain;             // not owned, never null
   std::unique_ptr<ChannelGrid> _cg;  // over the current channel
   std::unique_ptr<Channel> _ch;      // the current channel
   std::vector<ChannelCell> _cells;   // the current channel on the block's grid
@@ -284,5 +285,5 @@ class Network {
   iTracer* _tracer;                // not owned: the calculator's
   MeanderCalculator* _calculator;  // not owned
   SeedGenerator* _seedGenerator;   // not owned
-  MassBalance* _massBalance;       // not owned
+  MassBalance* const _massBalance;  // not owned, never null
 };

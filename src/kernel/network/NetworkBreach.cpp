@@ -79,7 +79,7 @@ double bilinearAt(const Point2D& g, const Read& read) {
 }  // namespace
 
 void Network::tryLeveeBreach(bool noSplay, double prob1, double prob2, bool forced) {
-  if (_domain == nullptr || !_ch) return;
+  if (!_ch) return;
   bool changed = false;
   updateAlteredTopography();
   BreachCandidates candidates;
@@ -250,7 +250,6 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   }
   if (join == nullptr) {
     traceMessage(_tracer, QX_LEVEL_INFO, "   Local Avulsion Success - New path downstream");
-    QX_CHECK(_massBalance != NULL);
     _ch->fillDownstreamReach(P, *_domain, *_massBalance, _iteration,
                              _parameters->isNoChannelFilling() ? kNoFill : kAbandonedFill);
     _ch->appendPoints(std::move(route));
@@ -270,7 +269,6 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
 bool Network::depositBreachSplays(const ChannelPoint& P, const ChannelPoint* join,
                                   const Point2D& start, const Vector2D& axis, double prob1,
                                   double prob2, bool forced) {
-  QX_CHECK(_massBalance != NULL);
   const bool debug = _tracer != nullptr && _tracer->isDebugAvulsion();
   const bool grow = forced || _breachDraws[kGrowToss].draw() > 1.0 - prob1;
   const double hw = _ch->getHalfWidth();
@@ -346,7 +344,6 @@ void Network::joinNewRoute(Channel* channel, PointChain route, BreachCandidates&
   QX_CHECK(join != NULL);
   QX_CHECK(channel != NULL);
   QX_CHECK(!candidates.empty());
-  QX_CHECK(_massBalance != NULL);
   ChannelPoint* const P = candidates.front().second;
   // The join lies downstream of P, so the tail is a channel of its own.
   const std::unique_ptr<Channel> tail = channel->splitAt(join);

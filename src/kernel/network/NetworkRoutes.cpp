@@ -76,7 +76,6 @@ PointChain Network::buildSteepestRoute(const Point2D& start, const Point2D& star
                                        const Point2D& secondCell, ChannelPoint*& hit,
                                        PathStatus& status, const ChannelPairGrid* pairs,
                                        bool upstream) {
-  if (_domain == nullptr) return nullptr;
   const double tolerance = getReferenceMaxDepth();
   hit = nullptr;
   status = QX_PATH_UNKNOWN;
@@ -108,7 +107,7 @@ PointChain Network::buildSteepestRoute(const Point2D& start, const Point2D& star
 // ---------------------------------------------------------------- cutoffs
 
 bool Network::processCutoffs(Channel* channel, bool withoutFill) {
-  if (_domain == nullptr || channel == nullptr || !_cg) return false;
+  if (channel == nullptr || !_cg) return false;
   std::vector<std::pair<ChannelPoint*, ChannelPoint*>> pairs;
   _cg->fill(*channel);
   _cg->findCrossings(*channel, pairs);
@@ -161,7 +160,7 @@ bool Network::processCutoffs(Channel* channel, bool withoutFill) {
 // ---------------------------------------------------------------- extremities
 
 bool Network::manage_extremities(Channel* channel) {
-  if (channel == nullptr || _domain == nullptr) return false;
+  if (channel == nullptr) return false;
   const bool debug = _tracer != nullptr && _tracer->isDebugConstruction();
   std::string text;
   if (debug) {
@@ -190,7 +189,7 @@ bool Network::completeDownstream(Channel* channel) {
 }
 
 bool Network::completeEnd(Channel* channel, bool upstream) {
-  if (channel == nullptr || _domain == nullptr) return false;
+  if (channel == nullptr) return false;
   ChannelPoint* end = upstream ? channel->getFirst() : channel->getLast();
   if (end == nullptr) return false;
   // The neighbour that gives the end its direction, walking inward past coincident points.

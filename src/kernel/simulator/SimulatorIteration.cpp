@@ -11,6 +11,7 @@
 #include "kernel/block/MassBalance.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/TimeProcess.h"
@@ -24,15 +25,11 @@ constexpr int kMeanTopographyPeriod = 10000;
 constexpr int kSinuositySamplePeriod = 100;
 constexpr int kTectonicsPeriod = 1000;
 
-// The aggradation types that select the events.
-constexpr int kDraping = 1;
-constexpr int kOverbankFlow = 2;
-constexpr int kGhostMigration = 3;
-constexpr int kErosive = 4;
+using ondal::AggradationType;
 
 // The channel moves, breaches and avulses unless it only drapes or a ghost migrates for it.
-bool isMovingChannel(int aggradationType) {
-  return aggradationType != kDraping && aggradationType != kGhostMigration;
+bool isMovingChannel(AggradationType type) {
+  return type != AggradationType::Draping && type != AggradationType::GhostMigration;
 }
 
 }  // namespace
@@ -42,7 +39,7 @@ SimulatorStatus Simulator::iterate() {
   _massBalance->resetIteration();
   _network->setIteration(_network->getIteration() + 1);
   const int t = getIteration();
-  const int aggradationType = p.getInt("AG_TYPE");
+  const AggradationType aggradationType = ondal::aggradationType(p);
   const bool moving = isMovingChannel(aggradationType);
 
   if (t % kMeanTopographyPeriod == 0) {
@@ -66,10 +63,11 @@ SimulatorStatus Simulator::iterate() {
     _baseLevel += rise;
     _network->setBaseLevel(_baseLevel - _domain->getReferenceElevation());
   }
-  if (p.getInt("ZUL_TYPE") == 3) _domain->setErodibilityFromUpperLimit(p.getReal("EROD_COEF"));
+  if (ondal::upperLimitType(p) == ondal::UpperLimitType::Erodibility)
+    _domain->setErodibilityFromUpperLimit(p.getReal("EROD_COEF"));
 
   if (p.isTurbidite() && _network->getChannel() != nullptr) {
-    if (aggradationType == kGhostMigration) {
+    if (aggradationType == AggradationType::GhostMigration) {
       // A process without events gives the ghost's channel nothing to aggrade.
       const int period = _overbankProcess->getParameter();
       const double aggradation =
@@ -89,7 +87,7 @@ SimulatorStatus Simulator::iterate() {
     }
   }
 
-  if (aggradationType == kDraping && _overbankProcess->happensAt(t)) {
+  if (aggradationType == AggradationType::Draping && _overbankProcess->happensAt(t)) {
     logAction("Draping");
     const double thickness = _overbankThickness->draw();
     _network->drape(thickness, p.getInt("AG_DRAP"));
@@ -111,7 +109,7 @@ SimulatorStatus Simulator::iterate() {
     }
   }
 
-  if (aggradationType == kOverbankFlow && _overbankProcess->happensAt(t)) {
+  if (aggradationType == AggradationType::OverbankFlow && _overbankProcess->happensAt(t)) {
     logAction("Overbank Flow");
     overbankFlow();
     if (p.isFluvial() && p.getReal("AG_OB_PEAT") > 0.0) {
@@ -127,7 +125,7 @@ SimulatorStatus Simulator::iterate() {
     }
   }
 
-  if (aggradationType == kErosive && _overbankProcess->happensAt(t)) {
+  if (aggradationType == AggradationType::Erosive && _overbankProcess->happensAt(t)) {
     if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
       _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
     }

@@ -246,6 +246,16 @@ class Network {
   // changed.
   bool attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSplay, double prob1,
                           double prob2, bool forced);
+  class BreachTrace;
+  struct BreachSite;
+  // The attempt's steps: where the bank at P (perturbation v) would be cut; whether the
+  // levee there is low enough; whether the wells and the two tosses let the bank go (not
+  // asked of a forced breach); the avulsion onto the route from the front candidate's point.
+  BreachSite breachSite(const ChannelPoint& P, double v) const;
+  bool isLeveeLow(const ChannelPoint& P, const BreachSite& site, const BreachTrace& trace) const;
+  bool breachesBank(const ChannelPoint& P, double v, const BreachSite& site,
+                    const BreachTrace& trace);
+  void avulse(BreachCandidates& candidates, PointChain route, ChannelPoint* join);
   // The crevasse splays of a breach at P whose route starts at start; false when the type
   // I lobe did not grow, which ends the attempt.
   bool depositBreachSplays(const ChannelPoint& P, const ChannelPoint* join, const Point2D& start,

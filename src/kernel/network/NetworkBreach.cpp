@@ -78,6 +78,51 @@ double bilinearAt(const Point2D& g, const Read& read) {
 
 }  // namespace
 
+// The debug traces of a levee breach, written only while the tracer's avulsion flag is on.
+class Network::BreachTrace {
+ public:
+  explicit BreachTrace(iTracer* tracer)
+      : _tracer(tracer != nullptr && tracer->isDebugAvulsion() ? tracer : nullptr) {}
+  void line(const char* text) const {
+    if (_tracer != nullptr) traceMessage(_tracer, QX_LEVEL_DEBUG, text);
+  }
+  void attempt(std::uint32_t iteration, int n, const ChannelPoint& P) const {
+    if (_tracer == nullptr) return;
+    traceMessage(_tracer, QX_LEVEL_DEBUG,
+                 "   Attempt for Levee Breach Iter " << iteration << " #" << n << " at point " << P
+                                                     << " with normal " << P.getNormal());
+  }
+  void levee(bool low, bool right, const Point2D& bank, double zc, double zb,
+             double zbeyond) const {
+    if (_tracer == nullptr) return;
+    traceMessage(_tracer, QX_LEVEL_DEBUG,
+                 (low ? "     Possible Levee Breach at " : "     No Levee Breach at ")
+                     << (right ? "right" : "left") << " bank point [" << bank << "] : ");
+    traceMessage(_tracer, QX_LEVEL_DEBUG,
+                 (low ? "       The levee is Ok (" : "       The levee is too high (")
+                     << zc << " ~> " << zb << " ~> " << zbeyond << ")");
+  }
+  void status(const char* text, PathStatus status) const {
+    if (_tracer != nullptr)
+      traceMessage(_tracer, QX_LEVEL_DEBUG, text << Domain::getPathStatusText(status));
+  }
+
+ private:
+  iTracer* _tracer;  // null while the traces are off
+};
+
+// Where a breach would cut the bank: the bank point, its grid coordinates, the cell at the
+// bank and the cell one diagonal beyond it.
+struct Network::BreachSite {
+  bool right = false;  // the right bank, for a negative perturbation
+  Point2D bank;
+  Point2D grid;
+  int ci = 0;
+  int cj = 0;
+  int bi = 0;
+  int bj = 0;
+};
+
 void Network::tryLeveeBreach(bool noSplay, double prob1, double prob2, bool forced) {
   if (!_ch) return;
   bool changed = false;
@@ -101,94 +146,14 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   ChannelPoint* const P = candidates.front().second;
   const Point2D p = position(*P);
   if (_domain->isUpstreamOfGrid(p) || _domain->isDownstreamOfGrid(p)) return false;
-  const bool debug = _tracer != nullptr && _tracer->isDebugAvulsion();
-  if (debug) {
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "   Attempt for Levee Breach Iter " << _iteration << " #" << n << " at point "
-                                                     << *P << " with normal " << P->getNormal());
-  }
-
-  // The outer bank and the cells at and beyond it.
-  const bool right = v < 0.0;
-  const Point2D bank = right ? _ch->rightBankPoint(*P) : _ch->leftBankPoint(*P);
-  Vector2D step = bank - p;
-  step.normalize();
-  step *= _domain->getCellDiagonal();
-  Point2D g(bank);
-  _domain->localToGrid(g, false);
-  Point2D cell(bank);
-  _domain->localToGrid(cell, true);
-  const int ci = checkedIndex(cell.get_abscissa());
-  const int cj = checkedIndex(cell.get_ordinate());
-  Point2D beyondCell = _domain->cellToLocal(ci, cj) + step;
-  _domain->localToGrid(beyondCell, true);
-  const int bi = checkedIndex(beyondCell.get_abscissa());
-  const int bj = checkedIndex(beyondCell.get_ordinate());
-
-  // The levee test on the water surfaces.
-  const auto surface = [this](int i, int j) {
-    return _domain->getExtrapolatedElevation(true, true, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
-  };
-  const double zc = P->getZ();
-  const double zb = bilinearAt(g, surface);
-  const double zcell = surface(ci, cj);
-  const double zbeyond = surface(bi, bj);
-  const double rise = kLeveeDepthFraction * getCurrentMaxDepth();
-  const char* bankName = right ? "right" : "left";
-  if (zb > zc + rise || zcell > zc + rise || zbeyond > zb - kFallTolerance ||
-      zbeyond > zcell - kFallTolerance) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     No Levee Breach at " << bankName << " bank point [" << bank << "] : ");
-      traceMessage(
-          _tracer, QX_LEVEL_DEBUG,
-          "       The levee is too high (" << zc << " ~> " << zb << " ~> " << zbeyond << ")");
-    }
-    return false;
-  }
-  if (debug) {
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "     Possible Levee Breach at " << bankName << " bank point [" << bank << "] : ");
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "       The levee is Ok (" << zc << " ~> " << zb << " ~> " << zbeyond << ")");
-  }
-
+  const BreachTrace trace(_tracer);
+  trace.attempt(_iteration, n, *P);
+  const BreachSite site = breachSite(*P, v);
+  if (!isLeveeLow(*P, site, trace)) return false;
   if (forced) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     Forced Levee Breach at point: No toss on erodibility and velocity.");
-    }
-  } else {
-    for (const Well* well : _ch->getWells()) {
-      if (well->channelPointScore(*P) < 1.0) {
-        if (debug) {
-          traceMessage(_tracer, QX_LEVEL_DEBUG,
-                       "     No Levee Breach at point: Repulsive well too close.");
-        }
-        return false;
-      }
-    }
-    // An all-zero erodibility map gives a coefficient of 0: the bank erodes nothing then.
-    const double coefficient = _domain->getErodibilityCoefficient();
-    const double e =
-        bilinearAt(g, [this](int i, int j) { return _domain->getExtrapolatedErodibility(i, j); });
-    const double erod = coefficient != 0.0 ? e / coefficient : 0.0;
-    const double a = std::fabs(v);
-    const double ratio = a / (_ch->getVelocity() + a);
-    UniformDistributionGenerator& toss = _breachDraws[kBreachToss];
-    bool passed = false;
-    if (erod > toss.draw()) passed = ratio > toss.draw();
-    if (!passed) {
-      if (debug) {
-        traceMessage(_tracer, QX_LEVEL_DEBUG,
-                     "     No Levee Breach at point: Toss on erodibility or velocity.");
-      }
-      return false;
-    }
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     Possible Levee Breach at point: Toss on erodibility and velocity OK.");
-    }
+    trace.line("     Forced Levee Breach at point: No toss on erodibility and velocity.");
+  } else if (!breachesBank(*P, v, site, trace)) {
+    return false;
   }
 
   // The route down the floodplain from the bank.
@@ -197,35 +162,25 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   PointChain route;
   {
     const ChannelPairGrid pairs = buildPairGrid(*_ch);
-    route = buildSteepestRoute(bank, Point2D(ci, cj), Point2D(bi, bj), join, status, &pairs, false);
+    route = buildSteepestRoute(site.bank, Point2D(site.ci, site.cj), Point2D(site.bi, site.bj),
+                               join, status, &pairs, false);
   }
   if (!route) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     Local Avulsion Failure: " << Domain::getPathStatusText(status));
-    }
+    trace.status("     Local Avulsion Failure: ", status);
     return false;
   }
-  if (debug) {
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "     Local Avulsion Attempt: " << Domain::getPathStatusText(status));
-  }
+  trace.status("     Local Avulsion Attempt: ", status);
 
-  const double hw = _ch->getHalfWidth();
   if (join != nullptr && join != _ch->getLast()) {
     if (join == P || join == P->getPrev() || join == P->getNext()) {
-      if (debug) {
-        traceMessage(_tracer, QX_LEVEL_DEBUG,
-                     "   Local Avulsion Failure: Cutoff near levee breach point");
-      }
+      trace.line("   Local Avulsion Failure: Cutoff near levee breach point");
       return false;
     }
     if (Channel::countPoints(join, P) > 0) {
-      if (debug)
-        traceMessage(_tracer, QX_LEVEL_DEBUG, "   Local Avulsion Failure: Upstream cutoff");
+      trace.line("   Local Avulsion Failure: Upstream cutoff");
       return false;
     }
-    if (position(*join).distance(p) < QX_CHUTE_CUTOFF_DISTANCE * hw) {
+    if (position(*join).distance(p) < QX_CHUTE_CUTOFF_DISTANCE * _ch->getHalfWidth()) {
       joinNewRoute(_ch.get(), std::move(route), candidates, join);
       traceMessage(_tracer, QX_LEVEL_INFO, "   Local Avulsion Success - Chute cutoff (no splay)");
       ++_nbChuteCutoffs;
@@ -235,22 +190,87 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   if (Channel::countPoints(route.get(), nullptr) < kMinRoutePoints) return false;
 
   if (!noSplay &&
-      !depositBreachSplays(*P, join, position(*route), bank - p, prob1, prob2, forced)) {
+      !depositBreachSplays(*P, join, position(*route), site.bank - p, prob1, prob2, forced)) {
     return false;
   }
 
   // The avulsion, weighed by the slopes of the route and of the channel it leaves.
   const double e = slopeRatio(*P, join != nullptr ? join : _ch->getLast(), route.get());
   if (!forced && !(_breachDraws[kAvulsionToss].draw() > e)) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "   Local Avulsion Success - No new path downstream : Slope ratio too high");
-    }
+    trace.line("   Local Avulsion Success - No new path downstream : Slope ratio too high");
     return false;
   }
+  avulse(candidates, std::move(route), join);
+  return true;
+}
+
+Network::BreachSite Network::breachSite(const ChannelPoint& P, double v) const {
+  BreachSite site;
+  site.right = v < 0.0;
+  site.bank = site.right ? _ch->rightBankPoint(P) : _ch->leftBankPoint(P);
+  Vector2D step = site.bank - position(P);
+  step.normalize();
+  step *= _domain->getCellDiagonal();
+  site.grid = site.bank;
+  _domain->localToGrid(site.grid, false);
+  Point2D cell(site.bank);
+  _domain->localToGrid(cell, true);
+  site.ci = checkedIndex(cell.get_abscissa());
+  site.cj = checkedIndex(cell.get_ordinate());
+  Point2D beyondCell = _domain->cellToLocal(site.ci, site.cj) + step;
+  _domain->localToGrid(beyondCell, true);
+  site.bi = checkedIndex(beyondCell.get_abscissa());
+  site.bj = checkedIndex(beyondCell.get_ordinate());
+  return site;
+}
+
+bool Network::isLeveeLow(const ChannelPoint& P, const BreachSite& site,
+                         const BreachTrace& trace) const {
+  const auto surface = [this](int i, int j) {
+    return _domain->getExtrapolatedElevation(true, true, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
+  };
+  const double zc = P.getZ();
+  const double zb = bilinearAt(site.grid, surface);
+  const double zcell = surface(site.ci, site.cj);
+  const double zbeyond = surface(site.bi, site.bj);
+  const double rise = kLeveeDepthFraction * getCurrentMaxDepth();
+  const bool low = !(zb > zc + rise || zcell > zc + rise || zbeyond > zb - kFallTolerance ||
+                     zbeyond > zcell - kFallTolerance);
+  trace.levee(low, site.right, site.bank, zc, zb, zbeyond);
+  return low;
+}
+
+bool Network::breachesBank(const ChannelPoint& P, double v, const BreachSite& site,
+                           const BreachTrace& trace) {
+  for (const Well* well : _ch->getWells()) {
+    if (well->channelPointScore(P) < 1.0) {
+      trace.line("     No Levee Breach at point: Repulsive well too close.");
+      return false;
+    }
+  }
+  // An all-zero erodibility map gives a coefficient of 0: the bank erodes nothing then.
+  const double coefficient = _domain->getErodibilityCoefficient();
+  const double e = bilinearAt(
+      site.grid, [this](int i, int j) { return _domain->getExtrapolatedErodibility(i, j); });
+  const double erod = coefficient != 0.0 ? e / coefficient : 0.0;
+  const double a = std::fabs(v);
+  const double ratio = a / (_ch->getVelocity() + a);
+  // The second toss is drawn only when the first one passed.
+  UniformDistributionGenerator& toss = _breachDraws[kBreachToss];
+  bool passed = false;
+  if (erod > toss.draw()) passed = ratio > toss.draw();
+  if (!passed) {
+    trace.line("     No Levee Breach at point: Toss on erodibility or velocity.");
+    return false;
+  }
+  trace.line("     Possible Levee Breach at point: Toss on erodibility and velocity OK.");
+  return true;
+}
+
+void Network::avulse(BreachCandidates& candidates, PointChain route, ChannelPoint* join) {
   if (join == nullptr) {
     traceMessage(_tracer, QX_LEVEL_INFO, "   Local Avulsion Success - New path downstream");
-    _ch->fillDownstreamReach(P, *_domain, *_massBalance, _iteration,
+    _ch->fillDownstreamReach(candidates.front().second, *_domain, *_massBalance, _iteration,
                              _parameters->isNoChannelFilling() ? kNoFill : kAbandonedFill);
     _ch->appendPoints(std::move(route));
     candidates.clear();
@@ -263,19 +283,18 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   _nbCutoffsSum += _nbCutoffsSinceAvulsion;
   _nbCutoffsSinceAvulsion = 0;
   _lastAvulsion = _iteration;
-  return true;
 }
 
 bool Network::depositBreachSplays(const ChannelPoint& P, const ChannelPoint* join,
                                   const Point2D& start, const Vector2D& axis, double prob1,
                                   double prob2, bool forced) {
-  const bool debug = _tracer != nullptr && _tracer->isDebugAvulsion();
+  const BreachTrace trace(_tracer);
   const bool grow = forced || _breachDraws[kGrowToss].draw() > 1.0 - prob1;
   const double hw = _ch->getHalfWidth();
   const double depth = _ch->getDepth();
   const double zP = P.getZ();
 
-  if (debug) traceMessage(_tracer, QX_LEVEL_DEBUG, "   Crevasse Splay Type I");
+  trace.line("   Crevasse Splay Type I");
   const double thickness = depth * _breachDraws[kTypeOneThickness].draw();
   double length = _breachDraws[kTypeOneLength].draw() * hw;
   if (join != nullptr)
@@ -288,11 +307,11 @@ bool Network::depositBreachSplays(const ChannelPoint& P, const ChannelPoint* joi
     one.deposit(*_domain, *_massBalance, _iteration, QX_FACIES_CSI);
   }
   if (!grow) {
-    if (debug) traceMessage(_tracer, QX_LEVEL_DEBUG, "   No Splay II evaluation : User toss");
+    trace.line("   No Splay II evaluation : User toss");
     return false;
   }
 
-  if (debug) traceMessage(_tracer, QX_LEVEL_DEBUG, "   Crevasse Splay Type II");
+  trace.line("   Crevasse Splay Type II");
   const double longer = length * _breachDraws[kTypeTwoLength].draw();
   const double wider = _breachDraws[kTypeTwoAspect].draw();
   Splay two(_calculator, _seedGenerator, start, axis, longer, wider, zP, kTypeTwoThickness * depth,
@@ -308,10 +327,8 @@ double Network::slopeRatio(const ChannelPoint& P, const ChannelPoint* end,
                            const ChannelPoint* route) const {
   const double xEnd = (_domain->getNx() - 1) * _domain->getDx();
   if (!(P.getX() < xEnd) || &P == end) {
-    if (_tracer != nullptr && _tracer->isDebugAvulsion()) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "   Slope ratio at maximal value - Centerline breach point out of the domain!");
-    }
+    BreachTrace(_tracer).line(
+        "   Slope ratio at maximal value - Centerline breach point out of the domain!");
     return kMaxSlopeRatio;
   }
   // Down the channel to the end, or to the first point at or beyond the last node column.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/foundations/Geometry.h"
 #include "kernel/random/DistributionGenerator.h"
 
+class ChannelPoint;
 class Domain;
 class MassBalance;
 class MeanderCalculator;
@@ -70,6 +72,23 @@ class Splay {
   double getThickness() const { return _thickness; }
 
  private:
+  // A splay channel's half-width b, velocity u and depth h.
+  struct ChannelFlow {
+    double halfWidth = 0.0;
+    double velocity = 0.0;
+    double depth = 0.0;
+  };
+  static ChannelFlow channelFlow(double q, double s, double cf);
+  // The steps of depositChannels: one step from prev to next (normals np and n) cut into
+  // the columns and filled up to its axis; whether a point lies inside the lobe's outline
+  // and its length; the terminal lobe at a channel's second-to-last point along its last
+  // step d. nodes is kept between the steps so that they allocate nothing once grown.
+  void cutAndFill(Domain& domain, MassBalance& mb, std::uint32_t age, const ChannelPoint& prev,
+                  const ChannelPoint& next, const Point2D& np, const Point2D& n,
+                  const ChannelFlow& flow, std::vector<Point2D>& nodes) const;
+  bool isInsideOutline(const Point2D& p) const;
+  void depositTerminalLobe(Domain& domain, MassBalance& mb, std::uint32_t age,
+                           const ChannelPoint& at, const Vector2D& d, double b) const;
   // The level of a node at axis distance k and distance lambda from the axis: 1 at the apex
   // down to 0.05 at the rim by twentieths, 0 outside the outline.
   double levelAt(double k, double lambda) const;

@@ -251,22 +251,26 @@ void Splay::deposit(Domain& domain, MassBalance& mb, std::uint32_t age,
 
 // ---------------------------------------------------------------- splay channels
 
+// Hydraulic geometry of a splay channel of discharge q on slope s with friction cf:
+// b = 3.5 q^0.46, u = (q g s / (2 b cf))^(1/3), h = q / (2 b u).
+Splay::ChannelFlow Splay::channelFlow(double q, double s, double cf) {
+  ChannelFlow flow;
+  flow.halfWidth = kHalfWidthFactor * std::pow(q, kHalfWidthExponent);
+  flow.velocity = std::cbrt(q * kGravity * s / (2.0 * flow.halfWidth * cf));
+  flow.depth = q / (2.0 * flow.halfWidth * flow.velocity);
+  return flow;
+}
+
 void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, double q0, double s,
                             double cf, double width, double p2) {
   QX_CHECK(_calculator != NULL);
   const std::vector<double> fractions = _calculator->getParameters()->getSedimentLoadFractions();
-  const GridParams grid = domain.getGridParams();
-  const int nx = domain.getNx();
-  const int ny = domain.getNy();
-  const Facies fill(QX_FACIES_CCH, kChannelFillClass);
   std::vector<Point2D> nodes;
 
   bool more = _toss.draw() > 1.0 - p2;
   for (int made = 0; more && made < QX_MAX_SPLAY_CHANNELS; ++made) {
-    const double q = _dischargeRatio.draw() * q0;
-    const double b = kHalfWidthFactor * std::pow(q, kHalfWidthExponent);
-    const double u = std::cbrt(q * kGravity * s / (2.0 * b * cf));
-    const double h = q / (2.0 * b * u);
+    const ChannelFlow flow = channelFlow(_dischargeRatio.draw() * q0, s, cf);
+    const double b = flow.halfWidth;
     const double maxSteps = QX_MAX_WALK_LENGTHS * _length / b;
 
     SplayChannelPoints chain;
@@ -277,8 +281,7 @@ void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, 
     Vector2D d;
     for (int steps = 1;; ++steps) {
       d = Vector2D(std::cos(theta), std::sin(theta));
-      const Point2D from(prev->getX(), prev->getY());
-      const Point2D to = from + b * d;
+      const Point2D to = Point2D(prev->getX(), prev->getY()) + b * d;
       double zs = 0.0;
       Point3D gradient;
       getSurface(domain, to, zs, gradient);
@@ -286,62 +289,81 @@ void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, 
           chain.add(_calculator, fractions, width, Point3D(to, std::min(_zTop, zs)));
       Point2D n(d);
       n.rotate90();
-
-      // Cut and fill of the step's quadrilateral.
-      ConvexPolyedra2D quad;
-      quad.addVertex(from + b * np);
-      quad.addVertex(to + b * n);
-      quad.addVertex(to - b * n);
-      quad.addVertex(from - b * np);
-      grid.localToGrid(quad);
-      // A quadrilateral off the grid (or without a position) lists nothing worth scanning.
-      if (quad.getXmax() >= 0.0 && quad.getYmax() >= 0.0 && quad.getXmin() <= nx - 1.0 &&
-          quad.getYmin() <= ny - 1.0) {
-        quad.getInnerNodes(nodes);
-      } else {
-        nodes.clear();
-      }
-      const Point2D step = to - from;
-      const double stepSquared = step.squaredLength();
-      for (const Point2D& node : nodes) {
-        const double x = node.get_abscissa();
-        const double y = node.get_ordinate();
-        if (!(x >= 0.0 && x < nx && y >= 0.0 && y < ny)) continue;
-        const int i = static_cast<int>(x);
-        const int j = static_cast<int>(y);
-        const Point2D c = grid.cellToLocal(i, j) - from;
-        const double lambda = n.dot(c);
-        double tau = stepSquared > 0.0 ? step.dot(c) / stepSquared : 0.0;
-        tau = std::min(1.0, std::max(0.0, tau));
-        const double zi = tau * next->getZ() + (1.0 - tau) * prev->getZ();
-        const double depth = std::max(0.0, h * (1.0 - lambda * lambda / (b * b)));
-        const double bed = zi - depth;
-        DepositionSet& column = domain.at(i, j);
-        if (column.getTop() > bed) column.erodeDownTo(bed, mb);
-        if (column.getTop() < zi) {
-          column.depositUpTo(zi, fill, age, mb);
-          column.setHandled(true);
-        }
-      }
-
+      cutAndFill(domain, mb, age, *prev, *next, np, n, flow, nodes);
+      // Steered down the water surface, with a little noise drawn at every step.
       const double epsilon = _noise.draw();
-      theta += (n.dot(gradient) + epsilon) * kGravity * b / (u * u);
-      const Point2D fromOrigin = to - _origin;
-      const double lx = _direction.dot(fromOrigin);
-      const double m = cross(_direction, fromOrigin);
-      const bool inside = lx >= 0.0 && lx < _length && halfWidth(lx, 1.0) - std::fabs(m) > 0.0;
-      if (!inside || !(steps + 1 <= maxSteps)) break;
+      theta += (n.dot(gradient) + epsilon) * kGravity * b / (flow.velocity * flow.velocity);
+      if (!isInsideOutline(to) || !(steps + 1 <= maxSteps)) break;
       np = n;
       prev = next;
     }
-
-    // The terminal lobe at the second-to-last point, along the last step.
-    Splay lobe(_calculator, _seedGenerator, Point2D(prev->getX(), prev->getY()), d,
-               QX_CHANNEL_LOBE_LENGTH * b, QX_CHANNEL_LOBE_ASPECT, prev->getZ(),
-               QX_CHANNEL_LOBE_THICKNESS, QX_CHANNEL_LOBE_WIDEST, QX_CHANNEL_LOBE_APEX_WIDTH, 0.0,
-               1.0);
-    lobe.setGradation(kLobeCoarsest, kLobeFinest, kLobeHalfLevel);
-    lobe.deposit(domain, mb, age, QX_FACIES_CCH);
+    depositTerminalLobe(domain, mb, age, *prev, d, b);
     more = _toss.draw() > 1.0 - p2;
   }
+}
+
+void Splay::cutAndFill(Domain& domain, MassBalance& mb, std::uint32_t age, const ChannelPoint& prev,
+                       const ChannelPoint& next, const Point2D& np, const Point2D& n,
+                       const ChannelFlow& flow, std::vector<Point2D>& nodes) const {
+  const GridParams grid = domain.getGridParams();
+  const int nx = domain.getNx();
+  const int ny = domain.getNy();
+  const double b = flow.halfWidth;
+  const double h = flow.depth;
+  const Facies fill(QX_FACIES_CCH, kChannelFillClass);
+  const Point2D from(prev.getX(), prev.getY());
+  const Point2D to(next.getX(), next.getY());
+  ConvexPolyedra2D quad;
+  quad.addVertex(from + b * np);
+  quad.addVertex(to + b * n);
+  quad.addVertex(to - b * n);
+  quad.addVertex(from - b * np);
+  grid.localToGrid(quad);
+  // A quadrilateral off the grid (or without a position) lists nothing worth scanning.
+  if (quad.getXmax() >= 0.0 && quad.getYmax() >= 0.0 && quad.getXmin() <= nx - 1.0 &&
+      quad.getYmin() <= ny - 1.0) {
+    quad.getInnerNodes(nodes);
+  } else {
+    nodes.clear();
+  }
+  const Point2D step = to - from;
+  const double stepSquared = step.squaredLength();
+  for (const Point2D& node : nodes) {
+    const double x = node.get_abscissa();
+    const double y = node.get_ordinate();
+    if (!(x >= 0.0 && x < nx && y >= 0.0 && y < ny)) continue;
+    const int i = static_cast<int>(x);
+    const int j = static_cast<int>(y);
+    const Point2D c = grid.cellToLocal(i, j) - from;
+    const double lambda = n.dot(c);
+    double tau = stepSquared > 0.0 ? step.dot(c) / stepSquared : 0.0;
+    tau = std::min(1.0, std::max(0.0, tau));
+    // The bed of a parabolic section h (1 - lambda^2 / b^2) under the interpolated axis.
+    const double zi = tau * next.getZ() + (1.0 - tau) * prev.getZ();
+    const double depth = std::max(0.0, h * (1.0 - lambda * lambda / (b * b)));
+    const double bed = zi - depth;
+    DepositionSet& column = domain.at(i, j);
+    if (column.getTop() > bed) column.erodeDownTo(bed, mb);
+    if (column.getTop() < zi) {
+      column.depositUpTo(zi, fill, age, mb);
+      column.setHandled(true);
+    }
+  }
+}
+
+bool Splay::isInsideOutline(const Point2D& p) const {
+  const Point2D fromOrigin = p - _origin;
+  const double lx = _direction.dot(fromOrigin);
+  const double m = cross(_direction, fromOrigin);
+  return lx >= 0.0 && lx < _length && halfWidth(lx, 1.0) - std::fabs(m) > 0.0;
+}
+
+void Splay::depositTerminalLobe(Domain& domain, MassBalance& mb, std::uint32_t age,
+                                const ChannelPoint& at, const Vector2D& d, double b) const {
+  Splay lobe(_calculator, _seedGenerator, Point2D(at.getX(), at.getY()), d,
+             QX_CHANNEL_LOBE_LENGTH * b, QX_CHANNEL_LOBE_ASPECT, at.getZ(),
+             QX_CHANNEL_LOBE_THICKNESS, QX_CHANNEL_LOBE_WIDEST, QX_CHANNEL_LOBE_APEX_WIDTH, 0.0,
+             1.0);
+  lobe.setGradation(kLobeCoarsest, kLobeFinest, kLobeHalfLevel);
+  lobe.deposit(domain, mb, age, QX_FACIES_CCH);
 }

@@ -12,6 +12,26 @@ class MassBalance;
 class MeanderCalculator;
 class SeedGenerator;
 
+// The outline, top and thickness of a lobe, each set by name.
+struct SplayShape {
+  double length = 0.0;      // L (m)
+  double aspect = 0.0;      // k: the widest full width is k L
+  double top = 0.0;         // no deposit rises above it (m)
+  double thickness = 0.0;   // t, at the apex (m)
+  double widestAt = 0.0;    // f, fraction of L where the outline is widest
+  double apexWidth = 0.0;   // w, apex width as a fraction of L
+  double apexOffset = 0.0;  // axis position of the apex blend, fraction of L
+  double steepness = 1.0;   // s, of the blend between apex width and outline
+};
+
+// The main channel whose discharge feeds a lobe's splay channels.
+struct SplayFeeder {
+  double discharge = 0.0;  // Q0 (m3/s)
+  double slope = 0.0;      // S
+  double friction = 0.0;   // Cf
+  double width = 0.0;      // given to the splay channels' points (m)
+};
+
 // One crevasse-splay lobe spreading from a levee breach: an apex that opens into an
 // elongated, ellipse-like body along an axis, a top no deposit rises above, a thickness at
 // the apex and a grain-size gradation that fines toward the rim. A lobe is laid once and
@@ -35,8 +55,7 @@ class Splay {
   // The direction is made a unit vector when it is longer than 1e-6. The generators are
   // built on the seed generator, which must outlive the splay.
   Splay(MeanderCalculator* calculator, SeedGenerator* seedGenerator, const Point2D& origin,
-        const Point2D& direction, double length, double aspect, double top, double thickness,
-        double widestAt, double apexWidth, double apexOffset, double steepness);
+        const Point2D& direction, const SplayShape& shape);
   Splay(const Splay&) = delete;
   Splay& operator=(const Splay&) = delete;
   ~Splay() = default;
@@ -60,9 +79,9 @@ class Splay {
   void deposit(Domain& domain, MassBalance& mb, std::uint32_t age, std::uint8_t familyId) const;
   // The splay channels of a type II lobe, each made with probability p2 while fewer than 13
   // were made: a walk from the apex steered down the water surface, cutting and filling
-  // its steps, ending in a terminal lobe. Q0, S, Cf and the width are the main channel's.
-  void depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, double q0, double s,
-                       double cf, double width, double p2);
+  // its steps, ending in a terminal lobe.
+  void depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age,
+                       const SplayFeeder& feeder, double p2);
 
   const Point2D& getOrigin() const { return _origin; }
   const Vector2D& getDirection() const { return _direction; }

@@ -301,8 +301,14 @@ bool Network::depositBreachSplays(const ChannelPoint& P, const ChannelPoint* joi
     length = std::min(length, position(*join).distance(start) / kTypeTwoMaxStretch);
   const double aspect = 1.0 / _breachDraws[kTypeOneAspect].draw();
   {
-    Splay one(_calculator, _seedGenerator, start, axis, length, aspect, zP - P.getLastRaise(),
-              thickness, kTypeOneWidest, _ch->getWidth() / length, 0.0, 1.0);
+    SplayShape shape;
+    shape.length = length;
+    shape.aspect = aspect;
+    shape.top = zP - P.getLastRaise();
+    shape.thickness = thickness;
+    shape.widestAt = kTypeOneWidest;
+    shape.apexWidth = _ch->getWidth() / length;
+    Splay one(_calculator, _seedGenerator, start, axis, shape);
     one.setGradation(kTypeOneCoarsest, kTypeOneFinest, kHalfLevel);
     one.deposit(*_domain, *_massBalance, _iteration, QX_FACIES_CSI);
   }
@@ -314,12 +320,22 @@ bool Network::depositBreachSplays(const ChannelPoint& P, const ChannelPoint* joi
   trace.line("   Crevasse Splay Type II");
   const double longer = length * _breachDraws[kTypeTwoLength].draw();
   const double wider = _breachDraws[kTypeTwoAspect].draw();
-  Splay two(_calculator, _seedGenerator, start, axis, longer, wider, zP, kTypeTwoThickness * depth,
-            kTypeTwoWidest, kTypeTwoApexWidth * hw / longer, 0.0, 1.0);
+  SplayShape shape;
+  shape.length = longer;
+  shape.aspect = wider;
+  shape.top = zP;
+  shape.thickness = kTypeTwoThickness * depth;
+  shape.widestAt = kTypeTwoWidest;
+  shape.apexWidth = kTypeTwoApexWidth * hw / longer;
+  Splay two(_calculator, _seedGenerator, start, axis, shape);
   two.setGradation(kTypeTwoCoarsest, kTypeTwoFinest, kHalfLevel);
   two.deposit(*_domain, *_massBalance, _iteration, QX_FACIES_CSII);
-  two.depositChannels(*_domain, *_massBalance, _iteration, _ch->getInitialFlow(), _ch->getSlope(),
-                      _ch->getFrictionCoefficient(), _ch->getWidth(), prob2);
+  SplayFeeder feeder;
+  feeder.discharge = _ch->getInitialFlow();
+  feeder.slope = _ch->getSlope();
+  feeder.friction = _ch->getFrictionCoefficient();
+  feeder.width = _ch->getWidth();
+  two.depositChannels(*_domain, *_massBalance, _iteration, feeder, prob2);
   return true;
 }
 

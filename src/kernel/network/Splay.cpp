@@ -68,18 +68,17 @@ struct SplayChannelPoints {
 }  // namespace
 
 Splay::Splay(MeanderCalculator* calculator, SeedGenerator* seedGenerator, const Point2D& origin,
-             const Point2D& direction, double length, double aspect, double top, double thickness,
-             double widestAt, double apexWidth, double apexOffset, double steepness)
+             const Point2D& direction, const SplayShape& shape)
     : _origin(origin),
       _direction(direction),
-      _zTop(top),
-      _length(length),
-      _aspect(aspect),
-      _thickness(thickness),
-      _widestAt(widestAt),
-      _apexWidth(apexWidth),
-      _apexOffset(apexOffset),
-      _steepness(steepness),
+      _zTop(shape.top),
+      _length(shape.length),
+      _aspect(shape.aspect),
+      _thickness(shape.thickness),
+      _widestAt(shape.widestAt),
+      _apexWidth(shape.apexWidth),
+      _apexOffset(shape.apexOffset),
+      _steepness(shape.steepness),
       _noise(checkedSeeds(seedGenerator), 0.0, kNoiseStdev),
       _toss(*seedGenerator, 0.0, 1.0),
       _dischargeRatio(*seedGenerator, kMinDischargeRatio, kMaxDischargeRatio),
@@ -261,20 +260,21 @@ Splay::ChannelFlow Splay::channelFlow(double q, double s, double cf) {
   return flow;
 }
 
-void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, double q0, double s,
-                            double cf, double width, double p2) {
+void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age,
+                            const SplayFeeder& feeder, double p2) {
   QX_CHECK(_calculator != NULL);
   const std::vector<double> fractions = _calculator->getParameters()->getSedimentLoadFractions();
   std::vector<Point2D> nodes;
 
   bool more = _toss.draw() > 1.0 - p2;
   for (int made = 0; more && made < QX_MAX_SPLAY_CHANNELS; ++made) {
-    const ChannelFlow flow = channelFlow(_dischargeRatio.draw() * q0, s, cf);
+    const ChannelFlow flow =
+        channelFlow(_dischargeRatio.draw() * feeder.discharge, feeder.slope, feeder.friction);
     const double b = flow.halfWidth;
     const double maxSteps = QX_MAX_WALK_LENGTHS * _length / b;
 
     SplayChannelPoints chain;
-    ChannelPoint* prev = chain.add(_calculator, fractions, width, Point3D(_origin, _zTop));
+    ChannelPoint* prev = chain.add(_calculator, fractions, feeder.width, Point3D(_origin, _zTop));
     double theta = _direction.angle();
     Point2D np(_direction);
     np.rotate90();
@@ -286,7 +286,7 @@ void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, 
       Point3D gradient;
       getSurface(domain, to, zs, gradient);
       ChannelPoint* next =
-          chain.add(_calculator, fractions, width, Point3D(to, std::min(_zTop, zs)));
+          chain.add(_calculator, fractions, feeder.width, Point3D(to, std::min(_zTop, zs)));
       Point2D n(d);
       n.rotate90();
       cutAndFill(domain, mb, age, *prev, *next, np, n, flow, nodes);
@@ -360,10 +360,14 @@ bool Splay::isInsideOutline(const Point2D& p) const {
 
 void Splay::depositTerminalLobe(Domain& domain, MassBalance& mb, std::uint32_t age,
                                 const ChannelPoint& at, const Vector2D& d, double b) const {
-  Splay lobe(_calculator, _seedGenerator, Point2D(at.getX(), at.getY()), d,
-             QX_CHANNEL_LOBE_LENGTH * b, QX_CHANNEL_LOBE_ASPECT, at.getZ(),
-             QX_CHANNEL_LOBE_THICKNESS, QX_CHANNEL_LOBE_WIDEST, QX_CHANNEL_LOBE_APEX_WIDTH, 0.0,
-             1.0);
+  SplayShape shape;
+  shape.length = QX_CHANNEL_LOBE_LENGTH * b;
+  shape.aspect = QX_CHANNEL_LOBE_ASPECT;
+  shape.top = at.getZ();
+  shape.thickness = QX_CHANNEL_LOBE_THICKNESS;
+  shape.widestAt = QX_CHANNEL_LOBE_WIDEST;
+  shape.apexWidth = QX_CHANNEL_LOBE_APEX_WIDTH;
+  Splay lobe(_calculator, _seedGenerator, Point2D(at.getX(), at.getY()), d, shape);
   lobe.setGradation(kLobeCoarsest, kLobeFinest, kLobeHalfLevel);
   lobe.deposit(domain, mb, age, QX_FACIES_CCH);
 }

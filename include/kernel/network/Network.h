@@ -204,18 +204,12 @@ class Network {
   bool isErosionOn() const { return _erosionOn; }
   double getGhostAggradation() const { return _ghostAggradation; }
   double getLastMargin() const { return _lastMargin; }
-  const std::array<double, QX_SCALABLE_COUNT>& getBaseValues() const { return _baseValues; }
 
   // ---- services
   Domain* getDomain() const { return _domain; }
   Parameters* getParameters() const { return _parameters; }
   iTracer* getTracer() const { return _tracer; }
   MeanderCalculator* getCalculator() const { return _calculator; }
-  SeedGenerator* getSeedGenerator() const { return _seedGenerator; }
-  MassBalance* getMassBalance() const { return _massBalance; }
-  DistributionGenerator* getSharedUniform() const { return _sharedUniform; }
-  std::array<UniformDistributionGenerator, 8>& getBreachDraws() { return _breachDraws; }
-  GaussianDistributionGenerator& getNormalGenerator() { return _normalGenerator; }
 
  private:
   // The three steps of updateFromParameters.

@@ -87,7 +87,6 @@ class Splay {
   const Vector2D& getDirection() const { return _direction; }
   double getTop() const { return _zTop; }
   double getLength() const { return _length; }
-  double getAspect() const { return _aspect; }
   double getThickness() const { return _thickness; }
 
  private:

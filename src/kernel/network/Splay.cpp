@@ -53,18 +53,6 @@ int clampedIndex(double v, int n) {
   return static_cast<int>(v);
 }
 
-// The points of one splay channel, deleted with it: they never join a channel.
-struct SplayChannelPoints {
-  std::vector<std::unique_ptr<ChannelPoint>> points;
-  ChannelPoint* add(MeanderCalculator* calculator, const std::vector<double>& fractions,
-                    double width, const Point3D& position) {
-    ChannelPoint* prev = points.empty() ? nullptr : points.back().get();
-    points.push_back(
-        std::make_unique<ChannelPoint>(calculator, fractions, width, position, prev, nullptr));
-    return points.back().get();
-  }
-};
-
 }  // namespace
 
 Splay::Splay(MeanderCalculator* calculator, SeedGenerator* seedGenerator, const Point2D& origin,
@@ -273,8 +261,11 @@ void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age,
     const double b = flow.halfWidth;
     const double maxSteps = QX_MAX_WALK_LENGTHS * _length / b;
 
-    SplayChannelPoints chain;
-    ChannelPoint* prev = chain.add(_calculator, fractions, feeder.width, Point3D(_origin, _zTop));
+    // The channel's points, deleted with it: they never join a channel. A point that fails
+    // to build is not linked, so the chain stays whole for its deletion.
+    const PointChain chain(new ChannelPoint(_calculator, fractions, feeder.width,
+                                            Point3D(_origin, _zTop), nullptr, nullptr));
+    ChannelPoint* prev = chain.get();
     double theta = _direction.angle();
     Point2D np(_direction);
     np.rotate90();
@@ -285,8 +276,8 @@ void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age,
       double zs = 0.0;
       Point3D gradient;
       getSurface(domain, to, zs, gradient);
-      ChannelPoint* next =
-          chain.add(_calculator, fractions, feeder.width, Point3D(to, std::min(_zTop, zs)));
+      ChannelPoint* next = new ChannelPoint(_calculator, fractions, feeder.width,
+                                            Point3D(to, std::min(_zTop, zs)), prev, nullptr);
       Point2D n(d);
       n.rotate90();
       cutAndFill(domain, mb, age, *prev, *next, np, n, flow, nodes);

@@ -51,8 +51,14 @@ void BM_SplayLobe(benchmark::State& state) {
   bench_support::silence(d.tracer);
   // A type I lobe of a 30 m wide channel: 13 half-widths long, a third as wide.
   const double length = 13 * 15.0;
-  Splay lobe(&d.calculator, &d.seeds, Point2D(500, 500), Point2D(1, 0.2), length, 1 / 3.5, 1e4,
-             0.001, 0.7, 30 / length, 0.0, 1.0);
+  SplayShape shape;
+  shape.length = length;
+  shape.aspect = 1 / 3.5;
+  shape.top = 1e4;
+  shape.thickness = 0.001;
+  shape.widestAt = 0.7;
+  shape.apexWidth = 30 / length;
+  Splay lobe(&d.calculator, &d.seeds, Point2D(500, 500), Point2D(1, 0.2), shape);
   lobe.setGradation(11, 8, 0.5);
   double seconds = 0.0;
   std::int64_t n = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,9 +30,10 @@ class iTracer;
 // computed shape measures, the extent and elevations its points have held and the wells
 // that condition its migration.
 //
-// The channel owns its points: a point leaves the chain either handed to another chain by
-// an edit below or deleted by erasePoint, the one place where a point of the chain is
-// destroyed (so that its destructor, which unlinks its well, runs once).
+// The channel owns its points: a point leaves the chain either handed to another owner by
+// an edit below (a PointChain or a new channel, both unique owners) or deleted by erasePoint,
+// the one place where a point of the chain is destroyed (so that its destructor, which
+// unlinks its well, runs once). A chain that no channel holds is a PointChain.
 class Channel : public iChannel, public ondal::DiscretizableChannel {
  public:
   // One entry of listElevations: a point's elevation and its distance to the reference.
@@ -47,9 +49,8 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // The source's hydraulic state, caches, wells and section on a new extent and elevation
   // range, with copies of its points when copyPoints is set, otherwise with none.
   Channel(MeanderCalculator* calculator, const Channel& source, bool copyPoints);
-  // The same state, adopting (not copying) the chain from cp to its end, which no channel
-  // may hold.
-  Channel(MeanderCalculator* calculator, const Channel& source, ChannelPoint* cp);
+  // The same state, adopting the chain.
+  Channel(MeanderCalculator* calculator, const Channel& source, PointChain chain);
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
   // Deletes the points; the wells are the simulator's.
@@ -105,19 +106,18 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
 
   // ---- chain editing (Channel.cpp)
   void clearPoints();
-  // The chain must be empty; takes the chain from point to its end, copied or adopted.
-  void takePoints(ChannelPoint* point, bool copy);
+  // The channel must be empty; adopts the chain.
+  void takePoints(PointChain chain);
   // Replaces the points by copies of the chain from point to its end.
   void copyPointsFrom(const ChannelPoint* point);
-  // Links the chain that starts at point after _last (before _first); a null point
-  // changes nothing.
-  void appendPoints(ChannelPoint* point);
-  void prependPoints(ChannelPoint* point);
+  // Links the chain after _last (before _first); an empty chain changes nothing.
+  void appendPoints(PointChain chain);
+  void prependPoints(PointChain chain);
   // Links other's chain after _last and leaves other empty.
   void appendChannel(Channel* other);
-  // The channel of the points from point to _last, this one keeping those before it; this
-  // channel itself when point is _first. The caller owns a new channel.
-  Channel* splitAt(ChannelPoint* point);
+  // A new channel of the points from point to _last, this one keeping those before it; null
+  // when point is _first, the whole chain staying here.
+  std::unique_ptr<Channel> splitAt(ChannelPoint* point);
   // Deletes the points from `from` to `to` inclusive and joins their neighbours.
   void removeReach(ChannelPoint* from, ChannelPoint* to);
   // Slides or drops the end points onto the lines across the flow (c, s) through u and d;

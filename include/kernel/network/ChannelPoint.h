@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -168,6 +169,13 @@ class ChannelPoint final : public iChannelPoint, public WellPoint {
   double _lastRaise = 0.0;     // 0 after a lowering
   MeanderCalculator* _calculator = nullptr;  // not owned
 };
+
+struct ChainDeleter {
+  void operator()(ChannelPoint* first) const { ChannelPoint::deleteChain(first); }
+};
+// A chain of points that no channel holds, owned from its first point; a channel adopts it
+// by taking it over (release), so that a chain has one owner at every moment.
+using PointChain = std::unique_ptr<ChannelPoint, ChainDeleter>;
 
 // The position only, as a Point3D writes it.
 std::ostream& operator<<(std::ostream& os, const ChannelPoint& p);

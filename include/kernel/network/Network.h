@@ -42,7 +42,8 @@ class Network {
   static constexpr std::size_t QX_SCALABLE_COUNT = 13;
   static const std::array<const char*, QX_SCALABLE_COUNT>& scalableKeywords();
 
-  // A null block (or seed generator) is refused by a consistency check.
+  // A null block, seed generator or mass balance is refused by a consistency check: the
+  // network holds all three for its whole life.
   Network(MeanderCalculator* calculator, Parameters* parameters, Domain* dom,
           SeedGenerator* seedGenerator, MassBalance* massBalance,
           DistributionGenerator* sharedUniform);
@@ -66,11 +67,10 @@ class Network {
   // ---- routes, cutoffs and extremities (NetworkRoutes.cpp)
   // A new chain of points along the steepest route from the cell of start (a local
   // position) through the second cell (both cells as grid indices): for a downstream route
-  // start first, for an upstream one start last; the first point, owned by the caller, or
-  // null with the status telling why.
-  ChannelPoint* buildSteepestRoute(const Point2D& start, const Point2D& startCell,
-                                   const Point2D& secondCell, ChannelPoint*& hit,
-                                   PathStatus& status, const ChannelPairGrid* pairs, bool upstream);
+  // start first, for an upstream one start last; empty with the status telling why.
+  PointChain buildSteepestRoute(const Point2D& start, const Point2D& startCell,
+                                const Point2D& secondCell, ChannelPoint*& hit, PathStatus& status,
+                                const ChannelPairGrid* pairs, bool upstream);
   // The channel's segments on the block extended by its margins.
   ChannelPairGrid buildPairGrid(const Channel& channel) const;
   // Cuts every loop the channel closes, filling it in the block unless withoutFill; true
@@ -131,7 +131,7 @@ class Network {
   void tryLeveeBreach(bool noSplay, double prob1, double prob2, bool forced);
   // Puts a route that met the channel at join into it, from the front candidate's point
   // on: the reach between them is filled and removed, with the candidates on it.
-  void joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidates& candidates,
+  void joinNewRoute(Channel* channel, PointChain route, BreachCandidates& candidates,
                     ChannelPoint* join);
 
   // ---- creation, abandonment and replacement (NetworkChannels.cpp)
@@ -217,18 +217,12 @@ class Network {
   bool isErosionOn() const { return _erosionOn; }
   double getGhostAggradation() const { return _ghostAggradation; }
   double getLastMargin() const { return _lastMargin; }
-  const std::array<double, QX_SCALABLE_COUNT>& getBaseValues() const { return _baseValues; }
 
   // ---- services
   Domain* getDomain() const { return _domain; }
   Parameters* getParameters() const { return _parameters; }
   iTracer* getTracer() const { return _tracer; }
   MeanderCalculator* getCalculator() const { return _calculator; }
-  SeedGenerator* getSeedGenerator() const { return _seedGenerator; }
-  MassBalance* getMassBalance() const { return _massBalance; }
-  DistributionGenerator* getSharedUniform() const { return _sharedUniform; }
-  std::array<UniformDistributionGenerator, 8>& getBreachDraws() { return _breachDraws; }
-  GaussianDistributionGenerator& getNormalGenerator() { return _normalGenerator; }
 
  private:
   // The three steps of updateFromParameters.
@@ -246,9 +240,9 @@ class Network {
   // Either completion: the route from the end away from the channel.
   bool completeEnd(Channel* channel, bool upstream);
   // New points at the route's cells after origin (before it when upstream), each with the
-  // channel's width and the sediment load; the first point, owned by the caller.
-  ChannelPoint* buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
-                                bool upstream) const;
+  // channel's width and the sediment load.
+  PointChain buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
+                             bool upstream) const;
   // A channel with the current one's hydraulic state on the downstream chain of the route.
   std::unique_ptr<Channel> buildRouteChannel(const Point3D& origin,
                                              const std::vector<PathCell>& route) const;
@@ -259,6 +253,16 @@ class Network {
   // changed.
   bool attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSplay, double prob1,
                           double prob2, bool forced);
+  class BreachTrace;
+  struct BreachSite;
+  // The attempt's steps: where the bank at P (perturbation v) would be cut; whether the
+  // levee there is low enough; whether the wells and the two tosses let the bank go (not
+  // asked of a forced breach); the avulsion onto the route from the front candidate's point.
+  BreachSite breachSite(const ChannelPoint& P, double v) const;
+  bool isLeveeLow(const ChannelPoint& P, const BreachSite& site, const BreachTrace& trace) const;
+  bool breachesBank(const ChannelPoint& P, double v, const BreachSite& site,
+                    const BreachTrace& trace);
+  void avulse(BreachCandidates& candidates, PointChain route, ChannelPoint* join);
   // The crevasse splays of a breach at P whose route starts at start; false when the type
   // I lobe did not grow, which ends the attempt.
   bool depositBreachSplays(const ChannelPoint& P, const ChannelPoint* join, const Point2D& start,
@@ -273,7 +277,7 @@ class Network {
   std::uint32_t _lastOverbank = 0;
   std::uint32_t _lastAvulsion = 0;
   double _baseLevel = 100000.0;
-  Domain* _domain;                   // not owned
+  Domain* const _domain;             // not owned, never null
   std::unique_ptr<ChannelGrid> _cg;  // over the current channel
   std::unique_ptr<Channel> _ch;      // the current channel
   std::vector<ChannelCell> _cells;   // the current channel on the block's grid
@@ -298,5 +302,5 @@ class Network {
   iTracer* _tracer;                // not owned: the calculator's
   MeanderCalculator* _calculator;  // not owned
   SeedGenerator* _seedGenerator;   // not owned
-  MassBalance* _massBalance;       // not owned
+  MassBalance* const _massBalance;  // not owned, never null
 };

@@ -1,14 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/foundations/Geometry.h"
 #include "kernel/random/DistributionGenerator.h"
 
+class ChannelPoint;
 class Domain;
 class MassBalance;
 class MeanderCalculator;
 class SeedGenerator;
+
+// The outline, top and thickness of a lobe, each set by name.
+struct SplayShape {
+  double length = 0.0;      // L (m)
+  double aspect = 0.0;      // k: the widest full width is k L
+  double top = 0.0;         // no deposit rises above it (m)
+  double thickness = 0.0;   // t, at the apex (m)
+  double widestAt = 0.0;    // f, fraction of L where the outline is widest
+  double apexWidth = 0.0;   // w, apex width as a fraction of L
+  double apexOffset = 0.0;  // axis position of the apex blend, fraction of L
+  double steepness = 1.0;   // s, of the blend between apex width and outline
+};
+
+// The main channel whose discharge feeds a lobe's splay channels.
+struct SplayFeeder {
+  double discharge = 0.0;  // Q0 (m3/s)
+  double slope = 0.0;      // S
+  double friction = 0.0;   // Cf
+  double width = 0.0;      // given to the splay channels' points (m)
+};
 
 // One crevasse-splay lobe spreading from a levee breach: an apex that opens into an
 // elongated, ellipse-like body along an axis, a top no deposit rises above, a thickness at
@@ -33,8 +55,7 @@ class Splay {
   // The direction is made a unit vector when it is longer than 1e-6. The generators are
   // built on the seed generator, which must outlive the splay.
   Splay(MeanderCalculator* calculator, SeedGenerator* seedGenerator, const Point2D& origin,
-        const Point2D& direction, double length, double aspect, double top, double thickness,
-        double widestAt, double apexWidth, double apexOffset, double steepness);
+        const Point2D& direction, const SplayShape& shape);
   Splay(const Splay&) = delete;
   Splay& operator=(const Splay&) = delete;
   ~Splay() = default;
@@ -58,18 +79,34 @@ class Splay {
   void deposit(Domain& domain, MassBalance& mb, std::uint32_t age, std::uint8_t familyId) const;
   // The splay channels of a type II lobe, each made with probability p2 while fewer than 13
   // were made: a walk from the apex steered down the water surface, cutting and filling
-  // its steps, ending in a terminal lobe. Q0, S, Cf and the width are the main channel's.
-  void depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, double q0, double s,
-                       double cf, double width, double p2);
+  // its steps, ending in a terminal lobe.
+  void depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age,
+                       const SplayFeeder& feeder, double p2);
 
   const Point2D& getOrigin() const { return _origin; }
   const Vector2D& getDirection() const { return _direction; }
   double getTop() const { return _zTop; }
   double getLength() const { return _length; }
-  double getAspect() const { return _aspect; }
   double getThickness() const { return _thickness; }
 
  private:
+  // A splay channel's half-width b, velocity u and depth h.
+  struct ChannelFlow {
+    double halfWidth = 0.0;
+    double velocity = 0.0;
+    double depth = 0.0;
+  };
+  static ChannelFlow channelFlow(double q, double s, double cf);
+  // The steps of depositChannels: one step from prev to next (normals np and n) cut into
+  // the columns and filled up to its axis; whether a point lies inside the lobe's outline
+  // and its length; the terminal lobe at a channel's second-to-last point along its last
+  // step d. nodes is kept between the steps so that they allocate nothing once grown.
+  void cutAndFill(Domain& domain, MassBalance& mb, std::uint32_t age, const ChannelPoint& prev,
+                  const ChannelPoint& next, const Point2D& np, const Point2D& n,
+                  const ChannelFlow& flow, std::vector<Point2D>& nodes) const;
+  bool isInsideOutline(const Point2D& p) const;
+  void depositTerminalLobe(Domain& domain, MassBalance& mb, std::uint32_t age,
+                           const ChannelPoint& at, const Vector2D& d, double b) const;
   // The level of a node at axis distance k and distance lambda from the axis: 1 at the apex
   // down to 0.05 at the rim by twentieths, 0 outside the outline.
   double levelAt(double k, double lambda) const;

@@ -10,6 +10,7 @@
 #include "interface/iSimulator.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/grids/Surfaces.h"
+#include "kernel/parameters/ParameterCodes.h"
 
 class DistributionGenerator;
 class Domain;
@@ -259,6 +260,23 @@ class Simulator : public iSimulator {
 
   // The iteration (SimulatorIteration.cpp): 0, 7 or 8.
   SimulatorStatus iterate();
+  // Its steps, in their order (the order of the draws) at iteration t: the periodic jobs
+  // (mean topography, sinuosity sample, tectonics); the last overbank, the base level and
+  // the upper limit's erodibility; the ghost of a turbidite channel; then, each for its
+  // aggradation type or for a moving channel, the migration, the draping, the avulsions the
+  // wells force, the overbank flow, the erosive events, the levee breaches and the regional
+  // avulsions the processes schedule; and the end tests.
+  void runPeriodicJobs(int t);
+  void updateLevels(int t);
+  void migrateGhostStep(int t, ondal::AggradationType aggradationType);
+  void migrateStep();
+  void drapeStep(int t);
+  void forcedAvulsionStep(int t);
+  void overbankFlowStep(int t);
+  void erosiveStep(int t);
+  void leveeBreachStep(int t);
+  void regionalAvulsionStep(int t);
+  SimulatorStatus endTests();
   void overbankFlow();
   // The network's events with the sequence's settings; the regional avulsion draws its
   // channel scale (in percent) and answers whether the new course was built.

@@ -4,9 +4,10 @@
 #include <sstream>
 
 #include "interface/iParameters.h"
-#include "kernel/random/DistributionGenerator.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/hydraulics/MeanderConstants.h"
+#include "kernel/parameters/ParameterCodes.h"
+#include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/random/TimeProcess.h"
 
@@ -159,7 +160,7 @@ int MeanderCalculator::checkConsistency() const {
                 << "m. More than 2,3% of intensity values will be negative.";
   }
 
-  if (p.getInt("AG_TYPE") == 2) {
+  if (ondal::aggradationType(p) == ondal::AggradationType::OverbankFlow) {
     // A generator of its own: the simulation's draws stay untouched.
     SeedGenerator seeds;
     const double tOb = processParameter(seeds, p, "AG_OB_FREQ", "AG_OB_PERIOD", "AG_OB_POISSON");

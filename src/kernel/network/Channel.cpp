@@ -29,14 +29,14 @@ Channel::Channel(MeanderCalculator* calculator, const std::vector<Point3D>& v)
 Channel::Channel(MeanderCalculator* calculator, const Channel& source, bool copyPoints)
     : _calculator(calculator), _tracer(calculator->getTracer()) {
   copyStateFrom(source);
-  if (copyPoints) takePoints(source._first, true);
+  if (copyPoints) appendCopies(source._first);
 }
 
-Channel::Channel(MeanderCalculator* calculator, const Channel& source, ChannelPoint* cp)
+Channel::Channel(MeanderCalculator* calculator, const Channel& source, PointChain chain)
     : _calculator(calculator), _tracer(calculator->getTracer()) {
-  QX_CHECK(cp != NULL);
+  QX_CHECK_MSG(chain != nullptr, "cp != NULL");
   copyStateFrom(source);
-  takePoints(cp, false);
+  takePoints(std::move(chain));
 }
 
 Channel::~Channel() {
@@ -83,15 +83,11 @@ void Channel::clearPoints() {
   _nbPoints = 0;
 }
 
-void Channel::takePoints(ChannelPoint* point, bool copy) {
+void Channel::takePoints(PointChain chain) {
   QX_CHECK(_first == NULL);
   QX_CHECK(_last == NULL);
-  if (point == nullptr) return;
-  if (copy) {
-    appendCopies(point);
-    return;
-  }
-  // The adopted chain starts here, whatever held it before.
+  if (chain == nullptr) return;
+  ChannelPoint* const point = chain.release();
   point->setPrev(nullptr);
   _first = point;
   _nbPoints = 1;
@@ -121,22 +117,24 @@ void Channel::copyPointsFrom(const ChannelPoint* point) {
   std::swap(_nbPoints, copies._nbPoints);
 }
 
-void Channel::appendPoints(ChannelPoint* point) {
-  if (point == nullptr) return;
+void Channel::appendPoints(PointChain chain) {
+  if (chain == nullptr) return;
   if (_last == nullptr) {
     _nbPoints = 0;
-    takePoints(point, false);
+    takePoints(std::move(chain));
     return;
   }
+  ChannelPoint* const point = chain.release();
   _last->setNext(point);
   point->setPrev(_last);
   for (_last = point, ++_nbPoints; _last->getNext() != nullptr; _last = _last->getNext())
     ++_nbPoints;
 }
 
-void Channel::prependPoints(ChannelPoint* point) {
-  if (point == nullptr) return;
+void Channel::prependPoints(PointChain chain) {
+  if (chain == nullptr) return;
   QX_CHECK(_first != NULL);
+  ChannelPoint* const point = chain.release();
   ChannelPoint* end = point;
   QX_int n = 1;
   for (; end->getNext() != nullptr; end = end->getNext()) ++n;
@@ -160,7 +158,7 @@ void Channel::appendChannel(Channel* other) {
   other->_nbPoints = 0;
 }
 
-Channel* Channel::splitAt(ChannelPoint* point) {
+std::unique_ptr<Channel> Channel::splitAt(ChannelPoint* point) {
   QX_int idx = 0;
   QX_int k = 1;
   for (const ChannelPoint* p = _first; p != nullptr; p = p->getNext(), ++k) {
@@ -170,8 +168,8 @@ Channel* Channel::splitAt(ChannelPoint* point) {
     }
   }
   QX_CHECK(idx != 0);
-  if (point == _first) return this;
-  auto* tail = new Channel(_calculator, *this, false);
+  if (point == _first) return nullptr;
+  auto tail = std::make_unique<Channel>(_calculator, *this, false);
   ChannelPoint* before = point->getPrev();
   before->setNext(nullptr);
   point->setPrev(nullptr);

@@ -26,6 +26,12 @@ Domain* checkedDomain(Domain* dom) {
   return dom;
 }
 
+// Every deposit goes through the mass balance: checked here once, so that no step needs to.
+MassBalance* checkedMassBalance(MassBalance* massBalance) {
+  QX_CHECK(massBalance != NULL);
+  return massBalance;
+}
+
 // The generators need the seed generator itself, so it is checked before they are built.
 SeedGenerator& checkedSeeds(SeedGenerator* seedGenerator) {
   QX_CHECK(seedGenerator != NULL);
@@ -65,7 +71,7 @@ Network::Network(MeanderCalculator* calculator, Parameters* parameters, Domain* 
       _tracer(calculator != nullptr ? calculator->getTracer() : nullptr),
       _calculator(calculator),
       _seedGenerator(seedGenerator),
-      _massBalance(massBalance) {}
+      _massBalance(checkedMassBalance(massBalance)) {}
 
 // ---------------------------------------------------------------- parameters
 

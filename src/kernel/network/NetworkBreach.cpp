@@ -52,11 +52,6 @@ constexpr double kHalfLevel = 0.5;
 // A kept route holds the bank point and at least two cells.
 constexpr int kMinRoutePoints = 3;
 
-struct ChainDeleter {
-  void operator()(ChannelPoint* p) const { ChannelPoint::deleteChain(p); }
-};
-using OwnedRoute = std::unique_ptr<ChannelPoint, ChainDeleter>;
-
 Point2D position(const ChannelPoint& p) {
   return Point2D(p.getX(), p.getY());
 }
@@ -83,8 +78,53 @@ double bilinearAt(const Point2D& g, const Read& read) {
 
 }  // namespace
 
+// The debug traces of a levee breach, written only while the tracer's avulsion flag is on.
+class Network::BreachTrace {
+ public:
+  explicit BreachTrace(iTracer* tracer)
+      : _tracer(tracer != nullptr && tracer->isDebugAvulsion() ? tracer : nullptr) {}
+  void line(const char* text) const {
+    if (_tracer != nullptr) traceMessage(_tracer, QX_LEVEL_DEBUG, text);
+  }
+  void attempt(std::uint32_t iteration, int n, const ChannelPoint& P) const {
+    if (_tracer == nullptr) return;
+    traceMessage(_tracer, QX_LEVEL_DEBUG,
+                 "   Attempt for Levee Breach Iter " << iteration << " #" << n << " at point " << P
+                                                     << " with normal " << P.getNormal());
+  }
+  void levee(bool low, bool right, const Point2D& bank, double zc, double zb,
+             double zbeyond) const {
+    if (_tracer == nullptr) return;
+    traceMessage(_tracer, QX_LEVEL_DEBUG,
+                 (low ? "     Possible Levee Breach at " : "     No Levee Breach at ")
+                     << (right ? "right" : "left") << " bank point [" << bank << "] : ");
+    traceMessage(_tracer, QX_LEVEL_DEBUG,
+                 (low ? "       The levee is Ok (" : "       The levee is too high (")
+                     << zc << " ~> " << zb << " ~> " << zbeyond << ")");
+  }
+  void status(const char* text, PathStatus status) const {
+    if (_tracer != nullptr)
+      traceMessage(_tracer, QX_LEVEL_DEBUG, text << Domain::getPathStatusText(status));
+  }
+
+ private:
+  iTracer* _tracer;  // null while the traces are off
+};
+
+// Where a breach would cut the bank: the bank point, its grid coordinates, the cell at the
+// bank and the cell one diagonal beyond it.
+struct Network::BreachSite {
+  bool right = false;  // the right bank, for a negative perturbation
+  Point2D bank;
+  Point2D grid;
+  int ci = 0;
+  int cj = 0;
+  int bi = 0;
+  int bj = 0;
+};
+
 void Network::tryLeveeBreach(bool noSplay, double prob1, double prob2, bool forced) {
-  if (_domain == nullptr || !_ch) return;
+  if (!_ch) return;
   bool changed = false;
   updateAlteredTopography();
   BreachCandidates candidates;
@@ -106,133 +146,42 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   ChannelPoint* const P = candidates.front().second;
   const Point2D p = position(*P);
   if (_domain->isUpstreamOfGrid(p) || _domain->isDownstreamOfGrid(p)) return false;
-  const bool debug = _tracer != nullptr && _tracer->isDebugAvulsion();
-  if (debug) {
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "   Attempt for Levee Breach Iter " << _iteration << " #" << n << " at point "
-                                                     << *P << " with normal " << P->getNormal());
-  }
-
-  // The outer bank and the cells at and beyond it.
-  const bool right = v < 0.0;
-  const Point2D bank = right ? _ch->rightBankPoint(*P) : _ch->leftBankPoint(*P);
-  Vector2D step = bank - p;
-  step.normalize();
-  step *= _domain->getCellDiagonal();
-  Point2D g(bank);
-  _domain->localToGrid(g, false);
-  Point2D cell(bank);
-  _domain->localToGrid(cell, true);
-  const int ci = checkedIndex(cell.get_abscissa());
-  const int cj = checkedIndex(cell.get_ordinate());
-  Point2D beyondCell = _domain->cellToLocal(ci, cj) + step;
-  _domain->localToGrid(beyondCell, true);
-  const int bi = checkedIndex(beyondCell.get_abscissa());
-  const int bj = checkedIndex(beyondCell.get_ordinate());
-
-  // The levee test on the water surfaces.
-  const auto surface = [this](int i, int j) {
-    return _domain->getExtrapolatedElevation(true, true, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
-  };
-  const double zc = P->getZ();
-  const double zb = bilinearAt(g, surface);
-  const double zcell = surface(ci, cj);
-  const double zbeyond = surface(bi, bj);
-  const double rise = kLeveeDepthFraction * getCurrentMaxDepth();
-  const char* bankName = right ? "right" : "left";
-  if (zb > zc + rise || zcell > zc + rise || zbeyond > zb - kFallTolerance ||
-      zbeyond > zcell - kFallTolerance) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     No Levee Breach at " << bankName << " bank point [" << bank << "] : ");
-      traceMessage(
-          _tracer, QX_LEVEL_DEBUG,
-          "       The levee is too high (" << zc << " ~> " << zb << " ~> " << zbeyond << ")");
-    }
-    return false;
-  }
-  if (debug) {
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "     Possible Levee Breach at " << bankName << " bank point [" << bank << "] : ");
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "       The levee is Ok (" << zc << " ~> " << zb << " ~> " << zbeyond << ")");
-  }
-
+  const BreachTrace trace(_tracer);
+  trace.attempt(_iteration, n, *P);
+  const BreachSite site = breachSite(*P, v);
+  if (!isLeveeLow(*P, site, trace)) return false;
   if (forced) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     Forced Levee Breach at point: No toss on erodibility and velocity.");
-    }
-  } else {
-    for (const Well* well : _ch->getWells()) {
-      if (well->channelPointScore(*P) < 1.0) {
-        if (debug) {
-          traceMessage(_tracer, QX_LEVEL_DEBUG,
-                       "     No Levee Breach at point: Repulsive well too close.");
-        }
-        return false;
-      }
-    }
-    // An all-zero erodibility map gives a coefficient of 0: the bank erodes nothing then.
-    const double coefficient = _domain->getErodibilityCoefficient();
-    const double e =
-        bilinearAt(g, [this](int i, int j) { return _domain->getExtrapolatedErodibility(i, j); });
-    const double erod = coefficient != 0.0 ? e / coefficient : 0.0;
-    const double a = std::fabs(v);
-    const double ratio = a / (_ch->getVelocity() + a);
-    UniformDistributionGenerator& toss = _breachDraws[kBreachToss];
-    bool passed = false;
-    if (erod > toss.draw()) passed = ratio > toss.draw();
-    if (!passed) {
-      if (debug) {
-        traceMessage(_tracer, QX_LEVEL_DEBUG,
-                     "     No Levee Breach at point: Toss on erodibility or velocity.");
-      }
-      return false;
-    }
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     Possible Levee Breach at point: Toss on erodibility and velocity OK.");
-    }
+    trace.line("     Forced Levee Breach at point: No toss on erodibility and velocity.");
+  } else if (!breachesBank(*P, v, site, trace)) {
+    return false;
   }
 
   // The route down the floodplain from the bank.
   ChannelPoint* join = nullptr;
   PathStatus status = QX_PATH_UNKNOWN;
-  OwnedRoute route;
+  PointChain route;
   {
     const ChannelPairGrid pairs = buildPairGrid(*_ch);
-    route.reset(
-        buildSteepestRoute(bank, Point2D(ci, cj), Point2D(bi, bj), join, status, &pairs, false));
+    route = buildSteepestRoute(site.bank, Point2D(site.ci, site.cj), Point2D(site.bi, site.bj),
+                               join, status, &pairs, false);
   }
   if (!route) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     Local Avulsion Failure: " << Domain::getPathStatusText(status));
-    }
+    trace.status("     Local Avulsion Failure: ", status);
     return false;
   }
-  if (debug) {
-    traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "     Local Avulsion Attempt: " << Domain::getPathStatusText(status));
-  }
+  trace.status("     Local Avulsion Attempt: ", status);
 
-  const double hw = _ch->getHalfWidth();
   if (join != nullptr && join != _ch->getLast()) {
     if (join == P || join == P->getPrev() || join == P->getNext()) {
-      if (debug) {
-        traceMessage(_tracer, QX_LEVEL_DEBUG,
-                     "   Local Avulsion Failure: Cutoff near levee breach point");
-      }
+      trace.line("   Local Avulsion Failure: Cutoff near levee breach point");
       return false;
     }
     if (Channel::countPoints(join, P) > 0) {
-      if (debug)
-        traceMessage(_tracer, QX_LEVEL_DEBUG, "   Local Avulsion Failure: Upstream cutoff");
+      trace.line("   Local Avulsion Failure: Upstream cutoff");
       return false;
     }
-    if (position(*join).distance(p) < QX_CHUTE_CUTOFF_DISTANCE * hw) {
-      joinNewRoute(_ch.get(), route.release(), candidates, join);
+    if (position(*join).distance(p) < QX_CHUTE_CUTOFF_DISTANCE * _ch->getHalfWidth()) {
+      joinNewRoute(_ch.get(), std::move(route), candidates, join);
       traceMessage(_tracer, QX_LEVEL_INFO, "   Local Avulsion Success - Chute cutoff (no splay)");
       ++_nbChuteCutoffs;
       return true;
@@ -241,74 +190,152 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   if (Channel::countPoints(route.get(), nullptr) < kMinRoutePoints) return false;
 
   if (!noSplay &&
-      !depositBreachSplays(*P, join, position(*route), bank - p, prob1, prob2, forced)) {
+      !depositBreachSplays(*P, join, position(*route), site.bank - p, prob1, prob2, forced)) {
     return false;
   }
 
   // The avulsion, weighed by the slopes of the route and of the channel it leaves.
   const double e = slopeRatio(*P, join != nullptr ? join : _ch->getLast(), route.get());
   if (!forced && !(_breachDraws[kAvulsionToss].draw() > e)) {
-    if (debug) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "   Local Avulsion Success - No new path downstream : Slope ratio too high");
-    }
+    trace.line("   Local Avulsion Success - No new path downstream : Slope ratio too high");
     return false;
   }
+  avulse(candidates, std::move(route), join);
+  return true;
+}
+
+Network::BreachSite Network::breachSite(const ChannelPoint& P, double v) const {
+  BreachSite site;
+  site.right = v < 0.0;
+  site.bank = site.right ? _ch->rightBankPoint(P) : _ch->leftBankPoint(P);
+  Vector2D step = site.bank - position(P);
+  step.normalize();
+  step *= _domain->getCellDiagonal();
+  site.grid = site.bank;
+  _domain->localToGrid(site.grid, false);
+  Point2D cell(site.bank);
+  _domain->localToGrid(cell, true);
+  site.ci = checkedIndex(cell.get_abscissa());
+  site.cj = checkedIndex(cell.get_ordinate());
+  Point2D beyondCell = _domain->cellToLocal(site.ci, site.cj) + step;
+  _domain->localToGrid(beyondCell, true);
+  site.bi = checkedIndex(beyondCell.get_abscissa());
+  site.bj = checkedIndex(beyondCell.get_ordinate());
+  return site;
+}
+
+bool Network::isLeveeLow(const ChannelPoint& P, const BreachSite& site,
+                         const BreachTrace& trace) const {
+  const auto surface = [this](int i, int j) {
+    return _domain->getExtrapolatedElevation(true, true, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
+  };
+  const double zc = P.getZ();
+  const double zb = bilinearAt(site.grid, surface);
+  const double zcell = surface(site.ci, site.cj);
+  const double zbeyond = surface(site.bi, site.bj);
+  const double rise = kLeveeDepthFraction * getCurrentMaxDepth();
+  const bool low = !(zb > zc + rise || zcell > zc + rise || zbeyond > zb - kFallTolerance ||
+                     zbeyond > zcell - kFallTolerance);
+  trace.levee(low, site.right, site.bank, zc, zb, zbeyond);
+  return low;
+}
+
+bool Network::breachesBank(const ChannelPoint& P, double v, const BreachSite& site,
+                           const BreachTrace& trace) {
+  for (const Well* well : _ch->getWells()) {
+    if (well->channelPointScore(P) < 1.0) {
+      trace.line("     No Levee Breach at point: Repulsive well too close.");
+      return false;
+    }
+  }
+  // An all-zero erodibility map gives a coefficient of 0: the bank erodes nothing then.
+  const double coefficient = _domain->getErodibilityCoefficient();
+  const double e = bilinearAt(
+      site.grid, [this](int i, int j) { return _domain->getExtrapolatedErodibility(i, j); });
+  const double erod = coefficient != 0.0 ? e / coefficient : 0.0;
+  const double a = std::fabs(v);
+  const double ratio = a / (_ch->getVelocity() + a);
+  // The second toss is drawn only when the first one passed.
+  UniformDistributionGenerator& toss = _breachDraws[kBreachToss];
+  bool passed = false;
+  if (erod > toss.draw()) passed = ratio > toss.draw();
+  if (!passed) {
+    trace.line("     No Levee Breach at point: Toss on erodibility or velocity.");
+    return false;
+  }
+  trace.line("     Possible Levee Breach at point: Toss on erodibility and velocity OK.");
+  return true;
+}
+
+void Network::avulse(BreachCandidates& candidates, PointChain route, ChannelPoint* join) {
   if (join == nullptr) {
     traceMessage(_tracer, QX_LEVEL_INFO, "   Local Avulsion Success - New path downstream");
-    QX_CHECK(_massBalance != NULL);
-    _ch->fillDownstreamReach(P, *_domain, *_massBalance, _iteration,
+    _ch->fillDownstreamReach(candidates.front().second, *_domain, *_massBalance, _iteration,
                              _parameters->isNoChannelFilling() ? kNoFill : kAbandonedFill);
-    _ch->appendPoints(route.release());
+    _ch->appendPoints(std::move(route));
     candidates.clear();
   } else {
     traceMessage(_tracer, QX_LEVEL_INFO,
                  "   Local Avulsion Success - New path joining current channel");
-    joinNewRoute(_ch.get(), route.release(), candidates, join);
+    joinNewRoute(_ch.get(), std::move(route), candidates, join);
   }
   ++_nbAvulsions;
   _nbCutoffsSum += _nbCutoffsSinceAvulsion;
   _nbCutoffsSinceAvulsion = 0;
   _lastAvulsion = _iteration;
-  return true;
 }
 
 bool Network::depositBreachSplays(const ChannelPoint& P, const ChannelPoint* join,
                                   const Point2D& start, const Vector2D& axis, double prob1,
                                   double prob2, bool forced) {
-  QX_CHECK(_massBalance != NULL);
-  const bool debug = _tracer != nullptr && _tracer->isDebugAvulsion();
+  const BreachTrace trace(_tracer);
   const bool grow = forced || _breachDraws[kGrowToss].draw() > 1.0 - prob1;
   const double hw = _ch->getHalfWidth();
   const double depth = _ch->getDepth();
   const double zP = P.getZ();
 
-  if (debug) traceMessage(_tracer, QX_LEVEL_DEBUG, "   Crevasse Splay Type I");
+  trace.line("   Crevasse Splay Type I");
   const double thickness = depth * _breachDraws[kTypeOneThickness].draw();
   double length = _breachDraws[kTypeOneLength].draw() * hw;
   if (join != nullptr)
     length = std::min(length, position(*join).distance(start) / kTypeTwoMaxStretch);
   const double aspect = 1.0 / _breachDraws[kTypeOneAspect].draw();
   {
-    Splay one(_calculator, _seedGenerator, start, axis, length, aspect, zP - P.getLastRaise(),
-              thickness, kTypeOneWidest, _ch->getWidth() / length, 0.0, 1.0);
+    SplayShape shape;
+    shape.length = length;
+    shape.aspect = aspect;
+    shape.top = zP - P.getLastRaise();
+    shape.thickness = thickness;
+    shape.widestAt = kTypeOneWidest;
+    shape.apexWidth = _ch->getWidth() / length;
+    Splay one(_calculator, _seedGenerator, start, axis, shape);
     one.setGradation(kTypeOneCoarsest, kTypeOneFinest, kHalfLevel);
     one.deposit(*_domain, *_massBalance, _iteration, QX_FACIES_CSI);
   }
   if (!grow) {
-    if (debug) traceMessage(_tracer, QX_LEVEL_DEBUG, "   No Splay II evaluation : User toss");
+    trace.line("   No Splay II evaluation : User toss");
     return false;
   }
 
-  if (debug) traceMessage(_tracer, QX_LEVEL_DEBUG, "   Crevasse Splay Type II");
+  trace.line("   Crevasse Splay Type II");
   const double longer = length * _breachDraws[kTypeTwoLength].draw();
   const double wider = _breachDraws[kTypeTwoAspect].draw();
-  Splay two(_calculator, _seedGenerator, start, axis, longer, wider, zP, kTypeTwoThickness * depth,
-            kTypeTwoWidest, kTypeTwoApexWidth * hw / longer, 0.0, 1.0);
+  SplayShape shape;
+  shape.length = longer;
+  shape.aspect = wider;
+  shape.top = zP;
+  shape.thickness = kTypeTwoThickness * depth;
+  shape.widestAt = kTypeTwoWidest;
+  shape.apexWidth = kTypeTwoApexWidth * hw / longer;
+  Splay two(_calculator, _seedGenerator, start, axis, shape);
   two.setGradation(kTypeTwoCoarsest, kTypeTwoFinest, kHalfLevel);
   two.deposit(*_domain, *_massBalance, _iteration, QX_FACIES_CSII);
-  two.depositChannels(*_domain, *_massBalance, _iteration, _ch->getInitialFlow(), _ch->getSlope(),
-                      _ch->getFrictionCoefficient(), _ch->getWidth(), prob2);
+  SplayFeeder feeder;
+  feeder.discharge = _ch->getInitialFlow();
+  feeder.slope = _ch->getSlope();
+  feeder.friction = _ch->getFrictionCoefficient();
+  feeder.width = _ch->getWidth();
+  two.depositChannels(*_domain, *_massBalance, _iteration, feeder, prob2);
   return true;
 }
 
@@ -316,10 +343,8 @@ double Network::slopeRatio(const ChannelPoint& P, const ChannelPoint* end,
                            const ChannelPoint* route) const {
   const double xEnd = (_domain->getNx() - 1) * _domain->getDx();
   if (!(P.getX() < xEnd) || &P == end) {
-    if (_tracer != nullptr && _tracer->isDebugAvulsion()) {
-      traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "   Slope ratio at maximal value - Centerline breach point out of the domain!");
-    }
+    BreachTrace(_tracer).line(
+        "   Slope ratio at maximal value - Centerline breach point out of the domain!");
     return kMaxSlopeRatio;
   }
   // Down the channel to the end, or to the first point at or beyond the last node column.
@@ -347,18 +372,15 @@ double Network::slopeRatio(const ChannelPoint& P, const ChannelPoint* end,
   return s1 / (s1 + s2);
 }
 
-void Network::joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidates& candidates,
+void Network::joinNewRoute(Channel* channel, PointChain route, BreachCandidates& candidates,
                            ChannelPoint* join) {
-  OwnedRoute owned(route);
   QX_CHECK(join != NULL);
   QX_CHECK(channel != NULL);
   QX_CHECK(!candidates.empty());
-  QX_CHECK(_massBalance != NULL);
   ChannelPoint* const P = candidates.front().second;
   // The join lies downstream of P, so the tail is a channel of its own.
-  Channel* const rest = channel->splitAt(join);
-  QX_CHECK(rest != channel);
-  const std::unique_ptr<Channel> tail(rest);
+  const std::unique_ptr<Channel> tail = channel->splitAt(join);
+  QX_CHECK(tail != nullptr);
   candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                   [P](const std::pair<double, ChannelPoint*>& c) {
                                     return Channel::countPoints(P, c.second) > 0;
@@ -370,6 +392,6 @@ void Network::joinNewRoute(Channel* channel, ChannelPoint* route, BreachCandidat
   if (last != P)
     channel->fillCutoffReach(P, last, *_domain, *_massBalance, _iteration, kJoinedReachFill);
   channel->removeReach(P, last);
-  channel->appendPoints(owned.release());
+  channel->appendPoints(std::move(route));
   channel->appendChannel(tail.get());
 }

@@ -30,7 +30,6 @@ bool isUsableCoordinate(double v) { return std::isfinite(v) && !isUndefined(v); 
 // ---------------------------------------------------------------- creation
 
 bool Network::createSteepestChannel() {
-  if (_domain == nullptr) return false;
   QX_CHECK(_sharedUniform != NULL);
   const double t = getReferenceMaxDepth();
   _domain->computeAlteredTopography(t, *_sharedUniform);
@@ -105,7 +104,6 @@ int Network::createChannel(std::string& error) {
 
 void Network::abandonChannel(int plugSide) {
   if (!_ch) return;
-  QX_CHECK(_massBalance != NULL);
   if (_parameters->isNoChannelFilling()) {
     _ch->fillAbandoned(*_domain, *_massBalance, _iteration, 0, -1.0);
   } else {
@@ -115,7 +113,6 @@ void Network::abandonChannel(int plugSide) {
 }
 
 bool Network::replaceCenterline(const PointsSet& centerline) {
-  if (_domain == nullptr) return false;
   const int n = centerline.size();
   if (n <= 2) {
     traceMessage(_tracer, QX_LEVEL_ERROR, "Not enough points in the Centerline!");
@@ -170,7 +167,6 @@ bool Network::replaceCenterline(const PointsSet& centerline) {
 // The current channel is abandoned before the new one is tried, because the new routes run
 // on the filled block: a failure leaves the network without a channel.
 bool Network::replaceCenterlineFromPoint(const Point2D& worldPoint) {
-  if (_domain == nullptr) return false;
   updateAlteredTopography();
   Point2D g(worldPoint);
   _domain->GridParams::worldToGrid(g, true);

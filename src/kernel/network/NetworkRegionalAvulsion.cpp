@@ -35,7 +35,7 @@ double Network::marginRouteAcceptance(int marginX, int marginY, int nx, int ny) 
 }
 
 bool Network::tryRegionalAvulsion(double scaleFactor) {
-  if (_domain == nullptr || !_ch) return false;
+  if (!_ch) return false;
   QX_CHECK(_sharedUniform != NULL);
   scaleChannel(scaleFactor);
   // The tolerance and the width of the routes are the current channel's, before it takes
@@ -109,7 +109,7 @@ bool Network::tryRegionalAvulsion(double scaleFactor) {
         candidate->appendChannel(_ch.get());
         _ch.reset();
       } else {
-        const std::unique_ptr<Channel> downstream(_ch->splitAt(hit));
+        const std::unique_ptr<Channel> downstream = _ch->splitAt(hit);
         candidate->appendChannel(downstream.get());
         plugSide = 1;
       }

@@ -43,51 +43,39 @@ ChannelPairGrid Network::buildPairGrid(const Channel& channel) const {
   return grid;
 }
 
-ChannelPoint* Network::buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
-                                       bool upstream) const {
+PointChain Network::buildRouteChain(const Point3D& origin, const std::vector<PathCell>& route,
+                                    bool upstream) const {
   const double width = getChannelWidth();
   const std::vector<double> fractions = _parameters->getSedimentLoadFractions();
   const double dx = _domain->getDx();
   const double dy = _domain->getDy();
-  ChannelPoint* first = nullptr;
+  // A point that fails to build (its flow refused) takes the chain built so far with it.
+  PointChain chain;
   ChannelPoint* last = nullptr;
   const auto add = [&](const Point3D& p) {
     last = new ChannelPoint(_calculator, fractions, width, p, last, nullptr);
-    if (first == nullptr) first = last;
+    if (chain == nullptr) chain.reset(last);
   };
-  // A point that fails to build (its flow refused) takes the chain built so far with it.
-  try {
-    if (upstream) {
-      for (auto it = route.rbegin(); it != route.rend(); ++it)
-        add(Point3D(it->i * dx, it->j * dy, it->z));
-      add(origin);
-    } else {
-      add(origin);
-      for (const PathCell& cell : route) add(Point3D(cell.i * dx, cell.j * dy, cell.z));
-    }
-  } catch (...) {
-    ChannelPoint::deleteChain(first);
-    throw;
+  if (upstream) {
+    for (auto it = route.rbegin(); it != route.rend(); ++it)
+      add(Point3D(it->i * dx, it->j * dy, it->z));
+    add(origin);
+  } else {
+    add(origin);
+    for (const PathCell& cell : route) add(Point3D(cell.i * dx, cell.j * dy, cell.z));
   }
-  return first;
+  return chain;
 }
 
 std::unique_ptr<Channel> Network::buildRouteChannel(const Point3D& origin,
                                                     const std::vector<PathCell>& route) const {
-  ChannelPoint* chain = buildRouteChain(origin, route, false);
-  try {
-    return std::make_unique<Channel>(_calculator, *_ch, chain);
-  } catch (...) {
-    ChannelPoint::deleteChain(chain);
-    throw;
-  }
+  return std::make_unique<Channel>(_calculator, *_ch, buildRouteChain(origin, route, false));
 }
 
-ChannelPoint* Network::buildSteepestRoute(const Point2D& start, const Point2D& startCell,
-                                          const Point2D& secondCell, ChannelPoint*& hit,
-                                          PathStatus& status, const ChannelPairGrid* pairs,
-                                          bool upstream) {
-  if (_domain == nullptr) return nullptr;
+PointChain Network::buildSteepestRoute(const Point2D& start, const Point2D& startCell,
+                                       const Point2D& secondCell, ChannelPoint*& hit,
+                                       PathStatus& status, const ChannelPairGrid* pairs,
+                                       bool upstream) {
   const double tolerance = getReferenceMaxDepth();
   hit = nullptr;
   status = QX_PATH_UNKNOWN;
@@ -106,26 +94,20 @@ ChannelPoint* Network::buildSteepestRoute(const Point2D& start, const Point2D& s
   std::vector<PathCell> route;
   const bool ok = _domain->findSteepestPath(pairs, routePointPosition, *_sharedUniform, a, b, c, d,
                                             hit, route, status, tolerance, upstream);
-  ChannelPoint* first = nullptr;
+  PointChain chain;
   if (!route.empty()) {
-    first =
+    chain =
         buildRouteChain(Point3D(start.get_abscissa(), start.get_ordinate(), z0), route, upstream);
   }
-  if (ok) {
-    if (status == QX_PATH_CUTOFF && hit == nullptr) {
-      ChannelPoint::deleteChain(first);
-      QX_CHECK_MSG(false, "cp_join != NULL");
-    }
-    return first;
-  }
-  ChannelPoint::deleteChain(first);
-  return nullptr;
+  if (!ok) return nullptr;
+  QX_CHECK_MSG(status != QX_PATH_CUTOFF || hit != nullptr, "cp_join != NULL");
+  return chain;
 }
 
 // ---------------------------------------------------------------- cutoffs
 
 bool Network::processCutoffs(Channel* channel, bool withoutFill) {
-  if (_domain == nullptr || channel == nullptr || !_cg) return false;
+  if (channel == nullptr || !_cg) return false;
   std::vector<std::pair<ChannelPoint*, ChannelPoint*>> pairs;
   _cg->fill(*channel);
   _cg->findCrossings(*channel, pairs);
@@ -178,7 +160,7 @@ bool Network::processCutoffs(Channel* channel, bool withoutFill) {
 // ---------------------------------------------------------------- extremities
 
 bool Network::manage_extremities(Channel* channel) {
-  if (channel == nullptr || _domain == nullptr) return false;
+  if (channel == nullptr) return false;
   const bool debug = _tracer != nullptr && _tracer->isDebugConstruction();
   std::string text;
   if (debug) {
@@ -207,7 +189,7 @@ bool Network::completeDownstream(Channel* channel) {
 }
 
 bool Network::completeEnd(Channel* channel, bool upstream) {
-  if (channel == nullptr || _domain == nullptr) return false;
+  if (channel == nullptr) return false;
   ChannelPoint* end = upstream ? channel->getFirst() : channel->getLast();
   if (end == nullptr) return false;
   // The neighbour that gives the end its direction, walking inward past coincident points.
@@ -258,7 +240,7 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
   }
   PathStatus status = QX_PATH_UNKNOWN;
   ChannelPoint* hit = nullptr;
-  ChannelPoint* chain =
+  PointChain chain =
       buildSteepestRoute(endPosition, startCell, secondCell, hit, status, &pairs, upstream);
   if (chain == nullptr || hit != nullptr || status != QX_PATH_OK) {
     if (debugChannel) {
@@ -267,12 +249,11 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
           (upstream ? "     Upstream Completion Failed: " : "     Downstream Completion Failed: ")
               << Domain::getPathStatusText(status));
     }
-    ChannelPoint::deleteChain(chain);
     return false;
   }
   if (upstream)
-    channel->prependPoints(chain);
+    channel->prependPoints(std::move(chain));
   else
-    channel->appendPoints(chain);
+    channel->appendPoints(std::move(chain));
   return true;
 }

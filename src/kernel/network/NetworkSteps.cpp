@@ -70,7 +70,7 @@ void Network::runUpdateCycle(bool refreshFirst) {
   bool refresh = refreshFirst;
   for (int round = 1;; ++round) {
     if (refresh) {
-      if (_domain != nullptr) resizeChannel();
+      resizeChannel();
       buildChannelGrid();
     }
     const bool last = round >= QX_MAX_UPDATE_ROUNDS;
@@ -91,18 +91,15 @@ bool Network::updateRound(bool checkExtremities) {
   _ch->computeVelocityPerturbation();
   _ch->updateExtent();
   _ch->updateElevationRange();
-  if (_domain != nullptr) {
-    QX_CHECK(_massBalance != NULL);
-    clearHandled(*_domain, _cells);
-    _ch->depositPointBars(*_domain, *_massBalance, _iteration, _erosionOn);
-    const ChannelCellTrack track(*_ch, _cells);
-    if (_parameters->isGrainsizePointBar()) {
-      _domain->fillPointBarsGraded(track, _iteration);
-    } else {
-      _domain->fillPointBars(track, _iteration);
-    }
-    clearHandled(*_domain, _cells);
+  clearHandled(*_domain, _cells);
+  _ch->depositPointBars(*_domain, *_massBalance, _iteration, _erosionOn);
+  const ChannelCellTrack track(*_ch, _cells);
+  if (_parameters->isGrainsizePointBar()) {
+    _domain->fillPointBarsGraded(track, _iteration);
+  } else {
+    _domain->fillPointBars(track, _iteration);
   }
+  clearHandled(*_domain, _cells);
   rasterizeChannel();
   return true;
 }
@@ -138,7 +135,7 @@ void Network::migrateFree(unsigned years) { migrate(years, false); }
 void Network::migrateConditional(unsigned years) { migrate(years, true); }
 
 void Network::migrateGhost(unsigned years, double thickness) {
-  if (_domain == nullptr || !_ch) return;
+  if (!_ch) return;
   _erosionOn = false;
   if (!_ghost) {
     _ghost = std::make_unique<Channel>(_calculator, *_ch, true);
@@ -148,7 +145,6 @@ void Network::migrateGhost(unsigned years, double thickness) {
   if (_ghostAggradation < m) {
     double t = thickness;
     if (_ghostAggradation + t > m) t = m - _ghostAggradation;
-    QX_CHECK(_massBalance != NULL);
     _ch->aggradeChannel(*_domain, *_massBalance, _iteration, t);
     _ghostAggradation += t;
   }
@@ -159,7 +155,7 @@ void Network::migrateGhost(unsigned years, double thickness) {
 }
 
 void Network::endGhostMigration() {
-  if (_domain == nullptr || !_ch) return;
+  if (!_ch) return;
   _erosionOn = true;
   if (!_ghost) return;
   _ch->copyPointsFrom(_ghost->getFirst());
@@ -170,7 +166,6 @@ void Network::endGhostMigration() {
 // ---------------------------------------------------------------- vertical moves
 
 void Network::drape(double thickness, int faciesType) {
-  if (_domain == nullptr) return;
   Facies facies;
   if (faciesType == QX_FACIES_DR) {
     facies = Facies(QX_FACIES_DR, 1);
@@ -206,7 +201,7 @@ void Network::shiftTowardBaseLevel(double depth) {
 }
 
 void Network::incise(double depth) {
-  if (_domain == nullptr || !_ch) return;
+  if (!_ch) return;
   const double mean = _ch->getMeanElevation();
   if (_baseLevel > mean - depth) _baseLevel = mean - depth;
   shiftTowardBaseLevel(depth);
@@ -216,19 +211,18 @@ void Network::incise(double depth) {
 void Network::inciseWithLag(double depth) {
   QX_CHECK(_ch != NULL);
   shiftTowardBaseLevel(depth);
-  QX_CHECK(_massBalance != NULL);
   _ch->depositLag(*_domain, *_massBalance, _iteration);
 }
 
 // An iteration with no time elapsed since the last overbank event has nothing to drape: the
 // block's own check refuses it.
 void Network::depositDraping(double thickness) {
-  if (!(thickness > 0.0) || _domain == nullptr || _iteration == _lastOverbank) return;
+  if (!(thickness > 0.0) || _iteration == _lastOverbank) return;
   _domain->depositDraping(static_cast<double>(_iteration - _lastOverbank), thickness, _iteration);
 }
 
 void Network::depositWetland(double fraction) {
-  if (_domain == nullptr || !_parameters->isFluvial() || !(fraction > 0.0)) return;
+  if (!_parameters->isFluvial() || !(fraction > 0.0)) return;
   _domain->depositWetland(static_cast<double>(_iteration - _lastOverbank), fraction, kWetlandRate,
                           kWetlandFactor, _iteration);
 }
@@ -236,10 +230,8 @@ void Network::depositWetland(double fraction) {
 void Network::applyTectonics(int iterations) {
   QX_CHECK(iterations >= 0);
   const auto k = static_cast<std::uint32_t>(iterations);
-  if (_domain != nullptr) {
-    _domain->applyTectonics(k);
-    updateAlteredTopography();
-  }
+  _domain->applyTectonics(k);
+  updateAlteredTopography();
   if (_ch) {
     _ch->applyTectonics(_domain, k);
     updateChannel();
@@ -247,18 +239,16 @@ void Network::applyTectonics(int iterations) {
 }
 
 void Network::updateAlteredTopography() {
-  if (_domain == nullptr) return;
   QX_CHECK(_sharedUniform != NULL);
   _domain->computeAlteredTopography(getReferenceMaxDepth(), *_sharedUniform);
 }
 
 void Network::move_channel_down() {
-  if (_domain == nullptr || !_ch) return;
+  if (!_ch) return;
   const double h = _parameters->getReal("CHNL_MAX_DEPTH");
   const double w = _parameters->getReal("CHNL_WIDTH");
   if (h < kDeepenRatio * getCurrentMaxDepth() || w < kDeepenRatio * getChannelWidth()) {
     traceMessage(_tracer, QX_LEVEL_INFO, "move_channel_down");
-    QX_CHECK(_massBalance != NULL);
     _ch->deepen(*_domain, *_massBalance, h);
   }
   resizeChannel();

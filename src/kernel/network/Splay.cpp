@@ -53,33 +53,20 @@ int clampedIndex(double v, int n) {
   return static_cast<int>(v);
 }
 
-// The points of one splay channel, deleted with it: they never join a channel.
-struct SplayChannelPoints {
-  std::vector<std::unique_ptr<ChannelPoint>> points;
-  ChannelPoint* add(MeanderCalculator* calculator, const std::vector<double>& fractions,
-                    double width, const Point3D& position) {
-    ChannelPoint* prev = points.empty() ? nullptr : points.back().get();
-    points.push_back(
-        std::make_unique<ChannelPoint>(calculator, fractions, width, position, prev, nullptr));
-    return points.back().get();
-  }
-};
-
 }  // namespace
 
 Splay::Splay(MeanderCalculator* calculator, SeedGenerator* seedGenerator, const Point2D& origin,
-             const Point2D& direction, double length, double aspect, double top, double thickness,
-             double widestAt, double apexWidth, double apexOffset, double steepness)
+             const Point2D& direction, const SplayShape& shape)
     : _origin(origin),
       _direction(direction),
-      _zTop(top),
-      _length(length),
-      _aspect(aspect),
-      _thickness(thickness),
-      _widestAt(widestAt),
-      _apexWidth(apexWidth),
-      _apexOffset(apexOffset),
-      _steepness(steepness),
+      _zTop(shape.top),
+      _length(shape.length),
+      _aspect(shape.aspect),
+      _thickness(shape.thickness),
+      _widestAt(shape.widestAt),
+      _apexWidth(shape.apexWidth),
+      _apexOffset(shape.apexOffset),
+      _steepness(shape.steepness),
       _noise(checkedSeeds(seedGenerator), 0.0, kNoiseStdev),
       _toss(*seedGenerator, 0.0, 1.0),
       _dischargeRatio(*seedGenerator, kMinDischargeRatio, kMaxDischargeRatio),
@@ -251,97 +238,127 @@ void Splay::deposit(Domain& domain, MassBalance& mb, std::uint32_t age,
 
 // ---------------------------------------------------------------- splay channels
 
-void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age, double q0, double s,
-                            double cf, double width, double p2) {
+// Hydraulic geometry of a splay channel of discharge q on slope s with friction cf:
+// b = 3.5 q^0.46, u = (q g s / (2 b cf))^(1/3), h = q / (2 b u).
+Splay::ChannelFlow Splay::channelFlow(double q, double s, double cf) {
+  ChannelFlow flow;
+  flow.halfWidth = kHalfWidthFactor * std::pow(q, kHalfWidthExponent);
+  flow.velocity = std::cbrt(q * kGravity * s / (2.0 * flow.halfWidth * cf));
+  flow.depth = q / (2.0 * flow.halfWidth * flow.velocity);
+  return flow;
+}
+
+void Splay::depositChannels(Domain& domain, MassBalance& mb, std::uint32_t age,
+                            const SplayFeeder& feeder, double p2) {
   QX_CHECK(_calculator != NULL);
   const std::vector<double> fractions = _calculator->getParameters()->getSedimentLoadFractions();
-  const GridParams grid = domain.getGridParams();
-  const int nx = domain.getNx();
-  const int ny = domain.getNy();
-  const Facies fill(QX_FACIES_CCH, kChannelFillClass);
   std::vector<Point2D> nodes;
 
   bool more = _toss.draw() > 1.0 - p2;
   for (int made = 0; more && made < QX_MAX_SPLAY_CHANNELS; ++made) {
-    const double q = _dischargeRatio.draw() * q0;
-    const double b = kHalfWidthFactor * std::pow(q, kHalfWidthExponent);
-    const double u = std::cbrt(q * kGravity * s / (2.0 * b * cf));
-    const double h = q / (2.0 * b * u);
+    const ChannelFlow flow =
+        channelFlow(_dischargeRatio.draw() * feeder.discharge, feeder.slope, feeder.friction);
+    const double b = flow.halfWidth;
     const double maxSteps = QX_MAX_WALK_LENGTHS * _length / b;
 
-    SplayChannelPoints chain;
-    ChannelPoint* prev = chain.add(_calculator, fractions, width, Point3D(_origin, _zTop));
+    // The channel's points, deleted with it: they never join a channel. A point that fails
+    // to build is not linked, so the chain stays whole for its deletion.
+    const PointChain chain(new ChannelPoint(_calculator, fractions, feeder.width,
+                                            Point3D(_origin, _zTop), nullptr, nullptr));
+    ChannelPoint* prev = chain.get();
     double theta = _direction.angle();
     Point2D np(_direction);
     np.rotate90();
     Vector2D d;
     for (int steps = 1;; ++steps) {
       d = Vector2D(std::cos(theta), std::sin(theta));
-      const Point2D from(prev->getX(), prev->getY());
-      const Point2D to = from + b * d;
+      const Point2D to = Point2D(prev->getX(), prev->getY()) + b * d;
       double zs = 0.0;
       Point3D gradient;
       getSurface(domain, to, zs, gradient);
-      ChannelPoint* next =
-          chain.add(_calculator, fractions, width, Point3D(to, std::min(_zTop, zs)));
+      ChannelPoint* next = new ChannelPoint(_calculator, fractions, feeder.width,
+                                            Point3D(to, std::min(_zTop, zs)), prev, nullptr);
       Point2D n(d);
       n.rotate90();
-
-      // Cut and fill of the step's quadrilateral.
-      ConvexPolyedra2D quad;
-      quad.addVertex(from + b * np);
-      quad.addVertex(to + b * n);
-      quad.addVertex(to - b * n);
-      quad.addVertex(from - b * np);
-      grid.localToGrid(quad);
-      // A quadrilateral off the grid (or without a position) lists nothing worth scanning.
-      if (quad.getXmax() >= 0.0 && quad.getYmax() >= 0.0 && quad.getXmin() <= nx - 1.0 &&
-          quad.getYmin() <= ny - 1.0) {
-        quad.getInnerNodes(nodes);
-      } else {
-        nodes.clear();
-      }
-      const Point2D step = to - from;
-      const double stepSquared = step.squaredLength();
-      for (const Point2D& node : nodes) {
-        const double x = node.get_abscissa();
-        const double y = node.get_ordinate();
-        if (!(x >= 0.0 && x < nx && y >= 0.0 && y < ny)) continue;
-        const int i = static_cast<int>(x);
-        const int j = static_cast<int>(y);
-        const Point2D c = grid.cellToLocal(i, j) - from;
-        const double lambda = n.dot(c);
-        double tau = stepSquared > 0.0 ? step.dot(c) / stepSquared : 0.0;
-        tau = std::min(1.0, std::max(0.0, tau));
-        const double zi = tau * next->getZ() + (1.0 - tau) * prev->getZ();
-        const double depth = std::max(0.0, h * (1.0 - lambda * lambda / (b * b)));
-        const double bed = zi - depth;
-        DepositionSet& column = domain.at(i, j);
-        if (column.getTop() > bed) column.erodeDownTo(bed, mb);
-        if (column.getTop() < zi) {
-          column.depositUpTo(zi, fill, age, mb);
-          column.setHandled(true);
-        }
-      }
-
+      cutAndFill(domain, mb, age, *prev, *next, np, n, flow, nodes);
+      // Steered down the water surface, with a little noise drawn at every step.
       const double epsilon = _noise.draw();
-      theta += (n.dot(gradient) + epsilon) * kGravity * b / (u * u);
-      const Point2D fromOrigin = to - _origin;
-      const double lx = _direction.dot(fromOrigin);
-      const double m = cross(_direction, fromOrigin);
-      const bool inside = lx >= 0.0 && lx < _length && halfWidth(lx, 1.0) - std::fabs(m) > 0.0;
-      if (!inside || !(steps + 1 <= maxSteps)) break;
+      theta += (n.dot(gradient) + epsilon) * kGravity * b / (flow.velocity * flow.velocity);
+      if (!isInsideOutline(to) || !(steps + 1 <= maxSteps)) break;
       np = n;
       prev = next;
     }
-
-    // The terminal lobe at the second-to-last point, along the last step.
-    Splay lobe(_calculator, _seedGenerator, Point2D(prev->getX(), prev->getY()), d,
-               QX_CHANNEL_LOBE_LENGTH * b, QX_CHANNEL_LOBE_ASPECT, prev->getZ(),
-               QX_CHANNEL_LOBE_THICKNESS, QX_CHANNEL_LOBE_WIDEST, QX_CHANNEL_LOBE_APEX_WIDTH, 0.0,
-               1.0);
-    lobe.setGradation(kLobeCoarsest, kLobeFinest, kLobeHalfLevel);
-    lobe.deposit(domain, mb, age, QX_FACIES_CCH);
+    depositTerminalLobe(domain, mb, age, *prev, d, b);
     more = _toss.draw() > 1.0 - p2;
   }
+}
+
+void Splay::cutAndFill(Domain& domain, MassBalance& mb, std::uint32_t age, const ChannelPoint& prev,
+                       const ChannelPoint& next, const Point2D& np, const Point2D& n,
+                       const ChannelFlow& flow, std::vector<Point2D>& nodes) const {
+  const GridParams grid = domain.getGridParams();
+  const int nx = domain.getNx();
+  const int ny = domain.getNy();
+  const double b = flow.halfWidth;
+  const double h = flow.depth;
+  const Facies fill(QX_FACIES_CCH, kChannelFillClass);
+  const Point2D from(prev.getX(), prev.getY());
+  const Point2D to(next.getX(), next.getY());
+  ConvexPolyedra2D quad;
+  quad.addVertex(from + b * np);
+  quad.addVertex(to + b * n);
+  quad.addVertex(to - b * n);
+  quad.addVertex(from - b * np);
+  grid.localToGrid(quad);
+  // A quadrilateral off the grid (or without a position) lists nothing worth scanning.
+  if (quad.getXmax() >= 0.0 && quad.getYmax() >= 0.0 && quad.getXmin() <= nx - 1.0 &&
+      quad.getYmin() <= ny - 1.0) {
+    quad.getInnerNodes(nodes);
+  } else {
+    nodes.clear();
+  }
+  const Point2D step = to - from;
+  const double stepSquared = step.squaredLength();
+  for (const Point2D& node : nodes) {
+    const double x = node.get_abscissa();
+    const double y = node.get_ordinate();
+    if (!(x >= 0.0 && x < nx && y >= 0.0 && y < ny)) continue;
+    const int i = static_cast<int>(x);
+    const int j = static_cast<int>(y);
+    const Point2D c = grid.cellToLocal(i, j) - from;
+    const double lambda = n.dot(c);
+    double tau = stepSquared > 0.0 ? step.dot(c) / stepSquared : 0.0;
+    tau = std::min(1.0, std::max(0.0, tau));
+    // The bed of a parabolic section h (1 - lambda^2 / b^2) under the interpolated axis.
+    const double zi = tau * next.getZ() + (1.0 - tau) * prev.getZ();
+    const double depth = std::max(0.0, h * (1.0 - lambda * lambda / (b * b)));
+    const double bed = zi - depth;
+    DepositionSet& column = domain.at(i, j);
+    if (column.getTop() > bed) column.erodeDownTo(bed, mb);
+    if (column.getTop() < zi) {
+      column.depositUpTo(zi, fill, age, mb);
+      column.setHandled(true);
+    }
+  }
+}
+
+bool Splay::isInsideOutline(const Point2D& p) const {
+  const Point2D fromOrigin = p - _origin;
+  const double lx = _direction.dot(fromOrigin);
+  const double m = cross(_direction, fromOrigin);
+  return lx >= 0.0 && lx < _length && halfWidth(lx, 1.0) - std::fabs(m) > 0.0;
+}
+
+void Splay::depositTerminalLobe(Domain& domain, MassBalance& mb, std::uint32_t age,
+                                const ChannelPoint& at, const Vector2D& d, double b) const {
+  SplayShape shape;
+  shape.length = QX_CHANNEL_LOBE_LENGTH * b;
+  shape.aspect = QX_CHANNEL_LOBE_ASPECT;
+  shape.top = at.getZ();
+  shape.thickness = QX_CHANNEL_LOBE_THICKNESS;
+  shape.widestAt = QX_CHANNEL_LOBE_WIDEST;
+  shape.apexWidth = QX_CHANNEL_LOBE_APEX_WIDTH;
+  Splay lobe(_calculator, _seedGenerator, Point2D(at.getX(), at.getY()), d, shape);
+  lobe.setGradation(kLobeCoarsest, kLobeFinest, kLobeHalfLevel);
+  lobe.deposit(domain, mb, age, QX_FACIES_CCH);
 }

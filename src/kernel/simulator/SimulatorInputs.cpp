@@ -14,6 +14,7 @@
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/simulator/Simulator.h"
 
@@ -388,12 +389,13 @@ bool Simulator::getUpperLimit(GridReal& grid) const {
 bool Simulator::resetUpperLimit() {
   if (!isReady(true)) return false;
   logAction("Upper limit not set");
-  _parameters->setValue("ZUL_TYPE", 0);
+  ondal::setUpperLimitType(*_parameters, ondal::UpperLimitType::None);
   return true;
 }
 
 int Simulator::getUpperLimitProgress() const {
-  if (_parameters->getInt("ZUL_TYPE") == 0 || !isReady(false)) return INT_MAX;
+  if (ondal::upperLimitType(*_parameters) == ondal::UpperLimitType::None || !isReady(false))
+    return INT_MAX;
   std::size_t defined = 0;
   const int progress = _domain->getUpperLimitProgress(&defined);
   // A type set without any limit stored is no limit: it would stop every run at once.

@@ -11,11 +11,14 @@
 #include "kernel/block/MassBalance.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/TimeProcess.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
+
+using ondal::AggradationType;
 
 namespace {
 
@@ -24,27 +27,35 @@ constexpr int kMeanTopographyPeriod = 10000;
 constexpr int kSinuositySamplePeriod = 100;
 constexpr int kTectonicsPeriod = 1000;
 
-// The aggradation types that select the events.
-constexpr int kDraping = 1;
-constexpr int kOverbankFlow = 2;
-constexpr int kGhostMigration = 3;
-constexpr int kErosive = 4;
-
 // The channel moves, breaches and avulses unless it only drapes or a ghost migrates for it.
-bool isMovingChannel(int aggradationType) {
-  return aggradationType != kDraping && aggradationType != kGhostMigration;
+bool isMovingChannel(AggradationType type) {
+  return type != AggradationType::Draping && type != AggradationType::GhostMigration;
 }
 
 }  // namespace
 
 SimulatorStatus Simulator::iterate() {
-  const Parameters& p = *_parameters;
   _massBalance->resetIteration();
   _network->setIteration(_network->getIteration() + 1);
   const int t = getIteration();
-  const int aggradationType = p.getInt("AG_TYPE");
+  const AggradationType aggradationType = ondal::aggradationType(*_parameters);
   const bool moving = isMovingChannel(aggradationType);
 
+  runPeriodicJobs(t);
+  updateLevels(t);
+  migrateGhostStep(t, aggradationType);
+  if (moving) migrateStep();
+  if (aggradationType == AggradationType::Draping) drapeStep(t);
+  if (moving) forcedAvulsionStep(t);
+  if (aggradationType == AggradationType::OverbankFlow) overbankFlowStep(t);
+  if (aggradationType == AggradationType::Erosive) erosiveStep(t);
+  if (moving) leveeBreachStep(t);
+  if (moving) regionalAvulsionStep(t);
+  if (_tracer->isStatsEveryInterval() && _statsProcess->happensAt(t)) dumpTraces();
+  return endTests();
+}
+
+void Simulator::runPeriodicJobs(int t) {
   if (t % kMeanTopographyPeriod == 0) {
     std::ostringstream s;
     s.precision(2);
@@ -58,6 +69,10 @@ SimulatorStatus Simulator::iterate() {
     logAction("Apply tectonic deformation");
     _network->applyTectonics(kTectonicsPeriod);
   }
+}
+
+void Simulator::updateLevels(int t) {
+  const Parameters& p = *_parameters;
   // Draping deposits are sized by the iterations since the last overbank event.
   if (getOverbankPeriod() == 0.0) _network->setLastOverbank(static_cast<std::uint32_t>(t));
 
@@ -66,110 +81,119 @@ SimulatorStatus Simulator::iterate() {
     _baseLevel += rise;
     _network->setBaseLevel(_baseLevel - _domain->getReferenceElevation());
   }
-  if (p.getInt("ZUL_TYPE") == 3) _domain->setErodibilityFromUpperLimit(p.getReal("EROD_COEF"));
+  if (ondal::upperLimitType(p) == ondal::UpperLimitType::Erodibility)
+    _domain->setErodibilityFromUpperLimit(p.getReal("EROD_COEF"));
+}
 
-  if (p.isTurbidite() && _network->getChannel() != nullptr) {
-    if (aggradationType == kGhostMigration) {
-      // A process without events gives the ghost's channel nothing to aggrade.
-      const int period = _overbankProcess->getParameter();
-      const double aggradation =
-          period != 0 ? _overbankThickness->getMean() / static_cast<double>(period) : 0.0;
-      _network->migrateGhost(1, aggradation);
-    } else if (_network->getGhost() != nullptr) {
-      _network->endGhostMigration();
-      _overbankProcess->restart(t);
-    }
+void Simulator::migrateGhostStep(int t, AggradationType aggradationType) {
+  if (!_parameters->isTurbidite() || _network->getChannel() == nullptr) return;
+  if (aggradationType == AggradationType::GhostMigration) {
+    // A process without events gives the ghost's channel nothing to aggrade.
+    const int period = _overbankProcess->getParameter();
+    const double aggradation =
+        period != 0 ? _overbankThickness->getMean() / static_cast<double>(period) : 0.0;
+    _network->migrateGhost(1, aggradation);
+  } else if (_network->getGhost() != nullptr) {
+    _network->endGhostMigration();
+    _overbankProcess->restart(t);
   }
+}
 
-  if (moving) {
-    if (!_wells.empty()) {
-      _network->migrateConditional(1);
+void Simulator::migrateStep() {
+  if (!_wells.empty()) {
+    _network->migrateConditional(1);
+  } else {
+    _network->migrateFree(1);
+  }
+}
+
+void Simulator::drapeStep(int t) {
+  if (!_overbankProcess->happensAt(t)) return;
+  logAction("Draping");
+  const double thickness = _overbankThickness->draw();
+  _network->drape(thickness, _parameters->getInt("AG_DRAP"));
+}
+
+void Simulator::forcedAvulsionStep(int t) {
+  if (isLocalAvulsionForced()) {
+    if (_tracer->isStatsAtAvulsion()) dumpTraces();
+    logAction("Local Avulsion Forced by Conditioning");
+    tryLeveeBreach(true);
+    _localAvulsionProcess->restart(t);
+    _localAvulsionHold = holdAfter(t, _localAvulsionProcess->getParameter());
+  } else if (isRegionalAvulsionForced()) {
+    logAction("Regional Avulsion Forced by Conditioning");
+    if (_tracer->isStatsAtAvulsion()) dumpTraces();
+    tryRegionalAvulsion();
+    _regionalAvulsionProcess->restart(t);
+    _regionalAvulsionHold = holdAfter(t, _regionalAvulsionProcess->getParameter());
+  }
+}
+
+void Simulator::overbankFlowStep(int t) {
+  if (!_overbankProcess->happensAt(t)) return;
+  const Parameters& p = *_parameters;
+  logAction("Overbank Flow");
+  overbankFlow();
+  if (p.isFluvial() && p.getReal("AG_OB_PEAT") > 0.0) {
+    _network->depositWetland(p.getReal("AG_OB_PEAT") / 100.0);
+  }
+  if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
+    _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
+  }
+  aggradeOverbank();
+  if (p.getBool("AV_LV_OB")) {
+    logAction("Levee Breaches during Overbank Flow");
+    tryLeveeBreach(false);
+  }
+}
+
+void Simulator::erosiveStep(int t) {
+  if (!_overbankProcess->happensAt(t)) return;
+  const Parameters& p = *_parameters;
+  if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
+    _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
+  }
+  logAction("Incision");
+  const double depth = _overbankThickness->draw();
+  _network->incise(depth);
+}
+
+// A blocked event stays pending: it is due again after the postponement.
+void Simulator::leveeBreachStep(int t) {
+  if (!_localAvulsionProcess->isDueAt(t)) return;
+  logAction("Levee Breaches (others)");
+  int postponement = 0;
+  if (isAvulsionAllowed(postponement)) {
+    _localAvulsionProcess->happensAt(t);
+    tryLeveeBreach(false);
+  } else {
+    _localAvulsionProcess->postpone(postponement);
+    message(QX_LEVEL_INFO, "   Local Avulsion Blocked by Conditioning");
+  }
+}
+
+void Simulator::regionalAvulsionStep(int t) {
+  if (!_regionalAvulsionProcess->isDueAt(t)) return;
+  logAction("Regional Avulsion");
+  int postponement = 0;
+  if (isAvulsionAllowed(postponement)) {
+    _regionalAvulsionProcess->happensAt(t);
+    if (_tracer->isStatsAtAvulsion()) dumpTraces();
+    if (tryRegionalAvulsion()) {
+      message(QX_LEVEL_INFO, "   Regional Avulsion Success (next at " +
+                                 std::to_string(_regionalAvulsionProcess->getNextEvent()) + ")");
     } else {
-      _network->migrateFree(1);
+      message(QX_LEVEL_INFO, "   Regional Avulsion Failed !!!");
     }
+  } else {
+    _regionalAvulsionProcess->postpone(postponement);
+    message(QX_LEVEL_INFO, "   Regional Avulsion Blocked by Conditioning");
   }
+}
 
-  if (aggradationType == kDraping && _overbankProcess->happensAt(t)) {
-    logAction("Draping");
-    const double thickness = _overbankThickness->draw();
-    _network->drape(thickness, p.getInt("AG_DRAP"));
-  }
-
-  if (moving) {
-    if (isLocalAvulsionForced()) {
-      if (_tracer->isStatsAtAvulsion()) dumpTraces();
-      logAction("Local Avulsion Forced by Conditioning");
-      tryLeveeBreach(true);
-      _localAvulsionProcess->restart(t);
-      _localAvulsionHold = holdAfter(t, _localAvulsionProcess->getParameter());
-    } else if (isRegionalAvulsionForced()) {
-      logAction("Regional Avulsion Forced by Conditioning");
-      if (_tracer->isStatsAtAvulsion()) dumpTraces();
-      tryRegionalAvulsion();
-      _regionalAvulsionProcess->restart(t);
-      _regionalAvulsionHold = holdAfter(t, _regionalAvulsionProcess->getParameter());
-    }
-  }
-
-  if (aggradationType == kOverbankFlow && _overbankProcess->happensAt(t)) {
-    logAction("Overbank Flow");
-    overbankFlow();
-    if (p.isFluvial() && p.getReal("AG_OB_PEAT") > 0.0) {
-      _network->depositWetland(p.getReal("AG_OB_PEAT") / 100.0);
-    }
-    if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
-      _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
-    }
-    aggradeOverbank();
-    if (p.getBool("AV_LV_OB")) {
-      logAction("Levee Breaches during Overbank Flow");
-      tryLeveeBreach(false);
-    }
-  }
-
-  if (aggradationType == kErosive && _overbankProcess->happensAt(t)) {
-    if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
-      _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
-    }
-    logAction("Incision");
-    const double depth = _overbankThickness->draw();
-    _network->incise(depth);
-  }
-
-  // A blocked event stays pending: it is due again after the postponement.
-  if (moving && _localAvulsionProcess->isDueAt(t)) {
-    logAction("Levee Breaches (others)");
-    int postponement = 0;
-    if (isAvulsionAllowed(postponement)) {
-      _localAvulsionProcess->happensAt(t);
-      tryLeveeBreach(false);
-    } else {
-      _localAvulsionProcess->postpone(postponement);
-      message(QX_LEVEL_INFO, "   Local Avulsion Blocked by Conditioning");
-    }
-  }
-
-  if (moving && _regionalAvulsionProcess->isDueAt(t)) {
-    logAction("Regional Avulsion");
-    int postponement = 0;
-    if (isAvulsionAllowed(postponement)) {
-      _regionalAvulsionProcess->happensAt(t);
-      if (_tracer->isStatsAtAvulsion()) dumpTraces();
-      if (tryRegionalAvulsion()) {
-        message(QX_LEVEL_INFO, "   Regional Avulsion Success (next at " +
-                                   std::to_string(_regionalAvulsionProcess->getNextEvent()) + ")");
-      } else {
-        message(QX_LEVEL_INFO, "   Regional Avulsion Failed !!!");
-      }
-    } else {
-      _regionalAvulsionProcess->postpone(postponement);
-      message(QX_LEVEL_INFO, "   Regional Avulsion Blocked by Conditioning");
-    }
-  }
-
-  if (_tracer->isStatsEveryInterval() && _statsProcess->happensAt(t)) dumpTraces();
-
-  // The upper limit is tested first: once it is reached the wells are not asked.
+// The upper limit is tested first: once it is reached the wells are not asked.
+SimulatorStatus Simulator::endTests() {
   if (getUpperLimitProgress() <= 0) return upperLimitReached();
   if (areAllWellsHonored()) {
     _lastError = "All wells are honored";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/TimeProcess.h"
@@ -92,7 +93,7 @@ void Simulator::buildTimeProcesses() {
   keepOrRebuild(_baseLevelProcess, readTimeProcess(*_parameters, "AG_EP"), make);
 
   TimeProcessDescription overbank = readTimeProcess(*_parameters, "AG_OB");
-  if (_parameters->getInt("AG_TYPE") == 0) {
+  if (ondal::aggradationType(*_parameters) == ondal::AggradationType::None) {
     overbank._period = 0;
     overbank._poissonMean = 0;
   }

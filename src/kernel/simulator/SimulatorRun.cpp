@@ -16,6 +16,7 @@
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/simulator/Simulator.h"
@@ -172,7 +173,7 @@ SimulatorStatus Simulator::prepareRun() {
   }
   bool created = false;
   if (status == QX_SIM_OK && _network->getChannel() == nullptr &&
-      _parameters->getInt("AG_TYPE") != 1) {
+      ondal::aggradationType(*_parameters) != ondal::AggradationType::Draping) {
     status = _network->createChannel(_lastError);
     created = status == QX_SIM_OK;
   }
@@ -190,7 +191,7 @@ SimulatorStatus Simulator::prepareRun() {
 }
 
 SimulatorStatus Simulator::upperLimitReached() {
-  if (_parameters->getInt("ZUL_TYPE") == 2) {
+  if (ondal::upperLimitType(*_parameters) == ondal::UpperLimitType::ErodeWhenReached) {
     // Counted as an iteration: the erosion is dated at the next one.
     Topo limit;
     if (!getUpperLimit(limit) || !replaceTopo(limit, 3, 0, true)) {

@@ -26,14 +26,14 @@ struct ChannelTest : ::testing::Test, testing_support::Hydraulics {
     return std::make_unique<Channel>(&fluvialCalc, straightLine(n, 10, x0));
   }
   // A chain that no channel holds, as a route search builds it.
-  ChannelPoint* freeChain(std::vector<double> xs) {
-    ChannelPoint* first = nullptr;
+  PointChain freeChain(std::vector<double> xs) {
+    PointChain chain;
     ChannelPoint* last = nullptr;
     for (double x : xs) {
       last = new ChannelPoint(&fluvialCalc, load, 0, Point3D(x, 0, 0), last, nullptr);
-      if (first == nullptr) first = last;
+      if (chain == nullptr) chain.reset(last);
     }
-    return first;
+    return chain;
   }
   const std::vector<double> load = testing_support::threeClassLoad();
 };
@@ -80,8 +80,7 @@ TEST_F(ChannelTest, CopiesKeepTheStateAndStartANewExtent) {
   EXPECT_EQ(empty.getNbPoints(), 0);
   EXPECT_EQ(empty.getFirst(), nullptr);
   EXPECT_EQ(empty.getHalfWidth(), 10);
-  EXPECT_EQ(checkText([&] { Channel none(&other, *a, static_cast<ChannelPoint*>(nullptr)); }),
-            "cp != NULL");
+  EXPECT_EQ(checkText([&] { Channel none(&other, *a, PointChain()); }), "cp != NULL");
 }
 
 // Every edit, then the invariants of every channel involved; the sanitizer build shows that no
@@ -94,10 +93,10 @@ TEST_F(ChannelTest, ChainEdits) {
     Xs other;  // the second channel the edit returns, if any
   };
   const std::vector<Case> cases = {
-      {"takePoints with copies",
+      {"copyPointsFrom onto an empty channel",
        [](ChannelTest& t, Channel& a) {
          auto b = std::make_unique<Channel>(&t.fluvialCalc, a, false);
-         b->takePoints(a.getPoint(2), true);
+         b->copyPointsFrom(a.getPoint(2));
          EXPECT_NE(b->getFirst(), a.getPoint(2));
          return b;
        },
@@ -106,7 +105,7 @@ TEST_F(ChannelTest, ChainEdits) {
       {"takePoints adopting a free chain",
        [](ChannelTest& t, Channel& a) {
          auto b = std::make_unique<Channel>(&t.fluvialCalc, a, false);
-         b->takePoints(t.freeChain({7, 8, 9}), false);
+         b->takePoints(t.freeChain({7, 8, 9}));
          return b;
        },
        {0, 10, 20, 30, 40},
@@ -167,13 +166,13 @@ TEST_F(ChannelTest, ChainEdits) {
        {}},
       {"splitAt the first point",
        [](ChannelTest&, Channel& a) {
-         EXPECT_EQ(a.splitAt(a.getFirst()), &a);
+         EXPECT_EQ(a.splitAt(a.getFirst()), nullptr);
          return nullptr;
        },
        {0, 10, 20, 30, 40},
        {}},
       {"splitAt the second point",
-       [](ChannelTest&, Channel& a) { return std::unique_ptr<Channel>(a.splitAt(a.getPoint(1))); },
+       [](ChannelTest&, Channel& a) { return a.splitAt(a.getPoint(1)); },
        {0},
        {10, 20, 30, 40}},
       {"removeReach of the whole chain",
@@ -222,9 +221,9 @@ TEST_F(ChannelTest, EditsRefuseTheirPreconditions) {
   auto a = channel(3);
   auto b = channel(3, 100);
   auto empty = std::make_unique<Channel>(&fluvialCalc, *a, false);
-  EXPECT_EQ(checkText([&] { a->takePoints(b->getFirst(), true); }), "_first == NULL");
+  EXPECT_EQ(checkText([&] { a->takePoints(freeChain({7})); }), "_first == NULL");
   EXPECT_EQ(checkText([&] { a->splitAt(b->getPoint(1)); }), "idx != 0");
-  EXPECT_EQ(checkText([&] { empty->prependPoints(b->getFirst()); }), "_first != NULL");
+  EXPECT_EQ(checkText([&] { empty->prependPoints(freeChain({7})); }), "_first != NULL");
   EXPECT_EQ(checkText([&] { empty->appendChannel(b.get()); }), "_last != NULL");
   EXPECT_EQ(checkText([&] { a->appendChannel(empty.get()); }), "other->_first != NULL");
   // A reach whose end is not after its start is refused before anything is deleted.

@@ -208,6 +208,52 @@ TEST_F(MigrationTest, RecurrenceOnAStraightChannel) {
   EXPECT_EQ(still->getMeanVelocityPerturbation(), 0);
 }
 
+// On a circle of radius 200 m every inner point has the curvature k = -1/200 (a left turn) and
+// both ends 0.9 k. Inside the bend the recurrence
+//   u_i = ((A - ds B) u_(i-1) + (ds D - C) k_(i-1) + C k_i) / A
+// relaxes by 1 - ds B / A a step toward its fixed point D k / B; the step onto the bend from
+// the first point and the step off it onto the last, where the two curvatures differ, show
+// which one is weighed by ds D - C and which by C.
+TEST_F(MigrationTest, RecurrenceOnACircleWeighsThePreviousCurvatureByDsDMinusC) {
+  const double r = 200;
+  std::vector<Point3D> v;
+  for (int k = 0; k < 40; ++k) v.emplace_back(r * std::cos(0.05 * k), r * std::sin(0.05 * k), 2);
+  auto c = sized(v);
+  c->computeVelocityPerturbation();
+  const std::vector<ChannelPoint*> p = pointsOf(*c);
+  ASSERT_EQ(p.size(), 40u);
+  const std::array<double, 4> coef = p[1]->getFlow().getPerturbationCoefficients();
+  const double A = coef[0], B = coef[1], C = coef[2], D = coef[3];
+  const double ds = p[1]->getDistPrev();
+  const double k = -1.0 / r;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    ASSERT_EQ(p[i]->getFlow().getPerturbationCoefficients(), coef) << i;
+    ASSERT_NEAR(p[i]->getDistPrev(), ds, 1e-9) << i;
+    if (i + 1 < p.size()) {
+      ASSERT_NEAR(p[i]->getCurvature(), k, 1e-9 / r) << i;
+    }
+  }
+  const double k0 = p.front()->getCurvature();
+  const double kLast = p.back()->getCurvature();
+  ASSERT_NEAR(k0, 0.9 * k, 3e-9 / r);
+  ASSERT_NEAR(kLast, 0.9 * k, 3e-9 / r);
+  // The exchange would move each end step by 0.1 k (2 C - ds D) / A: well above the tolerance.
+  const double tolerance = 1e-9 * std::fabs(D * k / B);
+  ASSERT_GT(std::fabs(0.1 * k * (2 * C - ds * D) / A), 1e3 * tolerance);
+
+  const auto u = [&](std::size_t i) { return p[i]->getVelocityPerturbation(); };
+  EXPECT_EQ(u(0), 0.0);  // nothing upstream yet
+  EXPECT_NEAR(u(1), ((A - ds * B) * u(0) + (ds * D - C) * k0 + C * k) / A, tolerance);
+  const double fixed = D * k / B;
+  const double ratio = 1 - ds * B / A;
+  for (std::size_t i = 2; i + 1 < p.size(); ++i)
+    EXPECT_NEAR(u(i) - fixed, std::pow(ratio, static_cast<double>(i - 1)) * (u(1) - fixed),
+                tolerance)
+        << i;
+  const std::size_t n = p.size() - 1;
+  EXPECT_NEAR(u(n), ((A - ds * B) * u(n - 1) + (ds * D - C) * k + C * kLast) / A, tolerance);
+}
+
 TEST_F(MigrationTest, UpstreamBoundary) {
   struct Row {
     double k0, kLast;  // curvatures of the first point and of the point before the last

@@ -50,7 +50,7 @@ std::string checkText(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST(Network, ANullBlockOrSeedGeneratorIsRefused) {
+TEST(Network, ANullBlockSeedGeneratorOrMassBalanceIsRefused) {
   TestBlock b(10.0, 10.0, 2, 2);
   EXPECT_EQ(checkText([&] {
               Network n(&b.calculator, &b.parameters, nullptr, &b.seeds, &b.massBalance, nullptr);
@@ -60,6 +60,10 @@ TEST(Network, ANullBlockOrSeedGeneratorIsRefused) {
               Network n(&b.calculator, &b.parameters, &b.domain, nullptr, &b.massBalance, nullptr);
             }),
             "seedGenerator != NULL");
+  EXPECT_EQ(checkText([&] {
+              Network n(&b.calculator, &b.parameters, &b.domain, &b.seeds, nullptr, nullptr);
+            }),
+            "massBalance != NULL");
 }
 
 TEST(Network, StartsEmptyWithItsInitialState) {

@@ -10,6 +10,7 @@
 
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
+#include "kernel/facies/DepositionUnit.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/grids/Surfaces.h"
@@ -345,6 +346,94 @@ TEST(LeveeBreach, TwoChuteCutoffsInOneCallAndOneRefresh) {
   std::string text;
   b.network.getChannel()->checkCenterline(text);
   EXPECT_TRUE(text.empty()) << text;
+}
+
+// Sum of the block's column tops: what the columns store (a residual below one step is
+// neither stored nor booked).
+double blockVolume(const Domain& d) {
+  double v = 0.0;
+  for (int j = 0; j < d.getNy(); ++j)
+    for (int i = 0; i < d.getNx(); ++i) v += d.at(i, j).getTop();
+  return v;
+}
+
+// Deposited less eroded, as the mass balance booked them.
+double bookedVolume(const MassBalance& mb) {
+  double v = 0.0;
+  for (double x : mb.depositedVolumes()) v += x;
+  for (double x : mb.erodedVolumes()) v -= x;
+  return v;
+}
+
+// The splays, the splay channels' cuts and fills, the fills of the reaches left behind and
+// the point bars of the refresh all go through the mass balance: the block gains exactly what
+// it booked, so that no deposit is laid unbooked or booked twice.
+TEST(LeveeBreach, NoVolumeIsLaidOrCutWithoutTheMassBalance) {
+  struct Row {
+    const char* name;
+    Scene scene;
+    int nx, ny;
+    double x, y;
+    bool noSplay, forced;
+    double prob1, prob2;
+    int avulsions, chutes;
+  };
+  const std::vector<Row> rows = {
+      {"splays I and II with their channels, then an avulsion", straight(), 50, 41, 150, 200, false,
+       false, 1.0, 1.0, 1, 0},
+      {"a forced avulsion filling the channel left behind", straight(), 50, 41, 150, 200, true,
+       true, 0.5, 0.9, 1, 0},
+      {"a chute cutoff filling the reach it cuts off", twoBends(), 60, 51, 80, 200, true, false,
+       0.5, 0.9, 0, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    BreachBlock b(r.scene, r.nx, r.ny);
+    b.candidate(r.x, r.y, 1e6);
+    b.massBalance.resetIteration();
+    const double before = blockVolume(b.domain);
+    b.network.tryLeveeBreach(r.noSplay, r.prob1, r.prob2, r.forced);
+    ASSERT_EQ(b.network.getNbAvulsions(), r.avulsions);
+    ASSERT_EQ(b.network.getNbChuteCutoffs(), r.chutes);
+    const double gained = blockVolume(b.domain) - before;
+    EXPECT_GT(gained, 1.0);
+    EXPECT_NEAR(gained, bookedVolume(b.massBalance), 1e-6);
+  }
+}
+
+// Whatever the seed, the type I lobe from the left bank at (150, 210) is never thicker than
+// the channel's mean depth and reaches 10 to 15 half-widths up the block: its thickness and
+// length factors are the U(0, 1) and U(10, 15) draws, each its own. A type I lobe that
+// never grows is the only deposit.
+TEST(LeveeBreach, TypeOneSplayThicknessAndLengthDrawsAreNotSwapped) {
+  for (int seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    BreachBlock b(straight());
+    b.breachSeeds.setSeed(seed);
+    b.candidate(150, 200, 1e6);
+    const double hw = b.network.getChannel()->getHalfWidth();
+    const double depth = b.network.getChannel()->getDepth();
+    clearCapturedMessages();
+    b.network.tryLeveeBreach(false, 0.0, 0.0, false);
+    ASSERT_TRUE(contains(capturedTextsAt(QX_LEVEL_DEBUG), "   No Splay II evaluation : User toss"));
+    double thickest = 0.0;
+    double reach = -1.0;
+    for (int j = 0; j < b.domain.getNy(); ++j) {
+      for (int i = 0; i < b.domain.getNx(); ++i) {
+        double t = 0.0;
+        for (const DepositionUnit& u : b.domain.at(i, j).getUnits())
+          if (u.facies().getFamily() == QX_FACIES_CSI) t += u.thickness();
+        if (t == 0.0) continue;
+        thickest = std::max(thickest, t);
+        reach = std::max(reach, j * 10.0 - 210.0);
+      }
+    }
+    EXPECT_GT(thickest, 0.0);
+    EXPECT_LE(thickest, depth);
+    // The lobe's last node lies within one cell of its tip.
+    EXPECT_GE(reach, 10.0 * hw - 10.0);
+    EXPECT_LE(reach, 15.0 * hw);
+  }
 }
 
 TEST(LeveeBreach, JoinNeedsAJoinPoint) {

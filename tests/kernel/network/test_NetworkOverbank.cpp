@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/block/Domain.h"
+#include "kernel/block/MassBalance.h"
 #include "kernel/grids/Grid2D.h"
 #include "kernel/network/AggradInfo.h"
 #include "kernel/network/Network.h"
@@ -386,6 +387,28 @@ TEST(OverbankAggradation, ATurbidityCurrentFollowsTheSideOfTheBend) {
   ASSERT_GT(grained[1], 20);
   EXPECT_GT(grain[0] / grained[0], grain[1] / grained[1] + 0.5)
       << "outer " << grain[0] / grained[0] << ", inner " << grain[1] / grained[1];
+}
+
+// Each column's deposit goes through the mass balance: the block gains exactly the thickness
+// booked, so that no sheet is laid unbooked or booked twice. The law holds with a fixed and
+// with a drawn decrease length.
+TEST(OverbankAggradation, NoThicknessIsLaidWithoutTheMassBalance) {
+  for (const bool randomize : {false, true}) {
+    SCOPED_TRACE(randomize ? "drawn decrease length" : "fixed decrease length");
+    Flat f(200.0);
+    f.d.massBalance.resetIteration();
+    double before = 0.0;
+    for (double t : f.before) before += t;
+    f.event(24.0, 50.0, randomize);
+    double gained = -before;
+    for (int i = 0; i < 60; ++i)
+      for (int j = 0; j < 40; ++j) gained += f.d.domain.at(i, j).getTop();
+    double booked = 0.0;
+    for (double x : f.d.massBalance.depositedVolumes()) booked += x;
+    for (double x : f.d.massBalance.erodedVolumes()) booked -= x;
+    EXPECT_GT(gained, 1.0);
+    EXPECT_NEAR(gained, booked, 1e-6);
+  }
 }
 
 }  // namespace

@@ -65,14 +65,6 @@ std::vector<Point2D> positions(const ChannelPoint* p) {
   return v;
 }
 
-void deleteChain(ChannelPoint* p) {
-  while (p != nullptr) {
-    ChannelPoint* n = p->getNext();
-    delete p;
-    p = n;
-  }
-}
-
 bool hasText(const std::vector<std::string>& texts, const std::string& s) {
   return std::any_of(texts.begin(), texts.end(),
                      [&](const std::string& t) { return t.find(s) != std::string::npos; });
@@ -87,11 +79,11 @@ TEST(NetworkRoutes, TheChainRunsDownstreamWhicheverWayTheRouteWasFound) {
   ChannelPoint* hit = nullptr;
   PathStatus status = QX_PATH_UNKNOWN;
   // Downstream from (20, 10): the start, then cells 21 ... 43 (past x = 420).
-  ChannelPoint* down = n.network.buildSteepestRoute(Point2D(203.0, 101.0), Point2D(20, 10),
-                                                    Point2D(21, 10), hit, status, nullptr, false);
+  const PointChain down = n.network.buildSteepestRoute(
+      Point2D(203.0, 101.0), Point2D(20, 10), Point2D(21, 10), hit, status, nullptr, false);
   ASSERT_NE(down, nullptr);
   EXPECT_EQ(status, QX_PATH_OK);
-  std::vector<Point2D> p = positions(down);
+  std::vector<Point2D> p = positions(down.get());
   ASSERT_EQ(p.size(), 1u + 23u);
   EXPECT_EQ(p[0], Point2D(203.0, 101.0));
   for (std::size_t k = 1; k < p.size(); ++k)
@@ -99,20 +91,19 @@ TEST(NetworkRoutes, TheChainRunsDownstreamWhicheverWayTheRouteWasFound) {
   EXPECT_EQ(down->getZ(), n.domain.at(20, 10).getTop(true));
   EXPECT_TRUE(hasText(capturedTextsAt(QX_LEVEL_DEBUG),
                       "     Finding decreasing steepest path from [20 10] => [21 10]..."));
-  deleteChain(down);
 
   // Upstream from (10, 10): cells 9 ... -4 walked, given back from -4 up to the start.
-  ChannelPoint* up = n.network.buildSteepestRoute(Point2D(100.0, 100.0), Point2D(10, 10),
-                                                  Point2D(9, 10), hit, status, nullptr, true);
+  const PointChain up = n.network.buildSteepestRoute(Point2D(100.0, 100.0), Point2D(10, 10),
+                                                     Point2D(9, 10), hit, status, nullptr, true);
   ASSERT_NE(up, nullptr);
-  p = positions(up);
+  p = positions(up.get());
   ASSERT_EQ(p.size(), 14u + 1u);
   for (std::size_t k = 0; k + 1 < p.size(); ++k)
     EXPECT_EQ(p[k], Point2D(-40.0 + 10.0 * static_cast<double>(k), 100.0)) << k;
   EXPECT_EQ(p.back(), Point2D(100.0, 100.0));
   EXPECT_EQ(up->getPrev(), nullptr);
-  EXPECT_TRUE(hasText(capturedTextsAt(QX_LEVEL_DEBUG), "     Finding increasing steepest path from ["));
-  deleteChain(up);
+  EXPECT_TRUE(
+      hasText(capturedTextsAt(QX_LEVEL_DEBUG), "     Finding increasing steepest path from ["));
 
   // A failed search gives no chain and says why.
   n.domain.at(21, 10).setErodibilityProfile({0.0}, QX_UNDEF_REAL, 0.0);

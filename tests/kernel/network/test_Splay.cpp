@@ -28,6 +28,18 @@ double columnVolume(const Domain& d) {
   return v;
 }
 
+// A lobe 100 m long, aspect 0.5, widest at 0.7, apex width 0.1, top and thickness 1 m.
+SplayShape unitLobe() {
+  SplayShape shape;
+  shape.length = 100;
+  shape.aspect = 0.5;
+  shape.top = 1;
+  shape.thickness = 1;
+  shape.widestAt = 0.7;
+  shape.apexWidth = 0.1;
+  return shape;
+}
+
 double sum(const MassBalance::Volumes& v) {
   double s = 0.0;
   for (double x : v) s += x;
@@ -44,8 +56,14 @@ struct Lobes : ::testing::Test {
   }
   // A type I lobe from (50, 150) along x, 310 m long, 2 m thick at the apex.
   Splay typeOne(double top = 100.0, double thickness = 2.0) {
-    return Splay(&b.calculator, &b.seeds, Point2D(50, 150), Point2D(3, 0), kLength, 1 / 3.5, top,
-                 thickness, 0.7, 20 / kLength, 0.0, 1.0);
+    SplayShape shape;
+    shape.length = kLength;
+    shape.aspect = 1 / 3.5;
+    shape.top = top;
+    shape.thickness = thickness;
+    shape.widestAt = 0.7;
+    shape.apexWidth = 20 / kLength;
+    return Splay(&b.calculator, &b.seeds, Point2D(50, 150), Point2D(3, 0), shape);
   }
   static constexpr double kLength = 310.0;
   TestBlock b{10, 10, 40, 30};
@@ -139,8 +157,14 @@ TEST_F(Lobes, ColumnsTheLobeLeavesAlone) {
   Splay flat = typeOne(100.0, 0.0);
   flat.setGradation(11, 8, 0.5);
   flat.deposit(b.domain, b.massBalance, 2, QX_FACIES_CSI);
-  Splay away(&b.calculator, &b.seeds, Point2D(-100, -100), Point2D(-1, -1), 50, 0.5, 100, 2, 0.7,
-             0.1, 0.0, 1.0);
+  SplayShape shape;
+  shape.length = 50;
+  shape.aspect = 0.5;
+  shape.top = 100;
+  shape.thickness = 2;
+  shape.widestAt = 0.7;
+  shape.apexWidth = 0.1;
+  Splay away(&b.calculator, &b.seeds, Point2D(-100, -100), Point2D(-1, -1), shape);
   away.setGradation(11, 8, 0.5);
   away.deposit(b.domain, b.massBalance, 2, QX_FACIES_CSI);
   EXPECT_EQ(tops(b.domain), before);
@@ -150,7 +174,7 @@ TEST_F(Lobes, ColumnsTheLobeLeavesAlone) {
 
 TEST(Splay, GradationChecksAndGrainClasses) {
   TestBlock b(10, 10, 2, 2);
-  Splay s(&b.calculator, &b.seeds, Point2D(), Point2D(1, 0), 100, 0.5, 1, 1, 0.7, 0.1, 0, 1);
+  Splay s(&b.calculator, &b.seeds, Point2D(), Point2D(1, 0), unitLobe());
   const char* range =
       "grmax <= FACIES_MAX_GRAIN && grmin <= FACIES_MAX_GRAIN && z_halfgr > 0. && z_halfgr < 1.";
   struct Row {
@@ -186,7 +210,7 @@ TEST(Splay, GradationChecksAndGrainClasses) {
 // The outline of a lobe 100 m long, aspect 0.5, widest at 0.7, apex width 0.1.
 TEST(Splay, HalfWidthOfTheOutlines) {
   TestBlock b(10, 10, 2, 2);
-  Splay s(&b.calculator, &b.seeds, Point2D(), Point2D(1, 0), 100, 0.5, 1, 1, 0.7, 0.1, 0, 1);
+  Splay s(&b.calculator, &b.seeds, Point2D(), Point2D(1, 0), unitLobe());
   struct Row {
     double x, a, expected;
   };
@@ -209,7 +233,7 @@ TEST(Splay, SurfaceAndGradient) {
     for (int i = 0; i < 5; ++i)
       b.domain.at(i, j).deposit(1.0 + 0.3 * i + 0.2 * j, Facies(QX_FACIES_OB), 0, b.massBalance);
   b.domain.at(4, 1).setWaterDepth(0.5);
-  Splay s(&b.calculator, &b.seeds, Point2D(), Point2D(1, 0), 100, 0.5, 1, 1, 0.7, 0.1, 0, 1);
+  Splay s(&b.calculator, &b.seeds, Point2D(), Point2D(1, 0), unitLobe());
   struct Row {
     double x, y, z, gx, gy;
   };
@@ -234,14 +258,25 @@ TEST(Splay, SurfaceAndGradient) {
 // Splay channels on a dry 1 m block, from a type II lobe whose top stands 0.5 m above it.
 struct SplayChannels : Lobes {
   Splay typeTwo(double length) {
-    return Splay(&b.calculator, &b.seeds, Point2D(50, 150), Point2D(1, 0), length, 1.0, 1.5, 0.1,
-                 0.6, 0.2, 0.0, 1.0);
+    SplayShape shape;
+    shape.length = length;
+    shape.aspect = 1.0;
+    shape.top = 1.5;
+    shape.thickness = 0.1;
+    shape.widestAt = 0.6;
+    shape.apexWidth = 0.2;
+    return Splay(&b.calculator, &b.seeds, Point2D(50, 150), Point2D(1, 0), shape);
   }
   // A main channel of 100 m3/s on a slope of 1 with little friction: the splay channels
   // run straight, half-widths of 9.1 to 9.7 m.
   void lay(Splay& s, double p2) {
     s.setGradation(8, 5, 0.5);
-    s.depositChannels(b.domain, b.massBalance, 1, 100, 1, 1e-3, 20, p2);
+    SplayFeeder feeder;
+    feeder.discharge = 100;
+    feeder.slope = 1;
+    feeder.friction = 1e-3;
+    feeder.width = 20;
+    s.depositChannels(b.domain, b.massBalance, 1, feeder, p2);
   }
 };
 
@@ -311,15 +346,26 @@ TEST(SplayChannelsWalk, StopsAtTheCapWhenTheSteeringKeepsItInside) {
       b.domain.at(i, j).deposit(1.0 + 0.02 * centre.distance(Point2D(i * 10.0, j * 10.0)),
                                 Facies(QX_FACIES_OB), 0, b.massBalance);
   const double length = 400;
-  Splay s(&b.calculator, &b.seeds, Point2D(200, 300), Point2D(1, 0), length, 1.0, 100, 0.1, 0.6,
-          0.2, 0.0, 1.0);
+  SplayShape shape;
+  shape.length = length;
+  shape.aspect = 1.0;
+  shape.top = 100;
+  shape.thickness = 0.1;
+  shape.widestAt = 0.6;
+  shape.apexWidth = 0.2;
+  Splay s(&b.calculator, &b.seeds, Point2D(200, 300), Point2D(1, 0), shape);
   s.setGradation(8, 5, 0.5);
   const double q0 = 100;
   // Two channels from this seed.
   b.seeds.setSeed(424242);
   const double p2 = 0.5;
   SeedGenerator replay = b.seeds;
-  s.depositChannels(b.domain, b.massBalance, 1, q0, 0.006, 0.01, 20, p2);
+  SplayFeeder feeder;
+  feeder.discharge = q0;
+  feeder.slope = 0.006;
+  feeder.friction = 0.01;
+  feeder.width = 20;
+  s.depositChannels(b.domain, b.massBalance, 1, feeder, p2);
 
   UniformDistributionGenerator toss(replay, 0, 1);
   UniformDistributionGenerator ratio(replay, 0.08, 0.09);

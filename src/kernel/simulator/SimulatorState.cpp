@@ -26,6 +26,7 @@
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
@@ -443,7 +444,7 @@ bool Simulator::stageFiles(const std::string& stage) {
       !written(saveFlattening(at(kFlatteningFile), QX_GRID_TGX, kCellsOrder), kFlatteningFile)) {
     return false;
   }
-  if (_parameters->getInt("ZUL_TYPE") != 0) {
+  if (ondal::upperLimitType(*_parameters) != ondal::UpperLimitType::None) {
     Topo limit;
     const std::string path = at(kUpperLimitFile);
     const bool done = getUpperLimit(limit) &&
@@ -483,7 +484,7 @@ bool Simulator::commitStage(const std::string& stage, const std::string& folder,
   }
   // What the new state does not have must not come back from an older save.
   const bool optional[] = {_network->getChannel() != nullptr, _tectoMapLoaded,
-                           _flatteningLoaded, _parameters->getInt("ZUL_TYPE") != 0};
+                           _flatteningLoaded, ondal::upperLimitType(*_parameters) != ondal::UpperLimitType::None};
   const char* const optionalFiles[] = {kCenterlineFile, kTectoFile, kFlatteningFile,
                                        kUpperLimitFile};
   for (std::size_t k = 0; k < 4; ++k) {

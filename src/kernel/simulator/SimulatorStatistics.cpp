@@ -17,6 +17,7 @@
 #include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
@@ -131,7 +132,7 @@ double Simulator::getOverbankThicknessMean() const {
 
 double Simulator::getOverbankPeriod() const {
   const Parameters& p = *_parameters;
-  if (p.getInt("AG_TYPE") != 2) return 0.0;
+  if (ondal::aggradationType(p) != ondal::AggradationType::OverbankFlow) return 0.0;
   switch (p.getInt("AG_OB_FREQ")) {
     case 1:
       return static_cast<double>(p.getInt("AG_OB_PERIOD"));

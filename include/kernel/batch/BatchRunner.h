@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/batch/BatchFiles.h"
+#include "kernel/batch/BatchKeywords.h"
 #include "kernel/batch/BatchSequence.h"
 
 class iSimulator;
@@ -36,8 +38,12 @@ class BatchRunner {
   // changed: the settings reach it when the batch runs.
   bool loadBatchFile(const std::string& path);
   // Reads and checks the global section from the line after "[GLOBAL]"; on return line
-  // holds the section line that ended it, or is empty at the end of the stream.
-  bool readGlobalSection(const std::string& path, std::istream& batch, std::string& line);
+  // holds the section line that ended it, or is empty at the end of the stream. A value
+  // that does not read, a keyword the section does not know or one given twice that may
+  // stand only once refuses the section, naming its line.
+  bool readGlobalSection(ondal::BatchLineReader& reader, std::string& line);
+  // The keywords of the global section, in the order of the manual.
+  static const std::vector<ondal::BatchKeyword<BatchRunner>>& keywords();
 
   // Runs every sequence in file order, then the global exports: 0, 1 when a global export
   // failed, 3 without a simulator, or the status of the first sequence that failed.
@@ -121,14 +127,7 @@ class BatchRunner {
 
  private:
   iTracer* tracer() const;
-  // False when the reading must stop at this line.
-  bool readTextKeyword(const std::string& keyword, const std::string& value,
-                       const std::string& line, const std::string& batchDirectory, bool& known);
-  bool readNumberKeyword(const std::string& keyword, const std::string& value, double number);
-  bool resolveWellPath(const std::string& value, const std::string& batchDirectory,
-                       const char* error, std::vector<std::string>& files);
-  void readExportWell(const std::string& value, const std::string& line,
-                      const std::string& batchDirectory);
+  static std::string readExportWell(BatchRunner& runner, const ondal::BatchKeywordValue& value);
   bool checkGlobalSection(const std::string& batchDirectory, const std::string& batchName);
   bool checkDistinctExports();
   bool error(const std::string& text) const;

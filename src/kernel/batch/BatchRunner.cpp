@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchFiles.h"
+#include "kernel/batch/BatchKeywords.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridAxisOrder.h"
@@ -26,6 +28,31 @@ constexpr int QX_BASEMENT_FACIES_MAX = 13;
 constexpr int QX_USER_CLASS_FACIES_MAX = 255;
 
 bool hasSeparator(const std::string& path) { return path.find_first_of("/\\") != std::string::npos; }
+
+// The rows' two ways of keeping a value, with the switch a row may set beside it.
+template <class T, class V>
+std::string assigned(T& target, const V& value, bool* on = nullptr) {
+  target = value;
+  if (on != nullptr) *on = true;
+  return std::string();
+}
+
+template <class T, class V>
+std::string appended(std::vector<T>& list, const V& value) {
+  list.push_back(value);
+  return std::string();
+}
+
+std::string resolveWellPath(const ondal::BatchKeywordValue& v, const char* errorText,
+                            std::vector<std::string>& files) {
+  std::string resolved = ondal::resolveBatchPath(v.batchDirectory, v.text);
+  // A path with a folder may also have been written from the current folder.
+  if (!ondal::isReadable(resolved) && hasSeparator(v.text) && ondal::isReadable(v.text))
+    resolved = v.text;
+  if (!ondal::isReadable(resolved)) return errorText + v.text;
+  files.push_back(resolved);
+  return std::string();
+}
 
 }  // namespace
 
@@ -101,29 +128,31 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
   std::ifstream batch(path, std::ios_base::in | std::ios_base::binary);
   if (!batch.is_open() || !ondal::isReadable(path))
     return error("Error opening batch file: " + path);
+  ondal::BatchLineReader reader(batch, path);
 
   std::string raw;
   std::string line;
-  bool first = true;
-  while (std::getline(batch, raw)) {
+  while (reader.readLine(raw)) {
     std::string_view view(raw);
-    if (first) ondal::dropByteOrderMark(view);
-    first = false;
+    if (reader.lineNumber() == 1) ondal::dropByteOrderMark(view);
     line = ondal::trim(view);
     if (!line.empty() && line[0] != '#') break;
     line.clear();
   }
-  if (line.empty()) return true;  // only blank and comment lines: an empty batch
+  // A file of blanks and comments would otherwise end at once as if it had run.
+  if (line.empty())
+    return error(std::string("Missing ") + QX_GLOBAL_SECTION + " section: the batch file " +
+                 path + " holds nothing to run");
   traceMessage(tracer(), QX_LEVEL_DEBUG, "Reading line: " << line);
   if (line != QX_GLOBAL_SECTION) return error("Missing [GLOBAL] section");
 
-  if (!readGlobalSection(path, batch, line)) return false;
+  if (!readGlobalSection(reader, line)) return false;
   if (line != QX_SEQUENCE_SECTION) return error("Missing [NEW_SEQ] section");
 
   const std::string batchDirectory = ondal::getDirectory(path);
   while (line == QX_SEQUENCE_SECTION) {
     BatchSequence sequence(_simulator);
-    if (!sequence.readSequence(batch, line, static_cast<int>(_sequences.size()), _forceSimu,
+    if (!sequence.readSequence(reader, line, static_cast<int>(_sequences.size()), _forceSimu,
                                batchDirectory))
       return false;
     if (sequence.stopsWhenWellsHonored() && _wellFiles.empty())
@@ -134,220 +163,198 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
     }
     _sequences.push_back(sequence);
   }
+  if (line == QX_GLOBAL_SECTION)
+    return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
   // A mistyped header would otherwise drop every later sequence unnoticed.
-  if (!line.empty()) return error("Unknown section: " + line);
+  if (!line.empty()) return error("Unknown section: " + line + reader.where());
   return true;
 }
 
-bool BatchRunner::readGlobalSection(const std::string& path, std::istream& batch,
-                                    std::string& line) {
+const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
+  using ondal::BatchValue;
+  using Value = ondal::BatchKeywordValue;
+  using R = BatchRunner;
+  // In the order the Part of the manual gives them; the paths are the runner's to check.
+  static const std::vector<ondal::BatchKeyword<BatchRunner>> table = {
+      {"WELL_FILE", BatchValue::Text, true,
+       [](R& r, const Value& v) {
+         return resolveWellPath(v, "Cannot read well file ", r._wellFiles);
+       }},
+      {"WELL_TRAJ", BatchValue::Text, true,
+       [](R& r, const Value& v) {
+         return resolveWellPath(v, "Cannot read well trajectory file ", r._wellTrajectoryFiles);
+       }},
+      {"WELL_NAME", BatchValue::Text, true,
+       [](R& r, const Value& v) { return appended(r._wellNames, v.text); }},
+      {"BASEMENT_TOPO", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._basementTopoFile, v.path); }},
+      {"USER_CLASS_ATT", BatchValue::Text, true,
+       [](R& r, const Value& v) { return appended(r._userClassAttributes, v.text); }},
+      {"FLATTENING_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._flatteningFile, v.path); }},
+      {"TGX_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._tgxFile, v.path, &r._tgxOn); }},
+      {"TGX_ORDER", BatchValue::Text, false,
+       [](R& r, const Value& v) { return assigned(r._tgxOrder, v.text, &r._tgxOn); }},
+      {"STATS_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._statsFile, v.path, &r._statsOn); }},
+      {"STATS_CL_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) {
+         r._centerlineStats = true;
+         return assigned(r._centerlineStatsFile, v.path, &r._statsOn);
+       }},
+      {"STATS_COND_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._condStatsFile, v.path, &r._condStatsOn); }},
+      {"SLICE_FILE", BatchValue::Path, true,
+       [](R& r, const Value& v) {
+         r._slicesOn = true;
+         return appended(r._sliceFiles, v.path);
+       }},
+      {"TOPO_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._topoFile, v.path, &r._topoOn); }},
+      {"HISTO_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._histoFile, v.path, &r._histoOn); }},
+      {"EXP_WELL", BatchValue::Fields, true, &BatchRunner::readExportWell},
+      {"VERBOSE", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._traceLevel, v.on ? 4 : 3); }},
+      {"TRACE_LEVEL", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._traceLevel, v.integer); }},
+      {"USE_TURBIDITE", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._turbiditeOption, v.integer); }},
+      {"FORCE_SIMU", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._forceSimu, v.on); }},
+      {"USER_CLASS_TYPE", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._userClassType, v.integer); }},
+      {"USER_CLASS_FAC_ID", BatchValue::Integer, true,
+       [](R& r, const Value& v) {
+         // A facies is one byte: 257 is no facies, not facies 1.
+         if (v.integer < 0 || v.integer > QX_USER_CLASS_FACIES_MAX)
+           return "USER_CLASS_FAC_ID value " + std::to_string(v.integer) + " out of range [0;255]";
+         r._userClassFaciesIds.push_back(static_cast<std::uint8_t>(v.integer));
+         return std::string();
+       }},
+      {"USER_CLASS_MIN_ITV", BatchValue::Number, true,
+       [](R& r, const Value& v) { return appended(r._userClassMinIntervals, v.number); }},
+      {"USER_CLASS_MAX_ITV", BatchValue::Number, true,
+       [](R& r, const Value& v) { return appended(r._userClassMaxIntervals, v.number); }},
+      {"BASEMENT_FACIES", BatchValue::Integer, false,
+       [](R& r, const Value& v) {
+         traceMessage(r.tracer(), QX_LEVEL_WARNING,
+                      "BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and "
+                      "the value 1 for NEW_TOPO_MODE in the first sequence");
+         return assigned(r._basementFacies, v.integer);
+       }},
+      {"TGX_IT", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._tgxInterval, v.integer, &r._tgxOn); }},
+      {"TGX_ZBOT", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._tgxZbot, v.number, &r._tgxOn); }},
+      {"TGX_ZTOP", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._tgxZtop, v.number, &r._tgxOn); }},
+      {"TGX_DZ", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._tgxDz, v.number, &r._tgxOn); }},
+      {"TGX_FACIES", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._tgxFacies, v.on, &r._tgxOn); }},
+      {"TGX_GRAIN", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._tgxGrain, v.on, &r._tgxOn); }},
+      {"TGX_AGE", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._tgxAge, v.on, &r._tgxOn); }},
+      {"STATS_IT", BatchValue::Integer, false,
+       [](R& r, const Value& v) {
+         r._statsOn = r._statsOn || v.integer > 0;
+         return assigned(r._statsInterval, v.integer);
+       }},
+      // A switch at 0 leaves the statistics as they were.
+      {"STATS_AV", BatchValue::Switch, false,
+       [](R& r, const Value& v) {
+         r._statsOn = r._statsOn || v.on;
+         return assigned(r._statsAtAvulsion, v.on);
+       }},
+      {"STATS_PROPS", BatchValue::Switch, false,
+       [](R& r, const Value& v) {
+         r._statsOn = r._statsOn || v.on;
+         return assigned(r._statsAllProportions, v.on);
+       }},
+      {"STATS_CL", BatchValue::Switch, false,
+       [](R& r, const Value& v) {
+         r._statsOn = r._statsOn || v.on;
+         return assigned(r._centerlineStats, v.on);
+       }},
+      {"SLICE_Z", BatchValue::Number, true,
+       [](R& r, const Value& v) {
+         r._slicesOn = true;
+         return appended(r._sliceLevels, v.number);
+       }},
+      {"HISTO_DZ", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._histoDz, v.number, &r._histoOn); }},
+      {"HISTO_NZ", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._histoNz, v.number, &r._histoOn); }},
+  };
+  return table;
+}
+
+bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string& line) {
   traceMessage(tracer(), QX_LEVEL_DEBUG, "Loading global parameters");
+  const std::string& path = reader.path();
   if (ondal::getDirectory(path) == path) return error("Not a valid batch file path: " + path);
-  if (!batch.good()) return error("Error reading batch file (not good)");
+  if (!reader.good()) return error("Error reading batch file (not good)");
   const std::string batchDirectory = ondal::getDirectory(path);
   const std::string batchName = ondal::getFileName(path, false);
 
   std::string text;
   std::string keyword;
   std::string value;
-  while (ondal::readKeywordLine(batch, tracer(), false, text, keyword, value) ==
-         ondal::BatchLine::Keyword) {
-    bool known = false;
-    if (!readTextKeyword(keyword, value, text, batchDirectory, known)) return false;
-    if (known) continue;
-    // As a stream reads it: "5 quiet" is 5.
-    double number = 0.0;
-    if (!ondal::parseLeadingReal(value, number)) {
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Unknown keyword: " << keyword << " ignored...");
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formatted value: " << value);
-      continue;
-    }
-    if (!readNumberKeyword(keyword, value, number)) return false;
+  // The line of each keyword given, so that a second one is refused with both lines.
+  std::map<std::string, int> given;
+  while (reader.next(tracer(), false, text, keyword, value) == ondal::BatchLine::Keyword) {
+    const ondal::BatchKeyword<BatchRunner>* row = ondal::findBatchKeyword(keywords(), keyword);
+    if (row == nullptr)
+      return error("Unknown keyword for global section ignored: " + keyword + reader.where());
+    const auto [first, once] = given.emplace(keyword, reader.lineNumber());
+    if (!once && !row->repeatable)
+      return error(keyword + " given twice in the global section, first at line " +
+                   std::to_string(first->second) + reader.where());
+    ondal::BatchKeywordValue read;
+    read.line = text;
+    read.batchDirectory = batchDirectory;
+    if (!ondal::readBatchValue(row->value, value, read))
+      return error("Bad formatted value: " + value + " for " + keyword + reader.where());
+    const std::string refused = row->apply(*this, read);
+    if (!refused.empty()) return error(refused + reader.where());
   }
   line = text;
+  // The settings of two global sections would mix without a word.
+  if (line == QX_GLOBAL_SECTION)
+    return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
   return checkGlobalSection(batchDirectory, batchName);
 }
 
-bool BatchRunner::resolveWellPath(const std::string& value, const std::string& batchDirectory,
-                                  const char* errorText, std::vector<std::string>& files) {
-  std::string resolved = ondal::resolveBatchPath(batchDirectory, value);
-  // A path with a folder may also have been written from the current folder.
-  if (!ondal::isReadable(resolved) && hasSeparator(value) && ondal::isReadable(value))
-    resolved = value;
-  if (!ondal::isReadable(resolved)) return error(errorText + value);
-  files.push_back(resolved);
-  return true;
-}
-
-bool BatchRunner::readTextKeyword(const std::string& keyword, const std::string& value,
-                                  const std::string& line, const std::string& batchDirectory,
-                                  bool& known) {
-  known = true;
-  const auto path = [&]() { return ondal::resolveBatchPath(batchDirectory, value); };
-  if (keyword == "WELL_FILE") {
-    return resolveWellPath(value, batchDirectory, "Cannot read well file ", _wellFiles);
-  } else if (keyword == "WELL_TRAJ") {
-    return resolveWellPath(value, batchDirectory, "Cannot read well trajectory file ",
-                           _wellTrajectoryFiles);
-  } else if (keyword == "WELL_NAME") {
-    _wellNames.push_back(value);
-  } else if (keyword == "BASEMENT_TOPO") {
-    _basementTopoFile = path();
-  } else if (keyword == "USER_CLASS_ATT") {
-    _userClassAttributes.push_back(value);
-  } else if (keyword == "FLATTENING_FILE") {
-    _flatteningFile = path();
-  } else if (keyword == "TGX_FILE") {
-    _tgxFile = path();
-    _tgxOn = true;
-  } else if (keyword == "TGX_ORDER") {
-    _tgxOrder = value;
-    _tgxOn = true;
-  } else if (keyword == "STATS_FILE") {
-    _statsFile = path();
-    _statsOn = true;
-  } else if (keyword == "STATS_CL_FILE") {
-    _centerlineStatsFile = path();
-    _centerlineStats = true;
-    _statsOn = true;
-  } else if (keyword == "STATS_COND_FILE") {
-    _condStatsFile = path();
-    _condStatsOn = true;
-  } else if (keyword == "SLICE_FILE") {
-    _sliceFiles.push_back(path());
-    _slicesOn = true;
-  } else if (keyword == "TOPO_FILE") {
-    _topoFile = path();
-    _topoOn = true;
-  } else if (keyword == "HISTO_FILE") {
-    _histoFile = path();
-    _histoOn = true;
-  } else if (keyword == "EXP_WELL") {
-    readExportWell(value, line, batchDirectory);
-  } else {
-    known = false;
-  }
-  return true;
-}
-
-void BatchRunner::readExportWell(const std::string& value, const std::string& line,
-                                 const std::string& batchDirectory) {
+std::string BatchRunner::readExportWell(BatchRunner& r, const ondal::BatchKeywordValue& v) {
   // Exactly ix; iy; bottom; top: a missing field is not guessed from its neighbour.
-  const std::vector<std::string> fields = ondal::splitFields(value, ';');
+  const std::vector<std::string> fields = ondal::splitFields(v.text, ';');
   bool empty = fields.size() != 4;
   for (const std::string& f : fields) empty = empty || ondal::trim(f).empty();
-  if (empty) {
-    traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formated line for EXP_WELL ignored: " << line);
-    return;
-  }
+  if (empty) return "Bad formated line for EXP_WELL ignored: " + v.line;
   int ix = QX_EXP_WELL_UNREAD_INDEX;
   int iy = QX_EXP_WELL_UNREAD_INDEX;
   double bottom = QX_EXP_WELL_UNREAD_LEVEL;
   double top = QX_EXP_WELL_UNREAD_LEVEL;
-  const bool read = ondal::parseLeadingInt(ondal::trim(fields[0]), ix) &&
-                    ondal::parseLeadingInt(ondal::trim(fields[1]), iy) &&
-                    ondal::parseLeadingReal(ondal::trim(fields[2]), bottom) &&
-                    ondal::parseLeadingReal(ondal::trim(fields[3]), top);
+  double x = 0.0;
+  double y = 0.0;
+  const bool read = ondal::parseDecimalReal(ondal::trim(fields[0]), x) &&
+                    ondal::toIntChecked(x, ix) &&
+                    ondal::parseDecimalReal(ondal::trim(fields[1]), y) &&
+                    ondal::toIntChecked(y, iy) &&
+                    ondal::parseDecimalReal(ondal::trim(fields[2]), bottom) &&
+                    ondal::parseDecimalReal(ondal::trim(fields[3]), top);
   if (!read || ix == QX_EXP_WELL_UNREAD_INDEX || iy == QX_EXP_WELL_UNREAD_INDEX ||
-      bottom == QX_EXP_WELL_UNREAD_LEVEL || top == QX_EXP_WELL_UNREAD_LEVEL) {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "Bad formated values for EXP_WELL ignored: " << line);
-    return;
-  }
-  _exportWellsOn = true;
-  _exportWellCells.emplace_back(ix, iy);
-  _exportWellIntervals.emplace_back(bottom, top);
-  _exportWellFiles.push_back(batchDirectory + "w_" + std::to_string(ix) + "_" +
-                             std::to_string(iy) + QX_WELL_EXTENSION);
-}
-
-bool BatchRunner::readNumberKeyword(const std::string& keyword, const std::string& value,
-                                    double number) {
-  // An int cannot hold every number a file may give: such a value is ignored, never cast.
-  const auto integer = [&](int& target) {
-    int v = 0;
-    if (!ondal::toIntChecked(number, v)) {
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formatted value: " << value);
-      return false;
-    }
-    target = v;
-    return true;
-  };
-  const bool flag = number != 0.0;
-
-  if (keyword == "VERBOSE") {
-    _traceLevel = flag ? 4 : 3;
-  } else if (keyword == "TRACE_LEVEL") {
-    integer(_traceLevel);
-  } else if (keyword == "USE_TURBIDITE") {
-    integer(_turbiditeOption);
-  } else if (keyword == "FORCE_SIMU") {
-    _forceSimu = flag;
-  } else if (keyword == "USER_CLASS_TYPE") {
-    integer(_userClassType);
-  } else if (keyword == "USER_CLASS_FAC_ID") {
-    int facies = 0;
-    if (integer(facies)) {
-      // A facies is one byte: 257 is no facies, not facies 1.
-      if (facies < 0 || facies > QX_USER_CLASS_FACIES_MAX)
-        return error("USER_CLASS_FAC_ID value " + std::to_string(facies) +
-                     " out of range [0;255]");
-      _userClassFaciesIds.push_back(static_cast<std::uint8_t>(facies));
-    }
-  } else if (keyword == "USER_CLASS_MIN_ITV") {
-    _userClassMinIntervals.push_back(number);
-  } else if (keyword == "USER_CLASS_MAX_ITV") {
-    _userClassMaxIntervals.push_back(number);
-  } else if (keyword == "BASEMENT_FACIES") {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and the "
-                 "value 1 for NEW_TOPO_MODE in the first sequence");
-    integer(_basementFacies);
-  } else if (keyword == "TGX_IT") {
-    if (integer(_tgxInterval)) _tgxOn = true;
-  } else if (keyword == "TGX_ZBOT") {
-    _tgxZbot = number;
-    _tgxOn = true;
-  } else if (keyword == "TGX_ZTOP") {
-    _tgxZtop = number;
-    _tgxOn = true;
-  } else if (keyword == "TGX_DZ") {
-    _tgxDz = number;
-    _tgxOn = true;
-  } else if (keyword == "TGX_FACIES") {
-    _tgxFacies = flag;
-    _tgxOn = true;
-  } else if (keyword == "TGX_GRAIN") {
-    _tgxGrain = flag;
-    _tgxOn = true;
-  } else if (keyword == "TGX_AGE") {
-    _tgxAge = flag;
-    _tgxOn = true;
-  } else if (keyword == "STATS_IT") {
-    if (integer(_statsInterval) && _statsInterval > 0) _statsOn = true;
-  } else if (keyword == "STATS_AV") {
-    _statsAtAvulsion = flag;
-    _statsOn = _statsOn || flag;
-  } else if (keyword == "STATS_PROPS") {
-    _statsAllProportions = flag;
-    _statsOn = _statsOn || flag;
-  } else if (keyword == "STATS_CL") {
-    _centerlineStats = flag;
-    _statsOn = _statsOn || flag;
-  } else if (keyword == "SLICE_Z") {
-    _sliceLevels.push_back(number);
-    _slicesOn = true;
-  } else if (keyword == "HISTO_DZ") {
-    _histoDz = number;
-    _histoOn = true;
-  } else if (keyword == "HISTO_NZ") {
-    _histoNz = number;
-    _histoOn = true;
-  } else {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "Unknown keyword for global section ignored: " << keyword);
-  }
-  return true;
+      bottom == QX_EXP_WELL_UNREAD_LEVEL || top == QX_EXP_WELL_UNREAD_LEVEL)
+    return "Bad formated values for EXP_WELL ignored: " + v.line;
+  r._exportWellsOn = true;
+  r._exportWellCells.emplace_back(ix, iy);
+  r._exportWellIntervals.emplace_back(bottom, top);
+  r._exportWellFiles.push_back(v.batchDirectory + "w_" + std::to_string(ix) + "_" +
+                               std::to_string(iy) + QX_WELL_EXTENSION);
+  return std::string();
 }
 
 bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,

@@ -125,19 +125,17 @@ TEST_F(BatchRunTest, PeriodicExportsFollowTheScheduleAcrossTheSequences) {
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO).back(), "End of batch!");
 }
 
-TEST_F(BatchRunTest, AMisspeltParameterStopsTheBatchAfterTheKeywordsBeforeIt) {
+TEST_F(BatchRunTest, AMisspeltParameterRefusesTheBatchBeforeAnyParameterIsSet) {
   const int status =
       run("STATS_IT = 10\n",
           sequence(kSmall +
                    "LAUNCH_IT = 10\nCHNL_MAX_DEPTH = 4.5\nCHNL_WIDHT = 50\nEROD_COEF = 0.7\n"));
-  EXPECT_EQ(status, QX_SIM_INIT_REFUSED);
-  EXPECT_TRUE(said(QX_LEVEL_ERROR, "Unknown parameter :CHNL_WIDHT"));
-  EXPECT_TRUE(said(QX_LEVEL_INFO, "Available parameters are :\n"));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR).back(), "Problem with simulator action: launch");
-  // In keyword order: CHNL_MAX_DEPTH came before and is set, EROD_COEF after and is not.
-  EXPECT_EQ(sim.getParameters()->getReal("CHNL_MAX_DEPTH"), 4.5);
-  EXPECT_NE(sim.getParameters()->getReal("EROD_COEF"), 0.7);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Unknown parameter :CHNL_WIDHT (line 8 of " + batch() + ")"});
+  EXPECT_NE(sim.getParameters()->getReal("CHNL_MAX_DEPTH"), 4.5);
   EXPECT_TRUE(sim.runs.empty());
+  EXPECT_FALSE(sim.isReady(false));
 }
 
 TEST_F(BatchRunTest, ASequenceWithoutItsOwnSettingsResetsTheErodibilityAndTheOptions) {
@@ -241,15 +239,14 @@ TEST_F(BatchRunTest, AFailingBatchLeavesTheStatisticsOfAnEarlierRunWhole) {
   const std::string centerline = readFile(dir() + "run_centerline.csv");
   EXPECT_NE(stats.find("row 10"), std::string::npos);
 
-  // The second sequence fails before its run, after the first wrote its rows.
+  // The second sequence fails in its run, after the first wrote its rows.
   ScriptedSimulator failing;
   configure(failing);
-  EXPECT_EQ(
-      run(global,
-          sequence(kSmall + "LAUNCH_IT = 20\n") + sequence("LAUNCH_IT = 10\nNOT_A_PARAMETER = 1\n"),
-          failing),
-      QX_SIM_INIT_REFUSED);
-  EXPECT_EQ(failing.runs, std::vector<unsigned>{20});
+  failing.statuses = {QX_SIM_OK, QX_SIM_FAILURE};
+  EXPECT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 20\n") + sequence("LAUNCH_IT = 10\n"),
+                failing),
+            QX_SIM_FAILURE);
+  EXPECT_EQ(failing.runs, (std::vector<unsigned>{20, 10}));
   EXPECT_EQ(readFile(dir() + "run.csv"), stats);
   EXPECT_EQ(readFile(dir() + "run_centerline.csv"), centerline);
   EXPECT_FALSE(fs::exists(dir() + "run.csv.tmp"));

@@ -44,6 +44,10 @@ struct BatchRunnerTest : ::testing::Test {
   }
   std::string dir() const { return scratch.path() + "/"; }
   std::string batch() const { return dir() + "run.txt"; }
+  // How a refusal at a line of the batch ends.
+  std::string at(int line) const {
+    return " (line " + std::to_string(line) + " of " + batch() + ")";
+  }
 
   // Writes the batch "[GLOBAL]" + global + sequences and loads it on a new runner.
   bool load(const std::string& global, const std::string& sequences = kSeq) {
@@ -113,16 +117,23 @@ TEST_F(BatchRunnerTest, TheLayoutOfTheFileIsCheckedWithItsTexts) {
     Texts errors;
   };
   const Case cases[] = {
-      {"", true, {}},
-      {"\n  \n# comment\n\t# another\r\n", true, {}},
+      {"", false, {"Missing [GLOBAL] section: the batch file " + batch() + " holds nothing to run"}},
+      {"\n  \n# comment\n\t# another\r\n", false,
+       {"Missing [GLOBAL] section: the batch file " + batch() + " holds nothing to run"}},
       {"[global]\n" + kStats + kSeq, false, {"Missing [GLOBAL] section"}},
       {"[GLOBAL]   \n" + kStats + kSeq, true, {}},
       {"\xEF\xBB\xBF[GLOBAL]\n" + kStats + kSeq, true, {}},
       {"[GLOBAL]\n" + kStats + "TGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
       {"[GLOBAL]\n" + kStats, false, {"Missing [NEW_SEQ] section"}},
       {"[GLOBAL]\n" + kStats + kSeq + "[NEW_SEQ2]\n" + kSeq, false,
-       {"Unknown section: [NEW_SEQ2]"}},
-      {"[GLOBAL]\n" + kStats + kSeq + "LAUNCH_IT 5\n", false, {"Unknown section: LAUNCH_IT 5"}},
+       {"Unknown section: [NEW_SEQ2]" + at(5)}},
+      {"[GLOBAL]\n" + kStats + kSeq + "LAUNCH_IT 5\n", false, {"Unknown section: LAUNCH_IT 5" + at(5)}},
+      // Only [NEW_SEQ] repeats, and a sequence holds at least one keyword.
+      {"[GLOBAL]\n" + kStats + kSeq + "[GLOBAL]\n" + kStats + kSeq, false,
+       {"[GLOBAL] section given twice" + at(5)}},
+      {"[GLOBAL]\n[GLOBAL]\n" + kStats + kSeq, false, {"[GLOBAL] section given twice" + at(2)}},
+      {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\n[NEW_SEQ]\nLAUNCH_IT = 5\n", false,
+       {"Sequence #0 holds no keyword" + at(3)}},
       {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nCOND_WELL_STOP_HONORED = 1\nLAUNCH_IT = 5\n", false,
        {"You must define some wells in order to use 'COND_WELL_STOP_HONORED'"}},
       {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nLAUNCH_IT = 0\n", false,
@@ -201,10 +212,10 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {"Well name ../a is not a valid file name"}, {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_TRAJ = t1.txt\n", false,
        {"Please, provide the same number of well trajectories than well files"}, {}},
-      {kStats + "WELL_FILE = none.onw\nSTATS_IT = x\n", false, {"Cannot read well file none.onw"},
-       {}},
+      {kStats + "WELL_FILE = none.onw\nSTATS_IT = x\n", false,
+       {"Cannot read well file none.onw" + at(3)}, {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_TRAJ = sub/none.txt\n", false,
-       {"Cannot read well trajectory file sub/none.txt"}, {}},
+       {"Cannot read well trajectory file sub/none.txt" + at(4)}, {}},
       {kStats + "USER_CLASS_FAC_ID = 2\n", false,
        {"Please, indicate the appropriate user class type (discrete (2) or continue (3))"}, {}},
       {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\n", false,
@@ -216,9 +227,9 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
       {kStats + "USER_CLASS_TYPE = 4\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n", true, {},
        {}},
       {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 256\nUSER_CLASS_ATT = sand\n", false,
-       {"USER_CLASS_FAC_ID value 256 out of range [0;255]"}, {}},
+       {"USER_CLASS_FAC_ID value 256 out of range [0;255]" + at(4)}, {}},
       {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = -1\nUSER_CLASS_ATT = sand\n", false,
-       {"USER_CLASS_FAC_ID value -1 out of range [0;255]"}, {}},
+       {"USER_CLASS_FAC_ID value -1 out of range [0;255]" + at(4)}, {}},
       {kStats + "BASEMENT_TOPO = none.tgx\n", false,
        {"Basement topography file " + dir() + "none.tgx is not readable"}, {}},
       {kStats + "BASEMENT_TOPO = topo.tgx\nBASEMENT_FACIES = 14\n", false,
@@ -266,20 +277,30 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {"HISTO_FILE " + noDir + "h.csv is not writable"}, {}},
       {"EXP_WELL = 1; 2; 0; 10\n", true, {}, {}},
       {"EXP_WELL = 1; 2; 0\n", false,
-       {"Nothing to export (please use STATS_IT, STATS_AV, SLICE_Z, HISTO_DZ, HISTO_NZ, TGX_DZ, "
-        "EXP_WELL or STATS_COND_FILE)"},
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0"}},
-      {kStats + "EXP_WELL = 1; 2; 0; 1; 5\nEXP_WELL = 1;;0;1\n", true, {},
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0; 1; 5",
-        "Bad formated line for EXP_WELL ignored: EXP_WELL = 1;;0;1"}},
-      {kStats + "EXP_WELL = a; 2; 0; 1\n", true, {},
-       {"Bad formated values for EXP_WELL ignored: EXP_WELL = a; 2; 0; 1"}},
+       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0" + at(2)}, {}},
+      {kStats + "EXP_WELL = 1; 2; 0; 1; 5\n", false,
+       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0; 1; 5" + at(3)}, {}},
+      {kStats + "EXP_WELL = 1;;0;1\n", false,
+       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1;;0;1" + at(3)}, {}},
+      {kStats + "EXP_WELL = a; 2; 0; 1\n", false,
+       {"Bad formated values for EXP_WELL ignored: EXP_WELL = a; 2; 0; 1" + at(3)}, {}},
+      {kStats + "EXP_WELL = 20abc; 2; 0; 1\n", false,
+       {"Bad formated values for EXP_WELL ignored: EXP_WELL = 20abc; 2; 0; 1" + at(3)}, {}},
       {kStats + "= 3\nTGX_DZ =\n", true, {},
        {"Bad formated line ignored: = 3", "Bad formated line ignored: TGX_DZ ="}},
-      {kStats + "VERBOSE = loud\n", true, {},
-       {"Unknown keyword: VERBOSE ignored...", "Bad formatted value: loud"}},
-      {kStats + "SLICEZ = 3\n", true, {}, {"Unknown keyword for global section ignored: SLICEZ"}},
-      {kStats + "TRACE_LEVEL = 1e20\n", true, {}, {"Bad formatted value: 1e20"}},
+      {kStats + "VERBOSE = loud\n", false, {"Bad formatted value: loud for VERBOSE" + at(3)}, {}},
+      {kStats + "TRACE_LEVEL = 5 quiet\n", false,
+       {"Bad formatted value: 5 quiet for TRACE_LEVEL" + at(3)}, {}},
+      {kStats + "TRACE_LEVEL = 1e20\n", false,
+       {"Bad formatted value: 1e20 for TRACE_LEVEL" + at(3)}, {}},
+      {kStats + "SLICEZ = 3\n", false, {"Unknown keyword for global section ignored: SLICEZ" + at(3)},
+       {}},
+      {kStats + "TGX_FACIE = 1\n", false,
+       {"Unknown keyword for global section ignored: TGX_FACIE" + at(3)}, {}},
+      {kStats + "TOPO_FILE = a.tgx\nTOPO_FILE = b.tgx\n", false,
+       {"TOPO_FILE given twice in the global section, first at line 3" + at(4)}, {}},
+      {"STATS_IT = 10\nSTATS_IT = 20\n", false,
+       {"STATS_IT given twice in the global section, first at line 2" + at(3)}, {}},
       {"SLICE_Z = 10.2\nSLICE_Z = 10.4\n", false,
        {"Duplicate export file name " + dir() + "run.slice_z=10.tgx"}, {}},
       {"EXP_WELL = 3; 4; 0; 1\nEXP_WELL = 3; 4; 5; 9\n", false,
@@ -311,17 +332,13 @@ TEST_F(BatchRunnerTest, ExtractedWellsAndHistogramsCheckTheirFiles) {
             Texts{"Extracted wells histogram file " + dir() + "run_outw_histo.csv is not writable"});
 }
 
-TEST_F(BatchRunnerTest, NumbersAreReadAsAStreamWouldAndIntegersTruncate) {
-  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 5 quiet\n"));
-  EXPECT_EQ(runner->_traceLevel, 5);
+TEST_F(BatchRunnerTest, NumbersReadWholeAndIntegersTruncate) {
   ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 4.9\n"));
   EXPECT_EQ(runner->_traceLevel, 4);
   ASSERT_TRUE(load(kStats + "VERBOSE = 0\n"));
   EXPECT_EQ(runner->_traceLevel, 3);
-  ASSERT_TRUE(load(kStats + "VERBOSE = loud\n"));
-  EXPECT_EQ(runner->_traceLevel, 4);
-  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 5\nTRACE_LEVEL = 1e20\n"));
-  EXPECT_EQ(runner->_traceLevel, 5);
+  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 1e0\n"));
+  EXPECT_EQ(runner->_traceLevel, 1);
   ASSERT_TRUE(load(kStats + "USE_TURBIDITE = 2\n"));
   EXPECT_EQ(runner->_turbiditeOption, 2);
   ASSERT_TRUE(load(kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 255\nUSER_CLASS_ATT = a\n"
@@ -333,7 +350,7 @@ TEST_F(BatchRunnerTest, NumbersAreReadAsAStreamWouldAndIntegersTruncate) {
   EXPECT_TRUE(runner->_tgxOn);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Wrong TGX_DZ value (must be > 0.)"});
   // A switch at 0 leaves the statistics as they were.
-  ASSERT_TRUE(load("STATS_AV = 1\nSTATS_CL = 1\nSTATS_CL = 0\nSTATS_PROPS = 0\n"));
+  ASSERT_TRUE(load("STATS_AV = 1\nSTATS_CL = 0\nSTATS_PROPS = 0\n"));
   EXPECT_TRUE(runner->_statsOn && runner->_statsAtAvulsion && !runner->_centerlineStats);
   EXPECT_TRUE(runner->_centerlineStatsFile.empty());
   ASSERT_TRUE(load(kStats + "TGX_ZBOT = -100\nTGX_ZTOP = 12.5\nTGX_DZ = 0.25\nTGX_GRAIN = 1\n"
@@ -441,7 +458,7 @@ TEST_F(BatchRunnerTest, ARefusedLoadCreatesAndChangesNoFile) {
 }
 
 TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
-  EXPECT_TRUE(load("# wells\nSTATS_IT = 10\nVERBOSE = loud\n"));
+  EXPECT_TRUE(load("# wells\nSTATS_IT = 10\nVERBOSE =\n"));
   const auto at = [](int level, const std::string& text) {
     return std::make_pair(tracePrefix(level) + text + "\n", level);
   };
@@ -450,9 +467,8 @@ TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
       at(QX_LEVEL_DEBUG, "Reading line: [GLOBAL]"),
       at(QX_LEVEL_DEBUG, "Loading global parameters"),
       at(QX_LEVEL_DEBUG, "  Reading line: STATS_IT = 10"),
-      at(QX_LEVEL_DEBUG, "  Reading line: VERBOSE = loud"),
-      at(QX_LEVEL_WARNING, "Unknown keyword: VERBOSE ignored..."),
-      at(QX_LEVEL_WARNING, "Bad formatted value: loud"),
+      at(QX_LEVEL_DEBUG, "  Reading line: VERBOSE ="),
+      at(QX_LEVEL_WARNING, "Bad formated line ignored: VERBOSE ="),
       at(QX_LEVEL_DEBUG, "  Reading line: [NEW_SEQ]"),
       at(QX_LEVEL_DEBUG, "Loading Sequence # 0"),
       at(QX_LEVEL_DEBUG, "  Reading line: LAUNCH_IT = 10"),

@@ -54,6 +54,9 @@ bool isReadable(const std::string& path);
 // The file opens for writing in append mode; its content is kept, and a file created for
 // the test is removed again.
 bool isWritable(const std::string& path);
+// isWritable, and the temporary file that the exports write beside it (<path>.tmp) can be
+// made in its folder: made and removed again, or kept as it was when it existed.
+bool isReplaceable(const std::string& path);
 // True when the path exists or the folder could be created (no parent is created);
 // otherwise "Cannot create directory <path>" on standard output and false.
 bool createDirectory(const std::string& path);

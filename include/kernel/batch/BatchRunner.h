@@ -139,4 +139,6 @@ class BatchRunner {
   void discardStatistics();
 
   std::optional<RunningSequence> _running;
+  // The failure of the inference from the input wells whose histogram was asked for.
+  std::string _inputWellsInference;
 };

@@ -84,11 +84,12 @@ bool BatchRunner::exportWells() {
   const NexusTargets targets = MeanderCalculator::inferNexusFromWells(
       cores, tracer(), NexusTargets(), &inferred, _histoOn ? _outWellsHistoFile : "",
       QX_INFERENCE_HISTOGRAM_LEVELS);
-  if (!inferred)
-    error("Cannot calculate Nexus from extracted wells: " + MeanderCalculator::lastMessage);
   traceMessage(tracer(), QX_LEVEL_INFO,
                "Nexus automatic inference from extracted wells gives " << targets.toString(true));
-  return true;
+  if (inferred) return true;
+  // An earlier run's histogram may stand in its place: named, it is not taken for this one's.
+  return error("Cannot calculate Nexus from extracted wells: " + MeanderCalculator::lastMessage +
+               (_histoOn ? " (" + _outWellsHistoFile + " not written)" : std::string()));
 }
 
 bool BatchRunner::exportConditioningStatistics() {

@@ -10,6 +10,7 @@
 
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchKeywords.h"
+#include "kernel/foundations/FileReplace.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 
@@ -112,6 +113,12 @@ bool isWritable(const std::string& path) {
   }
   if (opened && !existed) std::filesystem::remove(path, ec);
   return opened;
+}
+
+bool isReplaceable(const std::string& path) {
+  // The exports write beside their file and rename over it: a folder that refuses a new
+  // file fails them only at the end of the run, even with the file itself writable.
+  return isWritable(path) && isWritable(temporaryPathFor(path));
 }
 
 bool createDirectory(const std::string& path) {

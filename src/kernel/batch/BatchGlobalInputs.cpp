@@ -78,8 +78,15 @@ int BatchRunner::prepareGlobalInputs() {
       targets = MeanderCalculator::inferNexusFromWells(cores, tracer(), NexusTargets(), &inferred,
                                                        _histoOn ? _inWellsHistoFile : "",
                                                        QX_INFERENCE_HISTOGRAM_LEVELS);
-    if (!inferred)
-      error("Cannot calculate Nexus from input wells: " + MeanderCalculator::lastMessage);
+    if (!inferred) {
+      const std::string refused = "Cannot calculate Nexus from input wells: " +
+                                  MeanderCalculator::lastMessage +
+                                  (_histoOn ? " (" + _inWellsHistoFile + " not written)" : "");
+      error(refused);
+      // Its histogram was asked for: the batch will not end as a whole run. Without it the
+      // inference is only reported.
+      if (_histoOn) _inputWellsInference = refused;
+    }
     traceMessage(tracer(), QX_LEVEL_INFO,
                  "Nexus automatic inference from input wells gives " << targets.toString(true));
   }

@@ -33,7 +33,11 @@ bool BatchRunner::configureStatistics() {
                                  ec);
     else
       std::filesystem::remove(tmp, ec);
-    if (ec) return error("Cannot prepare the statistics file " + tmp);
+    if (ec) {
+      // Neither copy is used: the first one made is not left behind.
+      discardStatistics();
+      return error("Cannot prepare the statistics file " + tmp);
+    }
   }
   t->setStatsFileName(ondal::temporaryPathFor(_statsFile));
   if (!_centerlineStatsFile.empty())
@@ -105,6 +109,11 @@ int BatchRunner::runBatch() {
   traceMessage(tracer(), QX_LEVEL_INFO, "End of the simulation...");
   const int result = writeGlobalExports();
   if (result != QX_SIM_OK) return result;
+  // Reported when it happened, told again as the batch's last word: the run is not whole.
+  if (!_inputWellsInference.empty()) {
+    error(_inputWellsInference);
+    return QX_SIM_FAILURE;
+  }
   traceMessage(tracer(), QX_LEVEL_INFO, "End of batch!");
   return QX_SIM_OK;
 }

@@ -110,6 +110,7 @@ void BatchRunner::reset() {
   _exportWellFiles.clear();
   _topoOn = false;
   _topoFile.clear();
+  _inputWellsInference.clear();
 }
 
 iTracer* BatchRunner::tracer() const {
@@ -361,7 +362,7 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
                                      const std::string& batchName) {
   const std::string base = batchDirectory + batchName;
   const auto writable = [&](const std::string& what, const std::string& file) {
-    return ondal::isWritable(file) || error(what + file + " is not writable");
+    return ondal::isReplaceable(file) || error(what + file + " is not writable");
   };
 
   if (!_tgxOn && !_statsOn && !_topoOn && !_slicesOn && !_exportWellsOn && !_histoOn &&
@@ -420,6 +421,8 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
       if (!_tgxFile.empty())
         traceMessage(tracer(), QX_LEVEL_WARNING, "TGX_FILE keyword is ignored while using TGX_IT.");
       _tgxFile = base;
+      // The periodic files do not exist yet: their folder is tested with a name of theirs.
+      if (!writable("TGX_IT folder of ", base + "_000000.tgx")) return false;
     } else {
       if (_tgxFile.empty()) _tgxFile = base + ".tgx";
       if (!writable("TGX_FILE ", _tgxFile)) return false;

@@ -19,9 +19,9 @@ namespace {
 // The simulator's status for a missing initial channel route.
 constexpr int kNoInitialRoute = 4;
 constexpr double kAbandonedFill = 0.005;
-// The most points a replaced centerline may be resampled into: far beyond any channel of
-// the largest domain, far below what would exhaust the memory.
-constexpr double QX_MAX_CENTERLINE_POINTS = 1e6;
+// The longest centerline taken in: the resampling's own limit of a channel's abscissa
+// (1000 km), far beyond any channel of the largest domain.
+constexpr double QX_MAX_CENTERLINE_LENGTH = 1e6;
 
 int cellIndex(double v) {
   int out = 0;
@@ -206,13 +206,14 @@ bool Network::isCenterlineInBounds(const PointsSet& centerline,
     if (i > 0) length += previous.distance(local);
     previous = local;
   }
-  // The resampling puts about one point every half width along the line.
-  const double halfWidth = _parameters->getReal("CHNL_WIDTH") / 2.0;
-  const double points = halfWidth > 0.0 ? length / halfWidth : 0.0;
-  if (points > QX_MAX_CENTERLINE_POINTS) {
+  // The resampling puts about one point every half width along the line: its length bounds
+  // the points it makes.
+  if (length > QX_MAX_CENTERLINE_LENGTH) {
+    const double halfWidth = _parameters->getReal("CHNL_WIDTH") / 2.0;
     std::ostringstream text;
-    text << "Centerline of " << length << " m would be resampled into " << points
-         << " points (at most " << QX_MAX_CENTERLINE_POINTS << ")";
+    text << "Centerline of " << length << " m is longer than " << QX_MAX_CENTERLINE_LENGTH
+         << " m: its resampling would make about "
+         << (halfWidth > 0.0 ? length / halfWidth : length) << " points";
     return refuse(text.str());
   }
   return true;

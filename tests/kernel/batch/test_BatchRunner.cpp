@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -474,4 +475,32 @@ TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
       at(QX_LEVEL_DEBUG, "  Reading line: LAUNCH_IT = 10"),
   };
   EXPECT_EQ(testing_support::capturedRecords(), expected);
+}
+
+// The README's lists are the tables' own: every keyword in their order, "+" on those that
+// may be repeated, and nothing else.
+TEST(BatchKeywords, TheReadmeListsTheKeywordsOfBothSectionsAsTheTablesHoldThem) {
+  const std::string readme = readFile(testing_support::dataPath("../../README.md"));
+  // The backquoted words of the lines after the one that holds header, up to the next item.
+  const auto listed = [&readme](const std::string& header) {
+    Texts words;
+    std::istringstream in(readme.substr(readme.find(header)));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("- ", 0) != 0 && !line.empty()) {
+      for (std::size_t at = line.find('`'); at != std::string::npos; at = line.find('`', at)) {
+        const std::size_t end = line.find('`', at + 1);
+        words.push_back(line.substr(at + 1, end - at - 1));
+        at = end + 1;
+      }
+    }
+    return words;
+  };
+  const auto expected = [](const auto& table) {
+    Texts words;
+    for (const auto& row : table) words.push_back(std::string(row.keyword) + (row.repeatable ? "+" : ""));
+    return words;
+  };
+  EXPECT_EQ(listed("- The keywords of `[GLOBAL]`"), expected(BatchRunner::keywords()));
+  EXPECT_EQ(listed("- The keywords of `[NEW_SEQ]`"), expected(BatchSequence::keywords()));
 }

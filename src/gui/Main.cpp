@@ -22,11 +22,11 @@
 #include "gui/MainFrame.h"
 #include "gui/MessageWindow.h"
 #include "gui/NarrowText.h"
-#include "kernel/foundations/CaughtException.h"
 #include "gui/Paths.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/foundations/CaughtException.h"
 
 // The program's icon, compiled in: the form an executable resource takes on Linux.
 #include "ondal_icon.xpm"

@@ -1,9 +1,8 @@
-#include "Console.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Console.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/CaughtException.h"
 

@@ -56,7 +56,8 @@ std::map<std::string, std::string> exportsUnder(const std::string& folder) {
   files.erase("blocked");
   for (auto it = files.begin(); it != files.end();) {
     bool fixture = false;
-    for (const fs::path& part : fs::path(it->first)) fixture = fixture || part.string().rfind("in_", 0) == 0;
+    for (const fs::path& part : fs::path(it->first))
+      fixture = fixture || part.string().rfind("in_", 0) == 0;
     it = fixture ? files.erase(it) : std::next(it);
   }
   return files;
@@ -277,8 +278,9 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
     std::function<void(const std::string& folder)> prepare = nullptr;
   };
   const std::string sequence1 = "LAUNCH_IT = 60\nSNAP_SAVE_DIR = snap1\n";
-  const std::string snapshotBatch = "[GLOBAL]\nSTATS_IT = 20\n[NEW_SEQ]\nSNAP_LOAD_DIR = in_snap\n"
-                                    "LAUNCH_IT = 10\n";
+  const std::string snapshotBatch =
+      "[GLOBAL]\nSTATS_IT = 20\n[NEW_SEQ]\nSNAP_LOAD_DIR = in_snap\n"
+      "LAUNCH_IT = 10\n";
   const Case cases[] = {
       // Mistakes of the batch text: refused before anything runs, at their line.
       {replaced(batch, "DOMAIN_NX = 40", "DOMAIN_NX = abc"), 1,
@@ -296,7 +298,8 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       {replaced(batch, "DOMAIN_NY = 30", "DOMAIN_NY = 30\nDOMAIN_NX = 50"), 1,
        "ondal: Error loading batch file! DOMAIN_NX given twice in sequence #0, first at line 21 "
        "(line 23 of "},
-      {replaced(batch, "TOPO_FILE = small_topo.tgx", "TOPO_FILE = small_topo.tgx\nTOPO_FILE = b.tgx"),
+      {replaced(batch, "TOPO_FILE = small_topo.tgx",
+                "TOPO_FILE = small_topo.tgx\nTOPO_FILE = b.tgx"),
        1, "ondal: Error loading batch file! TOPO_FILE given twice in the global section"},
       {"", 1, "ondal: Error loading batch file! Missing [GLOBAL] section: the batch file "},
       {replaced(batch, "[NEW_SEQ]", "[GLOBAL]\n[NEW_SEQ]"), 1,
@@ -343,7 +346,8 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = blocked/small.tgx"), 1,
        "ondal: Error loading batch file! TGX_FILE "},
       {replaced(batch, "EXP_WELL = 20; 15;", "EXP_WELL = 41; 15;"), 2,
-       "ondal: Error launching batch! (status 2) Extract well indices [41;15] out of range [40;30]"},
+       "ondal: Error launching batch! (status 2) Extract well indices [41;15] out of range "
+       "[40;30]"},
       {replaced(batch, sequence2, "CHNL_WIDHT = 25\n"), 1,
        "ondal: Error loading batch file! Unknown parameter :CHNL_WIDHT"},
       {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 2,
@@ -390,12 +394,14 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
   };
   const Case cases[] = {
       // No sand in the corner column: nothing to infer from, whatever the fit.
-      {replaced(batch, "EXP_WELL = 20; 15;", "EXP_WELL = 1; 1;"), 1,
+      {replaced(batch, "EXP_WELL = 20; 15;", "EXP_WELL = 1; 1;"),
+       1,
        {"ondal: Error launching batch! (status 1) Cannot calculate Nexus from extracted wells: ",
         "small_outw_histo.csv not written)"},
        ""},
       // The periodic block of iteration 20 cannot be written: the batch stops there.
-      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_IT = 20"), 1,
+      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_IT = 20"),
+       1,
        {"ondal: Error launching batch! (status 1) Cannot save the simulation in TGX file"},
        "small_000020.tgx"},
   };
@@ -408,7 +414,8 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     if (!c.prepared.empty()) fs::create_directories(folder.file(c.prepared + "/x"));
     const ProgramResult result = runBatchIn(folder.path());
     EXPECT_EQ(result.status, c.status) << result.out;
-    for (const std::string& word : c.words) EXPECT_NE(result.err.find(word), std::string::npos) << result.err;
+    for (const std::string& word : c.words)
+      EXPECT_NE(result.err.find(word), std::string::npos) << result.err;
     EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
       EXPECT_NE(e.path().extension(), ".tmp") << e.path();
@@ -421,8 +428,9 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
 // program reserves its shadow memory beyond any such limit: not run there.)
 TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
   ScratchFolder folder;
-  prepareSmallBatch(folder.path(), replaced(replaced(smallBatch(), "DOMAIN_NX = 40", "DOMAIN_NX = 5000"),
-                                            "DOMAIN_NY = 30", "DOMAIN_NY = 5000"));
+  prepareSmallBatch(folder.path(),
+                    replaced(replaced(smallBatch(), "DOMAIN_NX = 40", "DOMAIN_NX = 5000"),
+                             "DOMAIN_NY = 30", "DOMAIN_NY = 5000"));
   ScratchFolder capture;
   const ProgramResult result =
       runProgram({"-b", folder.file("small.txt")}, capture.path(), capture.path(), 1ull << 30);

@@ -634,8 +634,9 @@ TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsI
   // A topography that does not read stops the second sequence before its iterations.
   std::string unreadable = batch;
   unreadable.replace(at, sequence2.size(), sequence2 + "NEW_TOPO = small_well.onw\n");
-  launchBatch(batchFolder(unreadable), "Error: Cannot execute batch file!\nCannot read topography from input file: " +
-                                           (_folder / "batch" / "small_well.onw").string() + ":");
+  launchBatch(batchFolder(unreadable),
+              "Error: Cannot execute batch file!\nCannot read topography from input file: " +
+                  (_folder / "batch" / "small_well.onw").string() + ":");
   EXPECT_EQ(projectFiles(), before);
   // The simulator holds what the batch reached: its first sequence.
   EXPECT_EQ(sim().getIteration(), 60);

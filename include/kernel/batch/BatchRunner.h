@@ -23,6 +23,77 @@ struct RunningSequence {
   int targetIteration = 0;
 };
 
+// The settings of a global section, by what they serve; the keywords that set them are
+// BatchRunner::keywords().
+
+// The conditioning wells: their files, names and trajectories, in the same order.
+struct BatchWells {
+  std::vector<std::string> files;
+  std::vector<std::string> names;
+  std::vector<std::string> trajectoryFiles;
+};
+
+// The user classes of the wells' attributes: type 1 none, 2 discrete, 3 continuous.
+struct BatchUserClasses {
+  int type = 1;
+  std::vector<std::uint8_t> faciesIds;
+  std::vector<std::string> attributes;
+  std::vector<double> minIntervals;
+  std::vector<double> maxIntervals;
+};
+
+// The tracer's statistics files, and the conditioning statistics written at the end.
+struct BatchStatistics {
+  bool on = false;
+  std::string file;
+  int interval = -1;
+  bool atAvulsion = false;
+  bool allProportions = false;
+  bool centerline = false;
+  std::string centerlineFile;
+  bool conditioningOn = false;
+  std::string conditioningFile;
+};
+
+// The horizontal slices: one file per level.
+struct BatchSlices {
+  bool on = false;
+  std::vector<std::string> files;
+  std::vector<double> levels;
+};
+
+// The histogram by level, and those of the inferences from the input and extracted wells.
+struct BatchHistogram {
+  bool on = false;
+  std::string file;
+  double dz = -1.0;
+  double nz = -1.0;
+  std::string inWellsFile;
+  std::string outWellsFile;
+};
+
+// The block export: at the end, or every interval iterations when it is above 0.
+struct BatchBlockExport {
+  bool on = false;
+  std::string file;
+  bool facies = false;
+  bool grain = false;
+  bool age = false;
+  double dz = -1.0;
+  int interval = 0;
+  double zbot = -1.0;
+  double ztop = -1.0;
+  std::string order = "+Y +X +Z";
+};
+
+// The wells extracted from the block: a cell (1-based), an interval and a file each.
+struct BatchExtractedWells {
+  bool on = false;
+  std::vector<std::pair<int, int>> cells;
+  std::vector<std::pair<double, double>> intervals;
+  std::vector<std::string> files;
+};
+
 // The batch mode: the settings of a batch file's global section and its sequences, read
 // and checked before anything runs on the simulator it observes (never owned).
 class BatchRunner {
@@ -78,49 +149,16 @@ class BatchRunner {
   int _turbiditeOption = 0;
   bool _forceSimu = false;
   std::vector<BatchSequence> _sequences;
-  std::vector<std::string> _wellFiles;
-  std::vector<std::string> _wellNames;
-  std::vector<std::string> _wellTrajectoryFiles;
-  int _userClassType = 1;
-  std::vector<std::uint8_t> _userClassFaciesIds;
-  std::vector<std::string> _userClassAttributes;
-  std::vector<double> _userClassMinIntervals;
-  std::vector<double> _userClassMaxIntervals;
+  BatchWells _wells;
+  BatchUserClasses _userClasses;
   std::string _basementTopoFile;
   int _basementFacies = 0;
   std::string _flatteningFile;
-  bool _statsOn = false;
-  std::string _statsFile;
-  int _statsInterval = -1;
-  bool _statsAtAvulsion = false;
-  bool _statsAllProportions = false;
-  bool _centerlineStats = false;
-  std::string _centerlineStatsFile;
-  bool _condStatsOn = false;
-  std::string _condStatsFile;
-  bool _slicesOn = false;
-  std::vector<std::string> _sliceFiles;
-  std::vector<double> _sliceLevels;
-  bool _histoOn = false;
-  std::string _histoFile;
-  double _histoDz = -1.0;
-  double _histoNz = -1.0;
-  std::string _inWellsHistoFile;
-  std::string _outWellsHistoFile;
-  bool _tgxOn = false;
-  std::string _tgxFile;
-  bool _tgxFacies = false;
-  bool _tgxGrain = false;
-  bool _tgxAge = false;
-  double _tgxDz = -1.0;
-  int _tgxInterval = 0;
-  double _tgxZbot = -1.0;
-  double _tgxZtop = -1.0;
-  std::string _tgxOrder = "+Y +X +Z";
-  bool _exportWellsOn = false;
-  std::vector<std::pair<int, int>> _exportWellCells;
-  std::vector<std::pair<double, double>> _exportWellIntervals;
-  std::vector<std::string> _exportWellFiles;
+  BatchStatistics _stats;
+  BatchSlices _slices;
+  BatchHistogram _histogram;
+  BatchBlockExport _block;
+  BatchExtractedWells _extracted;
   bool _topoOn = false;
   std::string _topoFile;
   iSimulator* _simulator = nullptr;

@@ -28,8 +28,8 @@ class BatchSequence {
   // directory, with its trailing separator, or empty). A value that does not read, a
   // keyword that neither the section nor the parameter table knows, a keyword given
   // twice and a section without any keyword are refused, naming their line.
-  bool readSequence(ondal::BatchLineReader& reader, std::string& line, int index,
-                    bool forceSimu, const std::string& batchDirectory);
+  bool readSequence(ondal::BatchLineReader& reader, std::string& line, int index, bool forceSimu,
+                    const std::string& batchDirectory);
   // The keywords of a sequence section, in the order of the manual; any other keyword
   // names a parameter of the table.
   static const std::vector<ondal::BatchKeyword<BatchSequence>>& keywords();

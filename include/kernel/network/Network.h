@@ -3,8 +3,8 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>

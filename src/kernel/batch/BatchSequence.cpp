@@ -98,13 +98,17 @@ const std::vector<ondal::BatchKeyword<BatchSequence>>& BatchSequence::keywords()
          return assigned(s._upperLimitValue, v.number, &s._upperLimitOn);
        }},
       {"ZUL_TOPO", BatchValue::Number, false,
-       [](S& s, const Value& v) { return assigned(s._upperLimitValue, v.number, &s._upperLimitOn); }},
+       [](S& s, const Value& v) {
+         return assigned(s._upperLimitValue, v.number, &s._upperLimitOn);
+       }},
       {"NEW_TOPO_MODE", BatchValue::Integer, false,
        [](S& s, const Value& v) { return assigned(s._newTopoMode, v.integer, &s._newTopoOn); }},
       {"NEW_TOPO_FACIES", BatchValue::Integer, false,
        [](S& s, const Value& v) { return assigned(s._newTopoFacies, v.integer, &s._newTopoOn); }},
       {"NEXUS_HMAX", BatchValue::Number, false,
-       [](S& s, const Value& v) { return assigned(s._nexusTargets.maxDepth, v.number, &s._nexusOn); }},
+       [](S& s, const Value& v) {
+         return assigned(s._nexusTargets.maxDepth, v.number, &s._nexusOn);
+       }},
       {"NEXUS_ISBX", BatchValue::Integer, false,
        [](S& s, const Value& v) {
          return assigned(s._nexusTargets.sandBodyIndex, v.integer, &s._nexusOn);
@@ -249,7 +253,8 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   return checkSequence();
 }
 
-std::string BatchSequence::readCenterlinePoint(BatchSequence& s, const ondal::BatchKeywordValue& v) {
+std::string BatchSequence::readCenterlinePoint(BatchSequence& s,
+                                               const ondal::BatchKeywordValue& v) {
   // Exactly two numbers: a lone or unreadable coordinate is no point.
   const std::string::size_type semicolon = v.text.find(';');
   double x = 0.0;

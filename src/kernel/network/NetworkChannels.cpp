@@ -153,8 +153,8 @@ bool Network::replaceCenterline(const PointsSet& centerline, std::string* refusa
     if (i == 0 && inside) return refuse("Centerline beginning is inside the domain!");
     if (i == n - 1 && inside) {
       std::ostringstream text;
-      text << "Centerline ending (" << g << ") = {" << q.get_abscissa() << ", "
-           << q.get_ordinate() << ", " << q.get_elevation() << "} is inside the domain!";
+      text << "Centerline ending (" << g << ") = {" << q.get_abscissa() << ", " << q.get_ordinate()
+           << ", " << q.get_elevation() << "} is inside the domain!";
       return refuse(text.str());
     }
     const double z = _domain->getExtrapolatedElevation(
@@ -198,8 +198,8 @@ bool Network::isCenterlineInBounds(const PointsSet& centerline,
     if (beyond(local.get_abscissa(), extentX, marginX) > extentX ||
         beyond(local.get_ordinate(), extentY, marginY) > extentY) {
       std::ostringstream text;
-      text << "Centerline point #" << i + 1 << " {" << q.get_abscissa() << ", "
-           << q.get_ordinate() << "} lies farther from the domain than its margins and its "
+      text << "Centerline point #" << i + 1 << " {" << q.get_abscissa() << ", " << q.get_ordinate()
+           << "} lies farther from the domain than its margins and its "
            << "own extent allow";
       return refuse(text.str());
     }

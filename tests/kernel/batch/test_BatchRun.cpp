@@ -243,9 +243,9 @@ TEST_F(BatchRunTest, AFailingBatchLeavesTheStatisticsOfAnEarlierRunWhole) {
   ScriptedSimulator failing;
   configure(failing);
   failing.statuses = {QX_SIM_OK, QX_SIM_FAILURE};
-  EXPECT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 20\n") + sequence("LAUNCH_IT = 10\n"),
-                failing),
-            QX_SIM_FAILURE);
+  EXPECT_EQ(
+      run(global, sequence(kSmall + "LAUNCH_IT = 20\n") + sequence("LAUNCH_IT = 10\n"), failing),
+      QX_SIM_FAILURE);
   EXPECT_EQ(failing.runs, (std::vector<unsigned>{20, 10}));
   EXPECT_EQ(readFile(dir() + "run.csv"), stats);
   EXPECT_EQ(readFile(dir() + "run_centerline.csv"), centerline);
@@ -269,8 +269,9 @@ TEST_F(BatchRunTest, ASnapshotInTheFirstSequenceLoadsNoGlobalInputButTheCellsAre
   // no depth in it, which ends the batch with 1 after every export; nothing else may fail.
   EXPECT_TRUE(status == QX_SIM_OK ||
               (status == QX_SIM_FAILURE &&
-               capturedTextsAt(QX_LEVEL_ERROR).back().rfind(
-                   "Cannot calculate Nexus from extracted wells: ", 0) == 0))
+               capturedTextsAt(QX_LEVEL_ERROR)
+                       .back()
+                       .rfind("Cannot calculate Nexus from extracted wells: ", 0) == 0))
       << status << testing::PrintToString(capturedTextsAt(QX_LEVEL_ERROR));
   EXPECT_EQ(resumed.runs, std::vector<unsigned>{10});
   EXPECT_EQ(resumed.getIteration(), 20);

@@ -27,7 +27,9 @@ namespace {
 const std::string kBatch = "run.txt";
 
 // " (line <n> of run.txt)"
-std::string atLine(int n) { return " (line " + std::to_string(n) + " of " + kBatch + ")"; }
+std::string atLine(int n) {
+  return " (line " + std::to_string(n) + " of " + kBatch + ")";
+}
 
 // A simulator whose every message is captured, and a batch folder with the inputs a
 // section may name.
@@ -346,15 +348,16 @@ TEST_F(BatchSequenceTest, SedimentLoadTakesFifteenIntegersOnce) {
     SCOPED_TRACE(bad);
     BatchSequence t(sim.get());
     EXPECT_FALSE(read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + bad + "\n", t));
-    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-              Texts{"Bad formated line for SED_LOAD_VOL ignored: SED_LOAD_VOL = " + bad + atLine(2)});
+    EXPECT_EQ(
+        capturedTextsAt(QX_LEVEL_ERROR),
+        Texts{"Bad formated line for SED_LOAD_VOL ignored: SED_LOAD_VOL = " + bad + atLine(2)});
     EXPECT_TRUE(t._sedimentLoadVolumes.empty());
   }
 
   // A second template would silently replace the first.
   BatchSequence twice(sim.get());
-  EXPECT_FALSE(read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\nSED_LOAD_VOL = " + second + "\n",
-                    twice));
+  EXPECT_FALSE(
+      read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\nSED_LOAD_VOL = " + second + "\n", twice));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"SED_LOAD_VOL given twice in sequence #0, first at line 2" + atLine(3)});
 }
@@ -413,7 +416,8 @@ TEST_F(BatchSequenceTest, MistakesRefuseTheSectionNamingTheirLine) {
       {"LAUNCH_IT = abc\n", "Bad formated value for LAUNCH_IT: abc" + atLine(1)},
       {"LAUNCH_IT = 5\nSIM_TYPE = Turbidite\n",
        "Bad formated value for SIM_TYPE: Turbidite" + atLine(2)},
-      {"LAUNCH_IT = 5\nCOND_AV_WELLS = abc\n", "Bad formated value for COND_AV_WELLS: abc" + atLine(2)},
+      {"LAUNCH_IT = 5\nCOND_AV_WELLS = abc\n",
+       "Bad formated value for COND_AV_WELLS: abc" + atLine(2)},
       {"LAUNCH_IT = 5\nNEXUS_ISBX = 1e20\n", "Bad formated value for NEXUS_ISBX: 1e20" + atLine(2)},
       {"LAUNCH_IT = 5\nCURVATURE_PTS_NB = -3e9\n",
        "Bad formated value for CURVATURE_PTS_NB: -3e9" + atLine(2)},

@@ -455,10 +455,8 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
        "Cannot load simulation block from file "},
       {"no erodibility map", [](const std::string& f) { fs::remove(f + "/emap.txt"); },
        "Erodibility file must be of TGX format"},
-      {"no dynamic parameters", [](const std::string& f) { fs::remove(f + "/dyparams.txt"); },
-       ""},
-      {"corrupt well", [](const std::string& f) { writeFile(f + "/Alpha.dat", "not a well"); },
-       ""},
+      {"no dynamic parameters", [](const std::string& f) { fs::remove(f + "/dyparams.txt"); }, ""},
+      {"corrupt well", [](const std::string& f) { writeFile(f + "/Alpha.dat", "not a well"); }, ""},
       // Two saves mixed: the block and the counters say more than the iteration.
       {"block younger than its iteration",
        [](const std::string& f) { replaceLine(f + "/dyparams.txt", "AGE=", "AGE=100"); },
@@ -473,7 +471,9 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
        "Dynamic parameters "},
       // Refused whatever the strictness, before the block asks for its 400 million columns.
       {"domain above its range",
-       [](const std::string& f) { replaceLine(f + "/params.txt", "DOMAIN_NX=", "DOMAIN_NX=20000"); },
+       [](const std::string& f) {
+         replaceLine(f + "/params.txt", "DOMAIN_NX=", "DOMAIN_NX=20000");
+       },
        "Domain refused before any allocation: DOMAIN_NX = 20000 above 5000"},
   };
   for (const Case& c : cases) {

@@ -113,7 +113,7 @@ class BatchRunner {
   // that does not read, a keyword the section does not know or one given twice that may
   // stand only once refuses the section, naming its line.
   bool readGlobalSection(ondal::BatchLineReader& reader, std::string& line);
-  // The keywords of the global section, in the order of the manual.
+  // The keywords of the global section, in the order the README lists them.
   static const std::vector<ondal::BatchKeyword<BatchRunner>>& keywords();
 
   // Runs every sequence in file order, then the global exports: 0, 1 when a global export

@@ -30,8 +30,8 @@ class BatchSequence {
   // twice and a section without any keyword are refused, naming their line.
   bool readSequence(ondal::BatchLineReader& reader, std::string& line, int index, bool forceSimu,
                     const std::string& batchDirectory);
-  // The keywords of a sequence section, in the order of the manual; any other keyword
-  // names a parameter of the table.
+  // The keywords of a sequence section, in the order the README lists them; any other
+  // keyword names a parameter of the table.
   static const std::vector<ondal::BatchKeyword<BatchSequence>>& keywords();
   // The consistency check of a read record; its first failure is reported as an error.
   bool checkSequence();

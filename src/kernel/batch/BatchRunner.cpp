@@ -142,7 +142,7 @@ const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
   using ondal::BatchValue;
   using Value = ondal::BatchKeywordValue;
   using R = BatchRunner;
-  // In the order the Part of the manual gives them; the paths are the runner's to check.
+  // The paths of the wells are resolved and tested as they are read.
   static const std::vector<ondal::BatchKeyword<BatchRunner>> table = {
       {"WELL_FILE", BatchValue::Text, true,
        [](R& r, const Value& v) {

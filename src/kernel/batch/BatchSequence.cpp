@@ -60,7 +60,7 @@ iTracer* BatchSequence::tracer() const {
 
 const std::vector<ondal::BatchKeyword<BatchSequence>>& BatchSequence::keywords() {
   using ondal::BatchValue;
-  // In the order of the manual. Any other keyword is a parameter of the table (Parameters).
+  // Any other keyword is a parameter of the parameter table.
   static const std::vector<ondal::BatchKeyword<BatchSequence>> table = {
       {"ZUL_FILE", BatchValue::Path, false,
        [](S& s, const Value& v) { return pathOf(s._upperLimitFile, s._upperLimitOn, v); }},

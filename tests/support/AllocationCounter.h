@@ -17,6 +17,13 @@ inline void countAllocation(std::size_t n) {
 }
 }  // namespace testing_support
 
+// The replacements pair malloc with free themselves; once inlined into a caller, GCC takes
+// that for a new released with free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t n) {
   testing_support::countAllocation(n);
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
@@ -50,3 +57,6 @@ void operator delete(void* p, std::align_val_t) noexcept {
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
   std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interface/iTracer.h"
+#include "kernel/foundations/CaughtException.h"
 
 namespace ondal {
 
@@ -26,18 +27,38 @@ bool isClosingLine(const std::string& text) {
   return false;
 }
 
-void keepCause(const char* text) {
+// A closing line was the last message: a detail line after it tells what failed.
+bool gAfterClosing = false;
+
+// The text without its prefix, its line breaks as blanks.
+std::string causeText(const char* text, const char* prefix) {
   std::string cause(text);
   // After a message number "[n] " when the tracer numbers its messages.
-  const char* prefix = tracePrefix(QX_LEVEL_ERROR);
   const std::string::size_type at = cause.find(prefix);
   if (at != std::string::npos) cause.erase(0, at + std::strlen(prefix));
   for (char& c : cause)
     if (c == '\n' || c == '\r') c = ' ';
   const std::string::size_type last = cause.find_last_not_of(' ');
   cause.erase(last == std::string::npos ? 0 : last + 1);
-  if (cause.empty() || isClosingLine(cause)) return;
+  return cause;
+}
+
+void keepCause(const char* text) {
+  const std::string cause = causeText(text, tracePrefix(QX_LEVEL_ERROR));
+  if (cause.empty()) return;
+  if (isClosingLine(cause)) {
+    gAfterClosing = true;
+    return;
+  }
   gLastCause = cause;
+}
+
+// The detail of a closing line (the simulator's last error) is the cause when no error
+// named one: a failure whose reason went out only as a detail still gives it.
+void keepDetail(const char* text) {
+  std::string detail = causeText(text, ": ");
+  detail.erase(0, detail.find_first_not_of(' '));
+  if (gLastCause.empty() && !detail.empty()) gLastCause = detail;
 }
 
 }  // namespace
@@ -69,12 +90,18 @@ void onTracerMessage(const char* text, int level) {
   if (gBeforeMessage != nullptr) gBeforeMessage();
   std::fputs(text, stdout);
   std::fflush(stdout);
+  const bool afterClosing = gAfterClosing;
+  gAfterClosing = false;
   if (level == QX_LEVEL_ERROR) keepCause(text);
-  if (level == QX_LEVEL_FATAL) throw -1;
+  if (level == QX_LEVEL_LISTING && afterClosing) keepDetail(text);
+  if (level == QX_LEVEL_FATAL) throw FatalMessage{};
 }
 
 const std::string& lastErrorCause() { return gLastCause; }
 
-void clearLastErrorCause() { gLastCause.clear(); }
+void clearLastErrorCause() {
+  gLastCause.clear();
+  gAfterClosing = false;
+}
 
 }  // namespace ondal

@@ -26,7 +26,7 @@ void freeParentConsole();
 bool isParentConsoleAttached();
 
 // The tracer's message receiver without a window: the text goes to standard output
-// unchanged and flushed; a fatal message (level 1) then throws the integer -1.
+// unchanged and flushed; a fatal message (level 1) then throws a FatalMessage.
 void onTracerMessage(const char* text, int level);
 
 // Called before a message line is written, so that a line shown in place (the progress on
@@ -34,7 +34,8 @@ void onTracerMessage(const char* text, int level);
 void setBeforeMessageHook(void (*hook)());
 
 // The text of the last error message that named a cause, without its prefix and with its
-// line breaks as blanks; the closing lines of a failed action or batch do not count.
+// line breaks as blanks; the closing lines of a failed action or batch do not count, but
+// the detail line right after one is the cause when no error named any.
 const std::string& lastErrorCause();
 void clearLastErrorCause();
 

@@ -1,9 +1,9 @@
 // The entry point of the program `ondal`: nothing may escape it as an abort.
-#include <exception>
 #include <iostream>
 #include <string>
 
 #include "Main.h"
+#include "kernel/foundations/CaughtException.h"
 #ifdef ONDAL_DESKTOP
 #include "CommandLine.h"
 #include "gui/frame/Main.h"
@@ -17,16 +17,16 @@ int main(int argc, char** argv) {
     if (ondal::opensWindows(ondal::parseCommandLine(argc, argv))) return ondal::runDesktop(argc, argv);
 #endif
     return ondal::runBatchProgram(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "ondal: unexpected failure: " << e.what() << std::endl;
-  } catch (const std::string& text) {
-    std::cerr << "ondal: unexpected failure: " << text << std::endl;
-  } catch (const char* text) {
-    std::cerr << "ondal: unexpected failure: " << (text != nullptr ? text : "") << std::endl;
-  } catch (int code) {
-    std::cerr << "ondal: unexpected failure: fatal message (" << code << ")" << std::endl;
   } catch (...) {
-    std::cerr << "ondal: unexpected failure: unknown exception" << std::endl;
+    const ondal::CaughtException caught = ondal::describeCaughtException();
+    std::cerr << "ondal: unexpected failure: ";
+    if (caught.kind == ondal::ExceptionKind::Fatal)
+      std::cerr << "fatal message (" << caught.code << ")";
+    else if (caught.kind == ondal::ExceptionKind::Unknown)
+      std::cerr << "unknown exception";
+    else
+      std::cerr << caught.text;
+    std::cerr << std::endl;
   }
   return ondal::QX_EXIT_FAILURE;
 }

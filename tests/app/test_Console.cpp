@@ -1,10 +1,10 @@
-#include "Console.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Console.h"
 #include "interface/iTracer.h"
+#include "kernel/foundations/CaughtException.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ TEST_F(ConsoleTest, ReceiverWritesUnchangedAndThrowsOnFatal) {
   int thrown = 0;
   try {
     ondal::onTracerMessage("### FATAL ### : stop\n", QX_LEVEL_FATAL);
-  } catch (int code) {
-    thrown = code;
+  } catch (const ondal::FatalMessage& fatal) {
+    thrown = fatal.code;
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "    Info      : kept as it is\n### FATAL ### : stop\n");
@@ -90,5 +90,19 @@ TEST_F(ConsoleTest, KeepsTheLastErrorThatNamesACause) {
   // A numbered message keeps its text after the prefix.
   ondal::onTracerMessage(("[3] " + prefix + "Missing [GLOBAL] section\n").c_str(), QX_LEVEL_ERROR);
   EXPECT_EQ(ondal::lastErrorCause(), "Missing [GLOBAL] section");
+  // Without any cause, the detail of a closing line gives it; a detail after another line
+  // does not.
+  ondal::clearLastErrorCause();
+  ondal::onTracerMessage((prefix + "Problem with simulator action: launch\n").c_str(),
+                         QX_LEVEL_ERROR);
+  ondal::onTracerMessage("              : Memory problem during simulator creation\n",
+                         QX_LEVEL_LISTING);
+  EXPECT_EQ(ondal::lastErrorCause(), "Memory problem during simulator creation");
+  ondal::clearLastErrorCause();
+  ondal::onTracerMessage((prefix + "Problem with simulator action: launch\n").c_str(),
+                         QX_LEVEL_ERROR);
+  ondal::onTracerMessage("    Info      : End\n", QX_LEVEL_INFO);
+  ondal::onTracerMessage("              : not a detail\n", QX_LEVEL_LISTING);
+  EXPECT_EQ(ondal::lastErrorCause(), "");
   testing::internal::GetCapturedStdout();
 }

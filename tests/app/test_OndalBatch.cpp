@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -31,6 +33,8 @@ using testing_support::writeFile;
 
 namespace {
 
+std::vector<std::string> lines(const std::string& text);
+
 // The inputs of the small batch, copied beside it.
 const char* const kInputs[] = {"small_emap.tgx", "small_well.onw"};
 
@@ -42,14 +46,50 @@ std::map<std::string, std::string> filesUnder(const std::string& folder) {
   return files;
 }
 
-// The exports only: every file but the batch text and its inputs.
+// The exports only: every file but the batch text and its inputs (the fixtures of a case
+// are named "in_..." or lie in such a folder).
 std::map<std::string, std::string> exportsUnder(const std::string& folder) {
   std::map<std::string, std::string> files = filesUnder(folder);
   files.erase("small.txt");
   for (const char* input : kInputs) files.erase(input);
   files.erase("truncated_topo.tgx");
   files.erase("blocked");
+  for (auto it = files.begin(); it != files.end();) {
+    bool fixture = false;
+    for (const fs::path& part : fs::path(it->first))
+      fixture = fixture || part.string().rfind("in_", 0) == 0;
+    it = fixture ? files.erase(it) : std::next(it);
+  }
   return files;
+}
+
+// The snapshot the small batch leaves, copied for a case to change.
+void copySnapshot(const std::string& folder, const std::string& to) {
+  fs::copy(folder + "/snap1", folder + "/" + to, fs::copy_options::recursive);
+}
+
+// A points-set file with its last point moved to x.
+void moveLastPoint(const std::string& file, double x) {
+  std::vector<std::string> rows = lines(readFile(file));
+  std::istringstream last(rows.back());
+  double ignored = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  last >> ignored >> y >> z;
+  std::ostringstream moved;
+  moved << x << " " << y << " " << z;
+  rows.back() = moved.str();
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  writeFile(file, text);
+}
+
+// A keyword line of a saved "dyparams.txt" given another value.
+void setDynamicValue(const std::string& file, const std::string& key, const std::string& value) {
+  std::string text;
+  for (const std::string& row : lines(readFile(file)))
+    text += (row.rfind(key + "=", 0) == 0 ? key + "=" + value : row) + "\n";
+  writeFile(file, text);
 }
 
 void prepareSmallBatch(const std::string& folder, const std::string& batchText) {
@@ -234,8 +274,69 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
     std::string text;
     int status;
     std::string error;
+    // What the case puts in the folder besides the batch.
+    std::function<void(const std::string& folder)> prepare = nullptr;
   };
+  const std::string sequence1 = "LAUNCH_IT = 60\nSNAP_SAVE_DIR = snap1\n";
+  const std::string snapshotBatch =
+      "[GLOBAL]\nSTATS_IT = 20\n[NEW_SEQ]\nSNAP_LOAD_DIR = in_snap\n"
+      "LAUNCH_IT = 10\n";
   const Case cases[] = {
+      // Mistakes of the batch text: refused before anything runs, at their line.
+      {replaced(batch, "DOMAIN_NX = 40", "DOMAIN_NX = abc"), 1,
+       "ondal: Error loading batch file! Bad formated value for DOMAIN_NX: abc (line 21 of "},
+      {replaced(batch, "DOMAIN_NX = 40", "DOMAIN_NX = 120abc"), 1,
+       "ondal: Error loading batch file! Bad formated value for DOMAIN_NX: 120abc (line 21 of "},
+      {replaced(batch, "EMAP_FILE = small_emap.tgx", "EMAP_FLE = small_emap.tgx"), 1,
+       "ondal: Error loading batch file! Unknown parameter :EMAP_FLE (line 26 of "},
+      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FACIE = 1"), 1,
+       "ondal: Error loading batch file! Unknown keyword for global section ignored: TGX_FACIE "
+       "(line 11 of "},
+      {replaced(batch, "EXP_WELL = 20; 15; -4; 4", "EXP_WELL = 20; 15; -4"), 1,
+       "ondal: Error loading batch file! Bad formated line for EXP_WELL ignored: EXP_WELL = 20; "
+       "15; -4 (line 15 of "},
+      {replaced(batch, "DOMAIN_NY = 30", "DOMAIN_NY = 30\nDOMAIN_NX = 50"), 1,
+       "ondal: Error loading batch file! DOMAIN_NX given twice in sequence #0, first at line 21 "
+       "(line 23 of "},
+      {replaced(batch, "TOPO_FILE = small_topo.tgx",
+                "TOPO_FILE = small_topo.tgx\nTOPO_FILE = b.tgx"),
+       1, "ondal: Error loading batch file! TOPO_FILE given twice in the global section"},
+      {"", 1, "ondal: Error loading batch file! Missing [GLOBAL] section: the batch file "},
+      {replaced(batch, "[NEW_SEQ]", "[GLOBAL]\n[NEW_SEQ]"), 1,
+       "ondal: Error loading batch file! [GLOBAL] section given twice (line 20 of "},
+      {replaced(batch, sequence1, "LAUNCH_IT = abc\nSNAP_SAVE_DIR = snap1\n"), 1,
+       "ondal: Error loading batch file! Bad formated value for LAUNCH_IT: abc"},
+      {batch + "[NEW_SEQ]\n", 1, "ondal: Error loading batch file! Sequence #2 holds no keyword"},
+      // The folder refuses the temporary file the block export writes beside its file.
+      {batch, 1, "/small.tgx is not writable",
+       [](const std::string& folder) {
+         fs::create_directory(folder + "/small.tgx.tmp");
+         writeFile(folder + "/small.tgx.tmp/in_keep", "x\n");
+       }},
+      // Geometry out of bounds, from a centerline file and from a saved folder.
+      {replaced(batch, sequence1, sequence1 + "NEW_CL_FILE = in_cl.txt\n"), 2,
+       "Centerline point #97 {1e+07, ",
+       [](const std::string& folder) {
+         fs::copy_file(folder + "/snap1/centerline.txt", folder + "/in_cl.txt");
+         moveLastPoint(folder + "/in_cl.txt", 1e7);
+       }},
+      {snapshotBatch, 2, "/in_snap/centerline.txt: Centerline point #97 {1e+06, ",
+       [](const std::string& folder) {
+         copySnapshot(folder, "in_snap");
+         moveLastPoint(folder + "/in_snap/centerline.txt", 1e6);
+       }},
+      // A saved folder whose block is younger than its iteration.
+      {snapshotBatch, 2,
+       "/in_snap/simu.dat holds deposits of iteration 60, after the iteration 10 of ",
+       [](const std::string& folder) {
+         copySnapshot(folder, "in_snap");
+         setDynamicValue(folder + "/in_snap/dyparams.txt", "AGE", "10");
+       }},
+      {snapshotBatch, 2, "/in_snap/dyparams.txt disagree: LAST_OB = 99 after AGE = 60",
+       [](const std::string& folder) {
+         copySnapshot(folder, "in_snap");
+         setDynamicValue(folder + "/in_snap/dyparams.txt", "LAST_OB", "99");
+       }},
       {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = missing.onw"), 1,
        "ondal: Error loading batch file! Cannot read well file missing.onw"},
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0"), 1,
@@ -245,9 +346,10 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = blocked/small.tgx"), 1,
        "ondal: Error loading batch file! TGX_FILE "},
       {replaced(batch, "EXP_WELL = 20; 15;", "EXP_WELL = 41; 15;"), 2,
-       "ondal: Error launching batch! (status 2) Extract well indices [41;15] out of range [40;30]"},
-      {replaced(batch, sequence2, "CHNL_WIDHT = 25\n"), 2,
-       "ondal: Error launching batch! (status 2) Unknown parameter :CHNL_WIDHT"},
+       "ondal: Error launching batch! (status 2) Extract well indices [41;15] out of range "
+       "[40;30]"},
+      {replaced(batch, sequence2, "CHNL_WIDHT = 25\n"), 1,
+       "ondal: Error loading batch file! Unknown parameter :CHNL_WIDHT"},
       {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 2,
        "ondal: Error launching batch! (status 2) Cannot read topography from input file:"},
   };
@@ -259,6 +361,7 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
     // A file where the unwritable case wants a folder.
     writeFile(folder.file("blocked"), "a file, not a folder\n");
     fs::copy_file(dataPath("batch/truncated_topo.tgx"), folder.file("truncated_topo.tgx"));
+    if (c.prepare) c.prepare(folder.path());
 
     const ProgramResult result = runBatchIn(folder.path());
     EXPECT_EQ(result.status, c.status) << result.out;
@@ -278,6 +381,68 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
     for (const auto& entry : after) EXPECT_EQ(good.count(entry.first), 1u) << entry.first;
   }
 }
+
+// A batch that fails in its run ends with a non-zero status and says on standard error what
+// failed, naming the output an earlier run may have left in its place.
+TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
+  const std::string batch = smallBatch();
+  struct Case {
+    std::string text;
+    int status;
+    std::vector<std::string> words;
+    std::string prepared;  // a folder made before the run, in an export's place
+  };
+  const Case cases[] = {
+      // No sand in the corner column: nothing to infer from, whatever the fit.
+      {replaced(batch, "EXP_WELL = 20; 15;", "EXP_WELL = 1; 1;"),
+       1,
+       {"ondal: Error launching batch! (status 1) Cannot calculate Nexus from extracted wells: ",
+        "small_outw_histo.csv not written)"},
+       ""},
+      // The periodic block of iteration 20 cannot be written: the batch stops there.
+      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_IT = 20"),
+       1,
+       {"ondal: Error launching batch! (status 1) Cannot save the simulation in TGX file"},
+       "small_000020.tgx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.front());
+    ScratchFolder folder;
+    prepareSmallBatch(folder.path(), c.text);
+    // An earlier run's histogram, which this run must not pass off as its own.
+    writeFile(folder.file("small_outw_histo.csv"), "an earlier run\n");
+    if (!c.prepared.empty()) fs::create_directories(folder.file(c.prepared + "/x"));
+    const ProgramResult result = runBatchIn(folder.path());
+    EXPECT_EQ(result.status, c.status) << result.out;
+    for (const std::string& word : c.words)
+      EXPECT_NE(result.err.find(word), std::string::npos) << result.err;
+    EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
+      EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Under an address-space limit the block of a large domain (in the parameters' range) cannot
+// be allocated: the reason names its size and what it asked for. (An address-sanitized
+// program reserves its shadow memory beyond any such limit: not run there.)
+TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
+  ScratchFolder folder;
+  prepareSmallBatch(folder.path(),
+                    replaced(replaced(smallBatch(), "DOMAIN_NX = 40", "DOMAIN_NX = 5000"),
+                             "DOMAIN_NY = 30", "DOMAIN_NY = 5000"));
+  ScratchFolder capture;
+  const ProgramResult result =
+      runProgram({"-b", folder.file("small.txt")}, capture.path(), capture.path(), 1ull << 30);
+  EXPECT_EQ(result.status, 2) << result.out;
+  EXPECT_NE(result.err.find("ondal: Error launching batch! (status 2) Simulator::init : Memory "
+                            "problem during simulator creation: the block of 5000 x 5000 columns "
+                            "asks for at least "),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+}
+#endif
 
 TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   ScratchFolder folder;

@@ -4,6 +4,7 @@
 // output and error caught in files, its exit status.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,9 @@ struct ProgramResult {
 };
 
 // Runs ONDAL_PROGRAM with args in the folder workDir; the streams go to files in captureDir.
+// With addressSpace (bytes), the program's address space is limited to it.
 inline ProgramResult runProgram(const std::vector<std::string>& args, const std::string& workDir,
-                                const std::string& captureDir) {
+                                const std::string& captureDir, rlim_t addressSpace = 0) {
   const std::string outPath = captureDir + "/stdout.txt";
   const std::string errPath = captureDir + "/stderr.txt";
   std::vector<std::string> words{ONDAL_PROGRAM};
@@ -41,6 +43,8 @@ inline ProgramResult runProgram(const std::vector<std::string>& args, const std:
     if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0 ||
         chdir(workDir.c_str()) != 0)
       _exit(127);
+    const rlimit limit{addressSpace, addressSpace};
+    if (addressSpace > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }

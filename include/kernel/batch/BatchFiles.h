@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <string>
+#include <utility>
 
 class iTracer;
 
@@ -9,14 +10,35 @@ class iTracer;
 
 namespace ondal {
 
-// What readKeywordLine stopped at.
+// What BatchLineReader::next stopped at.
 enum class BatchLine { Keyword, Section, End };
-// Reads a section's lines up to its next keyword line (split at its first '=', or at its
-// last one with splitAtLast) or up to a line without '=' (text holds it). Blank and comment
-// lines are skipped, lines with an empty key or value warned of and skipped; every other
-// line is traced at debug level.
-BatchLine readKeywordLine(std::istream& batch, iTracer* tracer, bool splitAtLast,
-                          std::string& text, std::string& keyword, std::string& value);
+
+// The lines of a batch file, counted, so that a refusal can name the line it refuses.
+class BatchLineReader {
+ public:
+  BatchLineReader(std::istream& batch, std::string path) : _batch(batch), _path(std::move(path)) {}
+
+  // The next raw line (line end removed by getline only); false at the end of the stream.
+  bool readLine(std::string& raw);
+  // Reads a section's lines up to its next keyword line (split at its first '=', or at its
+  // last one with splitAtLast) or up to a line without '=' (text holds it). Blank and
+  // comment lines are skipped, lines with an empty key or value warned of and skipped;
+  // every other line is traced at debug level.
+  BatchLine next(iTracer* tracer, bool splitAtLast, std::string& text, std::string& keyword,
+                 std::string& value);
+
+  bool good() const { return _batch.good(); }
+  // The number of the last line read, from 1; 0 before the first.
+  int lineNumber() const { return _lineNumber; }
+  const std::string& path() const { return _path; }
+  // Where the last line read stands, to close a refusal: " (line <n> of <path>)".
+  std::string where() const;
+
+ private:
+  std::istream& _batch;
+  std::string _path;
+  int _lineNumber = 0;
+};
 
 // The path up to and including its last '/' or '\'; empty when it holds neither.
 std::string getDirectory(const std::string& path);
@@ -32,6 +54,9 @@ bool isReadable(const std::string& path);
 // The file opens for writing in append mode; its content is kept, and a file created for
 // the test is removed again.
 bool isWritable(const std::string& path);
+// isWritable, and the temporary file that the exports write beside it (<path>.tmp) can be
+// made in its folder: made and removed again, or kept as it was when it existed.
+bool isReplaceable(const std::string& path);
 // True when the path exists or the folder could be created (no parent is created);
 // otherwise "Cannot create directory <path>" on standard output and false.
 bool createDirectory(const std::string& path);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/batch/BatchFiles.h"
+#include "kernel/batch/BatchKeywords.h"
 #include "kernel/batch/BatchSequence.h"
 
 class iSimulator;
@@ -19,6 +21,77 @@ struct RunningSequence {
   int index = 0;
   int firstIteration = 0;
   int targetIteration = 0;
+};
+
+// The settings of a global section, by what they serve; the keywords that set them are
+// BatchRunner::keywords().
+
+// The conditioning wells: their files, names and trajectories, in the same order.
+struct BatchWells {
+  std::vector<std::string> files;
+  std::vector<std::string> names;
+  std::vector<std::string> trajectoryFiles;
+};
+
+// The user classes of the wells' attributes: type 1 none, 2 discrete, 3 continuous.
+struct BatchUserClasses {
+  int type = 1;
+  std::vector<std::uint8_t> faciesIds;
+  std::vector<std::string> attributes;
+  std::vector<double> minIntervals;
+  std::vector<double> maxIntervals;
+};
+
+// The tracer's statistics files, and the conditioning statistics written at the end.
+struct BatchStatistics {
+  bool on = false;
+  std::string file;
+  int interval = -1;
+  bool atAvulsion = false;
+  bool allProportions = false;
+  bool centerline = false;
+  std::string centerlineFile;
+  bool conditioningOn = false;
+  std::string conditioningFile;
+};
+
+// The horizontal slices: one file per level.
+struct BatchSlices {
+  bool on = false;
+  std::vector<std::string> files;
+  std::vector<double> levels;
+};
+
+// The histogram by level, and those of the inferences from the input and extracted wells.
+struct BatchHistogram {
+  bool on = false;
+  std::string file;
+  double dz = -1.0;
+  double nz = -1.0;
+  std::string inWellsFile;
+  std::string outWellsFile;
+};
+
+// The block export: at the end, or every interval iterations when it is above 0.
+struct BatchBlockExport {
+  bool on = false;
+  std::string file;
+  bool facies = false;
+  bool grain = false;
+  bool age = false;
+  double dz = -1.0;
+  int interval = 0;
+  double zbot = -1.0;
+  double ztop = -1.0;
+  std::string order = "+Y +X +Z";
+};
+
+// The wells extracted from the block: a cell (1-based), an interval and a file each.
+struct BatchExtractedWells {
+  bool on = false;
+  std::vector<std::pair<int, int>> cells;
+  std::vector<std::pair<double, double>> intervals;
+  std::vector<std::string> files;
 };
 
 // The batch mode: the settings of a batch file's global section and its sequences, read
@@ -36,8 +109,12 @@ class BatchRunner {
   // changed: the settings reach it when the batch runs.
   bool loadBatchFile(const std::string& path);
   // Reads and checks the global section from the line after "[GLOBAL]"; on return line
-  // holds the section line that ended it, or is empty at the end of the stream.
-  bool readGlobalSection(const std::string& path, std::istream& batch, std::string& line);
+  // holds the section line that ended it, or is empty at the end of the stream. A value
+  // that does not read, a keyword the section does not know or one given twice that may
+  // stand only once refuses the section, naming its line.
+  bool readGlobalSection(ondal::BatchLineReader& reader, std::string& line);
+  // The keywords of the global section, in the order the README lists them.
+  static const std::vector<ondal::BatchKeyword<BatchRunner>>& keywords();
 
   // Runs every sequence in file order, then the global exports: 0, 1 when a global export
   // failed, 3 without a simulator, or the status of the first sequence that failed.
@@ -72,63 +149,23 @@ class BatchRunner {
   int _turbiditeOption = 0;
   bool _forceSimu = false;
   std::vector<BatchSequence> _sequences;
-  std::vector<std::string> _wellFiles;
-  std::vector<std::string> _wellNames;
-  std::vector<std::string> _wellTrajectoryFiles;
-  int _userClassType = 1;
-  std::vector<std::uint8_t> _userClassFaciesIds;
-  std::vector<std::string> _userClassAttributes;
-  std::vector<double> _userClassMinIntervals;
-  std::vector<double> _userClassMaxIntervals;
+  BatchWells _wells;
+  BatchUserClasses _userClasses;
   std::string _basementTopoFile;
   int _basementFacies = 0;
   std::string _flatteningFile;
-  bool _statsOn = false;
-  std::string _statsFile;
-  int _statsInterval = -1;
-  bool _statsAtAvulsion = false;
-  bool _statsAllProportions = false;
-  bool _centerlineStats = false;
-  std::string _centerlineStatsFile;
-  bool _condStatsOn = false;
-  std::string _condStatsFile;
-  bool _slicesOn = false;
-  std::vector<std::string> _sliceFiles;
-  std::vector<double> _sliceLevels;
-  bool _histoOn = false;
-  std::string _histoFile;
-  double _histoDz = -1.0;
-  double _histoNz = -1.0;
-  std::string _inWellsHistoFile;
-  std::string _outWellsHistoFile;
-  bool _tgxOn = false;
-  std::string _tgxFile;
-  bool _tgxFacies = false;
-  bool _tgxGrain = false;
-  bool _tgxAge = false;
-  double _tgxDz = -1.0;
-  int _tgxInterval = 0;
-  double _tgxZbot = -1.0;
-  double _tgxZtop = -1.0;
-  std::string _tgxOrder = "+Y +X +Z";
-  bool _exportWellsOn = false;
-  std::vector<std::pair<int, int>> _exportWellCells;
-  std::vector<std::pair<double, double>> _exportWellIntervals;
-  std::vector<std::string> _exportWellFiles;
+  BatchStatistics _stats;
+  BatchSlices _slices;
+  BatchHistogram _histogram;
+  BatchBlockExport _block;
+  BatchExtractedWells _extracted;
   bool _topoOn = false;
   std::string _topoFile;
   iSimulator* _simulator = nullptr;
 
  private:
   iTracer* tracer() const;
-  // False when the reading must stop at this line.
-  bool readTextKeyword(const std::string& keyword, const std::string& value,
-                       const std::string& line, const std::string& batchDirectory, bool& known);
-  bool readNumberKeyword(const std::string& keyword, const std::string& value, double number);
-  bool resolveWellPath(const std::string& value, const std::string& batchDirectory,
-                       const char* error, std::vector<std::string>& files);
-  void readExportWell(const std::string& value, const std::string& line,
-                      const std::string& batchDirectory);
+  static std::string readExportWell(BatchRunner& runner, const ondal::BatchKeywordValue& value);
   bool checkGlobalSection(const std::string& batchDirectory, const std::string& batchName);
   bool checkDistinctExports();
   bool error(const std::string& text) const;
@@ -140,4 +177,6 @@ class BatchRunner {
   void discardStatistics();
 
   std::optional<RunningSequence> _running;
+  // The failure of the inference from the input wells whose histogram was asked for.
+  std::string _inputWellsInference;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/batch/BatchFiles.h"
+#include "kernel/batch/BatchKeywords.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
@@ -23,9 +25,14 @@ class BatchSequence {
   // Reads the keyword lines after a "[NEW_SEQ]" line and checks the record. On return
   // line holds the trimmed line without '=' that ended the section, or is empty at the
   // end of the stream. Relative paths are taken in batchDirectory (the batch file's
-  // directory, with its trailing separator, or empty).
-  bool readSequence(std::istream& batch, std::string& line, int index, bool forceSimu,
+  // directory, with its trailing separator, or empty). A value that does not read, a
+  // keyword that neither the section nor the parameter table knows, a keyword given
+  // twice and a section without any keyword are refused, naming their line.
+  bool readSequence(ondal::BatchLineReader& reader, std::string& line, int index, bool forceSimu,
                     const std::string& batchDirectory);
+  // The keywords of a sequence section, in the order the README lists them; any other
+  // keyword names a parameter of the table.
+  static const std::vector<ondal::BatchKeyword<BatchSequence>>& keywords();
   // The consistency check of a read record; its first failure is reported as an error.
   bool checkSequence();
   // COND_WELL_STOP_HONORED is among the user parameters with a value other than 0.
@@ -88,12 +95,10 @@ class BatchSequence {
 
  private:
   iTracer* tracer() const;
-  bool readTextKeyword(const std::string& keyword, const std::string& value,
-                       const std::string& line, const std::string& batchDirectory);
-  bool readNumberKeyword(const std::string& keyword, const std::string& value, double number);
-  void readCenterlinePoint(const std::string& value, const std::string& line);
-  void readSedimentLoad(const std::string& value, const std::string& line);
-  void badValue(const std::string& keyword, const std::string& value) const;
+  static std::string readCenterlinePoint(BatchSequence& sequence,
+                                         const ondal::BatchKeywordValue& value);
+  static std::string readSedimentLoad(BatchSequence& sequence,
+                                      const ondal::BatchKeywordValue& value);
 
   // The steps of runSequence (BatchSequenceRun.cpp); each answers 0 or its status.
   void announce() const;

@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -140,7 +141,8 @@ class Network {
   int createChannel(std::string& error);
   // plugSide: 1 sand toward the downstream end, -1 toward the upstream end, 0 neither.
   void abandonChannel(int plugSide = 0);
-  bool replaceCenterline(const PointsSet& centerline);
+  // A refusal is traced and, when asked, kept in refusal.
+  bool replaceCenterline(const PointsSet& centerline, std::string* refusal = nullptr);
   bool replaceCenterlineFromPoint(const Point2D& worldPoint);
 
   // ---- overbank aggradation (NetworkOverbank.cpp)
@@ -225,6 +227,10 @@ class Network {
   MeanderCalculator* getCalculator() const { return _calculator; }
 
  private:
+  // Every point of a centerline within the domain's extent beyond its margins, and the
+  // points its resampling makes bounded; otherwise refuse's answer.
+  bool isCenterlineInBounds(const PointsSet& centerline,
+                            const std::function<bool(const std::string&)>& refuse) const;
   // The three steps of updateFromParameters.
   void updateMargins();
   void updateFlowDirection();

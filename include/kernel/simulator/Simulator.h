@@ -222,6 +222,11 @@ class Simulator : public iSimulator {
   // init, with or without creating the statistics files anew: a load creates them only
   // once it has succeeded, so that a failed one leaves the running simulation's files.
   SimulatorStatus initialise(bool strict, bool withStatistics);
+  // DOMAIN_NX and DOMAIN_NY not above the table's range, whatever the strictness:
+  // otherwise the error and false, before the block asks for any memory.
+  bool checkDomainSize();
+  // The failure of the block's allocation, with its size and the memory it asked for.
+  std::string blockMemoryText() const;
   // The steps of init after the range check.
   SimulatorStatus build(bool withStatistics);
   // What clear empties, the statistics files left open.
@@ -357,6 +362,9 @@ class Simulator : public iSimulator {
   void exchange(LiveState& other);
   // A block whose profiles have several levels keeps them: the map file holds one value a
   // column. The block's erodibility maximum and mean are then taken from the profiles.
+  // The block, the iteration and the counters of a loaded folder agree: otherwise the
+  // error, naming the file that disagrees, in the last error too, and false.
+  bool checkSavedState(const std::string& blockFile, const std::string& dyParamsFile);
   bool hasLayeredErodibility() const;
   void updateErodibilityFromProfiles();
 

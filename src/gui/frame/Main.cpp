@@ -26,6 +26,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/foundations/CaughtException.h"
 
 // The program's icon, compiled in: the form an executable resource takes on Linux.
 #include "ondal_icon.xpm"
@@ -142,19 +143,14 @@ int Main::OnExit() {
 
 bool Main::OnExceptionInMainLoop() {
   wxString reason;
-  try {
-    throw;
-  } catch (const std::string& text) {
-    reason = ondal::fromNarrow(text);
-  } catch (const char* text) {
-    reason = ondal::fromNarrow(text);
-  } catch (int) {
+  const ondal::CaughtException caught = ondal::describeCaughtException();
+  if (caught.kind == ondal::ExceptionKind::Fatal) {
     // A fatal message: its text is in the message window already.
     reason = "A fatal error stopped the command.";
-  } catch (const std::exception& e) {
-    reason = ondal::fromNarrow(e.what());
-  } catch (...) {
+  } else if (caught.kind == ondal::ExceptionKind::Unknown) {
     reason = "Unexpected exception.";
+  } else {
+    reason = ondal::fromNarrow(caught.text);
   }
   MainFrame* frame = ondal::mainFrame();
   // A command that failed leaves no progress callback behind it: a later run would stop.

@@ -34,9 +34,9 @@ bool BatchRunner::exportSlices() {
   const int ny = domain->getNy();
   const double bottom = domain->getMinAbsoluteBottom();
   const double top = domain->getMaxTopography();
-  for (std::size_t s = 0; s < _sliceLevels.size(); ++s) {
-    const double z = _sliceLevels[s];
-    const std::string& file = _sliceFiles.at(s);
+  for (std::size_t s = 0; s < _slices.levels.size(); ++s) {
+    const double z = _slices.levels[s];
+    const std::string& file = _slices.files.at(s);
     // Sliced where it was asked, even outside the block: the file then says so.
     if (z < bottom || z > top)
       traceMessage(tracer(), QX_LEVEL_WARNING,
@@ -66,10 +66,10 @@ bool BatchRunner::exportSlices() {
 
 bool BatchRunner::exportWells() {
   std::vector<Core> cores;
-  for (std::size_t w = 0; w < _exportWellCells.size(); ++w) {
-    const auto [ix, iy] = _exportWellCells[w];
-    const auto [bottom, top] = _exportWellIntervals.at(w);
-    const std::string& file = _exportWellFiles.at(w);
+  for (std::size_t w = 0; w < _extracted.cells.size(); ++w) {
+    const auto [ix, iy] = _extracted.cells[w];
+    const auto [bottom, top] = _extracted.intervals.at(w);
+    const std::string& file = _extracted.files.at(w);
     traceMessage(tracer(), QX_LEVEL_INFO,
                  "Extracting well at indices [" << ix << ";" << iy << "]...");
     Core core = _simulator->getCore(ix, iy, bottom, top);
@@ -82,32 +82,34 @@ bool BatchRunner::exportWells() {
   // Only reported: the geologist compares them with the targets the wells were given.
   bool inferred = false;
   const NexusTargets targets = MeanderCalculator::inferNexusFromWells(
-      cores, tracer(), NexusTargets(), &inferred, _histoOn ? _outWellsHistoFile : "",
+      cores, tracer(), NexusTargets(), &inferred, _histogram.on ? _histogram.outWellsFile : "",
       QX_INFERENCE_HISTOGRAM_LEVELS);
-  if (!inferred)
-    error("Cannot calculate Nexus from extracted wells: " + MeanderCalculator::lastMessage);
   traceMessage(tracer(), QX_LEVEL_INFO,
                "Nexus automatic inference from extracted wells gives " << targets.toString(true));
-  return true;
+  if (inferred) return true;
+  // An earlier run's histogram may stand in its place: named, it is not taken for this one's.
+  return error("Cannot calculate Nexus from extracted wells: " + MeanderCalculator::lastMessage +
+               (_histogram.on ? " (" + _histogram.outWellsFile + " not written)" : std::string()));
 }
 
 bool BatchRunner::exportConditioningStatistics() {
   traceMessage(tracer(), QX_LEVEL_INFO,
-               "Saving conditioning wells statistics in " << _condStatsFile << "...");
+               "Saving conditioning wells statistics in " << _stats.conditioningFile << "...");
   const iDomain* domain = _simulator->getDomain();
   std::vector<WellStat> statistics = domain->getConditioningStatistics();
-  const std::string failure = "Cannot save conditioning wells statistics in " + _condStatsFile;
+  const std::string failure =
+      "Cannot save conditioning wells statistics in " + _stats.conditioningFile;
   // The list ends with the total; without it the block could not compute them.
   if (statistics.empty()) return error(failure);
   const WellStat total = statistics.back();
   statistics.pop_back();
-  if (!domain->writeConditioningStatistics(_condStatsFile, total, statistics))
+  if (!domain->writeConditioningStatistics(_stats.conditioningFile, total, statistics))
     return error(failure);
   return true;
 }
 int BatchRunner::writeGlobalExports() {
-  if (_tgxOn && _tgxInterval < 1 && !exportBlock(false)) {
-    error("Cannot save the simulation in " + _tgxFile);
+  if (_block.on && _block.interval < 1 && !exportBlock(false)) {
+    error("Cannot save the simulation in " + _block.file);
     return QX_SIM_FAILURE;
   }
   if (_topoOn &&
@@ -115,20 +117,20 @@ int BatchRunner::writeGlobalExports() {
     error("Cannot save the topography in " + _topoFile);
     return QX_SIM_FAILURE;
   }
-  if (_slicesOn && !exportSlices()) return QX_SIM_FAILURE;
-  if (_histoOn) {
-    traceMessage(tracer(), QX_LEVEL_INFO, "Saving " << _histoFile << "...");
-    const double classSize = _histoDz > 0.0 ? _histoDz : QX_UNDEF_REAL;
+  if (_slices.on && !exportSlices()) return QX_SIM_FAILURE;
+  if (_histogram.on) {
+    traceMessage(tracer(), QX_LEVEL_INFO, "Saving " << _histogram.file << "...");
+    const double classSize = _histogram.dz > 0.0 ? _histogram.dz : QX_UNDEF_REAL;
     // Truncated toward zero, the largest int standing for "as many as needed".
-    const int levels = !(_histoNz > 0.0) || _histoNz >= static_cast<double>(INT_MAX)
+    const int levels = !(_histogram.nz > 0.0) || _histogram.nz >= static_cast<double>(INT_MAX)
                            ? INT_MAX
-                           : static_cast<int>(_histoNz);
-    if (!_simulator->saveHistogram(_histoFile, classSize, levels)) {
-      error("Cannot save histogram in " + _histoFile);
+                           : static_cast<int>(_histogram.nz);
+    if (!_simulator->saveHistogram(_histogram.file, classSize, levels)) {
+      error("Cannot save histogram in " + _histogram.file);
       return QX_SIM_FAILURE;
     }
   }
-  if (_exportWellsOn && !exportWells()) return QX_SIM_FAILURE;
-  if (_condStatsOn && !exportConditioningStatistics()) return QX_SIM_FAILURE;
+  if (_extracted.on && !exportWells()) return QX_SIM_FAILURE;
+  if (_stats.conditioningOn && !exportConditioningStatistics()) return QX_SIM_FAILURE;
   return QX_SIM_OK;
 }

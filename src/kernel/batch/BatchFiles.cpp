@@ -9,6 +9,9 @@
 #include <system_error>
 
 #include "interface/iTracer.h"
+#include "kernel/batch/BatchKeywords.h"
+#include "kernel/foundations/FileReplace.h"
+#include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 
 namespace ondal {
@@ -29,10 +32,16 @@ bool isAbsolutePath(const std::string& path) {
 
 }  // namespace
 
-BatchLine readKeywordLine(std::istream& batch, iTracer* tracer, bool splitAtLast,
-                          std::string& text, std::string& keyword, std::string& value) {
+bool BatchLineReader::readLine(std::string& raw) {
+  if (!std::getline(_batch, raw)) return false;
+  ++_lineNumber;
+  return true;
+}
+
+BatchLine BatchLineReader::next(iTracer* tracer, bool splitAtLast, std::string& text,
+                                std::string& keyword, std::string& value) {
   std::string raw;
-  while (std::getline(batch, raw)) {
+  while (readLine(raw)) {
     text = trim(raw);
     if (text.empty() || text[0] == '#') continue;
     traceMessage(tracer, QX_LEVEL_DEBUG, "  Reading line: " << text);
@@ -45,6 +54,26 @@ BatchLine readKeywordLine(std::istream& batch, iTracer* tracer, bool splitAtLast
   }
   text.clear();
   return BatchLine::End;
+}
+
+std::string BatchLineReader::where() const {
+  return " (line " + std::to_string(_lineNumber) + " of " + _path + ")";
+}
+
+bool readBatchValue(BatchValue kind, const std::string& text, BatchKeywordValue& value) {
+  value.text = text;
+  if (kind == BatchValue::Text || kind == BatchValue::Fields) return true;
+  if (kind == BatchValue::Path) {
+    value.path = resolveBatchPath(value.batchDirectory, text);
+    return true;
+  }
+  // Whole: "120abc" is a mistake, not 120.
+  double number = 0.0;
+  if (!parseDecimalReal(text, number)) return false;
+  value.number = number;
+  value.on = number != 0.0;
+  // An int cannot hold every number a file may give: such a value is refused, never cast.
+  return kind != BatchValue::Integer || toIntChecked(number, value.integer);
 }
 
 std::string getDirectory(const std::string& path) {
@@ -84,6 +113,12 @@ bool isWritable(const std::string& path) {
   }
   if (opened && !existed) std::filesystem::remove(path, ec);
   return opened;
+}
+
+bool isReplaceable(const std::string& path) {
+  // The exports write beside their file and rename over it: a folder that refuses a new
+  // file fails them only at the end of the run, even with the file itself writable.
+  return isWritable(path) && isWritable(temporaryPathFor(path));
 }
 
 bool createDirectory(const std::string& path) {

@@ -45,29 +45,30 @@ int BatchRunner::prepareGlobalInputs() {
       return failure("Error loading flattening surface from file: " + _flatteningFile);
   }
 
-  if (_userClassType != QX_CLASSES_STANDARD) {
+  if (_userClasses.type != QX_CLASSES_STANDARD) {
     UserClassList classes;
-    classes.setType(_userClassType);
-    for (std::size_t i = 0; i < _userClassFaciesIds.size(); ++i) {
-      const std::uint8_t facies = _userClassFaciesIds[i];
+    classes.setType(_userClasses.type);
+    for (std::size_t i = 0; i < _userClasses.faciesIds.size(); ++i) {
+      const std::uint8_t facies = _userClasses.faciesIds[i];
       const UserClass c =
-          _userClassType == QX_CLASSES_DISCRETE
-              ? UserClass(facies, _userClassAttributes.at(i))
-              : UserClass(facies, _userClassMinIntervals.at(i), _userClassMaxIntervals.at(i));
+          _userClasses.type == QX_CLASSES_DISCRETE
+              ? UserClass(facies, _userClasses.attributes.at(i))
+              : UserClass(facies, _userClasses.minIntervals.at(i), _userClasses.maxIntervals.at(i));
       if (!classes.addClass(c))
         return failure("Error adding user class: " + classes.getLastError());
     }
     if (!_simulator->setUserClasses(classes)) return failure("Error loading user classes");
   }
 
-  for (const std::string& name : _wellNames)
+  for (const std::string& name : _wells.names)
     traceMessage(tracer(), QX_LEVEL_INFO, "Adding conditioning well " << name);
-  if (!_wellFiles.empty()) {
-    for (std::size_t i = 0; i < _wellFiles.size(); ++i) {
-      const std::string& name = _wellNames.at(i);
+  if (!_wells.files.empty()) {
+    for (std::size_t i = 0; i < _wells.files.size(); ++i) {
+      const std::string& name = _wells.names.at(i);
       Core core(name);
-      const std::string trajectory = _wellTrajectoryFiles.empty() ? "" : _wellTrajectoryFiles.at(i);
-      if (!core.readWellFile(_wellFiles[i], trajectory) || !_simulator->addWell(name, core))
+      const std::string trajectory =
+          _wells.trajectoryFiles.empty() ? "" : _wells.trajectoryFiles.at(i);
+      if (!core.readWellFile(_wells.files[i], trajectory) || !_simulator->addWell(name, core))
         return failure("Error loading well: " + name + "\n" + core.getLastError());
     }
     // Only reported: the geologist compares them with the targets of the sequences.
@@ -76,10 +77,17 @@ int BatchRunner::prepareGlobalInputs() {
     NexusTargets targets;
     if (inferred)
       targets = MeanderCalculator::inferNexusFromWells(cores, tracer(), NexusTargets(), &inferred,
-                                                       _histoOn ? _inWellsHistoFile : "",
+                                                       _histogram.on ? _histogram.inWellsFile : "",
                                                        QX_INFERENCE_HISTOGRAM_LEVELS);
-    if (!inferred)
-      error("Cannot calculate Nexus from input wells: " + MeanderCalculator::lastMessage);
+    if (!inferred) {
+      const std::string refused =
+          "Cannot calculate Nexus from input wells: " + MeanderCalculator::lastMessage +
+          (_histogram.on ? " (" + _histogram.inWellsFile + " not written)" : "");
+      error(refused);
+      // Its histogram was asked for: the batch will not end as a whole run. Without it the
+      // inference is only reported.
+      if (_histogram.on) _inputWellsInference = refused;
+    }
     traceMessage(tracer(), QX_LEVEL_INFO,
                  "Nexus automatic inference from input wells gives " << targets.toString(true));
   }

@@ -19,12 +19,12 @@ bool exists(const std::string& path) {
 }  // namespace
 
 bool BatchRunner::configureStatistics() {
-  if (!_statsOn) return true;
+  if (!_stats.on) return true;
   iTracer* t = tracer();
   // A batch that fails keeps the files of an earlier run whole: the tracer writes copies
   // beside them (so that a sequence that appends finds what it appends to), and they
   // replace the files once every sequence has ended well.
-  for (const std::string* target : {&_statsFile, &_centerlineStatsFile}) {
+  for (const std::string* target : {&_stats.file, &_stats.centerlineFile}) {
     if (target->empty()) continue;
     const std::string tmp = ondal::temporaryPathFor(*target);
     std::error_code ec;
@@ -33,30 +33,34 @@ bool BatchRunner::configureStatistics() {
                                  ec);
     else
       std::filesystem::remove(tmp, ec);
-    if (ec) return error("Cannot prepare the statistics file " + tmp);
+    if (ec) {
+      // Neither copy is used: the first one made is not left behind.
+      discardStatistics();
+      return error("Cannot prepare the statistics file " + tmp);
+    }
   }
-  t->setStatsFileName(ondal::temporaryPathFor(_statsFile));
-  if (!_centerlineStatsFile.empty())
-    t->setCenterlineStatsFileName(ondal::temporaryPathFor(_centerlineStatsFile));
-  if (_statsInterval > 0) {
+  t->setStatsFileName(ondal::temporaryPathFor(_stats.file));
+  if (!_stats.centerlineFile.empty())
+    t->setCenterlineStatsFileName(ondal::temporaryPathFor(_stats.centerlineFile));
+  if (_stats.interval > 0) {
     t->setStatsEveryInterval(true);
-    t->setStatsInterval(static_cast<unsigned int>(_statsInterval));
+    t->setStatsInterval(static_cast<unsigned int>(_stats.interval));
   }
-  t->setStatsAtAvulsion(_statsAtAvulsion);
-  t->setStatsAllProportions(_statsAllProportions);
-  t->setCenterlineStats(_centerlineStats);
+  t->setStatsAtAvulsion(_stats.atAvulsion);
+  t->setStatsAllProportions(_stats.allProportions);
+  t->setCenterlineStats(_stats.centerline);
   return true;
 }
 
 bool BatchRunner::commitStatistics() {
-  if (!_statsOn) return true;
+  if (!_stats.on) return true;
   iTracer* t = tracer();
   t->closeStatsFile();
   t->closeCenterlineStatsFile();
-  t->setStatsFileName(_statsFile);
-  if (!_centerlineStatsFile.empty()) t->setCenterlineStatsFileName(_centerlineStatsFile);
+  t->setStatsFileName(_stats.file);
+  if (!_stats.centerlineFile.empty()) t->setCenterlineStatsFileName(_stats.centerlineFile);
   bool done = true;
-  for (const std::string* target : {&_statsFile, &_centerlineStatsFile}) {
+  for (const std::string* target : {&_stats.file, &_stats.centerlineFile}) {
     if (target->empty()) continue;
     const std::string tmp = ondal::temporaryPathFor(*target);
     // No sequence opened it: there is nothing to put in place.
@@ -68,15 +72,15 @@ bool BatchRunner::commitStatistics() {
 }
 
 void BatchRunner::discardStatistics() {
-  if (!_statsOn) return;
+  if (!_stats.on) return;
   iTracer* t = tracer();
   t->closeStatsFile();
   t->closeCenterlineStatsFile();
-  t->setStatsFileName(_statsFile);
-  if (!_centerlineStatsFile.empty()) t->setCenterlineStatsFileName(_centerlineStatsFile);
-  ondal::discardTemporary(ondal::temporaryPathFor(_statsFile));
-  if (!_centerlineStatsFile.empty())
-    ondal::discardTemporary(ondal::temporaryPathFor(_centerlineStatsFile));
+  t->setStatsFileName(_stats.file);
+  if (!_stats.centerlineFile.empty()) t->setCenterlineStatsFileName(_stats.centerlineFile);
+  ondal::discardTemporary(ondal::temporaryPathFor(_stats.file));
+  if (!_stats.centerlineFile.empty())
+    ondal::discardTemporary(ondal::temporaryPathFor(_stats.centerlineFile));
 }
 
 int BatchRunner::runBatch() {
@@ -105,6 +109,11 @@ int BatchRunner::runBatch() {
   traceMessage(tracer(), QX_LEVEL_INFO, "End of the simulation...");
   const int result = writeGlobalExports();
   if (result != QX_SIM_OK) return result;
+  // Reported when it happened, told again as the batch's last word: the run is not whole.
+  if (!_inputWellsInference.empty()) {
+    error(_inputWellsInference);
+    return QX_SIM_FAILURE;
+  }
   traceMessage(tracer(), QX_LEVEL_INFO, "End of batch!");
   return QX_SIM_OK;
 }

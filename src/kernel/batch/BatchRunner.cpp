@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchFiles.h"
+#include "kernel/batch/BatchKeywords.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridAxisOrder.h"
@@ -27,6 +29,31 @@ constexpr int QX_USER_CLASS_FACIES_MAX = 255;
 
 bool hasSeparator(const std::string& path) { return path.find_first_of("/\\") != std::string::npos; }
 
+// The rows' two ways of keeping a value, with the switch a row may set beside it.
+template <class T, class V>
+std::string assigned(T& target, const V& value, bool* on = nullptr) {
+  target = value;
+  if (on != nullptr) *on = true;
+  return std::string();
+}
+
+template <class T, class V>
+std::string appended(std::vector<T>& list, const V& value) {
+  list.push_back(value);
+  return std::string();
+}
+
+std::string resolveWellPath(const ondal::BatchKeywordValue& v, const char* errorText,
+                            std::vector<std::string>& files) {
+  std::string resolved = ondal::resolveBatchPath(v.batchDirectory, v.text);
+  // A path with a folder may also have been written from the current folder.
+  if (!ondal::isReadable(resolved) && hasSeparator(v.text) && ondal::isReadable(v.text))
+    resolved = v.text;
+  if (!ondal::isReadable(resolved)) return errorText + v.text;
+  files.push_back(resolved);
+  return std::string();
+}
+
 }  // namespace
 
 BatchRunner::BatchRunner(iSimulator* simulator) : _simulator(simulator) { reset(); }
@@ -38,51 +65,19 @@ void BatchRunner::reset() {
   _turbiditeOption = 0;
   _forceSimu = false;
   _sequences.clear();
-  _wellFiles.clear();
-  _wellNames.clear();
-  _wellTrajectoryFiles.clear();
-  _userClassType = 1;
-  _userClassFaciesIds.clear();
-  _userClassAttributes.clear();
-  _userClassMinIntervals.clear();
-  _userClassMaxIntervals.clear();
+  _wells = BatchWells();
+  _userClasses = BatchUserClasses();
   _basementTopoFile.clear();
   _basementFacies = 0;
   _flatteningFile.clear();
-  _statsOn = false;
-  _statsFile.clear();
-  _statsInterval = -1;
-  _statsAtAvulsion = false;
-  _statsAllProportions = false;
-  _centerlineStats = false;
-  _centerlineStatsFile.clear();
-  _condStatsOn = false;
-  _condStatsFile.clear();
-  _slicesOn = false;
-  _sliceFiles.clear();
-  _sliceLevels.clear();
-  _histoOn = false;
-  _histoFile.clear();
-  _histoDz = -1.0;
-  _histoNz = -1.0;
-  _inWellsHistoFile.clear();
-  _outWellsHistoFile.clear();
-  _tgxOn = false;
-  _tgxFile.clear();
-  _tgxFacies = false;
-  _tgxGrain = false;
-  _tgxAge = false;
-  _tgxDz = -1.0;
-  _tgxInterval = 0;
-  _tgxZbot = -1.0;
-  _tgxZtop = -1.0;
-  _tgxOrder = "+Y +X +Z";
-  _exportWellsOn = false;
-  _exportWellCells.clear();
-  _exportWellIntervals.clear();
-  _exportWellFiles.clear();
+  _stats = BatchStatistics();
+  _slices = BatchSlices();
+  _histogram = BatchHistogram();
+  _block = BatchBlockExport();
+  _extracted = BatchExtractedWells();
   _topoOn = false;
   _topoFile.clear();
+  _inputWellsInference.clear();
 }
 
 iTracer* BatchRunner::tracer() const {
@@ -101,297 +96,280 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
   std::ifstream batch(path, std::ios_base::in | std::ios_base::binary);
   if (!batch.is_open() || !ondal::isReadable(path))
     return error("Error opening batch file: " + path);
+  ondal::BatchLineReader reader(batch, path);
 
   std::string raw;
   std::string line;
-  bool first = true;
-  while (std::getline(batch, raw)) {
+  while (reader.readLine(raw)) {
     std::string_view view(raw);
-    if (first) ondal::dropByteOrderMark(view);
-    first = false;
+    if (reader.lineNumber() == 1) ondal::dropByteOrderMark(view);
     line = ondal::trim(view);
     if (!line.empty() && line[0] != '#') break;
     line.clear();
   }
-  if (line.empty()) return true;  // only blank and comment lines: an empty batch
+  // A file of blanks and comments would otherwise end at once as if it had run.
+  if (line.empty())
+    return error(std::string("Missing ") + QX_GLOBAL_SECTION + " section: the batch file " + path +
+                 " holds nothing to run");
   traceMessage(tracer(), QX_LEVEL_DEBUG, "Reading line: " << line);
   if (line != QX_GLOBAL_SECTION) return error("Missing [GLOBAL] section");
 
-  if (!readGlobalSection(path, batch, line)) return false;
+  if (!readGlobalSection(reader, line)) return false;
   if (line != QX_SEQUENCE_SECTION) return error("Missing [NEW_SEQ] section");
 
   const std::string batchDirectory = ondal::getDirectory(path);
   while (line == QX_SEQUENCE_SECTION) {
     BatchSequence sequence(_simulator);
-    if (!sequence.readSequence(batch, line, static_cast<int>(_sequences.size()), _forceSimu,
+    if (!sequence.readSequence(reader, line, static_cast<int>(_sequences.size()), _forceSimu,
                                batchDirectory))
       return false;
-    if (sequence.stopsWhenWellsHonored() && _wellFiles.empty())
+    if (sequence.stopsWhenWellsHonored() && _wells.files.empty())
       return error("You must define some wells in order to use 'COND_WELL_STOP_HONORED'");
-    if (_tgxOn && _tgxInterval > 0) {
+    if (_block.on && _block.interval > 0) {
       sequence._periodicExport = true;
-      sequence._periodicExportInterval = _tgxInterval;
+      sequence._periodicExportInterval = _block.interval;
     }
     _sequences.push_back(sequence);
   }
+  if (line == QX_GLOBAL_SECTION)
+    return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
   // A mistyped header would otherwise drop every later sequence unnoticed.
-  if (!line.empty()) return error("Unknown section: " + line);
+  if (!line.empty()) return error("Unknown section: " + line + reader.where());
   return true;
 }
 
-bool BatchRunner::readGlobalSection(const std::string& path, std::istream& batch,
-                                    std::string& line) {
+const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
+  using ondal::BatchValue;
+  using Value = ondal::BatchKeywordValue;
+  using R = BatchRunner;
+  // The paths of the wells are resolved and tested as they are read.
+  static const std::vector<ondal::BatchKeyword<BatchRunner>> table = {
+      {"WELL_FILE", BatchValue::Text, true,
+       [](R& r, const Value& v) {
+         return resolveWellPath(v, "Cannot read well file ", r._wells.files);
+       }},
+      {"WELL_TRAJ", BatchValue::Text, true,
+       [](R& r, const Value& v) {
+         return resolveWellPath(v, "Cannot read well trajectory file ", r._wells.trajectoryFiles);
+       }},
+      {"WELL_NAME", BatchValue::Text, true,
+       [](R& r, const Value& v) { return appended(r._wells.names, v.text); }},
+      {"BASEMENT_TOPO", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._basementTopoFile, v.path); }},
+      {"USER_CLASS_ATT", BatchValue::Text, true,
+       [](R& r, const Value& v) { return appended(r._userClasses.attributes, v.text); }},
+      {"FLATTENING_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._flatteningFile, v.path); }},
+      {"TGX_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._block.file, v.path, &r._block.on); }},
+      {"TGX_ORDER", BatchValue::Text, false,
+       [](R& r, const Value& v) { return assigned(r._block.order, v.text, &r._block.on); }},
+      {"STATS_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._stats.file, v.path, &r._stats.on); }},
+      {"STATS_CL_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) {
+         r._stats.centerline = true;
+         return assigned(r._stats.centerlineFile, v.path, &r._stats.on);
+       }},
+      {"STATS_COND_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) {
+         return assigned(r._stats.conditioningFile, v.path, &r._stats.conditioningOn);
+       }},
+      {"SLICE_FILE", BatchValue::Path, true,
+       [](R& r, const Value& v) {
+         r._slices.on = true;
+         return appended(r._slices.files, v.path);
+       }},
+      {"TOPO_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._topoFile, v.path, &r._topoOn); }},
+      {"HISTO_FILE", BatchValue::Path, false,
+       [](R& r, const Value& v) { return assigned(r._histogram.file, v.path, &r._histogram.on); }},
+      {"EXP_WELL", BatchValue::Fields, true, &BatchRunner::readExportWell},
+      {"VERBOSE", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._traceLevel, v.on ? 4 : 3); }},
+      {"TRACE_LEVEL", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._traceLevel, v.integer); }},
+      {"USE_TURBIDITE", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._turbiditeOption, v.integer); }},
+      {"FORCE_SIMU", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._forceSimu, v.on); }},
+      {"USER_CLASS_TYPE", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._userClasses.type, v.integer); }},
+      {"USER_CLASS_FAC_ID", BatchValue::Integer, true,
+       [](R& r, const Value& v) {
+         // A facies is one byte: 257 is no facies, not facies 1.
+         if (v.integer < 0 || v.integer > QX_USER_CLASS_FACIES_MAX)
+           return "USER_CLASS_FAC_ID value " + std::to_string(v.integer) + " out of range [0;255]";
+         r._userClasses.faciesIds.push_back(static_cast<std::uint8_t>(v.integer));
+         return std::string();
+       }},
+      {"USER_CLASS_MIN_ITV", BatchValue::Number, true,
+       [](R& r, const Value& v) { return appended(r._userClasses.minIntervals, v.number); }},
+      {"USER_CLASS_MAX_ITV", BatchValue::Number, true,
+       [](R& r, const Value& v) { return appended(r._userClasses.maxIntervals, v.number); }},
+      {"BASEMENT_FACIES", BatchValue::Integer, false,
+       [](R& r, const Value& v) {
+         traceMessage(r.tracer(), QX_LEVEL_WARNING,
+                      "BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and "
+                      "the value 1 for NEW_TOPO_MODE in the first sequence");
+         return assigned(r._basementFacies, v.integer);
+       }},
+      {"TGX_IT", BatchValue::Integer, false,
+       [](R& r, const Value& v) { return assigned(r._block.interval, v.integer, &r._block.on); }},
+      {"TGX_ZBOT", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._block.zbot, v.number, &r._block.on); }},
+      {"TGX_ZTOP", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._block.ztop, v.number, &r._block.on); }},
+      {"TGX_DZ", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._block.dz, v.number, &r._block.on); }},
+      {"TGX_FACIES", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._block.facies, v.on, &r._block.on); }},
+      {"TGX_GRAIN", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._block.grain, v.on, &r._block.on); }},
+      {"TGX_AGE", BatchValue::Switch, false,
+       [](R& r, const Value& v) { return assigned(r._block.age, v.on, &r._block.on); }},
+      {"STATS_IT", BatchValue::Integer, false,
+       [](R& r, const Value& v) {
+         r._stats.on = r._stats.on || v.integer > 0;
+         return assigned(r._stats.interval, v.integer);
+       }},
+      // A switch at 0 leaves the statistics as they were.
+      {"STATS_AV", BatchValue::Switch, false,
+       [](R& r, const Value& v) {
+         r._stats.on = r._stats.on || v.on;
+         return assigned(r._stats.atAvulsion, v.on);
+       }},
+      {"STATS_PROPS", BatchValue::Switch, false,
+       [](R& r, const Value& v) {
+         r._stats.on = r._stats.on || v.on;
+         return assigned(r._stats.allProportions, v.on);
+       }},
+      {"STATS_CL", BatchValue::Switch, false,
+       [](R& r, const Value& v) {
+         r._stats.on = r._stats.on || v.on;
+         return assigned(r._stats.centerline, v.on);
+       }},
+      {"SLICE_Z", BatchValue::Number, true,
+       [](R& r, const Value& v) {
+         r._slices.on = true;
+         return appended(r._slices.levels, v.number);
+       }},
+      {"HISTO_DZ", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._histogram.dz, v.number, &r._histogram.on); }},
+      {"HISTO_NZ", BatchValue::Number, false,
+       [](R& r, const Value& v) { return assigned(r._histogram.nz, v.number, &r._histogram.on); }},
+  };
+  return table;
+}
+
+bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string& line) {
   traceMessage(tracer(), QX_LEVEL_DEBUG, "Loading global parameters");
+  const std::string& path = reader.path();
   if (ondal::getDirectory(path) == path) return error("Not a valid batch file path: " + path);
-  if (!batch.good()) return error("Error reading batch file (not good)");
+  if (!reader.good()) return error("Error reading batch file (not good)");
   const std::string batchDirectory = ondal::getDirectory(path);
   const std::string batchName = ondal::getFileName(path, false);
 
   std::string text;
   std::string keyword;
   std::string value;
-  while (ondal::readKeywordLine(batch, tracer(), false, text, keyword, value) ==
-         ondal::BatchLine::Keyword) {
-    bool known = false;
-    if (!readTextKeyword(keyword, value, text, batchDirectory, known)) return false;
-    if (known) continue;
-    // As a stream reads it: "5 quiet" is 5.
-    double number = 0.0;
-    if (!ondal::parseLeadingReal(value, number)) {
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Unknown keyword: " << keyword << " ignored...");
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formatted value: " << value);
-      continue;
-    }
-    if (!readNumberKeyword(keyword, value, number)) return false;
+  // The line of each keyword given, so that a second one is refused with both lines.
+  std::map<std::string, int> given;
+  while (reader.next(tracer(), false, text, keyword, value) == ondal::BatchLine::Keyword) {
+    const ondal::BatchKeyword<BatchRunner>* row = ondal::findBatchKeyword(keywords(), keyword);
+    if (row == nullptr)
+      return error("Unknown keyword for global section ignored: " + keyword + reader.where());
+    const auto [first, once] = given.emplace(keyword, reader.lineNumber());
+    if (!once && !row->repeatable)
+      return error(keyword + " given twice in the global section, first at line " +
+                   std::to_string(first->second) + reader.where());
+    ondal::BatchKeywordValue read;
+    read.line = text;
+    read.batchDirectory = batchDirectory;
+    if (!ondal::readBatchValue(row->value, value, read))
+      return error("Bad formatted value: " + value + " for " + keyword + reader.where());
+    const std::string refused = row->apply(*this, read);
+    if (!refused.empty()) return error(refused + reader.where());
   }
   line = text;
+  // The settings of two global sections would mix without a word.
+  if (line == QX_GLOBAL_SECTION)
+    return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
   return checkGlobalSection(batchDirectory, batchName);
 }
 
-bool BatchRunner::resolveWellPath(const std::string& value, const std::string& batchDirectory,
-                                  const char* errorText, std::vector<std::string>& files) {
-  std::string resolved = ondal::resolveBatchPath(batchDirectory, value);
-  // A path with a folder may also have been written from the current folder.
-  if (!ondal::isReadable(resolved) && hasSeparator(value) && ondal::isReadable(value))
-    resolved = value;
-  if (!ondal::isReadable(resolved)) return error(errorText + value);
-  files.push_back(resolved);
-  return true;
-}
-
-bool BatchRunner::readTextKeyword(const std::string& keyword, const std::string& value,
-                                  const std::string& line, const std::string& batchDirectory,
-                                  bool& known) {
-  known = true;
-  const auto path = [&]() { return ondal::resolveBatchPath(batchDirectory, value); };
-  if (keyword == "WELL_FILE") {
-    return resolveWellPath(value, batchDirectory, "Cannot read well file ", _wellFiles);
-  } else if (keyword == "WELL_TRAJ") {
-    return resolveWellPath(value, batchDirectory, "Cannot read well trajectory file ",
-                           _wellTrajectoryFiles);
-  } else if (keyword == "WELL_NAME") {
-    _wellNames.push_back(value);
-  } else if (keyword == "BASEMENT_TOPO") {
-    _basementTopoFile = path();
-  } else if (keyword == "USER_CLASS_ATT") {
-    _userClassAttributes.push_back(value);
-  } else if (keyword == "FLATTENING_FILE") {
-    _flatteningFile = path();
-  } else if (keyword == "TGX_FILE") {
-    _tgxFile = path();
-    _tgxOn = true;
-  } else if (keyword == "TGX_ORDER") {
-    _tgxOrder = value;
-    _tgxOn = true;
-  } else if (keyword == "STATS_FILE") {
-    _statsFile = path();
-    _statsOn = true;
-  } else if (keyword == "STATS_CL_FILE") {
-    _centerlineStatsFile = path();
-    _centerlineStats = true;
-    _statsOn = true;
-  } else if (keyword == "STATS_COND_FILE") {
-    _condStatsFile = path();
-    _condStatsOn = true;
-  } else if (keyword == "SLICE_FILE") {
-    _sliceFiles.push_back(path());
-    _slicesOn = true;
-  } else if (keyword == "TOPO_FILE") {
-    _topoFile = path();
-    _topoOn = true;
-  } else if (keyword == "HISTO_FILE") {
-    _histoFile = path();
-    _histoOn = true;
-  } else if (keyword == "EXP_WELL") {
-    readExportWell(value, line, batchDirectory);
-  } else {
-    known = false;
-  }
-  return true;
-}
-
-void BatchRunner::readExportWell(const std::string& value, const std::string& line,
-                                 const std::string& batchDirectory) {
+std::string BatchRunner::readExportWell(BatchRunner& r, const ondal::BatchKeywordValue& v) {
   // Exactly ix; iy; bottom; top: a missing field is not guessed from its neighbour.
-  const std::vector<std::string> fields = ondal::splitFields(value, ';');
+  const std::vector<std::string> fields = ondal::splitFields(v.text, ';');
   bool empty = fields.size() != 4;
   for (const std::string& f : fields) empty = empty || ondal::trim(f).empty();
-  if (empty) {
-    traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formated line for EXP_WELL ignored: " << line);
-    return;
-  }
+  if (empty) return "Bad formated line for EXP_WELL ignored: " + v.line;
   int ix = QX_EXP_WELL_UNREAD_INDEX;
   int iy = QX_EXP_WELL_UNREAD_INDEX;
   double bottom = QX_EXP_WELL_UNREAD_LEVEL;
   double top = QX_EXP_WELL_UNREAD_LEVEL;
-  const bool read = ondal::parseLeadingInt(ondal::trim(fields[0]), ix) &&
-                    ondal::parseLeadingInt(ondal::trim(fields[1]), iy) &&
-                    ondal::parseLeadingReal(ondal::trim(fields[2]), bottom) &&
-                    ondal::parseLeadingReal(ondal::trim(fields[3]), top);
+  double x = 0.0;
+  double y = 0.0;
+  const bool read =
+      ondal::parseDecimalReal(ondal::trim(fields[0]), x) && ondal::toIntChecked(x, ix) &&
+      ondal::parseDecimalReal(ondal::trim(fields[1]), y) && ondal::toIntChecked(y, iy) &&
+      ondal::parseDecimalReal(ondal::trim(fields[2]), bottom) &&
+      ondal::parseDecimalReal(ondal::trim(fields[3]), top);
   if (!read || ix == QX_EXP_WELL_UNREAD_INDEX || iy == QX_EXP_WELL_UNREAD_INDEX ||
-      bottom == QX_EXP_WELL_UNREAD_LEVEL || top == QX_EXP_WELL_UNREAD_LEVEL) {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "Bad formated values for EXP_WELL ignored: " << line);
-    return;
-  }
-  _exportWellsOn = true;
-  _exportWellCells.emplace_back(ix, iy);
-  _exportWellIntervals.emplace_back(bottom, top);
-  _exportWellFiles.push_back(batchDirectory + "w_" + std::to_string(ix) + "_" +
-                             std::to_string(iy) + QX_WELL_EXTENSION);
-}
-
-bool BatchRunner::readNumberKeyword(const std::string& keyword, const std::string& value,
-                                    double number) {
-  // An int cannot hold every number a file may give: such a value is ignored, never cast.
-  const auto integer = [&](int& target) {
-    int v = 0;
-    if (!ondal::toIntChecked(number, v)) {
-      traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formatted value: " << value);
-      return false;
-    }
-    target = v;
-    return true;
-  };
-  const bool flag = number != 0.0;
-
-  if (keyword == "VERBOSE") {
-    _traceLevel = flag ? 4 : 3;
-  } else if (keyword == "TRACE_LEVEL") {
-    integer(_traceLevel);
-  } else if (keyword == "USE_TURBIDITE") {
-    integer(_turbiditeOption);
-  } else if (keyword == "FORCE_SIMU") {
-    _forceSimu = flag;
-  } else if (keyword == "USER_CLASS_TYPE") {
-    integer(_userClassType);
-  } else if (keyword == "USER_CLASS_FAC_ID") {
-    int facies = 0;
-    if (integer(facies)) {
-      // A facies is one byte: 257 is no facies, not facies 1.
-      if (facies < 0 || facies > QX_USER_CLASS_FACIES_MAX)
-        return error("USER_CLASS_FAC_ID value " + std::to_string(facies) +
-                     " out of range [0;255]");
-      _userClassFaciesIds.push_back(static_cast<std::uint8_t>(facies));
-    }
-  } else if (keyword == "USER_CLASS_MIN_ITV") {
-    _userClassMinIntervals.push_back(number);
-  } else if (keyword == "USER_CLASS_MAX_ITV") {
-    _userClassMaxIntervals.push_back(number);
-  } else if (keyword == "BASEMENT_FACIES") {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and the "
-                 "value 1 for NEW_TOPO_MODE in the first sequence");
-    integer(_basementFacies);
-  } else if (keyword == "TGX_IT") {
-    if (integer(_tgxInterval)) _tgxOn = true;
-  } else if (keyword == "TGX_ZBOT") {
-    _tgxZbot = number;
-    _tgxOn = true;
-  } else if (keyword == "TGX_ZTOP") {
-    _tgxZtop = number;
-    _tgxOn = true;
-  } else if (keyword == "TGX_DZ") {
-    _tgxDz = number;
-    _tgxOn = true;
-  } else if (keyword == "TGX_FACIES") {
-    _tgxFacies = flag;
-    _tgxOn = true;
-  } else if (keyword == "TGX_GRAIN") {
-    _tgxGrain = flag;
-    _tgxOn = true;
-  } else if (keyword == "TGX_AGE") {
-    _tgxAge = flag;
-    _tgxOn = true;
-  } else if (keyword == "STATS_IT") {
-    if (integer(_statsInterval) && _statsInterval > 0) _statsOn = true;
-  } else if (keyword == "STATS_AV") {
-    _statsAtAvulsion = flag;
-    _statsOn = _statsOn || flag;
-  } else if (keyword == "STATS_PROPS") {
-    _statsAllProportions = flag;
-    _statsOn = _statsOn || flag;
-  } else if (keyword == "STATS_CL") {
-    _centerlineStats = flag;
-    _statsOn = _statsOn || flag;
-  } else if (keyword == "SLICE_Z") {
-    _sliceLevels.push_back(number);
-    _slicesOn = true;
-  } else if (keyword == "HISTO_DZ") {
-    _histoDz = number;
-    _histoOn = true;
-  } else if (keyword == "HISTO_NZ") {
-    _histoNz = number;
-    _histoOn = true;
-  } else {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "Unknown keyword for global section ignored: " << keyword);
-  }
-  return true;
+      bottom == QX_EXP_WELL_UNREAD_LEVEL || top == QX_EXP_WELL_UNREAD_LEVEL)
+    return "Bad formated values for EXP_WELL ignored: " + v.line;
+  r._extracted.on = true;
+  r._extracted.cells.emplace_back(ix, iy);
+  r._extracted.intervals.emplace_back(bottom, top);
+  r._extracted.files.push_back(v.batchDirectory + "w_" + std::to_string(ix) + "_" +
+                               std::to_string(iy) + QX_WELL_EXTENSION);
+  return std::string();
 }
 
 bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
                                      const std::string& batchName) {
   const std::string base = batchDirectory + batchName;
   const auto writable = [&](const std::string& what, const std::string& file) {
-    return ondal::isWritable(file) || error(what + file + " is not writable");
+    return ondal::isReplaceable(file) || error(what + file + " is not writable");
   };
 
-  if (!_tgxOn && !_statsOn && !_topoOn && !_slicesOn && !_exportWellsOn && !_histoOn &&
-      !_condStatsOn)
+  if (!_block.on && !_stats.on && !_topoOn && !_slices.on && !_extracted.on && !_histogram.on &&
+      !_stats.conditioningOn)
     return error(
         "Nothing to export (please use STATS_IT, STATS_AV, SLICE_Z, HISTO_DZ, HISTO_NZ, TGX_DZ, "
         "EXP_WELL or STATS_COND_FILE)");
   if (_turbiditeOption < 0 || _turbiditeOption > 2)
     return error("Wrong turbidite option (use 0 or 1 as 2 is now deprecated)");
 
-  if (_wellNames.empty()) {
-    for (const std::string& file : _wellFiles) _wellNames.push_back(ondal::getFileName(file, false));
-  } else if (_wellNames.size() != _wellFiles.size()) {
+  if (_wells.names.empty()) {
+    for (const std::string& file : _wells.files)
+      _wells.names.push_back(ondal::getFileName(file, false));
+  } else if (_wells.names.size() != _wells.files.size()) {
     return error("Please, provide the same number of well names than well files");
   }
   // A well's name names its file in a saved simulation.
-  for (const std::string& name : _wellNames)
+  for (const std::string& name : _wells.names)
     if (!ondal::isSafeFileName(name)) return error("Well name " + name + " is not a valid file name");
-  if (!_wellTrajectoryFiles.empty() && _wellTrajectoryFiles.size() != _wellFiles.size())
+  if (!_wells.trajectoryFiles.empty() && _wells.trajectoryFiles.size() != _wells.files.size())
     return error("Please, provide the same number of well trajectories than well files");
-  for (const std::string& file : _wellFiles)
+  for (const std::string& file : _wells.files)
     if (!ondal::isReadable(file)) return error("Well file " + file + " is not readable");
-  for (const std::string& file : _wellTrajectoryFiles)
+  for (const std::string& file : _wells.trajectoryFiles)
     if (!ondal::isReadable(file)) return error("Well trajectory file " + file + " is not readable");
 
-  if (_userClassType == 1) {
-    if (!_userClassFaciesIds.empty() || !_userClassAttributes.empty() ||
-        !_userClassMinIntervals.empty() || !_userClassMaxIntervals.empty())
+  if (_userClasses.type == 1) {
+    if (!_userClasses.faciesIds.empty() || !_userClasses.attributes.empty() ||
+        !_userClasses.minIntervals.empty() || !_userClasses.maxIntervals.empty())
       return error(
           "Please, indicate the appropriate user class type (discrete (2) or continue (3))");
-  } else if (_userClassType == 2) {
-    if (_userClassFaciesIds.empty() || _userClassFaciesIds.size() != _userClassAttributes.size())
+  } else if (_userClasses.type == 2) {
+    if (_userClasses.faciesIds.empty() ||
+        _userClasses.faciesIds.size() != _userClasses.attributes.size())
       return error("Using user class type 2 (discrete), facies id and attribute sizes mismatch");
-  } else if (_userClassType == 3) {
-    if (_userClassFaciesIds.empty() ||
-        _userClassFaciesIds.size() != _userClassMinIntervals.size() ||
-        _userClassFaciesIds.size() != _userClassMaxIntervals.size())
+  } else if (_userClasses.type == 3) {
+    if (_userClasses.faciesIds.empty() ||
+        _userClasses.faciesIds.size() != _userClasses.minIntervals.size() ||
+        _userClasses.faciesIds.size() != _userClasses.maxIntervals.size())
       return error("Using user class type 3 (continue), facies id and interval sizes mismatch");
   }
 
@@ -404,76 +382,78 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
   if (!_flatteningFile.empty() && !ondal::isReadable(_flatteningFile))
     return error("Flattening surface file " + _flatteningFile + " is not readable");
 
-  if (_tgxOn) {
+  if (_block.on) {
     // A zero step would only fail the export after the whole simulation.
-    if (!(_tgxDz > 0.0)) return error("Wrong TGX_DZ value (must be > 0.)");
-    if (!_tgxFacies && !_tgxGrain && !_tgxAge)
+    if (!(_block.dz > 0.0)) return error("Wrong TGX_DZ value (must be > 0.)");
+    if (!_block.facies && !_block.grain && !_block.age)
       return error("TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing");
-    if (_tgxInterval > 0) {
-      if (!_tgxFile.empty())
+    if (_block.interval > 0) {
+      if (!_block.file.empty())
         traceMessage(tracer(), QX_LEVEL_WARNING, "TGX_FILE keyword is ignored while using TGX_IT.");
-      _tgxFile = base;
+      _block.file = base;
+      // The periodic files do not exist yet: their folder is tested with a name of theirs.
+      if (!writable("TGX_IT folder of ", base + "_000000.tgx")) return false;
     } else {
-      if (_tgxFile.empty()) _tgxFile = base + ".tgx";
-      if (!writable("TGX_FILE ", _tgxFile)) return false;
+      if (_block.file.empty()) _block.file = base + ".tgx";
+      if (!writable("TGX_FILE ", _block.file)) return false;
     }
     std::string t1;
     std::string t2;
     std::string t3;
-    if (!parseAxisOrder(_tgxOrder, t1, t2, t3) || !isValidAxisOrder(t1, t2, t3))
-      return error("TGX_ORDER value " + _tgxOrder + " is not valid");
+    if (!parseAxisOrder(_block.order, t1, t2, t3) || !isValidAxisOrder(t1, t2, t3))
+      return error("TGX_ORDER value " + _block.order + " is not valid");
   }
   if (_topoOn && !writable("TOPO_FILE ", _topoFile)) return false;
 
-  if (_statsOn) {
-    if (_statsInterval > 0 && _statsAtAvulsion)
+  if (_stats.on) {
+    if (_stats.interval > 0 && _stats.atAvulsion)
       return error("Only one out of STATS_IT or STATS_AV keyword must be used");
-    if (_statsInterval <= 0 && !_statsAtAvulsion)
+    if (_stats.interval <= 0 && !_stats.atAvulsion)
       return error("STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing");
-    if (_statsFile.empty()) _statsFile = base + ".csv";
-    if (!writable("STATS_FILE ", _statsFile)) return false;
-    if (_centerlineStats) {
-      if (_centerlineStatsFile.empty()) _centerlineStatsFile = base + "_centerline.csv";
-      if (!writable("STATS_CL_FILE ", _centerlineStatsFile)) return false;
+    if (_stats.file.empty()) _stats.file = base + ".csv";
+    if (!writable("STATS_FILE ", _stats.file)) return false;
+    if (_stats.centerline) {
+      if (_stats.centerlineFile.empty()) _stats.centerlineFile = base + "_centerline.csv";
+      if (!writable("STATS_CL_FILE ", _stats.centerlineFile)) return false;
     }
   }
-  if (_condStatsOn) {
-    if (_wellFiles.empty())
+  if (_stats.conditioningOn) {
+    if (_wells.files.empty())
       return error(
           "You must import some wells using WELL_FILE keyword for exporting conditioning "
           "statistics");
-    if (!writable("STATS_COND_FILE ", _condStatsFile)) return false;
+    if (!writable("STATS_COND_FILE ", _stats.conditioningFile)) return false;
   }
-  if (_slicesOn) {
-    if (_sliceFiles.empty()) {
-      for (double level : _sliceLevels) {
+  if (_slices.on) {
+    if (_slices.files.empty()) {
+      for (double level : _slices.levels) {
         std::ostringstream name;
         name << base << ".slice_z=" << std::fixed << std::setprecision(0) << level << ".tgx";
-        _sliceFiles.push_back(name.str());
+        _slices.files.push_back(name.str());
       }
-    } else if (_sliceFiles.size() != _sliceLevels.size()) {
+    } else if (_slices.files.size() != _slices.levels.size()) {
       return error("Please, provide the same number of slices file name than required slices");
     }
-    for (const std::string& file : _sliceFiles)
+    for (const std::string& file : _slices.files)
       if (!writable("SLICE_FILE ", file)) return false;
   }
-  if (_histoOn) {
+  if (_histogram.on) {
     // Refused here, as the text says: a zero step fails only once the block is built.
-    if (!(_histoDz > 0.0) && !(_histoNz > 0.0))
+    if (!(_histogram.dz > 0.0) && !(_histogram.nz > 0.0))
       return error("Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)");
-    if (_histoFile.empty()) _histoFile = base + "_histo.csv";
-    if (!writable("HISTO_FILE ", _histoFile)) return false;
-    if (!_wellFiles.empty()) {
-      _inWellsHistoFile = base + "_inw_histo.csv";
-      if (!writable("Input wells histogram file ", _inWellsHistoFile)) return false;
+    if (_histogram.file.empty()) _histogram.file = base + "_histo.csv";
+    if (!writable("HISTO_FILE ", _histogram.file)) return false;
+    if (!_wells.files.empty()) {
+      _histogram.inWellsFile = base + "_inw_histo.csv";
+      if (!writable("Input wells histogram file ", _histogram.inWellsFile)) return false;
     }
-    if (_exportWellsOn) {
-      _outWellsHistoFile = base + "_outw_histo.csv";
-      if (!writable("Extracted wells histogram file ", _outWellsHistoFile)) return false;
+    if (_extracted.on) {
+      _histogram.outWellsFile = base + "_outw_histo.csv";
+      if (!writable("Extracted wells histogram file ", _histogram.outWellsFile)) return false;
     }
   }
-  if (_exportWellsOn)
-    for (const std::string& file : _exportWellFiles)
+  if (_extracted.on)
+    for (const std::string& file : _extracted.files)
       if (!writable("Extracted well file ", file)) return false;
   return checkDistinctExports();
 }
@@ -481,16 +461,16 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
 bool BatchRunner::checkDistinctExports() {
   // Two exports into one file: the later would overwrite the earlier at the end of the run.
   std::vector<std::string> files;
-  if (_tgxOn && _tgxInterval <= 0) files.push_back(_tgxFile);
+  if (_block.on && _block.interval <= 0) files.push_back(_block.file);
   if (_topoOn) files.push_back(_topoFile);
-  if (_statsOn) files.push_back(_statsFile);
-  if (_statsOn && _centerlineStats) files.push_back(_centerlineStatsFile);
-  if (_condStatsOn) files.push_back(_condStatsFile);
-  if (_slicesOn) files.insert(files.end(), _sliceFiles.begin(), _sliceFiles.end());
-  if (_histoOn) files.push_back(_histoFile);
-  if (!_inWellsHistoFile.empty()) files.push_back(_inWellsHistoFile);
-  if (!_outWellsHistoFile.empty()) files.push_back(_outWellsHistoFile);
-  if (_exportWellsOn) files.insert(files.end(), _exportWellFiles.begin(), _exportWellFiles.end());
+  if (_stats.on) files.push_back(_stats.file);
+  if (_stats.on && _stats.centerline) files.push_back(_stats.centerlineFile);
+  if (_stats.conditioningOn) files.push_back(_stats.conditioningFile);
+  if (_slices.on) files.insert(files.end(), _slices.files.begin(), _slices.files.end());
+  if (_histogram.on) files.push_back(_histogram.file);
+  if (!_histogram.inWellsFile.empty()) files.push_back(_histogram.inWellsFile);
+  if (!_histogram.outWellsFile.empty()) files.push_back(_histogram.outWellsFile);
+  if (_extracted.on) files.insert(files.end(), _extracted.files.begin(), _extracted.files.end());
   std::set<std::string> seen;
   for (const std::string& file : files)
     if (!seen.insert(std::filesystem::path(file).lexically_normal().string()).second)

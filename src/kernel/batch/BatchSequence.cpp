@@ -1,6 +1,7 @@
 #include "kernel/batch/BatchSequence.h"
 
 #include <climits>
+#include <map>
 #include <string_view>
 
 #include "interface/iSimulator.h"
@@ -8,6 +9,7 @@
 #include "kernel/batch/BatchFiles.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
+#include "kernel/parameters/ParameterTable.h"
 
 namespace {
 
@@ -17,26 +19,35 @@ constexpr const char* QX_ZUL_TYPE = "ZUL_TYPE";
 // ZUL_TYPE of a stratigraphic upper limit: it rebuilds the erodibility itself.
 constexpr double QX_ZUL_TYPE_STRATIGRAPHIC = 3.0;
 
-// The four targets that either inference takes from a section.
-bool isTargetKeyword(const std::string& keyword, const std::string& prefix) {
-  if (keyword.compare(0, prefix.size(), prefix) != 0) return false;
-  const std::string target = keyword.substr(prefix.size());
-  return target == "HMAX" || target == "ISBX" || target == "SAND" || target == "GRID";
+using Value = ondal::BatchKeywordValue;
+using S = BatchSequence;
+
+template <class T, class V>
+std::string assigned(T& target, const V& value, bool* on = nullptr) {
+  target = value;
+  if (on != nullptr) *on = true;
+  return std::string();
 }
 
-template <class Integer>
-void readTarget(const std::string& target, NexusTargets& targets, bool& on, double number,
-                const Integer& integer) {
-  if (target == "HMAX") {
-    targets.maxDepth = number;
-  } else if (target == "ISBX") {
-    if (!integer(targets.sandBodyIndex)) return;
-  } else if (target == "SAND") {
-    targets.netToGross = number;
-  } else {
-    targets.adaptGrid = number != 0.0;
-  }
-  on = true;
+// A path keyword with the switch it sets.
+std::string pathOf(std::string& target, bool& on, const Value& v) {
+  return assigned(target, v.path, &on);
+}
+
+// A parameter of the table that a number sets: a text parameter cannot be given here.
+bool isNumericParameter(const std::string& keyword) {
+  if (const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword))
+    return d->kind != ondal::ParameterKind::String;
+  // The sediment load shares, SED_LOAD_VOL_0 to SED_LOAD_VOL_14.
+  const std::string prefix = std::string(QX_SED_LOAD_VOL) + "_";
+  long long index = -1;
+  return keyword.compare(0, prefix.size(), prefix) == 0 &&
+         ondal::parseInteger(keyword.substr(prefix.size()), index) && index >= 0 &&
+         index < QX_SED_LOAD_CLASSES && std::to_string(index) == keyword.substr(prefix.size());
+}
+
+std::string badValue(const std::string& keyword, const std::string& value) {
+  return "Bad formated value for " + keyword + ": " + value;
 }
 
 }  // namespace
@@ -47,36 +58,185 @@ iTracer* BatchSequence::tracer() const {
   return _simulator != nullptr ? _simulator->getTracer() : nullptr;
 }
 
-void BatchSequence::badValue(const std::string& keyword, const std::string& value) const {
-  traceMessage(tracer(), QX_LEVEL_WARNING, "Bad formated value for " << keyword << ": " << value);
+const std::vector<ondal::BatchKeyword<BatchSequence>>& BatchSequence::keywords() {
+  using ondal::BatchValue;
+  // Any other keyword is a parameter of the parameter table.
+  static const std::vector<ondal::BatchKeyword<BatchSequence>> table = {
+      {"ZUL_FILE", BatchValue::Path, false,
+       [](S& s, const Value& v) { return pathOf(s._upperLimitFile, s._upperLimitOn, v); }},
+      {"NEW_TOPO", BatchValue::Path, false,
+       [](S& s, const Value& v) { return pathOf(s._newTopoFile, s._newTopoOn, v); }},
+      {"EMAP_FILE", BatchValue::Path, false,
+       [](S& s, const Value& v) { return pathOf(s._emapFile, s._emapOn, v); }},
+      {"NEW_CL_FILE", BatchValue::Path, false,
+       [](S& s, const Value& v) {
+         // A centerline file replaces a point given before it.
+         s._newCenterlinePoint.set(QX_UNDEF_REAL, QX_UNDEF_REAL);
+         return pathOf(s._newCenterlineFile, s._newCenterlineOn, v);
+       }},
+      {"NEW_CL_POINT", BatchValue::Fields, false, &BatchSequence::readCenterlinePoint},
+      {"SED_LOAD_VOL", BatchValue::Fields, false, &BatchSequence::readSedimentLoad},
+      {"TECTO_FILE", BatchValue::Path, false,
+       [](S& s, const Value& v) { return pathOf(s._tectoFile, s._tectoOn, v); }},
+      {"SNAP_LOAD_DIR", BatchValue::Path, false,
+       [](S& s, const Value& v) { return pathOf(s._snapLoadDir, s._snapLoadOn, v); }},
+      {"SNAP_SAVE_DIR", BatchValue::Path, false,
+       [](S& s, const Value& v) { return pathOf(s._snapSaveDir, s._snapSaveOn, v); }},
+      {"LAUNCH_IT", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         int n = 0;
+         // Negative or beyond the int range: run until the upper limit.
+         return assigned(s._nbIterations,
+                         ondal::toIntChecked(v.number, n) && n >= 0 ? n : QX_UNDEF_INT);
+       }},
+      {"LAUNCH_ZUL", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         traceMessage(s.tracer(), QX_LEVEL_WARNING,
+                      "LAUNCH_ZUL keyword is deprecated. Please, use LAUNCH_IT = -1 and "
+                      "ZUL_FILE/ZUL_TOPO = "
+                          << v.number);
+         return assigned(s._upperLimitValue, v.number, &s._upperLimitOn);
+       }},
+      {"ZUL_TOPO", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         return assigned(s._upperLimitValue, v.number, &s._upperLimitOn);
+       }},
+      {"NEW_TOPO_MODE", BatchValue::Integer, false,
+       [](S& s, const Value& v) { return assigned(s._newTopoMode, v.integer, &s._newTopoOn); }},
+      {"NEW_TOPO_FACIES", BatchValue::Integer, false,
+       [](S& s, const Value& v) { return assigned(s._newTopoFacies, v.integer, &s._newTopoOn); }},
+      {"NEXUS_HMAX", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         return assigned(s._nexusTargets.maxDepth, v.number, &s._nexusOn);
+       }},
+      {"NEXUS_ISBX", BatchValue::Integer, false,
+       [](S& s, const Value& v) {
+         return assigned(s._nexusTargets.sandBodyIndex, v.integer, &s._nexusOn);
+       }},
+      {"NEXUS_SAND", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         return assigned(s._nexusTargets.netToGross, v.number, &s._nexusOn);
+       }},
+      {"NEXUS_GRID", BatchValue::Switch, false,
+       [](S& s, const Value& v) { return assigned(s._nexusTargets.adaptGrid, v.on, &s._nexusOn); }},
+      {"NEQSUS_HMAX", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         return assigned(s._neqsusTargets.maxDepth, v.number, &s._neqsusOn);
+       }},
+      {"NEQSUS_ISBX", BatchValue::Integer, false,
+       [](S& s, const Value& v) {
+         return assigned(s._neqsusTargets.sandBodyIndex, v.integer, &s._neqsusOn);
+       }},
+      {"NEQSUS_SAND", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         return assigned(s._neqsusTargets.netToGross, v.number, &s._neqsusOn);
+       }},
+      {"NEQSUS_GRID", BatchValue::Switch, false,
+       [](S& s, const Value& v) {
+         return assigned(s._neqsusTargets.adaptGrid, v.on, &s._neqsusOn);
+       }},
+      {"EMAP_OFFSET", BatchValue::Number, false,
+       [](S& s, const Value& v) { return assigned(s._emapOffset, v.number, &s._emapOffsetOn); }},
+      {"ERASE_FACIES", BatchValue::Number, false,
+       [](S& s, const Value& v) { return assigned(s._eraseElevation, v.number, &s._eraseOn); }},
+      {"ERASE_FACIES_FK", BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         return assigned(s._eraseFakeElevation, v.number, &s._eraseFakeOn);
+       }},
+      {"SINUOSITY_INTERVAL", BatchValue::Integer, false,
+       [](S& s, const Value& v) {
+         // Kept unsigned: a negative interval is refused rather than wrapped.
+         if (v.integer < 0) return badValue("SINUOSITY_INTERVAL", v.text);
+         return assigned(s._sinuosityInterval, static_cast<unsigned int>(v.integer));
+       }},
+      {"CURVATURE_PTS_NB", BatchValue::Integer, false,
+       [](S& s, const Value& v) { return assigned(s._curvaturePointsNumber, v.integer); }},
+      {"SCOUR_FACTOR", BatchValue::Number, false,
+       [](S& s, const Value& v) { return assigned(s._scourFactor, v.number); }},
+      {"FRICTION_COEFF", BatchValue::Number, false,
+       [](S& s, const Value& v) { return assigned(s._frictionCoefficient, v.number); }},
+      {"BANK_EROD_COEFF", BatchValue::Number, false,
+       [](S& s, const Value& v) { return assigned(s._bankErodibility, v.number); }},
+      {"TURB_AGG_HEIGHT_COEF", BatchValue::Number, false,
+       [](S& s, const Value& v) { return assigned(s._turbiditeAggradationHeight, v.number); }},
+      {"COND_MIG_WELLS_FACTOR", BatchValue::Integer, false,
+       [](S& s, const Value& v) { return assigned(s._condMigrationFactor, v.integer); }},
+      {"COND_AV_WELLS", BatchValue::Switch, false,
+       [](S& s, const Value& v) { return assigned(s._condAvulsion, v.on); }},
+      {"COND_WELLS_NEW_ALGO", BatchValue::Text, false,
+       [](S& s, const Value&) {
+         traceMessage(s.tracer(), QX_LEVEL_ERROR,
+                      "COND_WELLS_NEW_ALGO keyword is deprecated. New algo (>v5.5 always used)");
+         return std::string();
+       }},
+      {"COND_WELLS_FORCE_AV", BatchValue::Switch, false,
+       [](S& s, const Value& v) { return assigned(s._condForceAvulsion, v.on); }},
+      {"COND_WELLS_AV_MP", BatchValue::Switch, false,
+       [](S& s, const Value& v) { return assigned(s._condAvulsionMP, v.on); }},
+      {"COND_WELLS_BLOCK_AV", BatchValue::Switch, false,
+       [](S& s, const Value& v) { return assigned(s._condBlockAvulsion, v.on); }},
+      // Also a parameter of the table, applied with the others.
+      {QX_ZUL_TYPE, BatchValue::Number, false,
+       [](S& s, const Value& v) {
+         s._userParameters[QX_ZUL_TYPE] = v.number;
+         return assigned(s._upperLimitOn, true);
+       }},
+  };
+  return table;
 }
 
-bool BatchSequence::readSequence(std::istream& batch, std::string& line, int index, bool forceSimu,
-                                 const std::string& batchDirectory) {
+bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& line, int index,
+                                 bool forceSimu, const std::string& batchDirectory) {
   _index = index;
   _forceSimu = forceSimu;
   traceMessage(tracer(), QX_LEVEL_DEBUG, "Loading Sequence # " << index);
-  if (!batch.good()) {
-    traceMessage(tracer(), QX_LEVEL_ERROR, "Error reading batch file (not good)");
+  const auto fail = [this](const std::string& text) {
+    traceMessage(tracer(), QX_LEVEL_ERROR, text);
     return false;
-  }
+  };
+  if (!reader.good()) return fail("Error reading batch file (not good)");
+  const int header = reader.lineNumber();
 
   std::string text;
   std::string keyword;
   std::string value;
-  while (ondal::readKeywordLine(batch, tracer(), true, text, keyword, value) ==
-         ondal::BatchLine::Keyword) {
-    if (readTextKeyword(keyword, value, text, batchDirectory)) continue;
-    // As a stream reads it: "12abc" is 12.
-    double number = 0.0;
-    if (!ondal::parseLeadingReal(value, number)) {
-      badValue(keyword, value);
+  std::map<std::string, int> given;
+  while (reader.next(tracer(), true, text, keyword, value) == ondal::BatchLine::Keyword) {
+    const ondal::BatchKeyword<BatchSequence>* row = ondal::findBatchKeyword(keywords(), keyword);
+    if (row == nullptr && !isNumericParameter(keyword)) {
+      const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
+      // A text parameter cannot be given a value here; any other name is no parameter.
+      return fail((d != nullptr ? badValue(keyword, value) : "Unknown parameter :" + keyword) +
+                  reader.where());
+    }
+    const auto [first, once] = given.emplace(keyword, reader.lineNumber());
+    if (!once && (row == nullptr || !row->repeatable))
+      return fail(keyword + " given twice in sequence #" + std::to_string(index) +
+                  ", first at line " + std::to_string(first->second) + reader.where());
+    ondal::BatchKeywordValue read;
+    read.line = text;
+    read.batchDirectory = batchDirectory;
+    if (!ondal::readBatchValue(row != nullptr ? row->value : ondal::BatchValue::Number, value,
+                               read))
+      return fail(badValue(keyword, value) + reader.where());
+    if (row == nullptr) {
+      // An integer parameter takes only what an int holds.
+      const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
+      int integer = 0;
+      if ((d == nullptr || d->kind == ondal::ParameterKind::Int) &&
+          !ondal::toIntChecked(read.number, integer))
+        return fail(badValue(keyword, value) + reader.where());
+      _userParameters[keyword] = read.number;
       continue;
     }
-    if (readNumberKeyword(keyword, value, number)) continue;
-    _userParameters[keyword] = number;
+    const std::string refused = row->apply(*this, read);
+    if (!refused.empty()) return fail(refused + reader.where());
   }
   line = text;
+  // Its iterations would otherwise be refused as if the upper limit were asked for.
+  if (given.empty())
+    return fail("Sequence #" + std::to_string(index) + " holds no keyword (line " +
+                std::to_string(header) + " of " + reader.path() + ")");
 
   if (_upperLimitOn && _emapOn) {
     const auto type = _userParameters.find(QX_ZUL_TYPE);
@@ -93,160 +253,35 @@ bool BatchSequence::readSequence(std::istream& batch, std::string& line, int ind
   return checkSequence();
 }
 
-bool BatchSequence::readTextKeyword(const std::string& keyword, const std::string& value,
-                                    const std::string& line, const std::string& batchDirectory) {
-  // The keywords that name a file or a folder, with the switch each one sets.
-  struct PathKeyword {
-    const char* keyword;
-    std::string BatchSequence::*path;
-    bool BatchSequence::*on;
-  };
-  static const PathKeyword paths[] = {
-      {"ZUL_FILE", &BatchSequence::_upperLimitFile, &BatchSequence::_upperLimitOn},
-      {"NEW_TOPO", &BatchSequence::_newTopoFile, &BatchSequence::_newTopoOn},
-      {"EMAP_FILE", &BatchSequence::_emapFile, &BatchSequence::_emapOn},
-      {"NEW_CL_FILE", &BatchSequence::_newCenterlineFile, &BatchSequence::_newCenterlineOn},
-      {"TECTO_FILE", &BatchSequence::_tectoFile, &BatchSequence::_tectoOn},
-      {"SNAP_LOAD_DIR", &BatchSequence::_snapLoadDir, &BatchSequence::_snapLoadOn},
-      {"SNAP_SAVE_DIR", &BatchSequence::_snapSaveDir, &BatchSequence::_snapSaveOn},
-  };
-  if (keyword == "NEW_CL_POINT") {
-    readCenterlinePoint(value, line);
-    return true;
-  }
-  if (keyword == "SED_LOAD_VOL") {
-    readSedimentLoad(value, line);
-    return true;
-  }
-  for (const PathKeyword& p : paths) {
-    if (keyword != p.keyword) continue;
-    this->*p.path = ondal::resolveBatchPath(batchDirectory, value);
-    this->*p.on = true;
-    // A centerline file replaces a point given before it.
-    if (p.path == &BatchSequence::_newCenterlineFile)
-      _newCenterlinePoint.set(QX_UNDEF_REAL, QX_UNDEF_REAL);
-    return true;
-  }
-  return false;
-}
-
-void BatchSequence::readCenterlinePoint(const std::string& value, const std::string& line) {
+std::string BatchSequence::readCenterlinePoint(BatchSequence& s,
+                                               const ondal::BatchKeywordValue& v) {
   // Exactly two numbers: a lone or unreadable coordinate is no point.
-  const std::string::size_type semicolon = value.find(';');
+  const std::string::size_type semicolon = v.text.find(';');
   double x = 0.0;
   double y = 0.0;
   if (semicolon == std::string::npos ||
-      !ondal::parseDecimalReal(ondal::trim(std::string_view(value).substr(0, semicolon)), x) ||
-      !ondal::parseDecimalReal(ondal::trim(std::string_view(value).substr(semicolon + 1)), y)) {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "Bad formated line for NEW_CL_POINT ignored: " << line);
-    return;
-  }
-  _newCenterlinePoint.set(x, y);
-  _newCenterlineOn = true;
-  _newCenterlineFile.clear();
+      !ondal::parseDecimalReal(ondal::trim(std::string_view(v.text).substr(0, semicolon)), x) ||
+      !ondal::parseDecimalReal(ondal::trim(std::string_view(v.text).substr(semicolon + 1)), y))
+    return "Bad formated line for NEW_CL_POINT ignored: " + v.line;
+  s._newCenterlinePoint.set(x, y);
+  s._newCenterlineOn = true;
+  s._newCenterlineFile.clear();
+  return std::string();
 }
 
-void BatchSequence::readSedimentLoad(const std::string& value, const std::string& line) {
-  // Exactly one whole integer per grain-size class; anything else keeps the last template.
-  const std::vector<std::string> parts = ondal::splitFields(value, ';');
+std::string BatchSequence::readSedimentLoad(BatchSequence& s, const ondal::BatchKeywordValue& v) {
+  // Exactly one whole integer per grain-size class.
+  const std::vector<std::string> parts = ondal::splitFields(v.text, ';');
   std::vector<int> volumes;
   bool valid = parts.size() == static_cast<std::size_t>(QX_SEDIMENT_LOAD_CLASSES);
   for (std::size_t i = 0; valid && i < parts.size(); ++i) {
-    long long v = 0;
-    valid = ondal::parseInteger(ondal::trim(parts[i]), v) && v >= INT_MIN && v <= INT_MAX;
-    if (valid) volumes.push_back(static_cast<int>(v));
+    long long n = 0;
+    valid = ondal::parseInteger(ondal::trim(parts[i]), n) && n >= INT_MIN && n <= INT_MAX;
+    if (valid) volumes.push_back(static_cast<int>(n));
   }
-  if (!valid) {
-    traceMessage(tracer(), QX_LEVEL_WARNING,
-                 "Bad formated line for SED_LOAD_VOL ignored: " << line);
-    return;
-  }
-  _sedimentLoadVolumes = std::move(volumes);
-}
-
-bool BatchSequence::readNumberKeyword(const std::string& keyword, const std::string& value,
-                                      double number) {
-  // An integer keyword whose number an int cannot hold is refused rather than cast, and
-  // the line is ignored.
-  const auto integer = [&](int& target) {
-    int v = 0;
-    if (!ondal::toIntChecked(number, v)) {
-      badValue(keyword, value);
-      return false;
-    }
-    target = v;
-    return true;
-  };
-  const bool flag = number != 0.0;
-
-  if (keyword == "LAUNCH_IT") {
-    int v = 0;
-    // Negative or beyond the int range: run until the upper limit.
-    _nbIterations = ondal::toIntChecked(number, v) && v >= 0 ? v : QX_UNDEF_INT;
-  } else if (keyword == "LAUNCH_ZUL" || keyword == "ZUL_TOPO") {
-    if (keyword == "LAUNCH_ZUL")
-      traceMessage(tracer(), QX_LEVEL_WARNING,
-                   "LAUNCH_ZUL keyword is deprecated. Please, use LAUNCH_IT = -1 and "
-                   "ZUL_FILE/ZUL_TOPO = "
-                       << number);
-    _upperLimitValue = number;
-    _upperLimitOn = true;
-  } else if (keyword == "NEW_TOPO_MODE") {
-    if (integer(_newTopoMode)) _newTopoOn = true;
-  } else if (keyword == "NEW_TOPO_FACIES") {
-    if (integer(_newTopoFacies)) _newTopoOn = true;
-  } else if (isTargetKeyword(keyword, "NEXUS_")) {
-    readTarget(keyword.substr(6), _nexusTargets, _nexusOn, number, integer);
-  } else if (isTargetKeyword(keyword, "NEQSUS_")) {
-    readTarget(keyword.substr(7), _neqsusTargets, _neqsusOn, number, integer);
-  } else if (keyword == "EMAP_OFFSET") {
-    _emapOffset = number;
-    _emapOffsetOn = true;
-  } else if (keyword == "ERASE_FACIES") {
-    _eraseElevation = number;
-    _eraseOn = true;
-  } else if (keyword == "ERASE_FACIES_FK") {
-    _eraseFakeElevation = number;
-    _eraseFakeOn = true;
-  } else if (keyword == "SINUOSITY_INTERVAL") {
-    // Kept unsigned: a negative interval is refused rather than wrapped.
-    int v = 0;
-    if (ondal::toIntChecked(number, v) && v >= 0)
-      _sinuosityInterval = static_cast<unsigned int>(v);
-    else
-      badValue(keyword, value);
-  } else if (keyword == "CURVATURE_PTS_NB") {
-    integer(_curvaturePointsNumber);
-  } else if (keyword == "SCOUR_FACTOR") {
-    _scourFactor = number;
-  } else if (keyword == "FRICTION_COEFF") {
-    _frictionCoefficient = number;
-  } else if (keyword == "BANK_EROD_COEFF") {
-    _bankErodibility = number;
-  } else if (keyword == "TURB_AGG_HEIGHT_COEF") {
-    _turbiditeAggradationHeight = number;
-  } else if (keyword == "COND_MIG_WELLS_FACTOR") {
-    integer(_condMigrationFactor);
-  } else if (keyword == "COND_AV_WELLS") {
-    _condAvulsion = flag;
-  } else if (keyword == "COND_WELLS_NEW_ALGO") {
-    traceMessage(tracer(), QX_LEVEL_ERROR,
-                 "COND_WELLS_NEW_ALGO keyword is deprecated. New algo (>v5.5 always used)");
-  } else if (keyword == "COND_WELLS_FORCE_AV") {
-    _condForceAvulsion = flag;
-  } else if (keyword == "COND_WELLS_AV_MP") {
-    _condAvulsionMP = flag;
-  } else if (keyword == "COND_WELLS_BLOCK_AV") {
-    _condBlockAvulsion = flag;
-  } else if (keyword == QX_ZUL_TYPE) {
-    // Also kept as a parameter, by the caller.
-    _upperLimitOn = true;
-    return false;
-  } else {
-    return false;
-  }
-  return true;
+  if (!valid) return "Bad formated line for SED_LOAD_VOL ignored: " + v.line;
+  s._sedimentLoadVolumes = std::move(volumes);
+  return std::string();
 }
 
 bool BatchSequence::checkSequence() {

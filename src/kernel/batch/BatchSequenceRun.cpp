@@ -203,7 +203,8 @@ int BatchSequence::loadInputs() {
             "Cannot read centerline from input file: " + _newCenterlineFile +
             (centerline.getLastError().empty() ? "" : ":\n" + centerline.getLastError()));
       if (!_simulator->replaceCenterline(centerline, false))
-        return failure("Error replacing centerline from file: " + _newCenterlineFile);
+        return failure("Error replacing centerline from file: " + _newCenterlineFile + ":\n" +
+                       _simulator->getLastError());
     } else if (!_simulator->replaceCenterlineFromPoint(_newCenterlinePoint, false)) {
       std::ostringstream os;
       os << "Error replacing centerline from point: " << _newCenterlinePoint.get_abscissa() << " "
@@ -264,7 +265,8 @@ int BatchSequence::runIterations(BatchRunner& runner, int status) {
     it = _simulator->getIteration();
     if (schedule.reached(it) && !runner.exportBlock(true)) {
       traceMessage(tracer(), QX_LEVEL_ERROR, "Cannot save the simulation in TGX file");
-      status = QX_SIM_FAILURE;
+      // The batch was asked for this block: it stops here and says so.
+      return QX_SIM_FAILURE;
     }
   }
   return QX_SIM_OK;
@@ -312,7 +314,9 @@ int BatchSequence::runSequence(BatchRunner& runner) {
   if (_simulator == nullptr) return QX_SIM_NOT_READY;
   announce();
   if (_snapLoadOn && !_simulator->load(_snapLoadDir)) {
-    traceMessage(tracer(), QX_LEVEL_ERROR, "Error loading snapshot");
+    const std::string& why = _simulator->getLastError();
+    traceMessage(tracer(), QX_LEVEL_ERROR,
+                 "Error loading snapshot " << _snapLoadDir << (why.empty() ? "" : ":\n" + why));
     return QX_SIM_INIT_REFUSED;
   }
   int status = QX_SIM_OK;

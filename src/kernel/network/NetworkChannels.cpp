@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,9 @@ namespace {
 // The simulator's status for a missing initial channel route.
 constexpr int kNoInitialRoute = 4;
 constexpr double kAbandonedFill = 0.005;
+// The longest centerline taken in: the resampling's own limit of a channel's abscissa
+// (1000 km), far beyond any channel of the largest domain.
+constexpr double QX_MAX_CENTERLINE_LENGTH = 1e6;
 
 int cellIndex(double v) {
   int out = 0;
@@ -112,22 +118,25 @@ void Network::abandonChannel(int plugSide) {
   _ch.reset();
 }
 
-bool Network::replaceCenterline(const PointsSet& centerline) {
-  const int n = centerline.size();
-  if (n <= 2) {
-    traceMessage(_tracer, QX_LEVEL_ERROR, "Not enough points in the Centerline!");
+bool Network::replaceCenterline(const PointsSet& centerline, std::string* refusal) {
+  const auto refuse = [&](const std::string& text) {
+    traceMessage(_tracer, QX_LEVEL_ERROR, text);
+    if (refusal != nullptr) *refusal = text;
     return false;
-  }
+  };
+  const int n = centerline.size();
+  if (n <= 2) return refuse("Not enough points in the Centerline!");
   // A points set's undefined value as a coordinate would make resampling fill a gap of
   // 1e30 m: refused before anything changes.
   for (int i = 0; i < n; ++i) {
     const Point3D q = centerline.getPoint(i);
     if (!isUsableCoordinate(q.get_abscissa()) || !isUsableCoordinate(q.get_ordinate())) {
-      traceMessage(_tracer, QX_LEVEL_ERROR,
-                   "Centerline point #" << i + 1 << " has an undefined position!");
-      return false;
+      std::ostringstream text;
+      text << "Centerline point #" << i + 1 << " has an undefined position!";
+      return refuse(text.str());
     }
   }
+  if (!isCenterlineInBounds(centerline, refuse)) return false;
   updateAlteredTopography();
   std::vector<Point3D> positions;
   positions.reserve(static_cast<std::size_t>(n));
@@ -138,16 +147,12 @@ bool Network::replaceCenterline(const PointsSet& centerline) {
     Point2D g(local);
     _domain->localToGrid(g, true);
     const bool inside = _domain->isInsideNodes(g);
-    if (i == 0 && inside) {
-      traceMessage(_tracer, QX_LEVEL_ERROR, "Centerline beginning is inside the domain!");
-      return false;
-    }
+    if (i == 0 && inside) return refuse("Centerline beginning is inside the domain!");
     if (i == n - 1 && inside) {
-      traceMessage(_tracer, QX_LEVEL_ERROR,
-                   "Centerline ending (" << g << ") = {" << q.get_abscissa() << ", "
-                                         << q.get_ordinate() << ", " << q.get_elevation()
-                                         << "} is inside the domain!");
-      return false;
+      std::ostringstream text;
+      text << "Centerline ending (" << g << ") = {" << q.get_abscissa() << ", " << q.get_ordinate()
+           << ", " << q.get_elevation() << "} is inside the domain!";
+      return refuse(text.str());
     }
     const double z = _domain->getExtrapolatedElevation(
         true, true, cellIndex(g.get_abscissa()), cellIndex(g.get_ordinate()), 0, 0, false);
@@ -161,6 +166,53 @@ bool Network::replaceCenterline(const PointsSet& centerline) {
   abandonChannel(0);
   _ch = std::move(channel);
   setupChannel();
+  return true;
+}
+
+bool Network::isCenterlineInBounds(const PointsSet& centerline,
+                                   const std::function<bool(const std::string&)>& refuse) const {
+  const double dx = _domain->getDx();
+  const double dy = _domain->getDy();
+  const double extentX = (_domain->getNx() - 1) * dx;
+  const double extentY = (_domain->getNy() - 1) * dy;
+  const auto margin = [](QX_int cells, double size) {
+    return cells == QX_UNDEF_INT || cells < 0 ? 0.0 : static_cast<double>(cells) * size;
+  };
+  const double marginX = margin(_domain->getMarginX(), dx);
+  const double marginY = margin(_domain->getMarginY(), dy);
+  // How far beyond the margins a coordinate lies, 0 within them.
+  const auto beyond = [](double v, double extent, double m) {
+    return std::max({0.0, -m - v, v - extent - m});
+  };
+  double length = 0.0;
+  Point2D previous(0.0, 0.0);
+  for (int i = 0; i < centerline.size(); ++i) {
+    const Point3D q = centerline.getPoint(i);
+    Point2D local(q.get_abscissa(), q.get_ordinate());
+    _domain->GridParams::worldToLocal(local);
+    // Farther than the domain's own extent beyond its margins, a point is no channel's:
+    // the resampling would fill the whole distance with channel points.
+    if (beyond(local.get_abscissa(), extentX, marginX) > extentX ||
+        beyond(local.get_ordinate(), extentY, marginY) > extentY) {
+      std::ostringstream text;
+      text << "Centerline point #" << i + 1 << " {" << q.get_abscissa() << ", " << q.get_ordinate()
+           << "} lies farther from the domain than its margins and its "
+           << "own extent allow";
+      return refuse(text.str());
+    }
+    if (i > 0) length += previous.distance(local);
+    previous = local;
+  }
+  // The resampling puts about one point every half width along the line: its length bounds
+  // the points it makes.
+  if (length > QX_MAX_CENTERLINE_LENGTH) {
+    const double halfWidth = _parameters->getReal("CHNL_WIDTH") / 2.0;
+    std::ostringstream text;
+    text << "Centerline of " << length << " m is longer than " << QX_MAX_CENTERLINE_LENGTH
+         << " m: its resampling would make about "
+         << (halfWidth > 0.0 ? length / halfWidth : length) << " points";
+    return refuse(text.str());
+  }
   return true;
 }
 

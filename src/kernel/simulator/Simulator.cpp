@@ -4,11 +4,14 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <iomanip>
 #include <new>
+#include <sstream>
 
 #include "kernel/block/Domain.h"
 #include "kernel/block/MassBalance.h"
 #include "kernel/facies/Facies.h"
+#include "kernel/foundations/CaughtException.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
@@ -123,17 +126,11 @@ void Simulator::reportException(const GuardedOperation& operation) {
       message(QX_LEVEL_ERROR, QX_EXCEPTION_TEXT);
     }
   };
-  try {
-    throw;
-  } catch (const std::string& text) {
-    keepText(text);
-  } catch (const std::exception& e) {
-    if (operation.standardExceptions) {
-      keepText(e.what());
-    } else {
-      keepOther();
-    }
-  } catch (...) {
+  const ondal::CaughtException caught = ondal::describeCaughtException();
+  if (caught.kind == ondal::ExceptionKind::Text ||
+      (caught.kind == ondal::ExceptionKind::Standard && operation.standardExceptions)) {
+    keepText(caught.text);
+  } else {
     keepOther();
   }
 }
@@ -176,6 +173,9 @@ void Simulator::closeStatisticsFiles() {
 SimulatorStatus Simulator::init(bool strict) { return initialise(strict, true); }
 
 SimulatorStatus Simulator::initialise(bool strict, bool withStatistics) {
+  // The block's size is never forced past its range: a journal or a saved folder may ask
+  // for any count.
+  if (!checkDomainSize()) return QX_SIM_INIT_REFUSED;
   if (_parameters->checkRanges(_lastError)) {
     message(QX_LEVEL_ERROR, _lastError);
     // Refused before anything changes: an open sequence goes on.
@@ -185,7 +185,15 @@ SimulatorStatus Simulator::initialise(bool strict, bool withStatistics) {
   _sequenceOpened = false;
   _sequencePrepared = false;
   return guarded(
-      QX_GUARD_INIT, QX_SIM_INIT_REFUSED, [this, withStatistics] { return build(withStatistics); },
+      QX_GUARD_INIT, QX_SIM_INIT_REFUSED,
+      [this, withStatistics] {
+        try {
+          return build(withStatistics);
+        } catch (const std::bad_alloc&) {
+          // The reason a user can act on: the size of the block and what it asked for.
+          throw blockMemoryText();
+        }
+      },
       [this, withStatistics] {
         // A block that failed to build leaves only the mass balance, which goes alone:
         // a flattening surface loaded for that block is kept.
@@ -199,6 +207,35 @@ SimulatorStatus Simulator::initialise(bool strict, bool withStatistics) {
           _massBalance.reset();
         }
       });
+}
+
+bool Simulator::checkDomainSize() {
+  std::ostringstream out;
+  for (const char* keyword : {"DOMAIN_NX", "DOMAIN_NY"}) {
+    const int n = _parameters->getInt(keyword);
+    // Above its range a count asks for memory by the gigabyte; a smaller block is a
+    // matter for the strictness of the range check.
+    const int high = _parameters->getMaxInt(keyword);
+    if (n > high)
+      out << (out.tellp() > 0 ? ", " : "") << keyword << " = " << n << " above " << high;
+  }
+  if (out.tellp() == 0) return true;
+  _lastError = "Domain refused before any allocation: " + out.str();
+  message(QX_LEVEL_ERROR, _lastError);
+  return false;
+}
+
+std::string Simulator::blockMemoryText() const {
+  const int nx = _parameters->getInt("DOMAIN_NX");
+  const int ny = _parameters->getInt("DOMAIN_NY");
+  // Each column is one record with its erodibility profile of one value, at the least.
+  const double bytes = static_cast<double>(nx) * static_cast<double>(ny) *
+                       static_cast<double>(sizeof(DepositionSet) + sizeof(double));
+  std::ostringstream out;
+  out << "Memory problem during simulator creation: the block of " << nx << " x " << ny
+      << " columns asks for at least " << std::fixed << std::setprecision(0) << bytes / 1e6
+      << " MB";
+  return out.str();
 }
 
 SimulatorStatus Simulator::build(bool withStatistics) {

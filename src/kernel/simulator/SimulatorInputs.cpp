@@ -85,8 +85,11 @@ bool Simulator::replaceCenterlineFromFile(const std::string& path, bool asIterat
                                           centerline.getLastError()));
       return false;
     }
-    if (!_network->replaceCenterline(centerline)) {
-      message(QX_LEVEL_ERROR, "Cannot replace centerline from " + path);
+    std::string refusal;
+    if (!_network->replaceCenterline(centerline, &refusal)) {
+      // Kept, so that the caller's own failure can tell why and where.
+      _lastError = "Cannot replace centerline from " + path + ": " + refusal;
+      message(QX_LEVEL_ERROR, _lastError);
       return false;
     }
     return true;
@@ -99,8 +102,10 @@ bool Simulator::replaceCenterline(const Centerline& centerline, bool asIteration
     step.raise(asIteration);
     logAction("Load centerline");
     const Centerline copy(centerline);
-    if (!_network->replaceCenterline(copy)) {
-      message(QX_LEVEL_ERROR, "Cannot replace centerline");
+    std::string refusal;
+    if (!_network->replaceCenterline(copy, &refusal)) {
+      _lastError = "Cannot replace centerline: " + refusal;
+      message(QX_LEVEL_ERROR, _lastError);
       return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -549,6 +550,8 @@ bool Simulator::load(const std::string& folder) {
   // step fails: a failed load loses nothing of the running simulation.
   // The loaded one starts empty, as after clear, with the current parameters and seeder.
   LiveState live;
+  // What a failure keeps is this load's own reason.
+  _lastError.clear();
   live.parameters = *_parameters;
   live.seeder = *_seeder;
   exchange(live);
@@ -580,6 +583,7 @@ bool Simulator::loadFolder(const std::string& folder) {
   if (!readBlockFile(at(kBlockFile), false)) return false;
   if (!loadWells(folder)) return false;
   if (!loadDyParams(at(kDyParamsFile))) return false;
+  if (!checkSavedState(at(kBlockFile), at(kDyParamsFile))) return false;
   updateWellConditioningSettings();
   if (hasLayeredErodibility()) {
     // The map file holds one value a column: the profiles the block file kept stay.
@@ -607,6 +611,45 @@ bool Simulator::loadFolder(const std::string& folder) {
   // Read again over what the steps since changed: the iteration, the processes' state,
   // the holds and the network's counters.
   return loadDyParams(at(kDyParamsFile));
+}
+
+bool Simulator::checkSavedState(const std::string& blockFile, const std::string& dyParamsFile) {
+  const std::uint32_t age = _network->getIteration();
+  const auto refuse = [&](const std::string& text) {
+    _lastError = text;
+    message(QX_LEVEL_ERROR, _lastError);
+    return false;
+  };
+  // A deposit younger than the iteration: two saves mixed, or a changed block. The first
+  // iteration would fail on it with an internal check that names no file.
+  std::uint32_t youngest = 0;
+  const std::size_t n = _domain->getCellCount();
+  const DepositionSet* columns = _domain->getFirstElement();
+  for (std::size_t k = 0; k < n; ++k) youngest = std::max(youngest, columns[k].getAge());
+  if (youngest > age)
+    return refuse("Simulation block " + blockFile + " holds deposits of iteration " +
+                  std::to_string(youngest) + ", after the iteration " + std::to_string(age) +
+                  " of " + dyParamsFile);
+  // The network's counters come from the same file: none may lie after its iteration.
+  const std::pair<const char*, std::uint32_t> events[] = {
+      {"LAST_OB", _network->getLastOverbank()},
+      {"LAST_AV", _network->getLastAvulsion()},
+      {"TAU_CUT_AGE", _network->getFirstCutoff().iteration}};
+  for (const auto& [key, iteration] : events)
+    if (iteration > age)
+      return refuse("Dynamic parameters " + dyParamsFile + " disagree: " + key + " = " +
+                    std::to_string(iteration) + " after AGE = " + std::to_string(age));
+  const std::pair<const char*, int> counts[] = {
+      {"NB_CUTOFF", _network->getNbCutoffs()},
+      {"NB_CHUTECUTOFF", _network->getNbChuteCutoffs()},
+      {"NB_AVULSION", _network->getNbAvulsions()},
+      {"NB_CUTOFF_AVULS", _network->getNbCutoffsSinceAvulsion()},
+      {"NB_CUTOFF_SUM", _network->getNbCutoffsSum()}};
+  for (const auto& [key, count] : counts)
+    if (count < 0)
+      return refuse("Dynamic parameters " + dyParamsFile + " disagree: " + key + " = " +
+                    std::to_string(count) + " is negative");
+  return true;
 }
 
 bool Simulator::hasLayeredErodibility() const {

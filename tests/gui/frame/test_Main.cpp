@@ -19,6 +19,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/foundations/CaughtException.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ TEST_F(MainTest, AFatalMessageIsShownThenThrowsMinusOne) {
   int thrown = 0;
   try {
     tracer()->print("### FATAL ### : no route\n", QX_LEVEL_FATAL);
-  } catch (int code) {
-    thrown = code;
+  } catch (const ondal::FatalMessage& fatal) {
+    thrown = fatal.code;
   }
   EXPECT_EQ(thrown, -1);
   EXPECT_EQ(out.text(), "### FATAL ### : no route\n");
@@ -158,7 +159,7 @@ TEST_F(MainTest, ACommandThatThrowsShowsTheReasonAndTheProgramGoesOn) {
   const Case cases[] = {
       {[] { throw std::string("dialog != NULL failed at [MainFrame.cpp, line: 3]"); },
        "Error: dialog != NULL failed at [MainFrame.cpp, line: 3]\n"},
-      {[] { throw -1; }, "Error: A fatal error stopped the command.\n"},
+      {[] { throw ondal::FatalMessage{}; }, "Error: A fatal error stopped the command.\n"},
       {[] { throw std::runtime_error("bad_alloc"); }, "Error: bad_alloc\n"},
   };
   const Case* current = nullptr;

@@ -631,14 +631,25 @@ TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsI
   const std::string sequence2 = "CHNL_WIDTH = 25\n";
   const std::string::size_type at = batch.find(sequence2);
   ASSERT_NE(at, std::string::npos);
-  std::string unknown = batch;
-  unknown.replace(at, sequence2.size(), "CHNL_WIDHT = 25\n");
-  launchBatch(batchFolder(unknown),
-              "Error: Cannot execute batch file!\nUnknown parameter :CHNL_WIDHT");
+  // A topography that does not read stops the second sequence before its iterations.
+  std::string unreadable = batch;
+  unreadable.replace(at, sequence2.size(), sequence2 + "NEW_TOPO = small_well.onw\n");
+  launchBatch(batchFolder(unreadable),
+              "Error: Cannot execute batch file!\nCannot read topography from input file: " +
+                  (_folder / "batch" / "small_well.onw").string() + ":");
   EXPECT_EQ(projectFiles(), before);
   // The simulator holds what the batch reached: its first sequence.
   EXPECT_EQ(sim().getIteration(), 60);
   EXPECT_EQ(frame.getGraphicWindows().network(), frame.getNetwork());
+
+  // A misspelt parameter refuses the batch before anything runs.
+  frame.resetSimulation();
+  std::string unknown = batch;
+  unknown.replace(at, sequence2.size(), "CHNL_WIDHT = 25\n");
+  launchBatch(batchFolder(unknown), "Error: Cannot load the batch file!");
+  EXPECT_NE(frame.getMessageWindow()->getText().Find("Unknown parameter :CHNL_WIDHT"), wxNOT_FOUND);
+  EXPECT_EQ(projectFiles(), before);
+  EXPECT_EQ(sim().getIteration(), 0);
 
   frame.resetSimulation();
   launchBatch(batchFolder("[GLOBAL\nSTATS_IT = 10\n"), "Error: Cannot load the batch file!");

@@ -11,12 +11,14 @@
 #include "gui/project/Project.h"
 #include "kernel/block/Domain.h"
 #include "kernel/grids/Surfaces.h"
+#include "support/AllocationCounter.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using journal_test::readFile;
+using testing_support::gLargestAllocation;
 using journal_test::writeFile;
 using ondal::test::answerWith;
 using ondal::test::DialogKind;
@@ -234,6 +236,32 @@ TEST_F(SnapshotTest, AFailedLoadClearsTheSimulatorAndKeepsTheJournal) {
   expectBox("Error!", "Error: Cannot read parameters from journal file.");
   EXPECT_FALSE(p->loadIteration(10));
   EXPECT_EQ(readFile(prj() / "Ondal.jnl"), journal);
+}
+
+TEST_F(SnapshotTest, AJournalWhoseDomainIsAboveItsRangeIsRefusedBeforeTheBlockIsBuilt) {
+  auto p = started(false);
+  runSequence(*p, 10);
+  ASSERT_TRUE(p->saveIteration());
+  const std::string journal = readFile(prj() / "Ondal.jnl");
+  // 20000 x 20000 nodes: the snapshot's initialisation, which skips the range check, asked
+  // for one block of 92.7 GB.
+  std::string copy = readFile(iter(10) / "journal_10.jnl");
+  for (const char* axis : {"X", "Y"}) {
+    const std::string::size_type line =
+        copy.rfind('\n', copy.find(std::string("# Domain / Dimensions / Number of nodes along ") + axis));
+    ASSERT_NE(line, std::string::npos);
+    copy.replace(line + 1, copy.find(' ', line + 1) - line - 1, "20000");
+  }
+  writeFile(iter(10) / "journal_10.jnl", copy);
+  gLargestAllocation = 0;
+  expectBox("Error!",
+            "Error: Cannot initialize simulator.\nDomain refused before any allocation: DOMAIN_NX = "
+            "20000 above 5000, DOMAIN_NY = 20000 above 5000\n");
+  EXPECT_FALSE(p->loadIteration(10));
+  EXPECT_LT(gLargestAllocation, std::size_t{100} * 1000 * 1000);
+  EXPECT_FALSE(sim().isReady(false));
+  EXPECT_EQ(readFile(prj() / "Ondal.jnl"), journal);
+  dialogs().verify();
 }
 
 TEST_F(SnapshotTest, ALayeredErodibilityMapKeepsEveryColumnsProfile) {

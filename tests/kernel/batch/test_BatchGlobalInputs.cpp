@@ -84,13 +84,13 @@ TEST_F(BatchInputsTest, ThePeriodicExportNamesCarryTheIterationOnSixDigitsOrMore
 
   // Elevations left at -1 are fixed by the first export: a higher block later is exported
   // between the same levels, so the two files share their geometry.
-  EXPECT_EQ(runner->_tgxZbot, bottom);
-  EXPECT_EQ(runner->_tgxZtop, top);
+  EXPECT_EQ(runner->_block.zbot, bottom);
+  EXPECT_EQ(runner->_block.ztop, top);
   depositEverywhere(3.0, 2);
   sim.setIteration(1234567);
   ASSERT_TRUE(runner->exportBlock(true));
   EXPECT_TRUE(fs::exists(dir() + "run_1234567.tgx"));
-  EXPECT_EQ(runner->_tgxZtop, top);
+  EXPECT_EQ(runner->_block.ztop, top);
   const auto nodes = [](const std::string& text) {
     return text.substr(text.find("TGX_NB_NODES"),
                        text.find('\n', text.find("TGX_NB_NODES")) - text.find("TGX_NB_NODES"));
@@ -104,8 +104,8 @@ TEST_F(BatchInputsTest, TheFinalExportKeepsTheFileNameAndGivenElevations) {
   depositEverywhere(2.0, 1);
   ASSERT_TRUE(runner->exportBlock(false));
   EXPECT_TRUE(fs::exists(dir() + "block.tgx"));
-  EXPECT_EQ(runner->_tgxZbot, -5.0);
-  EXPECT_EQ(runner->_tgxZtop, 5.0);
+  EXPECT_EQ(runner->_block.zbot, -5.0);
+  EXPECT_EQ(runner->_block.ztop, 5.0);
   // An empty simulator exports nothing.
   Simulator empty;
   configure(empty);

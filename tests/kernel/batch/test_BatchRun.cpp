@@ -125,19 +125,17 @@ TEST_F(BatchRunTest, PeriodicExportsFollowTheScheduleAcrossTheSequences) {
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO).back(), "End of batch!");
 }
 
-TEST_F(BatchRunTest, AMisspeltParameterStopsTheBatchAfterTheKeywordsBeforeIt) {
+TEST_F(BatchRunTest, AMisspeltParameterRefusesTheBatchBeforeAnyParameterIsSet) {
   const int status =
       run("STATS_IT = 10\n",
           sequence(kSmall +
                    "LAUNCH_IT = 10\nCHNL_MAX_DEPTH = 4.5\nCHNL_WIDHT = 50\nEROD_COEF = 0.7\n"));
-  EXPECT_EQ(status, QX_SIM_INIT_REFUSED);
-  EXPECT_TRUE(said(QX_LEVEL_ERROR, "Unknown parameter :CHNL_WIDHT"));
-  EXPECT_TRUE(said(QX_LEVEL_INFO, "Available parameters are :\n"));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR).back(), "Problem with simulator action: launch");
-  // In keyword order: CHNL_MAX_DEPTH came before and is set, EROD_COEF after and is not.
-  EXPECT_EQ(sim.getParameters()->getReal("CHNL_MAX_DEPTH"), 4.5);
-  EXPECT_NE(sim.getParameters()->getReal("EROD_COEF"), 0.7);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Unknown parameter :CHNL_WIDHT (line 8 of " + batch() + ")"});
+  EXPECT_NE(sim.getParameters()->getReal("CHNL_MAX_DEPTH"), 4.5);
   EXPECT_TRUE(sim.runs.empty());
+  EXPECT_FALSE(sim.isReady(false));
 }
 
 TEST_F(BatchRunTest, ASequenceWithoutItsOwnSettingsResetsTheErodibilityAndTheOptions) {
@@ -241,15 +239,14 @@ TEST_F(BatchRunTest, AFailingBatchLeavesTheStatisticsOfAnEarlierRunWhole) {
   const std::string centerline = readFile(dir() + "run_centerline.csv");
   EXPECT_NE(stats.find("row 10"), std::string::npos);
 
-  // The second sequence fails before its run, after the first wrote its rows.
+  // The second sequence fails in its run, after the first wrote its rows.
   ScriptedSimulator failing;
   configure(failing);
+  failing.statuses = {QX_SIM_OK, QX_SIM_FAILURE};
   EXPECT_EQ(
-      run(global,
-          sequence(kSmall + "LAUNCH_IT = 20\n") + sequence("LAUNCH_IT = 10\nNOT_A_PARAMETER = 1\n"),
-          failing),
-      QX_SIM_INIT_REFUSED);
-  EXPECT_EQ(failing.runs, std::vector<unsigned>{20});
+      run(global, sequence(kSmall + "LAUNCH_IT = 20\n") + sequence("LAUNCH_IT = 10\n"), failing),
+      QX_SIM_FAILURE);
+  EXPECT_EQ(failing.runs, (std::vector<unsigned>{20, 10}));
   EXPECT_EQ(readFile(dir() + "run.csv"), stats);
   EXPECT_EQ(readFile(dir() + "run_centerline.csv"), centerline);
   EXPECT_FALSE(fs::exists(dir() + "run.csv.tmp"));
@@ -266,9 +263,16 @@ TEST_F(BatchRunTest, ASnapshotInTheFirstSequenceLoadsNoGlobalInputButTheCellsAre
 
   ScriptedSimulator resumed;
   configure(resumed);
-  EXPECT_EQ(run("WELL_FILE = w1.onw\nEXP_WELL = 3;4;-100;100\n",
-                sequence("LAUNCH_IT = 10\nSNAP_LOAD_DIR = snap\n"), resumed),
-            QX_SIM_OK);
+  const int status = run("WELL_FILE = w1.onw\nEXP_WELL = 3;4;-100;100\n",
+                         sequence("LAUNCH_IT = 10\nSNAP_LOAD_DIR = snap\n"), resumed);
+  // The scripted block is sand all through: the inference from the extracted well may find
+  // no depth in it, which ends the batch with 1 after every export; nothing else may fail.
+  EXPECT_TRUE(status == QX_SIM_OK ||
+              (status == QX_SIM_FAILURE &&
+               capturedTextsAt(QX_LEVEL_ERROR)
+                       .back()
+                       .rfind("Cannot calculate Nexus from extracted wells: ", 0) == 0))
+      << status << testing::PrintToString(capturedTextsAt(QX_LEVEL_ERROR));
   EXPECT_EQ(resumed.runs, std::vector<unsigned>{10});
   EXPECT_EQ(resumed.getIteration(), 20);
   EXPECT_TRUE(A::wells(resumed).empty());
@@ -364,16 +368,16 @@ TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExpo
   EXPECT_EQ(readFile(dir() + "block.tgx"), block);
 }
 
-TEST_F(BatchRunTest, AFailedPeriodicExportEndsTheIterationsButNotTheBatch) {
+TEST_F(BatchRunTest, AFailedPeriodicExportEndsTheBatchWithStatusOne) {
   // Equal bounds: the block export refuses them at its first periodic export.
   const int status = run("TGX_IT = 10\nTGX_DZ = 1\nTGX_FACIES = 1\nTGX_ZBOT = 5\nTGX_ZTOP = 5\n",
                          sequence(kSmall + "LAUNCH_IT = 30\n") + sequence("LAUNCH_IT = 10\n"));
-  EXPECT_EQ(status, QX_SIM_OK);
-  // The first sequence stops after its first export; the second, starting on an export
-  // iteration, runs none, fails that export again and ends too.
-  EXPECT_EQ(sim.runs, (std::vector<unsigned>{10, 0}));
+  EXPECT_EQ(status, QX_SIM_FAILURE);
+  // The first sequence stops at its first export, and the batch with it.
+  EXPECT_EQ(sim.runs, std::vector<unsigned>{10});
   const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), "Cannot save the simulation in TGX file"), 2);
-  EXPECT_TRUE(said(QX_LEVEL_INFO, "End of sequence #0"));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO).back(), "End of batch!");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "Cannot save the simulation in TGX file"), 1);
+  EXPECT_EQ(errors.back(), "Problem with simulator action: launch");
+  EXPECT_FALSE(said(QX_LEVEL_INFO, "End of sequence #0"));
+  EXPECT_FALSE(said(QX_LEVEL_INFO, "End of batch!"));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct BatchRunnerTest : ::testing::Test {
   }
   std::string dir() const { return scratch.path() + "/"; }
   std::string batch() const { return dir() + "run.txt"; }
+  // How a refusal at a line of the batch ends.
+  std::string at(int line) const {
+    return " (line " + std::to_string(line) + " of " + batch() + ")";
+  }
 
   // Writes the batch "[GLOBAL]" + global + sequences and loads it on a new runner.
   bool load(const std::string& global, const std::string& sequences = kSeq) {
@@ -65,31 +70,30 @@ TEST(BatchRunnerDefaults, ANewRunnerHoldsTheDefaultsAndResetRestoresThem) {
   const auto expectDefaults = [](const BatchRunner& b) {
     EXPECT_EQ(b._traceLevel, 4);
     EXPECT_EQ(b._turbiditeOption, 0);
-    EXPECT_EQ(b._userClassType, 1);
+    EXPECT_EQ(b._userClasses.type, 1);
     EXPECT_EQ(b._basementFacies, 0);
-    EXPECT_EQ(b._statsInterval, -1);
-    EXPECT_EQ(b._histoDz, -1.0);
-    EXPECT_EQ(b._histoNz, -1.0);
-    EXPECT_EQ(b._tgxDz, -1.0);
-    EXPECT_EQ(b._tgxInterval, 0);
-    EXPECT_EQ(b._tgxZbot, -1.0);
-    EXPECT_EQ(b._tgxZtop, -1.0);
-    EXPECT_EQ(b._tgxOrder, "+Y +X +Z");
-    EXPECT_FALSE(b._forceSimu || b._statsOn || b._statsAtAvulsion || b._statsAllProportions ||
-                 b._centerlineStats || b._condStatsOn || b._slicesOn || b._histoOn ||
-                 b._tgxOn || b._tgxFacies || b._tgxGrain || b._tgxAge || b._exportWellsOn ||
-                 b._topoOn);
-    EXPECT_TRUE(b._sequences.empty() && b._wellFiles.empty() && b._wellNames.empty() &&
-                b._wellTrajectoryFiles.empty() && b._userClassFaciesIds.empty() &&
-                b._userClassAttributes.empty() && b._userClassMinIntervals.empty() &&
-                b._userClassMaxIntervals.empty() && b._sliceFiles.empty() &&
-                b._sliceLevels.empty() && b._exportWellCells.empty() &&
-                b._exportWellIntervals.empty() && b._exportWellFiles.empty());
-    EXPECT_TRUE(b._basementTopoFile.empty() && b._flatteningFile.empty() &&
-                b._statsFile.empty() && b._centerlineStatsFile.empty() &&
-                b._condStatsFile.empty() && b._histoFile.empty() &&
-                b._inWellsHistoFile.empty() && b._outWellsHistoFile.empty() &&
-                b._tgxFile.empty() && b._topoFile.empty());
+    EXPECT_EQ(b._stats.interval, -1);
+    EXPECT_EQ(b._histogram.dz, -1.0);
+    EXPECT_EQ(b._histogram.nz, -1.0);
+    EXPECT_EQ(b._block.dz, -1.0);
+    EXPECT_EQ(b._block.interval, 0);
+    EXPECT_EQ(b._block.zbot, -1.0);
+    EXPECT_EQ(b._block.ztop, -1.0);
+    EXPECT_EQ(b._block.order, "+Y +X +Z");
+    EXPECT_FALSE(b._forceSimu || b._stats.on || b._stats.atAvulsion || b._stats.allProportions ||
+                 b._stats.centerline || b._stats.conditioningOn || b._slices.on ||
+                 b._histogram.on || b._block.on || b._block.facies || b._block.grain ||
+                 b._block.age || b._extracted.on || b._topoOn);
+    EXPECT_TRUE(b._sequences.empty() && b._wells.files.empty() && b._wells.names.empty() &&
+                b._wells.trajectoryFiles.empty() && b._userClasses.faciesIds.empty() &&
+                b._userClasses.attributes.empty() && b._userClasses.minIntervals.empty() &&
+                b._userClasses.maxIntervals.empty() && b._slices.files.empty() &&
+                b._slices.levels.empty() && b._extracted.cells.empty() &&
+                b._extracted.intervals.empty() && b._extracted.files.empty());
+    EXPECT_TRUE(b._basementTopoFile.empty() && b._flatteningFile.empty() && b._stats.file.empty() &&
+                b._stats.centerlineFile.empty() && b._stats.conditioningFile.empty() &&
+                b._histogram.file.empty() && b._histogram.inWellsFile.empty() &&
+                b._histogram.outWellsFile.empty() && b._block.file.empty() && b._topoFile.empty());
   };
   expectDefaults(r);
   EXPECT_EQ(r._simulator, nullptr);
@@ -97,10 +101,10 @@ TEST(BatchRunnerDefaults, ANewRunnerHoldsTheDefaultsAndResetRestoresThem) {
   std::unique_ptr<iSimulator> sim = createSimulator();
   BatchRunner loaded(sim.get());
   loaded._traceLevel = 5;
-  loaded._tgxOrder = "+X +Y +Z";
-  loaded._wellFiles.push_back("w");
+  loaded._block.order = "+X +Y +Z";
+  loaded._wells.files.push_back("w");
   loaded._sequences.emplace_back(sim.get());
-  loaded._histoOn = true;
+  loaded._histogram.on = true;
   loaded.reset();
   expectDefaults(loaded);
   EXPECT_EQ(loaded._simulator, sim.get());
@@ -113,19 +117,36 @@ TEST_F(BatchRunnerTest, TheLayoutOfTheFileIsCheckedWithItsTexts) {
     Texts errors;
   };
   const Case cases[] = {
-      {"", true, {}},
-      {"\n  \n# comment\n\t# another\r\n", true, {}},
+      {"",
+       false,
+       {"Missing [GLOBAL] section: the batch file " + batch() + " holds nothing to run"}},
+      {"\n  \n# comment\n\t# another\r\n",
+       false,
+       {"Missing [GLOBAL] section: the batch file " + batch() + " holds nothing to run"}},
       {"[global]\n" + kStats + kSeq, false, {"Missing [GLOBAL] section"}},
       {"[GLOBAL]   \n" + kStats + kSeq, true, {}},
       {"\xEF\xBB\xBF[GLOBAL]\n" + kStats + kSeq, true, {}},
       {"[GLOBAL]\n" + kStats + "TGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
       {"[GLOBAL]\n" + kStats, false, {"Missing [NEW_SEQ] section"}},
-      {"[GLOBAL]\n" + kStats + kSeq + "[NEW_SEQ2]\n" + kSeq, false,
-       {"Unknown section: [NEW_SEQ2]"}},
-      {"[GLOBAL]\n" + kStats + kSeq + "LAUNCH_IT 5\n", false, {"Unknown section: LAUNCH_IT 5"}},
-      {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nCOND_WELL_STOP_HONORED = 1\nLAUNCH_IT = 5\n", false,
+      {"[GLOBAL]\n" + kStats + kSeq + "[NEW_SEQ2]\n" + kSeq,
+       false,
+       {"Unknown section: [NEW_SEQ2]" + at(5)}},
+      {"[GLOBAL]\n" + kStats + kSeq + "LAUNCH_IT 5\n",
+       false,
+       {"Unknown section: LAUNCH_IT 5" + at(5)}},
+      // Only [NEW_SEQ] repeats, and a sequence holds at least one keyword.
+      {"[GLOBAL]\n" + kStats + kSeq + "[GLOBAL]\n" + kStats + kSeq,
+       false,
+       {"[GLOBAL] section given twice" + at(5)}},
+      {"[GLOBAL]\n[GLOBAL]\n" + kStats + kSeq, false, {"[GLOBAL] section given twice" + at(2)}},
+      {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\n[NEW_SEQ]\nLAUNCH_IT = 5\n",
+       false,
+       {"Sequence #0 holds no keyword" + at(3)}},
+      {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nCOND_WELL_STOP_HONORED = 1\nLAUNCH_IT = 5\n",
+       false,
        {"You must define some wells in order to use 'COND_WELL_STOP_HONORED'"}},
-      {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nLAUNCH_IT = 0\n", false,
+      {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nLAUNCH_IT = 0\n",
+       false,
        {"Number of iterations cannot be null"}},
   };
   for (const Case& c : cases) {
@@ -162,7 +183,7 @@ TEST_F(BatchRunnerTest, SequencesAreNumberedInFileOrderAndTakeThePeriodicExport)
     EXPECT_EQ(s._periodicExportInterval, 50);
   }
   EXPECT_EQ(runner->_sequences[1]._nbIterations, 20);
-  EXPECT_EQ(runner->_tgxFile, dir() + "run");
+  EXPECT_EQ(runner->_block.file, dir() + "run");
 
   ASSERT_TRUE(load("TGX_DZ = 0.5\nTGX_FACIES = 1\n"));
   EXPECT_FALSE(runner->_sequences[0]._periodicExport);
@@ -186,106 +207,207 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
   const std::string tgx = "TGX_DZ = 1\nTGX_FACIES = 1\n";
   const std::string noDir = dir() + "nodir/";
   const Case cases[] = {
-      {"VERBOSE = 1\n", false,
+      {"VERBOSE = 1\n",
+       false,
        {"Nothing to export (please use STATS_IT, STATS_AV, SLICE_Z, HISTO_DZ, HISTO_NZ, TGX_DZ, "
         "EXP_WELL or STATS_COND_FILE)"},
        {}},
-      {kStats + "USE_TURBIDITE = 3\n", false,
-       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"}, {}},
-      {kStats + "USE_TURBIDITE = -1\n", false,
-       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"}, {}},
+      {kStats + "USE_TURBIDITE = 3\n",
+       false,
+       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"},
+       {}},
+      {kStats + "USE_TURBIDITE = -1\n",
+       false,
+       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"},
+       {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_FILE = w3.onw\nWELL_NAME = a\n"
                 "WELL_NAME = b\n",
-       false, {"Please, provide the same number of well names than well files"}, {}},
-      {kStats + "WELL_FILE = w1.onw\nWELL_NAME = ../a\n", false,
-       {"Well name ../a is not a valid file name"}, {}},
-      {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_TRAJ = t1.txt\n", false,
-       {"Please, provide the same number of well trajectories than well files"}, {}},
-      {kStats + "WELL_FILE = none.onw\nSTATS_IT = x\n", false, {"Cannot read well file none.onw"},
+       false,
+       {"Please, provide the same number of well names than well files"},
        {}},
-      {kStats + "WELL_FILE = w1.onw\nWELL_TRAJ = sub/none.txt\n", false,
-       {"Cannot read well trajectory file sub/none.txt"}, {}},
-      {kStats + "USER_CLASS_FAC_ID = 2\n", false,
-       {"Please, indicate the appropriate user class type (discrete (2) or continue (3))"}, {}},
-      {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\n", false,
-       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"}, {}},
-      {kStats + "USER_CLASS_TYPE = 2\n", false,
-       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"}, {}},
-      {kStats + "USER_CLASS_TYPE = 3\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n", false,
-       {"Using user class type 3 (continue), facies id and interval sizes mismatch"}, {}},
-      {kStats + "USER_CLASS_TYPE = 4\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n", true, {},
+      {kStats + "WELL_FILE = w1.onw\nWELL_NAME = ../a\n",
+       false,
+       {"Well name ../a is not a valid file name"},
        {}},
-      {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 256\nUSER_CLASS_ATT = sand\n", false,
-       {"USER_CLASS_FAC_ID value 256 out of range [0;255]"}, {}},
-      {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = -1\nUSER_CLASS_ATT = sand\n", false,
-       {"USER_CLASS_FAC_ID value -1 out of range [0;255]"}, {}},
-      {kStats + "BASEMENT_TOPO = none.tgx\n", false,
-       {"Basement topography file " + dir() + "none.tgx is not readable"}, {}},
-      {kStats + "BASEMENT_TOPO = topo.tgx\nBASEMENT_FACIES = 14\n", false,
+      {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_TRAJ = t1.txt\n",
+       false,
+       {"Please, provide the same number of well trajectories than well files"},
+       {}},
+      {kStats + "WELL_FILE = none.onw\nSTATS_IT = x\n",
+       false,
+       {"Cannot read well file none.onw" + at(3)},
+       {}},
+      {kStats + "WELL_FILE = w1.onw\nWELL_TRAJ = sub/none.txt\n",
+       false,
+       {"Cannot read well trajectory file sub/none.txt" + at(4)},
+       {}},
+      {kStats + "USER_CLASS_FAC_ID = 2\n",
+       false,
+       {"Please, indicate the appropriate user class type (discrete (2) or continue (3))"},
+       {}},
+      {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\n",
+       false,
+       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"},
+       {}},
+      {kStats + "USER_CLASS_TYPE = 2\n",
+       false,
+       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"},
+       {}},
+      {kStats + "USER_CLASS_TYPE = 3\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n",
+       false,
+       {"Using user class type 3 (continue), facies id and interval sizes mismatch"},
+       {}},
+      {kStats + "USER_CLASS_TYPE = 4\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n",
+       true,
+       {},
+       {}},
+      {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 256\nUSER_CLASS_ATT = sand\n",
+       false,
+       {"USER_CLASS_FAC_ID value 256 out of range [0;255]" + at(4)},
+       {}},
+      {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = -1\nUSER_CLASS_ATT = sand\n",
+       false,
+       {"USER_CLASS_FAC_ID value -1 out of range [0;255]" + at(4)},
+       {}},
+      {kStats + "BASEMENT_TOPO = none.tgx\n",
+       false,
+       {"Basement topography file " + dir() + "none.tgx is not readable"},
+       {}},
+      {kStats + "BASEMENT_TOPO = topo.tgx\nBASEMENT_FACIES = 14\n",
+       false,
        {"Basement facies 14 out of range"},
        {"BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and the value 1 "
         "for NEW_TOPO_MODE in the first sequence"}},
-      {kStats + "BASEMENT_FACIES = 14\n", true, {},
+      {kStats + "BASEMENT_FACIES = 14\n",
+       true,
+       {},
        {"BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and the value 1 "
         "for NEW_TOPO_MODE in the first sequence"}},
-      {kStats + "FLATTENING_FILE = none.txt\n", false,
-       {"Flattening surface file " + dir() + "none.txt is not readable"}, {}},
+      {kStats + "FLATTENING_FILE = none.txt\n",
+       false,
+       {"Flattening surface file " + dir() + "none.txt is not readable"},
+       {}},
       {"TGX_FACIES = 1\n", false, {"Wrong TGX_DZ value (must be > 0.)"}, {}},
       {"TGX_FACIES = 1\nTGX_DZ = 0\n", false, {"Wrong TGX_DZ value (must be > 0.)"}, {}},
-      {"TGX_DZ = 1\nTGX_FACIES = 0\n", false,
-       {"TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing"}, {}},
-      {tgx + "TGX_IT = 50\nTGX_FILE = b.tgx\n", true, {},
+      {"TGX_DZ = 1\nTGX_FACIES = 0\n",
+       false,
+       {"TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing"},
+       {}},
+      {tgx + "TGX_IT = 50\nTGX_FILE = b.tgx\n",
+       true,
+       {},
        {"TGX_FILE keyword is ignored while using TGX_IT."}},
-      {tgx + "TGX_FILE = " + noDir + "b.tgx\n", false,
-       {"TGX_FILE " + noDir + "b.tgx is not writable"}, {}},
+      {tgx + "TGX_FILE = " + noDir + "b.tgx\n",
+       false,
+       {"TGX_FILE " + noDir + "b.tgx is not writable"},
+       {}},
       {tgx + "TGX_ORDER = +X +X +Z\n", false, {"TGX_ORDER value +X +X +Z is not valid"}, {}},
       {"TOPO_FILE = nodir/t.tgx\n", false, {"TOPO_FILE " + noDir + "t.tgx is not writable"}, {}},
-      {"STATS_IT = 10\nSTATS_AV = 1\n", false,
-       {"Only one out of STATS_IT or STATS_AV keyword must be used"}, {}},
-      {"STATS_PROPS = 1\n", false, {"STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing"},
+      {"STATS_IT = 10\nSTATS_AV = 1\n",
+       false,
+       {"Only one out of STATS_IT or STATS_AV keyword must be used"},
        {}},
-      {"STATS_AV = 1\nSTATS_FILE = nodir/s.csv\n", false,
-       {"STATS_FILE " + noDir + "s.csv is not writable"}, {}},
-      {"STATS_AV = 1\nSTATS_CL_FILE = nodir/c.csv\n", false,
-       {"STATS_CL_FILE " + noDir + "c.csv is not writable"}, {}},
-      {"STATS_COND_FILE = c.csv\n", false,
+      {"STATS_PROPS = 1\n",
+       false,
+       {"STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing"},
+       {}},
+      {"STATS_AV = 1\nSTATS_FILE = nodir/s.csv\n",
+       false,
+       {"STATS_FILE " + noDir + "s.csv is not writable"},
+       {}},
+      {"STATS_AV = 1\nSTATS_CL_FILE = nodir/c.csv\n",
+       false,
+       {"STATS_CL_FILE " + noDir + "c.csv is not writable"},
+       {}},
+      {"STATS_COND_FILE = c.csv\n",
+       false,
        {"You must import some wells using WELL_FILE keyword for exporting conditioning "
         "statistics"},
        {}},
-      {"WELL_FILE = w1.onw\nSTATS_COND_FILE = nodir/c.csv\n", false,
-       {"STATS_COND_FILE " + noDir + "c.csv is not writable"}, {}},
-      {"SLICE_Z = 1\nSLICE_Z = 2\nSLICE_FILE = a.tgx\n", false,
-       {"Please, provide the same number of slices file name than required slices"}, {}},
-      {"SLICE_Z = 1\nSLICE_FILE = nodir/a.tgx\n", false,
-       {"SLICE_FILE " + noDir + "a.tgx is not writable"}, {}},
+      {"WELL_FILE = w1.onw\nSTATS_COND_FILE = nodir/c.csv\n",
+       false,
+       {"STATS_COND_FILE " + noDir + "c.csv is not writable"},
+       {}},
+      {"SLICE_Z = 1\nSLICE_Z = 2\nSLICE_FILE = a.tgx\n",
+       false,
+       {"Please, provide the same number of slices file name than required slices"},
+       {}},
+      {"SLICE_Z = 1\nSLICE_FILE = nodir/a.tgx\n",
+       false,
+       {"SLICE_FILE " + noDir + "a.tgx is not writable"},
+       {}},
       {"HISTO_FILE = h.csv\n", false, {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"}, {}},
-      {"HISTO_DZ = 0\nHISTO_NZ = 0\n", false, {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"},
+      {"HISTO_DZ = 0\nHISTO_NZ = 0\n",
+       false,
+       {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"},
        {}},
       {"HISTO_DZ = 0\nHISTO_NZ = 5\n", true, {}, {}},
-      {"HISTO_DZ = 1\nHISTO_FILE = nodir/h.csv\n", false,
-       {"HISTO_FILE " + noDir + "h.csv is not writable"}, {}},
+      {"HISTO_DZ = 1\nHISTO_FILE = nodir/h.csv\n",
+       false,
+       {"HISTO_FILE " + noDir + "h.csv is not writable"},
+       {}},
       {"EXP_WELL = 1; 2; 0; 10\n", true, {}, {}},
-      {"EXP_WELL = 1; 2; 0\n", false,
-       {"Nothing to export (please use STATS_IT, STATS_AV, SLICE_Z, HISTO_DZ, HISTO_NZ, TGX_DZ, "
-        "EXP_WELL or STATS_COND_FILE)"},
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0"}},
-      {kStats + "EXP_WELL = 1; 2; 0; 1; 5\nEXP_WELL = 1;;0;1\n", true, {},
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0; 1; 5",
-        "Bad formated line for EXP_WELL ignored: EXP_WELL = 1;;0;1"}},
-      {kStats + "EXP_WELL = a; 2; 0; 1\n", true, {},
-       {"Bad formated values for EXP_WELL ignored: EXP_WELL = a; 2; 0; 1"}},
-      {kStats + "= 3\nTGX_DZ =\n", true, {},
+      {"EXP_WELL = 1; 2; 0\n",
+       false,
+       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0" + at(2)},
+       {}},
+      {kStats + "EXP_WELL = 1; 2; 0; 1; 5\n",
+       false,
+       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0; 1; 5" + at(3)},
+       {}},
+      {kStats + "EXP_WELL = 1;;0;1\n",
+       false,
+       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1;;0;1" + at(3)},
+       {}},
+      {kStats + "EXP_WELL = a; 2; 0; 1\n",
+       false,
+       {"Bad formated values for EXP_WELL ignored: EXP_WELL = a; 2; 0; 1" + at(3)},
+       {}},
+      {kStats + "EXP_WELL = 20abc; 2; 0; 1\n",
+       false,
+       {"Bad formated values for EXP_WELL ignored: EXP_WELL = 20abc; 2; 0; 1" + at(3)},
+       {}},
+      {kStats + "= 3\nTGX_DZ =\n",
+       true,
+       {},
        {"Bad formated line ignored: = 3", "Bad formated line ignored: TGX_DZ ="}},
-      {kStats + "VERBOSE = loud\n", true, {},
-       {"Unknown keyword: VERBOSE ignored...", "Bad formatted value: loud"}},
-      {kStats + "SLICEZ = 3\n", true, {}, {"Unknown keyword for global section ignored: SLICEZ"}},
-      {kStats + "TRACE_LEVEL = 1e20\n", true, {}, {"Bad formatted value: 1e20"}},
-      {"SLICE_Z = 10.2\nSLICE_Z = 10.4\n", false,
-       {"Duplicate export file name " + dir() + "run.slice_z=10.tgx"}, {}},
-      {"EXP_WELL = 3; 4; 0; 1\nEXP_WELL = 3; 4; 5; 9\n", false,
-       {"Duplicate export file name " + dir() + "w_3_4.onw"}, {}},
-      {kStats + "TOPO_FILE = run.csv\n", false,
-       {"Duplicate export file name " + dir() + "run.csv"}, {}},
+      {kStats + "VERBOSE = loud\n", false, {"Bad formatted value: loud for VERBOSE" + at(3)}, {}},
+      {kStats + "TRACE_LEVEL = 5 quiet\n",
+       false,
+       {"Bad formatted value: 5 quiet for TRACE_LEVEL" + at(3)},
+       {}},
+      {kStats + "TRACE_LEVEL = 1e20\n",
+       false,
+       {"Bad formatted value: 1e20 for TRACE_LEVEL" + at(3)},
+       {}},
+      {kStats + "SLICEZ = 3\n",
+       false,
+       {"Unknown keyword for global section ignored: SLICEZ" + at(3)},
+       {}},
+      {kStats + "TGX_FACIE = 1\n",
+       false,
+       {"Unknown keyword for global section ignored: TGX_FACIE" + at(3)},
+       {}},
+      {kStats + "TOPO_FILE = a.tgx\nTOPO_FILE = b.tgx\n",
+       false,
+       {"TOPO_FILE given twice in the global section, first at line 3" + at(4)},
+       {}},
+      {"STATS_IT = 10\nSTATS_IT = 20\n",
+       false,
+       {"STATS_IT given twice in the global section, first at line 2" + at(3)},
+       {}},
+      {"SLICE_Z = 10.2\nSLICE_Z = 10.4\n",
+       false,
+       {"Duplicate export file name " + dir() + "run.slice_z=10.tgx"},
+       {}},
+      {"EXP_WELL = 3; 4; 0; 1\nEXP_WELL = 3; 4; 5; 9\n",
+       false,
+       {"Duplicate export file name " + dir() + "w_3_4.onw"},
+       {}},
+      {kStats + "TOPO_FILE = run.csv\n",
+       false,
+       {"Duplicate export file name " + dir() + "run.csv"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.global);
@@ -311,37 +433,33 @@ TEST_F(BatchRunnerTest, ExtractedWellsAndHistogramsCheckTheirFiles) {
             Texts{"Extracted wells histogram file " + dir() + "run_outw_histo.csv is not writable"});
 }
 
-TEST_F(BatchRunnerTest, NumbersAreReadAsAStreamWouldAndIntegersTruncate) {
-  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 5 quiet\n"));
-  EXPECT_EQ(runner->_traceLevel, 5);
+TEST_F(BatchRunnerTest, NumbersReadWholeAndIntegersTruncate) {
   ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 4.9\n"));
   EXPECT_EQ(runner->_traceLevel, 4);
   ASSERT_TRUE(load(kStats + "VERBOSE = 0\n"));
   EXPECT_EQ(runner->_traceLevel, 3);
-  ASSERT_TRUE(load(kStats + "VERBOSE = loud\n"));
-  EXPECT_EQ(runner->_traceLevel, 4);
-  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 5\nTRACE_LEVEL = 1e20\n"));
-  EXPECT_EQ(runner->_traceLevel, 5);
+  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 1e0\n"));
+  EXPECT_EQ(runner->_traceLevel, 1);
   ASSERT_TRUE(load(kStats + "USE_TURBIDITE = 2\n"));
   EXPECT_EQ(runner->_turbiditeOption, 2);
   ASSERT_TRUE(load(kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 255\nUSER_CLASS_ATT = a\n"
                             "USER_CLASS_FAC_ID = 0\nUSER_CLASS_ATT = b = c\n"));
-  EXPECT_EQ(runner->_userClassFaciesIds, (std::vector<std::uint8_t>{255, 0}));
-  EXPECT_EQ(runner->_userClassAttributes, (Texts{"a", "b = c"}));
+  EXPECT_EQ(runner->_userClasses.faciesIds, (std::vector<std::uint8_t>{255, 0}));
+  EXPECT_EQ(runner->_userClasses.attributes, (Texts{"a", "b = c"}));
   // Any TGX keyword asks for the block, whatever its value.
   ASSERT_FALSE(load("TGX_AGE = 0\n"));
-  EXPECT_TRUE(runner->_tgxOn);
+  EXPECT_TRUE(runner->_block.on);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Wrong TGX_DZ value (must be > 0.)"});
   // A switch at 0 leaves the statistics as they were.
-  ASSERT_TRUE(load("STATS_AV = 1\nSTATS_CL = 1\nSTATS_CL = 0\nSTATS_PROPS = 0\n"));
-  EXPECT_TRUE(runner->_statsOn && runner->_statsAtAvulsion && !runner->_centerlineStats);
-  EXPECT_TRUE(runner->_centerlineStatsFile.empty());
+  ASSERT_TRUE(load("STATS_AV = 1\nSTATS_CL = 0\nSTATS_PROPS = 0\n"));
+  EXPECT_TRUE(runner->_stats.on && runner->_stats.atAvulsion && !runner->_stats.centerline);
+  EXPECT_TRUE(runner->_stats.centerlineFile.empty());
   ASSERT_TRUE(load(kStats + "TGX_ZBOT = -100\nTGX_ZTOP = 12.5\nTGX_DZ = 0.25\nTGX_GRAIN = 1\n"
                             "TGX_ORDER = +X +Y -Z\n"));
-  EXPECT_EQ(runner->_tgxZbot, -100.0);
-  EXPECT_EQ(runner->_tgxZtop, 12.5);
-  EXPECT_EQ(runner->_tgxDz, 0.25);
-  EXPECT_EQ(runner->_tgxOrder, "+X +Y -Z");
+  EXPECT_EQ(runner->_block.zbot, -100.0);
+  EXPECT_EQ(runner->_block.ztop, 12.5);
+  EXPECT_EQ(runner->_block.dz, 0.25);
+  EXPECT_EQ(runner->_block.order, "+X +Y -Z");
 }
 
 TEST_F(BatchRunnerTest, DerivedFileNamesComeFromTheBatchDirectoryAndName) {
@@ -349,19 +467,19 @@ TEST_F(BatchRunnerTest, DerivedFileNamesComeFromTheBatchDirectoryAndName) {
                    "HISTO_NZ = 10\nWELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_FILE = w3.onw\n"
                    "EXP_WELL = 10; 20; -100; 1e30\n"));
   const BatchRunner& r = *runner;
-  EXPECT_EQ(r._statsFile, dir() + "run.csv");
-  EXPECT_EQ(r._centerlineStatsFile, dir() + "run_centerline.csv");
-  EXPECT_EQ(r._tgxFile, dir() + "run.tgx");
-  EXPECT_EQ(r._sliceFiles, Texts{dir() + "run.slice_z=-12.tgx"});
-  EXPECT_EQ(r._histoFile, dir() + "run_histo.csv");
-  EXPECT_EQ(r._inWellsHistoFile, dir() + "run_inw_histo.csv");
-  EXPECT_EQ(r._outWellsHistoFile, dir() + "run_outw_histo.csv");
-  EXPECT_EQ(r._exportWellFiles, Texts{dir() + "w_10_20.onw"});
-  EXPECT_EQ(r._exportWellCells, (std::vector<std::pair<int, int>>{{10, 20}}));
-  EXPECT_EQ(r._exportWellIntervals, (std::vector<std::pair<double, double>>{{-100.0, 1e30}}));
-  EXPECT_TRUE(r._exportWellsOn);
-  EXPECT_EQ(r._wellNames, (Texts{"w1", "w2", "w3"}));
-  EXPECT_EQ(r._wellFiles, (Texts{dir() + "w1.onw", dir() + "w2.onw", dir() + "w3.onw"}));
+  EXPECT_EQ(r._stats.file, dir() + "run.csv");
+  EXPECT_EQ(r._stats.centerlineFile, dir() + "run_centerline.csv");
+  EXPECT_EQ(r._block.file, dir() + "run.tgx");
+  EXPECT_EQ(r._slices.files, Texts{dir() + "run.slice_z=-12.tgx"});
+  EXPECT_EQ(r._histogram.file, dir() + "run_histo.csv");
+  EXPECT_EQ(r._histogram.inWellsFile, dir() + "run_inw_histo.csv");
+  EXPECT_EQ(r._histogram.outWellsFile, dir() + "run_outw_histo.csv");
+  EXPECT_EQ(r._extracted.files, Texts{dir() + "w_10_20.onw"});
+  EXPECT_EQ(r._extracted.cells, (std::vector<std::pair<int, int>>{{10, 20}}));
+  EXPECT_EQ(r._extracted.intervals, (std::vector<std::pair<double, double>>{{-100.0, 1e30}}));
+  EXPECT_TRUE(r._extracted.on);
+  EXPECT_EQ(r._wells.names, (Texts{"w1", "w2", "w3"}));
+  EXPECT_EQ(r._wells.files, (Texts{dir() + "w1.onw", dir() + "w2.onw", dir() + "w3.onw"}));
   // The write tests leave no file behind.
   EXPECT_FALSE(std::filesystem::exists(dir() + "run.csv"));
   EXPECT_FALSE(std::filesystem::exists(dir() + "w_10_20.onw"));
@@ -383,8 +501,8 @@ TEST_F(BatchRunnerTest, PathsAreTakenInTheBatchDirectoryFromAnyCurrentFolder) {
                        "FLATTENING_FILE = " + dir() + "flat.txt\n");
   std::filesystem::current_path(previous);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(runner->_wellFiles, (Texts{dir() + "w1.onw", dir() + "w2.onw"}));
-  EXPECT_EQ(runner->_wellTrajectoryFiles, (Texts{dir() + "t1.txt", dir() + "sub/t2.txt"}));
+  EXPECT_EQ(runner->_wells.files, (Texts{dir() + "w1.onw", dir() + "w2.onw"}));
+  EXPECT_EQ(runner->_wells.trajectoryFiles, (Texts{dir() + "t1.txt", dir() + "sub/t2.txt"}));
   EXPECT_EQ(runner->_topoFile, dir() + "out/topo.tgx");
   EXPECT_EQ(runner->_flatteningFile, dir() + "flat.txt");
   EXPECT_TRUE(runner->_topoOn);
@@ -396,7 +514,7 @@ TEST_F(BatchRunnerTest, PathsAreTakenInTheBatchDirectoryFromAnyCurrentFolder) {
   const bool second = load(kStats + "WELL_FILE = cur/w9.onw\n");
   std::filesystem::current_path(previous);
   ASSERT_TRUE(second);
-  EXPECT_EQ(runner->_wellFiles, Texts{"cur/w9.onw"});
+  EXPECT_EQ(runner->_wells.files, Texts{"cur/w9.onw"});
 }
 
 TEST_F(BatchRunnerTest, CrlfLineEndsGiveTheSameRunner) {
@@ -411,11 +529,11 @@ TEST_F(BatchRunnerTest, CrlfLineEndsGiveTheSameRunner) {
   ASSERT_TRUE(lf.loadBatchFile(batch()));
   writeFile(batch(), crlf);
   ASSERT_TRUE(cr.loadBatchFile(batch()));
-  EXPECT_EQ(lf._wellFiles, cr._wellFiles);
-  EXPECT_EQ(lf._wellNames, cr._wellNames);
-  EXPECT_EQ(lf._sliceFiles, cr._sliceFiles);
-  EXPECT_EQ(lf._statsFile, cr._statsFile);
-  EXPECT_EQ(lf._statsInterval, cr._statsInterval);
+  EXPECT_EQ(lf._wells.files, cr._wells.files);
+  EXPECT_EQ(lf._wells.names, cr._wells.names);
+  EXPECT_EQ(lf._slices.files, cr._slices.files);
+  EXPECT_EQ(lf._stats.file, cr._stats.file);
+  EXPECT_EQ(lf._stats.interval, cr._stats.interval);
   ASSERT_EQ(cr._sequences.size(), 2u);
   EXPECT_EQ(cr._sequences[0]._scourFactor, 2.0);
   EXPECT_EQ(cr._sequences[1]._nbIterations, 4);
@@ -441,7 +559,7 @@ TEST_F(BatchRunnerTest, ARefusedLoadCreatesAndChangesNoFile) {
 }
 
 TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
-  EXPECT_TRUE(load("# wells\nSTATS_IT = 10\nVERBOSE = loud\n"));
+  EXPECT_TRUE(load("# wells\nSTATS_IT = 10\nVERBOSE =\n"));
   const auto at = [](int level, const std::string& text) {
     return std::make_pair(tracePrefix(level) + text + "\n", level);
   };
@@ -450,12 +568,40 @@ TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
       at(QX_LEVEL_DEBUG, "Reading line: [GLOBAL]"),
       at(QX_LEVEL_DEBUG, "Loading global parameters"),
       at(QX_LEVEL_DEBUG, "  Reading line: STATS_IT = 10"),
-      at(QX_LEVEL_DEBUG, "  Reading line: VERBOSE = loud"),
-      at(QX_LEVEL_WARNING, "Unknown keyword: VERBOSE ignored..."),
-      at(QX_LEVEL_WARNING, "Bad formatted value: loud"),
+      at(QX_LEVEL_DEBUG, "  Reading line: VERBOSE ="),
+      at(QX_LEVEL_WARNING, "Bad formated line ignored: VERBOSE ="),
       at(QX_LEVEL_DEBUG, "  Reading line: [NEW_SEQ]"),
       at(QX_LEVEL_DEBUG, "Loading Sequence # 0"),
       at(QX_LEVEL_DEBUG, "  Reading line: LAUNCH_IT = 10"),
   };
   EXPECT_EQ(testing_support::capturedRecords(), expected);
+}
+
+// The README's lists are the tables' own: every keyword in their order, "+" on those that
+// may be repeated, and nothing else.
+TEST(BatchKeywords, TheReadmeListsTheKeywordsOfBothSectionsAsTheTablesHoldThem) {
+  const std::string readme = readFile(testing_support::dataPath("../../README.md"));
+  // The backquoted words of the lines after the one that holds header, up to the next item.
+  const auto listed = [&readme](const std::string& header) {
+    Texts words;
+    std::istringstream in(readme.substr(readme.find(header)));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("- ", 0) != 0 && !line.empty()) {
+      for (std::size_t at = line.find('`'); at != std::string::npos; at = line.find('`', at)) {
+        const std::size_t end = line.find('`', at + 1);
+        words.push_back(line.substr(at + 1, end - at - 1));
+        at = end + 1;
+      }
+    }
+    return words;
+  };
+  const auto expected = [](const auto& table) {
+    Texts words;
+    for (const auto& row : table)
+      words.push_back(std::string(row.keyword) + (row.repeatable ? "+" : ""));
+    return words;
+  };
+  EXPECT_EQ(listed("- The keywords of `[GLOBAL]`"), expected(BatchRunner::keywords()));
+  EXPECT_EQ(listed("- The keywords of `[NEW_SEQ]`"), expected(BatchSequence::keywords()));
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +23,14 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
+// The name the sections' refusals give as their file.
+const std::string kBatch = "run.txt";
+
+// " (line <n> of run.txt)"
+std::string atLine(int n) {
+  return " (line " + std::to_string(n) + " of " + kBatch + ")";
+}
+
 // A simulator whose every message is captured, and a batch folder with the inputs a
 // section may name.
 struct BatchSequenceTest : ::testing::Test {
@@ -37,8 +46,9 @@ struct BatchSequenceTest : ::testing::Test {
   // Reads one section; line keeps what ended it.
   bool read(const std::string& section, BatchSequence& seq, int index = 0) {
     std::istringstream in(section);
+    ondal::BatchLineReader reader(in, kBatch);
     clearCapturedMessages();
-    return seq.readSequence(in, line, index, false, dir());
+    return seq.readSequence(reader, line, index, false, dir());
   }
 
   ScratchFolder scratch;
@@ -251,12 +261,12 @@ TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
   ASSERT_TRUE(
       read("LAUNCH_IT = 10\nSINUOSITY_INTERVAL = 4\nCURVATURE_PTS_NB = 5\n"
            "SCOUR_FACTOR = 2.5\nFRICTION_COEFF = 0.02\nBANK_EROD_COEFF = 0.3\n"
-           "TURB_AGG_HEIGHT_COEF = 0.7\nCOND_MIG_WELLS_FACTOR = 6\nCOND_AV_WELLS = 0\n"
+           "TURB_AGG_HEIGHT_COEF = 0.7\nCOND_MIG_WELLS_FACTOR = 6\n"
            "COND_AV_WELLS = 0.5\n"
            "COND_WELLS_FORCE_AV = 0\nCOND_WELLS_AV_MP = 2\nCOND_WELLS_BLOCK_AV = 0\n"
            "ERASE_FACIES = -3\nERASE_FACIES_FK = 7\nNEQSUS_HMAX = 6\nNEQSUS_ISBX = 2\n"
            "NEQSUS_GRID = 0\nSNAP_SAVE_DIR = out\nEMAP_FILE = emap.tgx\nEMAP_OFFSET = 0.5\n"
-           "SED_LOAD_MEAN = 12abc\nCOND_WELL_STOP_HONORED = 1\n",
+           "SED_LOAD_MEAN = 12\nCOND_WELL_STOP_HONORED = 1\n",
            s, 3));
   EXPECT_EQ(s._index, 3);
   EXPECT_EQ(s._nbIterations, 10);
@@ -299,10 +309,10 @@ TEST_F(BatchSequenceTest, CenterlinePointTakesTwoNumbersAndTheLastOfPointAndFile
   for (const char* value : {"100;", ";200", "500", "100;abc", "100;200;300", "1e400;2"}) {
     SCOPED_TRACE(value);
     BatchSequence bad(sim.get());
-    EXPECT_TRUE(read(std::string("LAUNCH_IT = 5\nNEW_CL_POINT = ") + value + "\n", bad));
-    EXPECT_EQ(
-        capturedTextsAt(QX_LEVEL_WARNING),
-        Texts{std::string("Bad formated line for NEW_CL_POINT ignored: NEW_CL_POINT = ") + value});
+    EXPECT_FALSE(read(std::string("LAUNCH_IT = 5\nNEW_CL_POINT = ") + value + "\n", bad));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+              Texts{std::string("Bad formated line for NEW_CL_POINT ignored: NEW_CL_POINT = ") +
+                    value + atLine(2)});
     EXPECT_FALSE(bad._newCenterlineOn);
     EXPECT_EQ(bad._newCenterlinePoint.get_abscissa(), 1e30);
   }
@@ -320,7 +330,7 @@ TEST_F(BatchSequenceTest, CenterlinePointTakesTwoNumbersAndTheLastOfPointAndFile
   EXPECT_EQ(pointLast._newCenterlinePoint.get_ordinate(), 2.0);
 }
 
-TEST_F(BatchSequenceTest, SedimentLoadTakesFifteenIntegersAndALaterLineReplacesIt) {
+TEST_F(BatchSequenceTest, SedimentLoadTakesFifteenIntegersOnce) {
   const std::string first = "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15";
   const std::string second = "0; 0 ;0;0;0;0;0;0;0;0;0;0;0;0;100";
   const std::vector<int> firstValues = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -337,64 +347,49 @@ TEST_F(BatchSequenceTest, SedimentLoadTakesFifteenIntegersAndALaterLineReplacesI
   for (const std::string& bad : bads) {
     SCOPED_TRACE(bad);
     BatchSequence t(sim.get());
-    ASSERT_TRUE(
-        read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\nSED_LOAD_VOL = " + bad + "\n", t));
-    EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING),
-              Texts{"Bad formated line for SED_LOAD_VOL ignored: SED_LOAD_VOL = " + bad});
-    EXPECT_EQ(t._sedimentLoadVolumes, firstValues);
+    EXPECT_FALSE(read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + bad + "\n", t));
+    EXPECT_EQ(
+        capturedTextsAt(QX_LEVEL_ERROR),
+        Texts{"Bad formated line for SED_LOAD_VOL ignored: SED_LOAD_VOL = " + bad + atLine(2)});
+    EXPECT_TRUE(t._sedimentLoadVolumes.empty());
   }
 
-  BatchSequence replaced(sim.get());
-  ASSERT_TRUE(read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\nSED_LOAD_VOL = " + second + "\n",
-                   replaced));
-  EXPECT_EQ(replaced._sedimentLoadVolumes,
-            (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100}));
+  // A second template would silently replace the first.
+  BatchSequence twice(sim.get());
+  EXPECT_FALSE(
+      read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + first + "\nSED_LOAD_VOL = " + second + "\n", twice));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"SED_LOAD_VOL given twice in sequence #0, first at line 2" + atLine(3)});
 }
 
-TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndBadValuesAreWarned) {
+TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndTheNextSectionFollows) {
   BatchSequence s(sim.get());
   const std::string section =
       "  # a comment\n\n LAUNCH_IT = 5 \r\n"
-      "A = B = 3\n"
-      "SIM_TYPE = Turbidite\n"
       "# LAUNCH_IT = 0\n"
-      "COND_AV_WELLS = abc\n"
       "COND_WELLS_NEW_ALGO = 1\n"
       "= 4\n"
       "KEY =\n"
-      "NEXUS_ISBX = 1e20\n"
-      "CURVATURE_PTS_NB = -3e9\n"
-      "SINUOSITY_INTERVAL = 1e10\n"
-      "SINUOSITY_INTERVAL = -2\n"
+      "SED_LOAD_VOL_14 = 30\n"
       "COND_MIG_WELLS_FACTOR = 2\n"
       "[NEW_SEQ]\n"
       "LAUNCH_IT = 0\n";
   std::istringstream in(section);
+  ondal::BatchLineReader reader(in, kBatch);
   clearCapturedMessages();
-  ASSERT_TRUE(s.readSequence(in, line, 7, true, dir()));
+  ASSERT_TRUE(s.readSequence(reader, line, 7, true, dir()));
   EXPECT_EQ(line, "[NEW_SEQ]");
   EXPECT_EQ(s._index, 7);
   EXPECT_TRUE(s._forceSimu);
   EXPECT_EQ(s._nbIterations, 5);
-  EXPECT_EQ(s._userParameters.size(), 1u);
-  EXPECT_EQ(s._userParameters.at("A = B"), 3.0);
-  EXPECT_TRUE(s._condAvulsion);
-  EXPECT_FALSE(s._nexusOn);
-  EXPECT_EQ(s._nexusTargets.sandBodyIndex, INT_MAX);
-  EXPECT_EQ(s._curvaturePointsNumber, 3);
-  EXPECT_EQ(s._sinuosityInterval, 1u);
+  EXPECT_EQ(s._userParameters, (std::map<std::string, double>{{"SED_LOAD_VOL_14", 30.0}}));
   EXPECT_EQ(s._condMigrationFactor, 2);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING),
-            (Texts{"Bad formated value for SIM_TYPE: Turbidite",
-                   "Bad formated value for COND_AV_WELLS: abc", "Bad formated line ignored: = 4",
-                   "Bad formated line ignored: KEY =", "Bad formated value for NEXUS_ISBX: 1e20",
-                   "Bad formated value for CURVATURE_PTS_NB: -3e9",
-                   "Bad formated value for SINUOSITY_INTERVAL: 1e10",
-                   "Bad formated value for SINUOSITY_INTERVAL: -2"}));
+            (Texts{"Bad formated line ignored: = 4", "Bad formated line ignored: KEY ="}));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"COND_WELLS_NEW_ALGO keyword is deprecated. New algo (>v5.5 always used)"});
   const Texts debug = capturedTextsAt(QX_LEVEL_DEBUG);
-  ASSERT_EQ(debug.size(), 14u);
+  ASSERT_EQ(debug.size(), 8u);
   EXPECT_EQ(debug.front(), "Loading Sequence # 7");
   EXPECT_EQ(debug[1], "  Reading line: LAUNCH_IT = 5");
   EXPECT_EQ(debug.back(), "  Reading line: [NEW_SEQ]");
@@ -402,15 +397,55 @@ TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndBadValuesAreWarned) {
   // The next section starts after the line that ended this one.
   BatchSequence next(sim.get());
   clearCapturedMessages();
-  EXPECT_FALSE(next.readSequence(in, line, 8, false, dir()));
+  EXPECT_FALSE(next.readSequence(reader, line, 8, false, dir()));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Number of iterations cannot be null"});
   EXPECT_EQ(line, "");
+}
+
+// Each mistake refuses the section at its own line, whatever would have followed it.
+TEST_F(BatchSequenceTest, MistakesRefuseTheSectionNamingTheirLine) {
+  struct Row {
+    std::string section;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"LAUNCH_IT = 5\nDOMAIN_NX = abc\n", "Bad formated value for DOMAIN_NX: abc" + atLine(2)},
+      {"LAUNCH_IT = 5\nDOMAIN_NX = 120abc\n",
+       "Bad formated value for DOMAIN_NX: 120abc" + atLine(2)},
+      {"LAUNCH_IT = 5\nDOMAIN_NX = 1e20\n", "Bad formated value for DOMAIN_NX: 1e20" + atLine(2)},
+      {"LAUNCH_IT = abc\n", "Bad formated value for LAUNCH_IT: abc" + atLine(1)},
+      {"LAUNCH_IT = 5\nSIM_TYPE = Turbidite\n",
+       "Bad formated value for SIM_TYPE: Turbidite" + atLine(2)},
+      {"LAUNCH_IT = 5\nCOND_AV_WELLS = abc\n",
+       "Bad formated value for COND_AV_WELLS: abc" + atLine(2)},
+      {"LAUNCH_IT = 5\nNEXUS_ISBX = 1e20\n", "Bad formated value for NEXUS_ISBX: 1e20" + atLine(2)},
+      {"LAUNCH_IT = 5\nCURVATURE_PTS_NB = -3e9\n",
+       "Bad formated value for CURVATURE_PTS_NB: -3e9" + atLine(2)},
+      {"LAUNCH_IT = 5\nSINUOSITY_INTERVAL = 1e10\n",
+       "Bad formated value for SINUOSITY_INTERVAL: 1e10" + atLine(2)},
+      {"LAUNCH_IT = 5\nSINUOSITY_INTERVAL = -2\n",
+       "Bad formated value for SINUOSITY_INTERVAL: -2" + atLine(2)},
+      {"LAUNCH_IT = 5\nEMAP_FLE = emap.tgx\n", "Unknown parameter :EMAP_FLE" + atLine(2)},
+      {"LAUNCH_IT = 5\nA = B = 3\n", "Unknown parameter :A = B" + atLine(2)},
+      {"LAUNCH_IT = 5\nSED_LOAD_VOL_15 = 3\n", "Unknown parameter :SED_LOAD_VOL_15" + atLine(2)},
+      {"LAUNCH_IT = 5\nDOMAIN_NX = 100\n\nDOMAIN_NX = 50\n",
+       "DOMAIN_NX given twice in sequence #0, first at line 2" + atLine(4)},
+      {"NEW_TOPO = topo.tgx\nLAUNCH_IT = 5\nNEW_TOPO = topo.tgx\n",
+       "NEW_TOPO given twice in sequence #0, first at line 1" + atLine(3)},
+      {"# nothing but a comment\n\n[NEW_SEQ]\n", "Sequence #0 holds no keyword" + atLine(0)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.section);
+    BatchSequence s(sim.get());
+    EXPECT_FALSE(read(r.section, s));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{r.error});
+  }
 }
 
 TEST_F(BatchSequenceTest, MessagesFollowTheVerbosity) {
   sim->getTracer()->setLevel(QX_LEVEL_ERROR);
   BatchSequence s(sim.get());
-  EXPECT_FALSE(read("LAUNCH_IT = 0\nSIM_TYPE = Turbidite\n", s));
+  EXPECT_FALSE(read("LAUNCH_ZUL = 4\nLAUNCH_IT = 0\n", s));
   EXPECT_EQ(testing_support::capturedTexts(),
             Texts{"##  ERROR  ## : Number of iterations cannot be null\n"});
 }
@@ -418,9 +453,10 @@ TEST_F(BatchSequenceTest, MessagesFollowTheVerbosity) {
 TEST_F(BatchSequenceTest, AStreamThatIsNotGoodIsRefused) {
   std::istringstream in("LAUNCH_IT = 5\n");
   in.setstate(std::ios_base::failbit);
+  ondal::BatchLineReader reader(in, kBatch);
   BatchSequence s(sim.get());
   clearCapturedMessages();
-  EXPECT_FALSE(s.readSequence(in, line, 0, false, dir()));
+  EXPECT_FALSE(s.readSequence(reader, line, 0, false, dir()));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Error reading batch file (not good)"});
 }
 
@@ -448,7 +484,8 @@ TEST_F(BatchSequenceTest, PathsAreTakenInTheBatchDirectoryWhateverTheCurrentFold
   BatchSequence s(sim.get());
   std::istringstream in("LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nZUL_FILE = " + dir() +
                         "zul.tgx\nNEW_CL_FILE = cl.txt\n");
-  const bool ok = s.readSequence(in, line, 0, false, dir() + "run/");
+  ondal::BatchLineReader reader(in, kBatch);
+  const bool ok = s.readSequence(reader, line, 0, false, dir() + "run/");
   std::filesystem::current_path(previous);
 
   EXPECT_FALSE(ok);

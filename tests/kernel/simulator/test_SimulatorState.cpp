@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,20 @@ Core wellCore(const std::string& name, double x, double y) {
 
 // The simulator's saved texts: parameters, block and dynamic state, which hold all that a
 // load must restore or keep.
+// The line of a keyword file that starts with key, replaced by line.
+void replaceLine(const std::string& file, const std::string& key, const std::string& line) {
+  std::istringstream in(readFile(file));
+  std::string text;
+  bool found = false;
+  for (std::string row; std::getline(in, row);) {
+    const bool hit = row.rfind(key, 0) == 0;
+    found = found || hit;
+    text += (hit ? line : row) + "\n";
+  }
+  ASSERT_TRUE(found) << key;
+  writeFile(file, text);
+}
+
 struct Snapshot {
   std::string parameters, block, dynamic, wells;
   bool operator==(const Snapshot& o) const {
@@ -477,6 +492,24 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
          writeFile(f + "/network.txt", t.substr(0, t.size() / 2) + " x");
        },
        "Cannot load network state from file "},
+      // Two saves mixed: the block and the counters say more than the iteration.
+      {"block younger than its iteration",
+       [](const std::string& f) { replaceLine(f + "/dyparams.txt", "AGE=", "AGE=100"); },
+       "Simulation block "},
+      {"avulsion after the iteration",
+       [](const std::string& f) { replaceLine(f + "/dyparams.txt", "LAST_AV=", "LAST_AV=301"); },
+       "Dynamic parameters "},
+      {"negative count",
+       [](const std::string& f) {
+         replaceLine(f + "/dyparams.txt", "NB_AVULSION=", "NB_AVULSION=-1");
+       },
+       "Dynamic parameters "},
+      // Refused whatever the strictness, before the block asks for its 400 million columns.
+      {"domain above its range",
+       [](const std::string& f) {
+         replaceLine(f + "/params.txt", "DOMAIN_NX=", "DOMAIN_NX=20000");
+       },
+       "Domain refused before any allocation: DOMAIN_NX = 20000 above 5000"},
   };
   const std::string rows = readFile(stats);
   ASSERT_NE(rows.find('\n'), std::string::npos);

@@ -68,6 +68,23 @@ void copySnapshot(const std::string& folder, const std::string& to) {
   fs::copy(folder + "/snap1", folder + "/" + to, fs::copy_options::recursive);
 }
 
+// A saved network state with the abscissa of its channel's last point set to x.
+void moveLastChannelPoint(const std::string& file, double x) {
+  std::vector<std::string> rows = lines(readFile(file));
+  std::size_t heading = 0;
+  while (heading < rows.size() && rows[heading].rfind("channel ", 0) != 0) ++heading;
+  ASSERT_LT(heading, rows.size()) << file;
+  // The heading, the channel's values, then one line a point.
+  const std::size_t last = heading + 1 + std::stoul(rows[heading].substr(8));
+  ASSERT_LT(last, rows.size()) << file;
+  std::ostringstream moved;
+  moved << x << rows[last].substr(rows[last].find(' '));
+  rows[last] = moved.str();
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  writeFile(file, text);
+}
+
 // A points-set file with its last point moved to x.
 void moveLastPoint(const std::string& file, double x) {
   std::vector<std::string> rows = lines(readFile(file));
@@ -320,10 +337,17 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
          fs::copy_file(folder + "/snap1/centerline.txt", folder + "/in_cl.txt");
          moveLastPoint(folder + "/in_cl.txt", 1e7);
        }},
+      // A folder of the earlier layout rebuilds its channel from the centerline.
       {snapshotBatch, 2, "/in_snap/centerline.txt: Centerline point #97 {1e+06, ",
        [](const std::string& folder) {
          copySnapshot(folder, "in_snap");
+         fs::remove(folder + "/in_snap/network.txt");
          moveLastPoint(folder + "/in_snap/centerline.txt", 1e6);
+       }},
+      {snapshotBatch, 2, "/in_snap/network.txt: Channel point #97 {1e+06, ",
+       [](const std::string& folder) {
+         copySnapshot(folder, "in_snap");
+         moveLastChannelPoint(folder + "/in_snap/network.txt", 1e6);
        }},
       // A saved folder whose block is younger than its iteration.
       {snapshotBatch, 2,

@@ -41,6 +41,17 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// The text without its line that starts with the key.
+std::string withoutLine(const std::string& text, const std::string& key) {
+  std::string out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) out += line + "\n";
+  }
+  return out;
+}
+
 // The statistics rows after the given iteration (the first field is the iteration).
 std::vector<std::string> rowsAfter(const std::string& csv, int iteration) {
   std::vector<std::string> rows;
@@ -67,8 +78,11 @@ TEST(OndalContinuation, ABatchSplitAtItsSequenceBoundaryGivesTheWholeRunsExports
 
   // The first sequence leaves its snapshot "snap1"; a second batch loads it and runs the
   // second sequence alone.
+  // The first half only saves the state: its global section asks for no extracted well,
+  // whose inference the first sequence's block alone cannot give.
   ScratchFolder first;
-  const ProgramResult one = runBatch(first.path(), batch.substr(0, second));
+  const ProgramResult one =
+      runBatch(first.path(), withoutLine(batch.substr(0, second), "EXP_WELL ="));
   ASSERT_EQ(one.status, 0) << one.out << one.err;
   ScratchFolder rest;
   fs::copy(first.file("snap1"), rest.file("snap1"));

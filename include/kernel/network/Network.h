@@ -231,6 +231,9 @@ class Network {
   // points its resampling makes bounded; otherwise refuse's answer.
   bool isCenterlineInBounds(const PointsSet& centerline,
                             const std::function<bool(const std::string&)>& refuse) const;
+  // The same for a line already in the domain's local coordinates; `what` names its points.
+  bool isLineInBounds(const std::vector<Point2D>& local, const std::string& what,
+                      const std::function<bool(const std::string&)>& refuse) const;
   // The three steps of updateFromParameters.
   void updateMargins();
   void updateFlowDirection();

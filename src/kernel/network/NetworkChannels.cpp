@@ -171,6 +171,18 @@ bool Network::replaceCenterline(const PointsSet& centerline, std::string* refusa
 
 bool Network::isCenterlineInBounds(const PointsSet& centerline,
                                    const std::function<bool(const std::string&)>& refuse) const {
+  std::vector<Point2D> local;
+  local.reserve(static_cast<std::size_t>(centerline.size()));
+  for (int i = 0; i < centerline.size(); ++i) {
+    const Point3D q = centerline.getPoint(i);
+    Point2D p(q.get_abscissa(), q.get_ordinate());
+    local.push_back(_domain->GridParams::worldToLocal(p));
+  }
+  return isLineInBounds(local, "Centerline point", refuse);
+}
+
+bool Network::isLineInBounds(const std::vector<Point2D>& local, const std::string& what,
+                             const std::function<bool(const std::string&)>& refuse) const {
   const double dx = _domain->getDx();
   const double dy = _domain->getDy();
   const double extentX = (_domain->getNx() - 1) * dx;
@@ -185,23 +197,22 @@ bool Network::isCenterlineInBounds(const PointsSet& centerline,
     return std::max({0.0, -m - v, v - extent - m});
   };
   double length = 0.0;
-  Point2D previous(0.0, 0.0);
-  for (int i = 0; i < centerline.size(); ++i) {
-    const Point3D q = centerline.getPoint(i);
-    Point2D local(q.get_abscissa(), q.get_ordinate());
-    _domain->GridParams::worldToLocal(local);
+  for (std::size_t i = 0; i < local.size(); ++i) {
+    const Point2D& p = local[i];
     // Farther than the domain's own extent beyond its margins, a point is no channel's:
-    // the resampling would fill the whole distance with channel points.
-    if (beyond(local.get_abscissa(), extentX, marginX) > extentX ||
-        beyond(local.get_ordinate(), extentY, marginY) > extentY) {
+    // the resampling would fill the whole distance with channel points. A position that is
+    // no number is refused the same way.
+    if (!(beyond(p.get_abscissa(), extentX, marginX) <= extentX) ||
+        !(beyond(p.get_ordinate(), extentY, marginY) <= extentY)) {
+      Point2D world(p);
+      _domain->GridParams::localToWorld(world);
       std::ostringstream text;
-      text << "Centerline point #" << i + 1 << " {" << q.get_abscissa() << ", " << q.get_ordinate()
-           << "} lies farther from the domain than its margins and its "
+      text << what << " #" << i + 1 << " {" << world.get_abscissa() << ", "
+           << world.get_ordinate() << "} lies farther from the domain than its margins and its "
            << "own extent allow";
       return refuse(text.str());
     }
-    if (i > 0) length += previous.distance(local);
-    previous = local;
+    if (i > 0) length += local[i - 1].distance(p);
   }
   // The resampling puts about one point every half width along the line: its length bounds
   // the points it makes.

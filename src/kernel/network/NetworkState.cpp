@@ -93,6 +93,16 @@ bool Network::readState(ondal::StateReader& in, std::string& error) {
   if (withChannel == 1) {
     channel = Channel::readState(_calculator, in, error);
     if (!channel) return false;
+    // Its next step resamples the channel: a point far beyond the domain would fill the
+    // distance with points, as a centerline's would.
+    std::vector<Point2D> local;
+    for (const ChannelPoint* p = channel->getFirst(); p != nullptr; p = p->getNext())
+      local.emplace_back(p->getX(), p->getY());
+    const auto refuse = [&error](const std::string& text) {
+      error = text;
+      return false;
+    };
+    if (!isLineInBounds(local, "Channel point", refuse)) return false;
     std::int32_t withGrid = 0;
     in.expect("grid");
     in.integer(withGrid, 0, 1);

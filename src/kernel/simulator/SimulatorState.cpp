@@ -347,7 +347,8 @@ bool Simulator::loadNetworkState(const std::string& path) {
   ondal::StateReader reader(in);
   std::string reason = "cannot be read";
   if (!in.is_open() || !_network->readState(reader, reason)) {
-    message(QX_LEVEL_ERROR, "Cannot load network state from file " + path + ": " + reason);
+    _lastError = "Cannot load network state from file " + path + ": " + reason;
+    message(QX_LEVEL_ERROR, _lastError);
     return false;
   }
   // The wells follow the channel as a new sequence would give them to it.

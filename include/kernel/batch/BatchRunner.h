@@ -167,6 +167,18 @@ class BatchRunner {
   iTracer* tracer() const;
   static std::string readExportWell(BatchRunner& runner, const ondal::BatchKeywordValue& value);
   bool checkGlobalSection(const std::string& batchDirectory, const std::string& batchName);
+  // The steps of that check: the inputs, then each export given or named after the batch
+  // (`base`, the batch's path without its extension).
+  bool checkWellInputs();
+  bool checkUserClasses();
+  bool checkSurfaceInputs();
+  bool checkBlockExport(const std::string& base);
+  bool checkStatisticsExports(const std::string& base);
+  bool checkSliceExports(const std::string& base);
+  bool checkHistogramExports(const std::string& base);
+  // True when the file can be replaced (its temporary file made and removed beside it),
+  // else the error "<what><file> is not writable".
+  bool writable(const std::string& what, const std::string& file) const;
   bool checkDistinctExports();
   bool error(const std::string& text) const;
 

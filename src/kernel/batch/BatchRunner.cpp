@@ -12,6 +12,7 @@
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchFiles.h"
 #include "kernel/batch/BatchKeywords.h"
+#include "kernel/cores/UserClass.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridAxisOrder.h"
@@ -329,10 +330,6 @@ std::string BatchRunner::readExportWell(BatchRunner& r, const ondal::BatchKeywor
 bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
                                      const std::string& batchName) {
   const std::string base = batchDirectory + batchName;
-  const auto writable = [&](const std::string& what, const std::string& file) {
-    return ondal::isReplaceable(file) || error(what + file + " is not writable");
-  };
-
   if (!_block.on && !_stats.on && !_topoOn && !_slices.on && !_extracted.on && !_histogram.on &&
       !_stats.conditioningOn)
     return error(
@@ -340,7 +337,23 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
         "EXP_WELL or STATS_COND_FILE)");
   if (_turbiditeOption < 0 || _turbiditeOption > 2)
     return error("Wrong turbidite option (use 0 or 1 as 2 is now deprecated)");
+  if (!checkWellInputs() || !checkUserClasses() || !checkSurfaceInputs()) return false;
+  // The exports, each named by its keyword or after the batch; each file must be replaceable.
+  if (!checkBlockExport(base)) return false;
+  if (_topoOn && !writable("TOPO_FILE ", _topoFile)) return false;
+  if (!checkStatisticsExports(base) || !checkSliceExports(base) || !checkHistogramExports(base))
+    return false;
+  if (_extracted.on)
+    for (const std::string& file : _extracted.files)
+      if (!writable("Extracted well file ", file)) return false;
+  return checkDistinctExports();
+}
 
+bool BatchRunner::writable(const std::string& what, const std::string& file) const {
+  return ondal::isReplaceable(file) || error(what + file + " is not writable");
+}
+
+bool BatchRunner::checkWellInputs() {
   if (_wells.names.empty()) {
     for (const std::string& file : _wells.files)
       _wells.names.push_back(ondal::getFileName(file, false));
@@ -356,23 +369,29 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
     if (!ondal::isReadable(file)) return error("Well file " + file + " is not readable");
   for (const std::string& file : _wells.trajectoryFiles)
     if (!ondal::isReadable(file)) return error("Well trajectory file " + file + " is not readable");
+  return true;
+}
 
-  if (_userClasses.type == 1) {
+bool BatchRunner::checkUserClasses() {
+  if (_userClasses.type == QX_CLASSES_STANDARD) {
     if (!_userClasses.faciesIds.empty() || !_userClasses.attributes.empty() ||
         !_userClasses.minIntervals.empty() || !_userClasses.maxIntervals.empty())
       return error(
           "Please, indicate the appropriate user class type (discrete (2) or continue (3))");
-  } else if (_userClasses.type == 2) {
+  } else if (_userClasses.type == QX_CLASSES_DISCRETE) {
     if (_userClasses.faciesIds.empty() ||
         _userClasses.faciesIds.size() != _userClasses.attributes.size())
       return error("Using user class type 2 (discrete), facies id and attribute sizes mismatch");
-  } else if (_userClasses.type == 3) {
+  } else if (_userClasses.type == QX_CLASSES_CONTINUOUS) {
     if (_userClasses.faciesIds.empty() ||
         _userClasses.faciesIds.size() != _userClasses.minIntervals.size() ||
         _userClasses.faciesIds.size() != _userClasses.maxIntervals.size())
       return error("Using user class type 3 (continue), facies id and interval sizes mismatch");
   }
+  return true;
+}
 
+bool BatchRunner::checkSurfaceInputs() {
   if (!_basementTopoFile.empty()) {
     if (!ondal::isReadable(_basementTopoFile))
       return error("Basement topography file " + _basementTopoFile + " is not readable");
@@ -381,7 +400,10 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
   }
   if (!_flatteningFile.empty() && !ondal::isReadable(_flatteningFile))
     return error("Flattening surface file " + _flatteningFile + " is not readable");
+  return true;
+}
 
+bool BatchRunner::checkBlockExport(const std::string& base) {
   if (_block.on) {
     // A zero step would only fail the export after the whole simulation.
     if (!(_block.dz > 0.0)) return error("Wrong TGX_DZ value (must be > 0.)");
@@ -403,8 +425,10 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
     if (!parseAxisOrder(_block.order, t1, t2, t3) || !isValidAxisOrder(t1, t2, t3))
       return error("TGX_ORDER value " + _block.order + " is not valid");
   }
-  if (_topoOn && !writable("TOPO_FILE ", _topoFile)) return false;
+  return true;
+}
 
+bool BatchRunner::checkStatisticsExports(const std::string& base) {
   if (_stats.on) {
     if (_stats.interval > 0 && _stats.atAvulsion)
       return error("Only one out of STATS_IT or STATS_AV keyword must be used");
@@ -424,6 +448,10 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
           "statistics");
     if (!writable("STATS_COND_FILE ", _stats.conditioningFile)) return false;
   }
+  return true;
+}
+
+bool BatchRunner::checkSliceExports(const std::string& base) {
   if (_slices.on) {
     if (_slices.files.empty()) {
       for (double level : _slices.levels) {
@@ -437,6 +465,10 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
     for (const std::string& file : _slices.files)
       if (!writable("SLICE_FILE ", file)) return false;
   }
+  return true;
+}
+
+bool BatchRunner::checkHistogramExports(const std::string& base) {
   if (_histogram.on) {
     // Refused here, as the text says: a zero step fails only once the block is built.
     if (!(_histogram.dz > 0.0) && !(_histogram.nz > 0.0))
@@ -452,10 +484,7 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
       if (!writable("Extracted wells histogram file ", _histogram.outWellsFile)) return false;
     }
   }
-  if (_extracted.on)
-    for (const std::string& file : _extracted.files)
-      if (!writable("Extracted well file ", file)) return false;
-  return checkDistinctExports();
+  return true;
 }
 
 bool BatchRunner::checkDistinctExports() {

@@ -46,8 +46,8 @@ void Network::resizeChannel() {
 }
 
 void Network::setupChannel() {
-  if (_ch && _domain != nullptr) resizeChannel();
   if (_ch) {
+    resizeChannel();
     manage_extremities(_ch.get());
     refreshChannel();
   }

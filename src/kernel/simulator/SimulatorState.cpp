@@ -157,8 +157,7 @@ bool readKey(InDataFile& in, const DynamicKey& k, DynamicState& d) {
 // The second value of a normal law's last pair, drawn and not yet given (base-level rises,
 // overbank thicknesses, channel scales): written only while one waits, as two reals under
 // the law's key, so that the file of a run without one stays as it was.
-void writePendingDraw(OutDataFile& out, const std::string& key,
-                      const DistributionGenerator* law) {
+void writePendingDraw(OutDataFile& out, const std::string& key, const DistributionGenerator* law) {
   const auto* normal = dynamic_cast<const GaussianDistributionGenerator*>(law);
   if (normal == nullptr) return;
   const GaussianDistributionGenerator::PendingDraw d = normal->getPendingDraw();

@@ -7,12 +7,12 @@
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
 #include "gui/frame/MainFrame.h"
+#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
 #include "gui/widgets/NumberInputDialog.h"
-#include "gui/project/NumericControl.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 
@@ -93,14 +93,13 @@ class ViewedRunTest : public journal_test::JournalTest {
 
     // Launch Until the last iteration: the window made at the launch is shown and drawn
     // before the first idle step runs.
-    dialogs().expect({DialogKind::Other, "Number Input Dialog", "",
-                      answerInside([](wxDialog& dialog) {
-                        auto* number = dynamic_cast<NumberInputDialog*>(&dialog);
-                        EXPECT_NE(number, nullptr);
-                        if (number != nullptr)
-                          number->getControl()->ChangeValue(std::to_string(kIterations));
-                        dialog.EndModal(wxID_OK);
-                      })});
+    dialogs().expect(
+        {DialogKind::Other, "Number Input Dialog", "", answerInside([](wxDialog& dialog) {
+           auto* number = dynamic_cast<NumberInputDialog*>(&dialog);
+           EXPECT_NE(number, nullptr);
+           if (number != nullptr) number->getControl()->ChangeValue(std::to_string(kIterations));
+           dialog.EndModal(wxID_OK);
+         })});
     wxCommandEvent launch(wxEVT_MENU, ID_LAUNCH_UNTIL);
     launch.SetEventObject(_frame);
     _frame->ProcessWindowEvent(launch);

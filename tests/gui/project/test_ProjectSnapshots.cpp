@@ -185,7 +185,8 @@ TEST_F(SnapshotTest, GoingBackToASnapshotAndRunningOnGivesWhatTheFirstRunGave) {
     int snapshot;
     int period;
   };
-  for (const Case c : {Case{63, 4}, Case{40, 5}, Case{40, 60}, Case{63, 37}, Case{0, 5}, Case{0, 1}}) {
+  for (const Case c :
+       {Case{63, 4}, Case{40, 5}, Case{40, 60}, Case{63, 37}, Case{0, 5}, Case{0, 1}}) {
     ASSERT_TRUE(p->loadIteration(c.snapshot)) << c.snapshot;
     EXPECT_EQ(sim().getIteration(), c.snapshot);
     // The first run's sequences, each run by refreshes of the case's period.

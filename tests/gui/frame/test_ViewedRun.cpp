@@ -34,6 +34,7 @@ class ViewedRunTest : public journal_test::JournalTest {
     _cwd = fs::current_path();
   }
   void TearDown() override {
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
     closeFrame();
     fs::current_path(_cwd);
     JournalTest::TearDown();
@@ -91,8 +92,9 @@ class ViewedRunTest : public journal_test::JournalTest {
     _frame->Show();
     _frame->setRefreshPeriod(1);
 
-    // Launch Until the last iteration: the window made at the launch is shown and drawn
-    // before the first idle step runs.
+    // Launch Until the last iteration, its idle steps held until the window made at the
+    // launch is shown and drawn, so that it watches the run from its first iteration.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     dialogs().expect(
         {DialogKind::Other, "Number Input Dialog", "", answerInside([](wxDialog& dialog) {
            auto* number = dynamic_cast<NumberInputDialog*>(&dialog);
@@ -109,13 +111,15 @@ class ViewedRunTest : public journal_test::JournalTest {
     InterfaceCanvas* canvas = windows.windows().front()->_canvas;
     EXPECT_NE(canvas, nullptr);
     if (canvas == nullptr) return "";
+    EXPECT_TRUE(pumpUntil([canvas] { return canvas->IsShownOnScreen() && canvas->_listsBuilt; }));
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
+    EXPECT_EQ(sim().getIteration(), 0);
     canvas->setViewType(view);
     canvas->showRealChannel(true);
     canvas->showDiscretizedChannel(true);
     // The toolkit's own events: paints, and one idle step after another, each ending with
     // the windows' rebuild and the status line, until the window stops at its target.
     EXPECT_TRUE(pumpUntil([this] { return _frame->isPaused(); }, 60000));
-    EXPECT_TRUE(canvas->_listsBuilt);
     EXPECT_EQ(sim().getIteration(), kIterations);
     const std::string result = block(name + ".dat");
     closeFrame();

@@ -163,10 +163,9 @@ void eventfulRun() {
 }
 
 TEST_F(SnapshotTest, GoingBackToASnapshotAndRunningOnGivesWhatTheFirstRunGave) {
-  useSmallBlock();
   eventfulRun();
-  auto p = project();
-  ASSERT_TRUE(p->create());
+  // With a well, which the channel migrates toward and which holds avulsions off.
+  auto p = started();
   sim().getTracer()->setStatsEveryInterval(true);
   sim().getTracer()->setStatsInterval(5);
   launchFromZero(*p, 40, 5);

@@ -42,12 +42,13 @@ class TimeProcess {
   // Puts the pending event off by n iterations (until it happens).
   void postpone(int n);
 
-  // Keys <prefix>_INIT and <prefix>_NEXT; the delay is not saved. False when the
+  // Keys <prefix>_INIT and <prefix>_NEXT, and <prefix>_DELAY while the event is put
+  // off, so that a saved run goes on with the same postponement. False when the
   // stream is not good or a write failed.
   bool save(const std::string& prefix, OutDataFile& outFile) const;
-  // True when both keys were read and _NEXT lies in the int range; a missing or
-  // refused _NEXT leaves 2147483647, so the event does not come again. A delay in
-  // force is dropped.
+  // True when both keys were read and _NEXT lies in the int range, and a _DELAY there
+  // reads; a missing or refused _NEXT leaves 2147483647, so the event does not come
+  // again. Without _DELAY the event is not put off.
   bool load(const std::string& prefix, InDataFile& inFile);
 
   bool isFirstDrawPending() const { return _firstDrawPending; }

@@ -64,6 +64,8 @@ bool TimeProcess::save(const std::string& prefix, OutDataFile& outFile) const {
   if (!outFile.good()) return false;
   outFile.writeInt(prefix + "_INIT", _firstDrawPending ? 1 : 0);
   outFile.writeUnsigned(prefix + "_NEXT", static_cast<unsigned>(_nextEvent));
+  // Written only while it holds: the file of a run without one stays as it was.
+  if (_delay != 0) outFile.writeInt(prefix + "_DELAY", _delay);
   return outFile.good();
 }
 
@@ -79,6 +81,11 @@ bool TimeProcess::load(const std::string& prefix, InDataFile& inFile) {
   }
   _firstDrawPending = init != 0;
   _delay = 0;
+  if (ok && inFile.hasKeyword(prefix + "_DELAY")) {
+    int delay = 0;
+    ok = inFile.getInt(prefix + "_DELAY", delay);
+    if (ok) _delay = delay;
+  }
   return ok;
 }
 

@@ -156,6 +156,33 @@ bool readKey(InDataFile& in, const DynamicKey& k, DynamicState& d) {
   return scratch.load(k.key, in);
 }
 
+// The second value of a normal law's last pair, drawn and not yet given (base-level rises,
+// overbank thicknesses, channel scales): written only while one waits, as two reals under
+// the law's key, so that the file of a run without one stays as it was.
+void writePendingDraw(OutDataFile& out, const std::string& key, const DistributionGenerator* law) {
+  const auto* normal = dynamic_cast<const GaussianDistributionGenerator*>(law);
+  if (normal == nullptr) return;
+  const GaussianDistributionGenerator::PendingDraw d = normal->getPendingDraw();
+  if (!d.cached) return;
+  out.writeString(key + "_DRAW_RADIUS", ondal::formatRoundTrip(d.radius));
+  out.writeString(key + "_DRAW_ANGLE", ondal::formatRoundTrip(d.angle));
+}
+
+// False when the draw is there but does not read; none there is no draw waiting.
+bool readPendingDraw(InDataFile& in, const std::string& key,
+                     GaussianDistributionGenerator::PendingDraw& d) {
+  d = {};
+  if (!in.hasKeyword(key + "_DRAW_RADIUS")) return true;
+  if (!in.getReal(key + "_DRAW_RADIUS", d.radius) || !std::isfinite(d.radius) ||
+      !in.getReal(key + "_DRAW_ANGLE", d.angle) || !std::isfinite(d.angle))
+    return false;
+  d.cached = true;
+  return true;
+}
+
+constexpr std::size_t kLawCount = 3;
+const char* const kLawKeys[kLawCount] = {"EP", "AGG", "SCALE"};
+
 }  // namespace
 
 // ---------------------------------------------------------------- parameter file
@@ -252,6 +279,9 @@ bool Simulator::saveDyParams(const std::string& path) {
   for (const DynamicKey& k : kDynamicKeys) {
     if (!writeKey(out, k, d, processes)) return failed();
   }
+  const DistributionGenerator* laws[kLawCount] = {_baseLevelRise.get(), _overbankThickness.get(),
+                                                  _channelScale.get()};
+  for (std::size_t k = 0; k < kLawCount; ++k) writePendingDraw(out, kLawKeys[k], laws[k]);
   if (!out.commit()) return failed();
   return true;
 }
@@ -287,6 +317,10 @@ bool Simulator::loadDyParams(const std::string& path) {
     // Without the iteration a run would resume at 2147483647: refused with the rest.
     if (!readKey(in, k, d)) return refused();
   }
+  GaussianDistributionGenerator::PendingDraw draws[kLawCount];
+  for (std::size_t k = 0; k < kLawCount; ++k) {
+    if (!readPendingDraw(in, kLawKeys[k], draws[k])) return refused();
+  }
 
   // Everything read: the simulation takes it, on the processes the current parameters
   // describe.
@@ -300,6 +334,14 @@ bool Simulator::loadDyParams(const std::string& path) {
                                       _regionalAvulsionProcess.get(), _statsProcess.get()};
   for (const DynamicKey& k : kDynamicKeys) {
     if (const auto* index = std::get_if<std::size_t>(&k.field)) live[*index]->load(k.key, in);
+  }
+  // The laws the current parameters describe take the draws they had waiting, and none
+  // when the file holds none.
+  DistributionGenerator* laws[kLawCount] = {_baseLevelRise.get(), _overbankThickness.get(),
+                                            _channelScale.get()};
+  for (std::size_t k = 0; k < kLawCount; ++k) {
+    if (auto* normal = dynamic_cast<GaussianDistributionGenerator*>(laws[k]))
+      normal->setPendingDraw(draws[k]);
   }
   _localAvulsionHold = d.localHold;
   _regionalAvulsionHold = d.regionalHold;

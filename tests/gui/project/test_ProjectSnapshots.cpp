@@ -136,6 +136,80 @@ TEST_F(SnapshotTest, ASavedIterationLoadsIntoAFreshProjectAndRunsOnTheSameEachTi
   EXPECT_TRUE(block() == readFile(iter(50) / "simulation.dat"));
 }
 
+// What the main window does at a launch from iteration 0: the simulator made anew and the
+// snapshot of iteration 0 saved, then one sequence run by refreshes of `period` iterations.
+void launchFromZero(Project& p, int iterations, int period) {
+  ASSERT_TRUE(p.initSimulator(0, true));
+  ASSERT_TRUE(p.saveIteration());
+  ASSERT_TRUE(p.newSequence());
+  for (int done = 0; done < iterations; done += period)
+    ASSERT_EQ(p.run(std::min(period, iterations - done)), 0);
+  ASSERT_TRUE(p.endSequence());
+}
+
+// Floods, avulsions and base-level rises every few iterations, their sizes drawn from
+// normal laws, each of which keeps the second value of a pair for its next draw: a
+// snapshot falls between the two values of some pair.
+void eventfulRun() {
+  iParameters* p = ondal::currentParameters();
+  p->setInt("AG_OB_FREQ", 2);
+  p->setInt("AG_OB_POISSON", 7);
+  p->setInt("AG_OB_DIST", 2);
+  p->setInt("AV_LOC_POISSON", 15);
+  p->setInt("AV_REG_FREQ", 2);
+  p->setInt("AV_REG_POISSON", 25);
+  p->setInt("CHNL_SCALE_DIST", 2);
+  p->setInt("AG_EP_FREQ", 2);
+  p->setInt("AG_EP_POISSON", 9);
+  p->setInt("AG_EP_DIST", 2);
+}
+
+TEST_F(SnapshotTest, GoingBackToASnapshotAndRunningOnGivesWhatTheFirstRunGave) {
+  eventfulRun();
+  // With a well, which the channel migrates toward and which holds avulsions off.
+  auto p = started();
+  sim().getTracer()->setStatsEveryInterval(true);
+  sim().getTracer()->setStatsInterval(5);
+  launchFromZero(*p, 40, 5);
+  ASSERT_TRUE(p->saveIteration());
+  runSequence(*p, 23);
+  ASSERT_TRUE(p->saveIteration());
+  runSequence(*p, 37);
+  const std::string first = block();
+  const std::string stats = readFile(prj() / "Stats.csv");
+  EXPECT_NE(stats, "");
+
+  // From a snapshot the run goes on from its state; from iteration 0 the launch makes the
+  // simulation anew from the parameters of the snapshot's journal (and its save of
+  // iteration 0 discards the later snapshots, which come last here).
+  struct Case {
+    int snapshot;
+    int period;
+  };
+  for (const Case c :
+       {Case{63, 4}, Case{40, 5}, Case{40, 60}, Case{63, 37}, Case{0, 5}, Case{0, 1}}) {
+    ASSERT_TRUE(p->loadIteration(c.snapshot)) << c.snapshot;
+    EXPECT_EQ(sim().getIteration(), c.snapshot);
+    // The first run's sequences, each run by refreshes of the case's period.
+    for (const int end : {40, 63, 100}) {
+      if (end <= c.snapshot) continue;
+      if (c.snapshot == 0 && end == 40) {
+        launchFromZero(*p, 40, c.period);
+        continue;
+      }
+      ASSERT_TRUE(p->newSequence());
+      for (int at = sim().getIteration(); at < end; at += c.period)
+        ASSERT_EQ(p->run(std::min(c.period, end - at)), 0);
+      ASSERT_TRUE(p->endSequence());
+    }
+    if (c.snapshot == 0) {
+      EXPECT_EQ(readFile(prj() / "Stats.csv"), stats) << c.period;
+    }
+    EXPECT_EQ(sim().getIteration(), 100);
+    EXPECT_TRUE(block() == first) << c.snapshot << " by " << c.period;
+  }
+}
+
 TEST_F(SnapshotTest, SavingAfterGoingBackDiscardsTheLaterSnapshotsOnlyOnceTheNewOneStands) {
   auto p = started(false);
   for (int k = 0; k < 4; ++k) {

@@ -155,9 +155,10 @@ TEST(TimeProcess, SaveAndLoadRestoreTheEvent) {
   EXPECT_EQ(a->getNextEvent(), 40);
   EXPECT_FALSE(b->isFirstDrawPending());
   EXPECT_EQ(b->getNextEvent(), 110);
-  EXPECT_EQ(b->getDelay(), 0);  // a delay in force is not saved
+  EXPECT_EQ(a->getDelay(), 0);
+  EXPECT_EQ(b->getDelay(), 4);  // the postponement in force goes on
   EXPECT_EQ(eventsBetween(*a, 40, 60), (std::vector<int>{50, 60}));
-  EXPECT_EQ(eventsBetween(*b, 101, 120), (std::vector<int>{110, 120}));
+  EXPECT_EQ(eventsBetween(*b, 101, 120), (std::vector<int>{114, 120}));
 }
 
 TEST(TimeProcess, LoadCases) {
@@ -166,6 +167,7 @@ TEST(TimeProcess, LoadCases) {
     bool ok;
     bool pending;
     int next;
+    int delay = 0;
   };
   // The process loaded into starts at iteration 7 with its first draw done.
   const std::vector<Case> cases = {
@@ -177,6 +179,8 @@ TEST(TimeProcess, LoadCases) {
       {"P_INIT=0\nP_NEXT=2147483648\n", false, false, INT_MAX},
       {"P_INIT=0\nP_NEXT=4294967295\n", false, false, INT_MAX},
       {"P_INIT=0\nP_NEXT=-5\n", false, false, INT_MAX},
+      {"P_INIT=0\nP_NEXT=50\nP_DELAY=3\n", true, false, 50, 3},
+      {"P_INIT=0\nP_NEXT=50\nP_DELAY=x\n", false, false, 50},
   };
   ScratchFolder dir;
   SeedGenerator g;
@@ -188,6 +192,7 @@ TEST(TimeProcess, LoadCases) {
     EXPECT_EQ(p->load("P", in), c.ok) << c.text;
     EXPECT_EQ(p->isFirstDrawPending(), c.pending) << c.text;
     EXPECT_EQ(p->getNextEvent(), c.next) << c.text;
+    EXPECT_EQ(p->getDelay(), c.delay) << c.text;
   }
   // An unopened file changes nothing.
   auto p = makeTimeProcess(g, law(1, 10), 7);

@@ -390,6 +390,56 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
   }
 }
 
+TEST_F(StateTest, TheNormalLawsGoOnWithTheDrawTheyHadWaiting) {
+  // Base-level rises and overbank thicknesses normal, channel scales lognormal.
+  params().setInt("AG_EP_DIST", 2);
+  params().setInt("AG_OB_DIST", 2);
+  params().setInt("CHNL_SCALE_DIST", 3);
+  ASSERT_EQ(sim.init(true), QX_SIM_OK);
+  ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+  const std::string path = scratch.file("dyparams.txt");
+  ASSERT_TRUE(sim.saveDyParams(path));
+  const std::string untouched = readFile(path);
+  EXPECT_EQ(untouched.find("_DRAW_"), std::string::npos) << "no draw waits yet";
+  DistributionGenerator* (*const laws[])(Simulator&) = {&A::baseLevelRise, &A::overbankThickness,
+                                                        &A::channelScale};
+  // One value of a pair given by each law: the other waits, and is the next one given.
+  for (auto law : laws) law(sim)->draw();
+  ASSERT_TRUE(sim.saveDyParams(path));
+  const std::string saved = readFile(path);
+  for (const char* key : {"EP_DRAW_RADIUS=", "EP_DRAW_ANGLE=", "AGG_DRAW_RADIUS=",
+                          "AGG_DRAW_ANGLE=", "SCALE_DRAW_RADIUS=", "SCALE_DRAW_ANGLE="})
+    EXPECT_NE(saved.find(key), std::string::npos) << key;
+
+  RunningSimulator loaded;
+  for (const char* key : {"AG_EP_DIST", "AG_OB_DIST", "CHNL_SCALE_DIST"})
+    loaded.params().setInt(key, params().getInt(key));
+  ASSERT_EQ(loaded.sim.init(true), QX_SIM_OK);
+  // A law that drew before the load takes the file's state, not its own.
+  A::overbankThickness(loaded.sim)->draw();
+  ASSERT_TRUE(loaded.sim.loadDyParams(path));
+  ASSERT_EQ(loaded.sim.newSequence(), QX_SIM_OK);
+  const std::string again = scratch.file("again.txt");
+  ASSERT_TRUE(loaded.sim.saveDyParams(again));
+  EXPECT_EQ(readFile(again), saved);
+  for (int k = 0; k < 3; ++k)
+    for (auto law : laws) EXPECT_EQ(law(loaded.sim)->draw(), law(sim)->draw()) << k;
+
+  // A file without draws leaves none waiting; one whose draw does not read is refused.
+  writeFile(path, untouched);
+  ASSERT_TRUE(loaded.sim.loadDyParams(path));
+  ASSERT_TRUE(loaded.sim.saveDyParams(again));
+  EXPECT_EQ(readFile(again), untouched);
+  for (const std::string& text : {untouched + "AGG_DRAW_RADIUS=1.5\n",
+                                  untouched + "AGG_DRAW_RADIUS=nan\nAGG_DRAW_ANGLE=1\n"}) {
+    writeFile(path, text);
+    clearCapturedMessages();
+    EXPECT_FALSE(loaded.sim.loadDyParams(path)) << text;
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+              Texts{"Cannot load dynamic parameters from file " + path});
+  }
+}
+
 // ---------------------------------------------------------------- failed saves
 
 TEST_F(StateTest, AFailedSaveLeavesThePreviousSaveWhole) {

@@ -497,7 +497,8 @@ bool MainFrame::applyNonExpert(const NexusTargets& targets) {
   }
   const std::string& message = MeanderCalculator::lastMessage;
   wxMessageBox(wxString(message), "Error!", wxOK | wxICON_ERROR, this);
-  if (tracer->isActive(QX_LEVEL_ERROR)) tracer->print("##  ERROR  ## : " + message, QX_LEVEL_ERROR);
+  if (tracer->isActive(QX_LEVEL_ERROR))
+    tracer->print("##  ERROR  ## : " + message + "\n", QX_LEVEL_ERROR);
   return false;
 }
 

@@ -3,9 +3,14 @@
 #include <string>
 
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+class wxPopupWindow;
+class wxStaticText;
 
 // A text field for one number: it admits only the keys that can make up a number of its
-// kind, shows numbers in one format and reads its text back with the undefined values
+// kind (a refused character is named in a hint below the field, a pasted text is taken when
+// it is such a number), lets Tab move on to the next field, shows numbers in one format and reads its text back with the undefined values
 // (1e30 for a real, 2147483647 for an integer) and the conversion errors, which go to the
 // main window's tracer. Every number the user types goes through one of these.
 class NumericControl : public wxTextCtrl {
@@ -47,11 +52,27 @@ class NumericControl : public wxTextCtrl {
   static wxString formatValue(double value, bool real);
   // Whether the key filter lets a character through, by its key code.
   static bool admitsKey(int keyCode, bool exponent, bool real, bool positive);
+  // Why a typed character is refused: it, and what the field takes.
+  static wxString refusalText(wxUniChar typed, bool exponent, bool real, bool positive);
+  // A pasted text without its surrounding blanks and line ends, when the rest is a number
+  // whose every character the key filter admits; else empty, with the refusal in why.
+  static wxString pastedNumber(const wxString& pasted, bool exponent, bool real, bool positive,
+                               wxString& why);
 
   void onChar(wxKeyEvent& event);
 
+  // The hint shown now (empty when none is shown).
+  wxString shownHint() const;
+
  private:
   void bindKeys();
+  void onPaste(wxClipboardTextEvent& event);
+  void showHint(const wxString& text);
+  void hideHint();
+
+  wxPopupWindow* _hint = nullptr;  // a child window, made at the first refusal
+  wxStaticText* _hintText = nullptr;
+  wxTimer _hintTimer;
 
   bool _exponent = false;
   bool _real = true;

@@ -14,6 +14,7 @@
 #include "gui/proportions/ProportionGridDialog.h"
 #include "gui/proportions/ProportionOwner.h"
 #include "gui/proportions/ProportionSliceDialog.h"
+#include "gui/project/NarrowText.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
@@ -104,7 +105,7 @@ void ProportionCanvas::onSave(wxCommandEvent&) {
   if (_props.empty()) return;
   const wxString path = chooseFile(this, "Save " + _title);
   if (path.empty()) return;
-  if (!saveProportions(path.ToStdString())) cannotWrite(path);
+  if (!saveProportions(ondal::toNarrow(path))) cannotWrite(path);
 }
 
 bool ProportionCanvas::saveSlice(const std::string& path, double bottom, double top) {
@@ -159,7 +160,7 @@ void ProportionCanvas::onSlice(wxCommandEvent&) {
   }
   const wxString path = chooseFile(this, "Save Proportion Slice");
   if (path.empty()) return;
-  if (!saveSlice(path.ToStdString(), bottom, top)) cannotWrite(path);
+  if (!saveSlice(ondal::toNarrow(path), bottom, top)) cannotWrite(path);
 }
 
 bool ProportionCanvas::printOn(wxDC* dc) {

@@ -12,6 +12,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "gui/project/NarrowText.h"
 #include "gui/project/SettingsTextReader.h"
 #include "gui/project/SimulatorOwner.h"
 #include "gui/views/GraphicWindow.h"
@@ -32,7 +33,7 @@ constexpr int kMaxFramePixels = 32000;
 iTracer* tracer() { return ondal::ownerTracer(); }
 
 std::string settingsPath(const wxString& folder) {
-  return (folder + wxFileName::GetPathSeparator() + "graphics.txt").ToStdString();
+  return ondal::toNarrow(folder + wxFileName::GetPathSeparator() + "graphics.txt");
 }
 
 void writeFlag(std::ostream& out, bool flag) { out << (flag ? 1 : 0) << '\n'; }

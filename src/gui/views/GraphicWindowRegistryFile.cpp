@@ -222,7 +222,7 @@ bool GraphicWindowRegistry::save(const wxString& folder) {
 bool GraphicWindowRegistry::load(Network* network, const wxString& folder) {
   if (network == nullptr) return false;
   const std::string path = settingsPath(folder);
-  if (!wxFileName::FileExists(path)) return false;
+  if (!wxFileName::FileExists(ondal::fromNarrow(path))) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   std::string text;

@@ -248,8 +248,10 @@ void MainFrame::applyMiscellaneousOptions() {
                                          ? misc._migrationFactor->parseIntegerText()
                                          : kUnsetInteger);
   parameters->setCondAvulsion(misc._condAvulsion->GetValue());
+  // Unticked, the ratio is not used: the setter's fallback for the "off" value -1 is given
+  // directly, so that a collection does not report an error for a box the user unticked.
   parameters->setCondSandRatio(misc._blockAvulsion->GetValue() ? misc._sandRatio->parseRealText()
-                                                               : -1.0);
+                                                               : 0.5);
   parameters->setCondForceAvulsion(misc._forceAvulsion->GetValue());
   parameters->setCondAvulsionMP(misc._condAvulsionMP->GetValue());
   parameters->setCondBlockAvulsion(misc._blockAvulsion->GetValue());

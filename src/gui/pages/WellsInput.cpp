@@ -541,13 +541,16 @@ void WellsInput::editClass(const wxCommandEvent& event, Edit edit) {
 }
 
 void WellsInput::refit() {
+  // The page's least size follows its rows: a least size kept from the construction would
+  // let the tab squash the "Wells" box's rows under the classes as rows are added.
+  _main_sizer->SetSizeHints(this);
   Layout();
-  Fit();
   wxWindow* parent = GetParent();
   if (parent == nullptr) return;
   if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(parent)) {
-    scrolled->Layout();
+    // The scrolled area first, so that the layout has the room the rows need.
     scrolled->FitInside();
+    scrolled->Layout();
   } else {
     parent->Layout();
     parent->Fit();

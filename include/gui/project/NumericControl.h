@@ -50,6 +50,10 @@ class NumericControl : public wxTextCtrl {
   // double; an integer truncated toward zero, and an empty text (the undefined value once
   // read) where no int holds the value.
   static wxString formatValue(double value, bool real);
+  // A computed value as a dialog offers it: rounded to ten significant digits, so that the
+  // last bits of a sum or a product (34.07000000000001, 0.009999999999999998) are not shown.
+  // Kept values (a journal's, a page's) are shown whole instead.
+  static double rounded(double value);
   // Whether the key filter lets a character through, by its key code.
   static bool admitsKey(int keyCode, bool exponent, bool real, bool positive);
   // Why a typed character is refused: it, and what the field takes.

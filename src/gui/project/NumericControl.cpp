@@ -4,6 +4,7 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <locale.h>
@@ -183,6 +184,13 @@ int NumericControl::parseIntegerText(const wxString& text, bool positive, std::s
     return QX_UNDEF_INT;
   }
   return static_cast<int>(number.value);
+}
+
+double NumericControl::rounded(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= QX_UNDEF_REAL) return value;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return strtod_l(text, nullptr, cLocale());
 }
 
 wxString NumericControl::formatValue(double value, bool real) {

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <string>
-
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+
+#include <string>
 
 class wxPopupWindow;
 class wxStaticText;
 
 // A text field for one number: it admits only the keys that can make up a number of its
 // kind (a refused character is named in a hint below the field, a pasted text is taken when
-// it is such a number), lets Tab move on to the next field, shows numbers in one format and reads its text back with the undefined values
-// (1e30 for a real, 2147483647 for an integer) and the conversion errors, which go to the
-// main window's tracer. Every number the user types goes through one of these.
+// it is such a number), lets Tab move on to the next field, shows numbers in one format and reads
+// its text back with the undefined values (1e30 for a real, 2147483647 for an integer) and the
+// conversion errors, which go to the main window's tracer. Every number the user types goes through
+// one of these.
 class NumericControl : public wxTextCtrl {
  public:
   NumericControl(wxWindow* parent, wxWindowID id, const double& value,

@@ -129,8 +129,9 @@ void ErodibilityInput::loadMap() {
   const wxString path = project->getErodibilityDir() + _fileLabel->GetLabel();
   _mapLoaded = _map.readGrid(ondal::toNarrow(path));
   if (!_mapLoaded)
-    wxMessageBox("Error: Error while reading emap file: " + path + ondal::fromNarrow(_map.getLastError()),
-                 "Warning!", wxOK | wxICON_EXCLAMATION);
+    wxMessageBox(
+        "Error: Error while reading emap file: " + path + ondal::fromNarrow(_map.getLastError()),
+        "Warning!", wxOK | wxICON_EXCLAMATION);
 }
 
 void ErodibilityInput::updateRangeDisplay() {

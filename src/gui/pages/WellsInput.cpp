@@ -1,8 +1,5 @@
 #include "gui/pages/WellsInput.h"
 
-#include <string>
-#include <vector>
-
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -16,6 +13,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <string>
+#include <vector>
 
 #include "gui/pages/ImportWellFileDialog.h"
 #include "gui/pages/ObjectColorInput.h"

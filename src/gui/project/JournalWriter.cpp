@@ -26,7 +26,9 @@ bool copyEarlierContent(const std::string& path, std::ostream& out) {
 }
 }  // namespace
 
-bool isJournalText(const std::string& text) { return journalTextFault(text).empty(); }
+bool isJournalText(const std::string& text) {
+  return journalTextFault(text).empty();
+}
 
 std::string journalTextFault(const std::string& text) {
   // A reader skips the blanks before a value, takes a leading '*' for "keep the current

@@ -1,19 +1,18 @@
 #include "gui/project/NumericControl.h"
 
+#include <locale.h>
+#include <wx/clipbrd.h>
+#include <wx/popupwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-#include <locale.h>
-
-#include <wx/clipbrd.h>
-#include <wx/popupwin.h>
-#include <wx/sizer.h>
-#include <wx/settings.h>
-#include <wx/stattext.h>
 
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NarrowText.h"
@@ -237,8 +236,8 @@ wxString NumericControl::pastedNumber(const wxString& pasted, bool exponent, boo
                admitsKey(static_cast<int>(c.GetValue()), exponent, real, positive);
   }
   if (admitted) return text;
-  why = "'" + text + "' cannot be pasted: this field takes " + takes(exponent, real, positive) +
-        ".";
+  why =
+      "'" + text + "' cannot be pasted: this field takes " + takes(exponent, real, positive) + ".";
   return wxString();
 }
 

@@ -176,8 +176,7 @@ bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFil
   // takes the safe form, and the file keeps the full name.
   const wxString stored = ondal::fromNarrow(
       format == QX_WELL_FORMAT_LAS ? wellFileFor(narrow(getWellsDir()), wellName) : wellName);
-  if (!journalKeeps(format == QX_WELL_FORMAT_LAS ? "file name" : "well name", stored))
-    return false;
+  if (!journalKeeps(format == QX_WELL_FORMAT_LAS ? "file name" : "well name", stored)) return false;
   const wxString destination = getWellsDir() + stored;
   debug("   Copy Well from " + wellFile + " into " + destination);
   if (format == QX_WELL_FORMAT_OWN) {

@@ -10,11 +10,11 @@
 
 #include <memory>
 
+#include "gui/project/NarrowText.h"
 #include "gui/proportions/ProportionCanvas.h"
 #include "gui/proportions/ProportionGridDialog.h"
 #include "gui/proportions/ProportionOwner.h"
 #include "gui/proportions/ProportionSliceDialog.h"
-#include "gui/project/NarrowText.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"

@@ -1,16 +1,16 @@
 // Paths and names on their way between the windows, the project and the kernel: a project
 // under a folder whose name holds accents, read in a C library locale that cannot spell
 // them, and file or class names that a journal line could not keep.
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
 #include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include <wx/app.h>
-#include <wx/button.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include "JournalTestSupport.h"
 #include "PageTestSupport.h"
@@ -42,7 +42,9 @@ const char* const kMap =
     "TGX_NB_NODES 2 2\nTGX_LAGS 100 100\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
     "TGX_VARIABLE_1 EROD Erodibility\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n1\n2\n3\n6\n";
 
-wxString wide(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+wxString wide(const fs::path& path) {
+  return wxString::FromUTF8(path.string());
+}
 
 void click(wxButton& button) {
   wxCommandEvent event(wxEVT_BUTTON, button.GetId());
@@ -91,7 +93,7 @@ class PathsAndNamesTest : public journal_test::JournalTest {
 
 // A user whose C library speaks only ASCII: every path still reaches the files.
 TEST_F(PathsAndNamesTest, AProjectUnderAnAccentedFolderImportsAMapReadsACutAndSavesItsWindows) {
-  const fs::path folder = _folder / "donn\xC3\xA9" "es";
+  const fs::path folder = _folder / (std::string("donn\xC3\xA9") + "es");
   Project& p = projectIn(folder);
   std::setlocale(LC_ALL, "C");
   ASSERT_EQ(std::string(wide(folder).mb_str(wxConvLibc)), "") << "the C locale cannot spell it";
@@ -114,7 +116,8 @@ TEST_F(PathsAndNamesTest, AProjectUnderAnAccentedFolderImportsAMapReadsACutAndSa
   auto* zcut = new ZCutInput(_owner);
   _owner->domainPage = smallDomain();
   std::ofstream(folder / "cut.txt") << "1 2 3\n4 5 6\n";
-  dialogs().expect({DialogKind::File, "Loading Surface", "", answerWithFile(wide(folder / "cut.txt"))});
+  dialogs().expect(
+      {DialogKind::File, "Loading Surface", "", answerWithFile(wide(folder / "cut.txt"))});
   click(*zcut->getFileButton());
   dialogs().verify();
   EXPECT_EQ(zcut->getFileLabel()->GetLabel(), "cut.txt");
@@ -163,11 +166,11 @@ TEST_F(PathsAndNamesTest, ANameAJournalCannotHoldIsRefusedAtImportAndTheProjectS
     const char* text;
     const char* fault;
   };
-  const Row rows[] = {{"run2.tgx", ""},           {"run#2.tgx", "'#'"},
-                      {"a\nb", "a line break"},   {"a\r", "a line break"},
-                      {" lead", "a leading blank"}, {"\tlead", "a leading tab"},
-                      {"*star", "a leading '*'"}, {"", "no character"},
-                      {"inner blank", ""},        {"trailing*", ""}};
+  const Row rows[] = {
+      {"run2.tgx", ""},           {"run#2.tgx", "'#'"},         {"a\nb", "a line break"},
+      {"a\r", "a line break"},    {" lead", "a leading blank"}, {"\tlead", "a leading tab"},
+      {"*star", "a leading '*'"}, {"", "no character"},         {"inner blank", ""},
+      {"trailing*", ""}};
   for (const Row& row : rows) EXPECT_EQ(journalTextFault(row.text), row.fault) << row.text;
 }
 

@@ -2,14 +2,14 @@
 // shows it mended: a message line that ran into the next, a wavelength cut to whole metres,
 // an error at every collection, a seed cut on screen, computed values shown to their last
 // bit, an automatic value hidden behind its toggle.
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/tglbtn.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/app.h>
-#include <wx/checkbox.h>
-#include <wx/tglbtn.h>
 
 #include "GuiHarness.h"
 #include "gui/frame/MainFrame.h"
@@ -73,15 +73,17 @@ TEST_F(SmallMendsTest, EachRowShowsItsFaultMended) {
          targets.maxDepth = 3.0;
          targets.sandBodyIndex = 5;  // below the index's range
          targets.netToGross = 50.0;
-         dialogs().expect({DialogKind::Message, "Error!", "Following parameters are out of range:",
-                           answerWith(wxID_OK)});
+         dialogs().expect({DialogKind::Message, "Error!",
+                           "Following parameters are out of range:", answerWith(wxID_OK)});
          EXPECT_FALSE(_frame->applyNonExpert(targets));
          dialogs().verify();
-         const std::vector<std::pair<std::string, int>> records = testing_support::capturedRecords();
+         const std::vector<std::pair<std::string, int>> records =
+             testing_support::capturedRecords();
          ASSERT_FALSE(records.empty());
          const std::string& line = records.back().first;
          EXPECT_EQ(records.back().second, QX_LEVEL_ERROR);
-         EXPECT_EQ(line.rfind("##  ERROR  ## : Following parameters are out of range:", 0), 0u) << line;
+         EXPECT_EQ(line.rfind("##  ERROR  ## : Following parameters are out of range:", 0), 0u)
+             << line;
          EXPECT_EQ(line.back(), '\n') << line;
        }},
       {"the channel page's wavelength keeps its decimals",

@@ -5,14 +5,6 @@
 // and the refusals.
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -20,6 +12,13 @@
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"

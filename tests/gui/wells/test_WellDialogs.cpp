@@ -373,9 +373,11 @@ TEST_F(WellStatDialogTest, EveryGridShowsItsSimulationAndMatchingRows) {
   ASSERT_EQ(grids.size(), 3u);
   for (wxGrid* g : grids) {
     // The rows' bottom, in the grid's window, within what its scrolled parent shows.
-    const int rowsBottom = g->GetColLabelSize() + g->GetRowSize(0) + g->GetRowSize(1) + g->GetRowSize(2);
+    const int rowsBottom =
+        g->GetColLabelSize() + g->GetRowSize(0) + g->GetRowSize(1) + g->GetRowSize(2);
     wxWindow* viewport = g->GetParent() == &d ? g : g->GetParent();
-    EXPECT_GE(viewport->GetClientSize().y, rowsBottom) << "rows cut in a grid of " << g->GetParent()->GetName();
+    EXPECT_GE(viewport->GetClientSize().y, rowsBottom)
+        << "rows cut in a grid of " << g->GetParent()->GetName();
   }
   d.Hide();
 }

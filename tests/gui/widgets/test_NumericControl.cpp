@@ -1,14 +1,14 @@
 // Numeric fields: the two conversions of a text, the format a value is shown in, the key
 // filter under real key input, the tracer's error lines, and the automatic field.
-#include <cmath>
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
@@ -280,7 +280,7 @@ TEST(NumericPaste, APastedTextIsTakenWhenItIsANumberTheFieldTakes) {
       {"  -3.25\n", false, true, false, "-3.25"},
       {"165426111\r\n", false, false, true, "165426111"},
       {"1e-3", true, true, false, "1e-3"},
-      {"1e-3", false, true, false, ""},  // the exponent needs its flag, as typed
+      {"1e-3", false, true, false, ""},   // the exponent needs its flag, as typed
       {"12.5", false, false, false, ""},  // no point in a whole-number field
       {"-2", false, true, true, ""},
       {"+2", false, true, false, ""},
@@ -290,7 +290,8 @@ TEST(NumericPaste, APastedTextIsTakenWhenItIsANumberTheFieldTakes) {
   };
   for (const Case& c : cases) {
     wxString why;
-    const wxString taken = NumericControl::pastedNumber(c.pasted, c.exponent, c.real, c.positive, why);
+    const wxString taken =
+        NumericControl::pastedNumber(c.pasted, c.exponent, c.real, c.positive, why);
     EXPECT_EQ(taken, c.taken) << c.pasted;
     EXPECT_EQ(why.empty(), *c.taken != '\0') << c.pasted;
   }
@@ -346,7 +347,8 @@ TEST_F(KeyFilterTest, TabMovesOnPasteTakesANumberAndALetterSaysWhyItIsRefused) {
   ondal::test::pump(50);
   keys.Char('V', wxMOD_CONTROL);
   EXPECT_TRUE(ondal::test::pumpUntil([second] { return !second->shownHint().empty(); }));
-  EXPECT_EQ(second->shownHint(), "'2.5' cannot be pasted: this field takes a whole number (digits).");
+  EXPECT_EQ(second->shownHint(),
+            "'2.5' cannot be pasted: this field takes a whole number (digits).");
   EXPECT_EQ(second->GetValue(), "1654261117");
 }
 

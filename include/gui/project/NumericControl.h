@@ -25,6 +25,7 @@ class NumericControl : public wxTextCtrl {
                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                  long style = 0, const wxValidator& validator = wxDefaultValidator,
                  const wxString& name = wxTextCtrlNameStr);
+  ~NumericControl() override;
 
   // The flags change what the keys admit and how a value is shown next; the text shown
   // stays as it is.
@@ -72,6 +73,7 @@ class NumericControl : public wxTextCtrl {
  private:
   void bindKeys();
   void onPaste(wxClipboardTextEvent& event);
+  void onKillFocus(wxFocusEvent& event);
   void showHint(const wxString& text);
   void hideHint();
 

@@ -119,11 +119,20 @@ NumericControl::NumericControl(wxWindow* parent, wxWindowID id, const wxString& 
 void NumericControl::bindKeys() {
   Bind(wxEVT_CHAR, &NumericControl::onChar, this, GetId());
   Bind(wxEVT_TEXT_PASTE, &NumericControl::onPaste, this, GetId());
-  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-    hideHint();
-    event.Skip();
-  });
+  Bind(wxEVT_KILL_FOCUS, &NumericControl::onKillFocus, this);
   _hintTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { hideHint(); });
+}
+
+NumericControl::~NumericControl() {
+  // The toolkit may take the focus away while the window is being destroyed, after the
+  // timer is gone.
+  Unbind(wxEVT_KILL_FOCUS, &NumericControl::onKillFocus, this);
+  _hintTimer.Stop();
+}
+
+void NumericControl::onKillFocus(wxFocusEvent& event) {
+  hideHint();
+  event.Skip();
 }
 
 void NumericControl::setValue(const double& value) { SetValue(formatValue(value, _real)); }

@@ -72,3 +72,6 @@ class JournalWriter {
 
 // True when a text value reads back as written from a journal line.
 bool isJournalText(const std::string& text);
+// What keeps a text from a journal line, as a message names it ("'#'", "a line break", "a
+// leading blank", "a leading '*'", "no character"); empty when the text is a journal text.
+std::string journalTextFault(const std::string& text);

@@ -66,7 +66,8 @@ wxCheckBox* addCheckBox(wxDialog& dialog, wxBoxSizer* row, const wxString& label
 
 NumericControl* addNumberField(wxDialog& dialog, wxBoxSizer* row, double value, NumberFlags flags,
                                int width) {
-  auto* field = new NumericControl(&dialog, wxID_ANY, value, wxDefaultPosition, wxSize(width, -1));
+  auto* field = new NumericControl(&dialog, wxID_ANY, NumericControl::rounded(value),
+                                   wxDefaultPosition, wxSize(width, -1));
   field->setReal(flags.real);
   field->setExponent(flags.exponent);
   field->setPositive(flags.positive);

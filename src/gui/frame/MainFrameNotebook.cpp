@@ -248,8 +248,10 @@ void MainFrame::applyMiscellaneousOptions() {
                                          ? misc._migrationFactor->parseIntegerText()
                                          : kUnsetInteger);
   parameters->setCondAvulsion(misc._condAvulsion->GetValue());
+  // Unticked, the ratio is not used: the setter's fallback for the "off" value -1 is given
+  // directly, so that a collection does not report an error for a box the user unticked.
   parameters->setCondSandRatio(misc._blockAvulsion->GetValue() ? misc._sandRatio->parseRealText()
-                                                               : -1.0);
+                                                               : 0.5);
   parameters->setCondForceAvulsion(misc._forceAvulsion->GetValue());
   parameters->setCondAvulsionMP(misc._condAvulsionMP->GetValue());
   parameters->setCondBlockAvulsion(misc._blockAvulsion->GetValue());
@@ -497,7 +499,8 @@ bool MainFrame::applyNonExpert(const NexusTargets& targets) {
   }
   const std::string& message = MeanderCalculator::lastMessage;
   wxMessageBox(wxString(message), "Error!", wxOK | wxICON_ERROR, this);
-  if (tracer->isActive(QX_LEVEL_ERROR)) tracer->print("##  ERROR  ## : " + message, QX_LEVEL_ERROR);
+  if (tracer->isActive(QX_LEVEL_ERROR))
+    tracer->print("##  ERROR  ## : " + message + "\n", QX_LEVEL_ERROR);
   return false;
 }
 

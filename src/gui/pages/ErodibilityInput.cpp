@@ -10,6 +10,7 @@
 #include "gui/pages/PageFiles.h"
 #include "gui/pages/PageOwner.h"
 #include "gui/project/ErodibilityParams.h"
+#include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/widgets/AutoNumericControl.h"
@@ -126,10 +127,11 @@ void ErodibilityInput::loadMap() {
   Project* project = ondal::projectOrWarn(_project);
   if (project == nullptr) return;
   const wxString path = project->getErodibilityDir() + _fileLabel->GetLabel();
-  _mapLoaded = _map.readGrid(std::string(path.mb_str(wxConvLibc)));
+  _mapLoaded = _map.readGrid(ondal::toNarrow(path));
   if (!_mapLoaded)
-    wxMessageBox("Error: Error while reading emap file: " + path + wxString(_map.getLastError()),
-                 "Warning!", wxOK | wxICON_EXCLAMATION);
+    wxMessageBox(
+        "Error: Error while reading emap file: " + path + ondal::fromNarrow(_map.getLastError()),
+        "Warning!", wxOK | wxICON_EXCLAMATION);
 }
 
 void ErodibilityInput::updateRangeDisplay() {

@@ -55,7 +55,8 @@ NetworkInput::NetworkInput(wxWindow* parent) : BasePanel(parent) {
 
   row = labelledRow("Wavelength (m):");
   _wavelength = new AutoNumericControl(this, kWavelengthId, 0.0, wxDefaultPosition, wxSize(80, -1));
-  _wavelength->setReal(false);
+  // A journal's or a batch's wavelength may hold decimals; a whole-number field would cut
+  // them at the next refresh.
   _wavelength->setPositive(true);
   row->Add(_wavelength, 0, wxALIGN_CENTER | wxALL, 5);
 

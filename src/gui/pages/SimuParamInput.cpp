@@ -15,8 +15,9 @@ SimuParamInput::SimuParamInput(wxWindow* parent) : BasePanel(parent) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(owner, wxID_ANY, "Seed:", wxDefaultPosition, wxSize(200, -1)), 0,
            wxALL | wxALIGN_CENTER_VERTICAL, 5);
-  _seed = new SeedInput(165426111, owner, wxID_ANY, wxDefaultPosition, wxSize(80, -1),
-                        wxTAB_TRAVERSAL);
+  // The panel takes its field's width: at 80 pixels a nine-digit seed is cut.
+  _seed =
+      new SeedInput(165426111, owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   row->Add(_seed, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   box->Add(row, 0, wxEXPAND);
   SetSizer(box);

@@ -131,13 +131,13 @@ bool WellAnalysisDialog::buildUnitGrid(const GeologicalUnits& units) {
     const auto id = [this] { return static_cast<int>(_next_id); };
     const size_t unit = static_cast<size_t>(k);
     append(new wxStaticText(this, id(), wxString::Format("Unit #%i", k + 1)));
-    auto* zmin = new NumericControl(this, id(), units.unitBottoms[unit], wxDefaultPosition,
-                                    wxSize(60, -1));
+    auto* zmin = new NumericControl(this, id(), NumericControl::rounded(units.unitBottoms[unit]),
+                                    wxDefaultPosition, wxSize(60, -1));
     zmin->Enable(k == 0);
     append(zmin);
     const int zmaxId = id();
-    append(new NumericControl(this, zmaxId, units.unitTops[unit], wxDefaultPosition,
-                              wxSize(60, -1)));
+    append(new NumericControl(this, zmaxId, NumericControl::rounded(units.unitTops[unit]),
+                              wxDefaultPosition, wxSize(60, -1)));
     const int buttonId = id();
     append(new wxButton(this, buttonId, "Refresh >>", wxDefaultPosition, wxSize(100, -1)));
     for (int c = 0; c < 3; ++c)

@@ -1,8 +1,5 @@
 #include "gui/pages/WellsInput.h"
 
-#include <string>
-#include <vector>
-
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -17,10 +14,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/pages/ImportWellFileDialog.h"
 #include "gui/pages/ObjectColorInput.h"
 #include "gui/pages/PageOwner.h"
 #include "gui/pages/WellAnalysisDialog.h"
+#include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
@@ -348,6 +349,29 @@ void WellsInput::onWellAnalysis(wxCommandEvent&) {
 
 int WellsInput::getNbClassRows() const { return static_cast<int>(_class_rows->GetItemCount()); }
 
+namespace {
+
+// The classes go into the project's journal, whose lines cannot hold every text: such a
+// text is not taken (the class keeps its last one) and the field says why.
+bool journalKeepsClassText(wxTextCtrl& field, const char* what, const std::string& text,
+                           const std::string& kept) {
+  const std::string fault = journalTextFault(text);
+  if (fault.empty()) {
+    field.SetBackgroundColour(wxNullColour);
+    field.UnsetToolTip();
+    field.Refresh();
+    return true;
+  }
+  field.SetBackgroundColour(wxColour(255, 210, 210));
+  field.SetToolTip("A class " + wxString(what) + " cannot hold " + ondal::fromNarrow(fault) +
+                   ": the project's journal could not keep it. The class keeps \"" +
+                   ondal::fromNarrow(kept) + "\".");
+  field.Refresh();
+  return false;
+}
+
+}  // namespace
+
 wxWindow* WellsInput::classControl(int row, int column) const {
   if (row < 0 || row >= getNbClassRows() || column < 0 || column >= ROW_CONTROLS) return nullptr;
   wxSizer* rowSizer = _class_rows->GetItem(static_cast<std::size_t>(row))->GetSizer();
@@ -517,13 +541,16 @@ void WellsInput::editClass(const wxCommandEvent& event, Edit edit) {
 }
 
 void WellsInput::refit() {
+  // The page's least size follows its rows: a least size kept from the construction would
+  // let the tab squash the "Wells" box's rows under the classes as rows are added.
+  _main_sizer->SetSizeHints(this);
   Layout();
-  Fit();
   wxWindow* parent = GetParent();
   if (parent == nullptr) return;
   if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(parent)) {
-    scrolled->Layout();
+    // The scrolled area first, so that the layout has the room the rows need.
     scrolled->FitInside();
+    scrolled->Layout();
   } else {
     parent->Layout();
     parent->Fit();
@@ -595,7 +622,9 @@ void WellsInput::onRemoveClass(wxCommandEvent& event) {
 
 void WellsInput::onClassValueText(wxCommandEvent& event) {
   editClass<wxTextCtrl>(event, [](wxTextCtrl& field, UserClass& c) {
-    c.setAttributeValue(ondal::toNarrow(field.GetValue()));
+    const std::string text = ondal::toNarrow(field.GetValue());
+    if (!journalKeepsClassText(field, "value", text, c.getAttributeValue())) return false;
+    c.setAttributeValue(text);
     return true;
   });
 }
@@ -618,6 +647,7 @@ void WellsInput::onClassName(wxCommandEvent& event) {
   const bool continuous = _classes.getType() == QX_CLASSES_CONTINUOUS;
   editClass<wxTextCtrl>(event, [continuous](wxTextCtrl& field, UserClass& c) {
     const std::string text = ondal::toNarrow(field.GetValue());
+    if (!journalKeepsClassText(field, "name", text, c.getName())) return false;
     c.setName(text);
     if (continuous) c.setAttributeValue(text);
     return true;

@@ -10,6 +10,7 @@
 #include "gui/pages/PageOwner.h"
 #include "gui/project/DomainParams.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/ZCutParams.h"
 #include "interface/iDomain.h"
@@ -88,7 +89,7 @@ void ZCutInput::onFile(wxCommandEvent&) {
     }
   }
   const wxFileName chosen(path);
-  if (grid.readGrid(std::string(path.mb_str(wxConvLibc)))) {
+  if (grid.readGrid(ondal::toNarrow(path))) {
     _fileLabel->SetLabel(chosen.GetFullName());
     _surfaceFile = chosen;
   } else {

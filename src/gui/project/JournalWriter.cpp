@@ -27,10 +27,19 @@ bool copyEarlierContent(const std::string& path, std::ostream& out) {
 }  // namespace
 
 bool isJournalText(const std::string& text) {
-  if (text.empty()) return false;
-  const char first = text.front();
-  if (first == ' ' || first == '\t' || first == '*') return false;
-  return text.find_first_of("#\r\n") == std::string::npos;
+  return journalTextFault(text).empty();
+}
+
+std::string journalTextFault(const std::string& text) {
+  // A reader skips the blanks before a value, takes a leading '*' for "keep the current
+  // value", cuts the value at '#' and ends it at the line end.
+  if (text.empty()) return "no character";
+  const std::size_t cut = text.find_first_of("#\r\n");
+  if (cut != std::string::npos) return text[cut] == '#' ? "'#'" : "a line break";
+  if (text.front() == ' ') return "a leading blank";
+  if (text.front() == '\t') return "a leading tab";
+  if (text.front() == '*') return "a leading '*'";
+  return std::string();
 }
 
 JournalWriter::JournalWriter(const wxString& path) : _path(path) {}

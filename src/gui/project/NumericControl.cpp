@@ -1,12 +1,18 @@
 #include "gui/project/NumericControl.h"
 
+#include <locale.h>
+#include <wx/clipbrd.h>
+#include <wx/popupwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-
-#include <locale.h>
 
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NarrowText.h"
@@ -77,6 +83,18 @@ LeadingNumber readLeadingNumber(const wxString& text) {
 
 std::string quoted(const wxString& text) { return "'" + ondal::toNarrow(text) + "'"; }
 
+// How long a hint stays up when nothing else hides it.
+constexpr int kHintMilliseconds = 4000;
+
+// What a field takes, as the hints say it.
+wxString takes(bool exponent, bool real, bool positive) {
+  wxString keys = "digits";
+  if (real) keys += ", '.'";
+  if (!positive || exponent) keys += ", '-'";
+  if (exponent) keys += ", 'e'";
+  return wxString(real ? "a number" : "a whole number") + " (" + keys + ")";
+}
+
 void traceFieldError(const std::string& error) {
   if (!error.empty()) traceMessage(ondal::tracerOnRoad(), QX_LEVEL_ERROR, error);
 }
@@ -98,7 +116,24 @@ NumericControl::NumericControl(wxWindow* parent, wxWindowID id, const wxString& 
   bindKeys();
 }
 
-void NumericControl::bindKeys() { Bind(wxEVT_CHAR, &NumericControl::onChar, this, GetId()); }
+void NumericControl::bindKeys() {
+  Bind(wxEVT_CHAR, &NumericControl::onChar, this, GetId());
+  Bind(wxEVT_TEXT_PASTE, &NumericControl::onPaste, this, GetId());
+  Bind(wxEVT_KILL_FOCUS, &NumericControl::onKillFocus, this);
+  _hintTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { hideHint(); });
+}
+
+NumericControl::~NumericControl() {
+  // The toolkit may take the focus away while the window is being destroyed, after the
+  // timer is gone.
+  Unbind(wxEVT_KILL_FOCUS, &NumericControl::onKillFocus, this);
+  _hintTimer.Stop();
+}
+
+void NumericControl::onKillFocus(wxFocusEvent& event) {
+  hideHint();
+  event.Skip();
+}
 
 void NumericControl::setValue(const double& value) { SetValue(formatValue(value, _real)); }
 
@@ -159,6 +194,13 @@ int NumericControl::parseIntegerText(const wxString& text, bool positive, std::s
   return static_cast<int>(number.value);
 }
 
+double NumericControl::rounded(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= QX_UNDEF_REAL) return value;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return strtod_l(text, nullptr, cLocale());
+}
+
 wxString NumericControl::formatValue(double value, bool real) {
   if (real) return ondal::fromNarrow(ondal::formatRoundTrip(value));
   int whole = 0;
@@ -184,8 +226,96 @@ bool NumericControl::admitsKey(int keyCode, bool exponent, bool real, bool posit
   }
 }
 
+wxString NumericControl::refusalText(wxUniChar typed, bool exponent, bool real, bool positive) {
+  return "'" + wxString(typed) + "' is refused: this field takes " +
+         takes(exponent, real, positive) + ".";
+}
+
+wxString NumericControl::pastedNumber(const wxString& pasted, bool exponent, bool real,
+                                      bool positive, wxString& why) {
+  why.clear();
+  wxString text = pasted;
+  text.Trim(true).Trim(false);
+  const LeadingNumber number = readLeadingNumber(text);
+  bool admitted = !text.empty() && number.read && number.whole && !number.rangeError;
+  for (std::size_t i = 0; admitted && i < text.length(); ++i) {
+    const wxUniChar c = text[i];
+    // A leading '+' reads as a number, but no key types it.
+    admitted = c.IsAscii() && c != '+' &&
+               admitsKey(static_cast<int>(c.GetValue()), exponent, real, positive);
+  }
+  if (admitted) return text;
+  why =
+      "'" + text + "' cannot be pasted: this field takes " + takes(exponent, real, positive) + ".";
+  return wxString();
+}
+
 void NumericControl::onChar(wxKeyEvent& event) {
-  // Control and Alt combinations are no part of a number either.
-  if (!event.HasModifiers() && admitsKey(event.GetKeyCode(), _exponent, _real, _positive))
+  const int code = event.GetKeyCode();
+  // Tab and Shift+Tab move on to the next or previous field.
+  if (code == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
+    hideHint();
     event.Skip();
+    return;
+  }
+  // Of the control combinations only copy, cut and paste; a paste is checked on its way in.
+  if (event.GetModifiers() == wxMOD_CONTROL &&
+      (code == WXK_CONTROL_C || code == WXK_CONTROL_X || code == WXK_CONTROL_V)) {
+    event.Skip();
+    return;
+  }
+  if (!event.HasModifiers() && admitsKey(code, _exponent, _real, _positive)) {
+    hideHint();
+    event.Skip();
+    return;
+  }
+  // A printable character dropped without a word would look like a dead keyboard.
+  const wxUniChar typed = event.GetUnicodeKey();
+  if (!event.HasModifiers() && typed != WXK_NONE && typed >= 32 && typed != 127)
+    showHint(refusalText(typed, _exponent, _real, _positive));
+}
+
+void NumericControl::onPaste(wxClipboardTextEvent& event) {
+  wxString pasted;
+  if (wxTheClipboard->Open()) {
+    wxTextDataObject data;
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+      pasted = data.GetText();
+    wxTheClipboard->Close();
+  }
+  wxString why;
+  const wxString number = pastedNumber(pasted, _exponent, _real, _positive, why);
+  if (number.empty()) {
+    showHint(why);
+  } else {
+    hideHint();
+    WriteText(number);
+  }
+  (void)event;  // not skipped: the toolkit's own paste would take the text unchecked
+}
+
+void NumericControl::showHint(const wxString& text) {
+  if (_hint == nullptr) {
+    _hint = new wxPopupWindow(this, wxBORDER_SIMPLE);
+    _hint->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    _hintText = new wxStaticText(_hint, wxID_ANY, wxString());
+    _hintText->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(_hintText, 0, wxALL, 4);
+    _hint->SetSizer(sizer);
+  }
+  _hintText->SetLabel(text);
+  _hint->GetSizer()->Fit(_hint);
+  _hint->Position(ClientToScreen(wxPoint(0, 0)), wxSize(0, GetSize().y));
+  _hint->Show();
+  _hintTimer.StartOnce(kHintMilliseconds);
+}
+
+void NumericControl::hideHint() {
+  _hintTimer.Stop();
+  if (_hint != nullptr && _hint->IsShown()) _hint->Hide();
+}
+
+wxString NumericControl::shownHint() const {
+  return _hint != nullptr && _hint->IsShown() ? _hintText->GetLabel() : wxString();
 }

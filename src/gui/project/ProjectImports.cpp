@@ -7,6 +7,7 @@
 
 #include "ProjectSupport.h"
 #include "gui/project/ImportGridFileDialog.h"
+#include "gui/project/JournalWriter.h"
 #include "gui/project/Project.h"
 #include "interface/iDomain.h"
 #include "kernel/cores/Core.h"
@@ -22,6 +23,16 @@ namespace {
 
 void importBox(const wxString& text) {
   wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION);
+}
+
+// An imported file keeps its name, which the project's journal records: a name that a
+// journal line cannot hold would make every later save fail, so it is refused here.
+bool journalKeeps(const wxString& what, const wxString& name) {
+  const std::string fault = journalTextFault(ondal::toNarrow(name));
+  if (fault.empty()) return true;
+  importBox("Error: The " + what + " " + name + " holds " + ondal::fromNarrow(fault) +
+            ", which the project's journal cannot keep: rename it and import it again.");
+  return false;
 }
 
 // The WELL value of a LAS log as a whole: the name reader keeps its first word, and real
@@ -70,6 +81,7 @@ bool copyInto(const wxString& source, const wxString& destination) {
 bool Project::importCenterline(const wxString& source, wxString& name) {
   if (!_open) return false;
   name = wxFileName(source).GetFullName();
+  if (!journalKeeps("file name", name)) return false;
   const wxString destination = getCenterlineDir() + name;
   debug("   Copy Centerline from " + source + " into " + destination);
   return copyInto(source, destination);
@@ -102,6 +114,7 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
                          const char* debugText, const char* word, const GridParams* pageGrid) {
   if (!_open) return false;
   name = wxFileName(source).GetFullName();
+  if (!journalKeeps("file name", name)) return false;
   const wxString destination = folder + name;
   debug(debugText + source + " into " + destination);
   const std::string from = narrow(source);
@@ -163,6 +176,7 @@ bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFil
   // takes the safe form, and the file keeps the full name.
   const wxString stored = ondal::fromNarrow(
       format == QX_WELL_FORMAT_LAS ? wellFileFor(narrow(getWellsDir()), wellName) : wellName);
+  if (!journalKeeps(format == QX_WELL_FORMAT_LAS ? "file name" : "well name", stored)) return false;
   const wxString destination = getWellsDir() + stored;
   debug("   Copy Well from " + wellFile + " into " + destination);
   if (format == QX_WELL_FORMAT_OWN) {

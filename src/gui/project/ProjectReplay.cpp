@@ -92,7 +92,7 @@ void Project::closeInputJournal() {
 bool Project::backupJournal() {
   const wxString sep = wxFileName::GetPathSeparator();
   const std::string journal = narrow(_directory + sep + _journalName);
-  const std::string backup = narrow(_directory + sep + _backupJournalName);
+  const std::string backup = narrow(_directory + sep + getBackupJournalName());
   // The source is checked before the backup is touched: an empty or unreadable journal
   // leaves the old backup whole.
   if (!copyReplacing(journal, backup)) return false;

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "gui/project/NarrowText.h"
 #include "gui/proportions/ProportionCanvas.h"
 #include "gui/proportions/ProportionGridDialog.h"
 #include "gui/proportions/ProportionOwner.h"
@@ -104,7 +105,7 @@ void ProportionCanvas::onSave(wxCommandEvent&) {
   if (_props.empty()) return;
   const wxString path = chooseFile(this, "Save " + _title);
   if (path.empty()) return;
-  if (!saveProportions(path.ToStdString())) cannotWrite(path);
+  if (!saveProportions(ondal::toNarrow(path))) cannotWrite(path);
 }
 
 bool ProportionCanvas::saveSlice(const std::string& path, double bottom, double top) {
@@ -159,7 +160,7 @@ void ProportionCanvas::onSlice(wxCommandEvent&) {
   }
   const wxString path = chooseFile(this, "Save Proportion Slice");
   if (path.empty()) return;
-  if (!saveSlice(path.ToStdString(), bottom, top)) cannotWrite(path);
+  if (!saveSlice(ondal::toNarrow(path), bottom, top)) cannotWrite(path);
 }
 
 bool ProportionCanvas::printOn(wxDC* dc) {

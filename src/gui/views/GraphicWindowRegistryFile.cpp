@@ -12,6 +12,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "gui/project/NarrowText.h"
 #include "gui/project/SettingsTextReader.h"
 #include "gui/project/SimulatorOwner.h"
 #include "gui/views/GraphicWindow.h"
@@ -32,7 +33,7 @@ constexpr int kMaxFramePixels = 32000;
 iTracer* tracer() { return ondal::ownerTracer(); }
 
 std::string settingsPath(const wxString& folder) {
-  return (folder + wxFileName::GetPathSeparator() + "graphics.txt").ToStdString();
+  return ondal::toNarrow(folder + wxFileName::GetPathSeparator() + "graphics.txt");
 }
 
 void writeFlag(std::ostream& out, bool flag) { out << (flag ? 1 : 0) << '\n'; }
@@ -221,7 +222,7 @@ bool GraphicWindowRegistry::save(const wxString& folder) {
 bool GraphicWindowRegistry::load(Network* network, const wxString& folder) {
   if (network == nullptr) return false;
   const std::string path = settingsPath(folder);
-  if (!wxFileName::FileExists(path)) return false;
+  if (!wxFileName::FileExists(ondal::fromNarrow(path))) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   std::string text;

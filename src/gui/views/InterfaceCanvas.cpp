@@ -15,6 +15,7 @@
 #include <wx/msgdlg.h>
 
 #include "CanvasSupport.h"
+#include "gui/project/NarrowText.h"
 #include "gui/project/SimulatorOwner.h"
 #include "gui/project/ZCutParams.h"
 #include "gui/views/GlCanvasFormat.h"
@@ -278,7 +279,7 @@ void InterfaceCanvas::toggleZCut() {
   // Formats without a geometry of their own (GSLIB, plain lists) are read on the block's.
   Topo surface(d->getGridParams());
   Topo cut;
-  if (surface.readGrid(params._surfaceFile.GetFullPath().ToStdString()) &&
+  if (surface.readGrid(ondal::toNarrow(params._surfaceFile.GetFullPath())) &&
       d->migrateSurface(surface, cut)) {
     // An empty offset field reads as 1e30: no offset.
     const double offset =

@@ -5,6 +5,7 @@
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -69,6 +70,10 @@ WellStatDialog::WellStatDialog(const WellStat& total, const std::vector<WellStat
     inner->Add(grid, 1, wxEXPAND);
     panel->SetSizer(inner);
     inner->FitInside(panel);
+    // A scrolled page asks for little height of its own: it is given the grid's three rows
+    // and a horizontal scroll bar, so that Simulation and Matching are not cut off.
+    panel->SetMinClientSize(
+        wxSize(-1, grid->GetBestSize().y + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, panel)));
     notebook->AddPage(panel, ondal::fromNarrow(well._name), true);
   }
   sizer->Add(notebook, 1, wxEXPAND | wxALL, 5);

@@ -9,7 +9,9 @@
 AutoNumericControl::AutoNumericControl(BasePanel* owner, wxWindowID id, const double& value,
                                        const wxPoint& position, const wxSize& size, long style,
                                        const wxValidator& validator, const wxString& name)
-    : wxPanel(owner, wxID_ANY, position, size, style, "panel"), _owner(owner) {
+    // The size is the field's: a panel of that size would leave the field no width beside
+    // its toggle, and the automatic value would not be seen.
+    : wxPanel(owner, wxID_ANY, position, wxDefaultSize, style, "panel"), _owner(owner) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   _control = new NumericControl(this, id, value, wxDefaultPosition, size, style, validator, name);
   row->Add(_control, 1, wxALIGN_CENTER_VERTICAL);

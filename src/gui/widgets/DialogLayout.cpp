@@ -37,7 +37,7 @@ NumericControl* addNumberRow(wxDialog& dialog, wxBoxSizer* sizer, const wxString
                              double value) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(&dialog, wxID_ANY, label), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-  auto* field = new NumericControl(&dialog, wxID_ANY, value);
+  auto* field = new NumericControl(&dialog, wxID_ANY, NumericControl::rounded(value));
   row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   sizer->Add(row, 0, wxEXPAND);
   return field;

@@ -231,6 +231,10 @@ void Splay::deposit(Domain& domain, MassBalance& mb, std::uint32_t age,
       } else {
         column.depositUpTo(_zTop, facies, age, mb);
       }
+      // The splay's marks are not cleared when its event ends: the block file stores the
+      // mark, and the channel's aggradation while a ghost migrates reads it on columns the
+      // network has not cleared, so clearing them here would change the block a run gives.
+      // The network clears the channel's own cells before and after its deposits.
       column.setHandled(true);
     }
   }

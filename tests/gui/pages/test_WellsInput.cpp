@@ -5,6 +5,13 @@
 // and the refusals.
 
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,13 +19,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <wx/bmpbuttn.h>
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/choice.h>
-#include <wx/statbox.h>
-#include <wx/textctrl.h>
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
@@ -629,6 +629,43 @@ TEST_F(WellsPageTest, ALasWellIsImportedWithItsTrajectoryUnderItsWellName) {
   // The log's facies codes are the attribute's values.
   EXPECT_EQ(_page->getClasses().getType(), QX_CLASSES_DISCRETE);
   EXPECT_EQ(_page->getNbClassRows(), 2);
+}
+
+// The page in a scrolled tab of the main window's kind: after an import adds class rows,
+// every row of the "Wells" box keeps its height and stays above the "User classes" box.
+TEST_F(WellsPageTest, AfterAnImportTheOptionsAndTheAnalysisButtonKeepTheirPlaceAndHeight) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "tab", wxDefaultPosition, wxSize(1000, 640));
+  auto* tab = new wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxHSCROLL | wxVSCROLL);
+  tab->SetScrollRate(20, 20);
+  tab->SetSizer(new wxBoxSizer(wxVERTICAL));
+  _owner->GetSizer()->Detach(_page);
+  _page->Reparent(tab);
+  tab->GetSizer()->Add(_page, 0, wxEXPAND | wxALL, 5);
+  tab->GetSizer()->Fit(tab);
+  tab->FitInside();
+  frame->Show();
+  ASSERT_TRUE(ondal::test::pumpUntil([frame] { return frame->IsShownOnScreen(); }));
+  const auto checkPlaces = [this](const char* when) {
+    const int classesTop = _page->getAddClassButton()->GetParent()->GetPosition().y;
+    for (wxWindow* w : std::initializer_list<wxWindow*>{
+             _page->getStopBox(), _page->getRelaxField(), _page->getClosureBox(),
+             _page->getClosureField(), _page->getAnalysisButton()}) {
+      EXPECT_TRUE(w->IsShown()) << when;
+      EXPECT_GE(w->GetSize().y, w->GetBestSize().y) << when << ": " << w->GetLabel();
+      // The controls stand in the "Wells" box, whose top is the box's own origin.
+      const int bottom = w->GetParent()->GetPosition().y + w->GetPosition().y + w->GetSize().y;
+      EXPECT_LE(bottom, classesTop) << when << ": " << w->GetLabel();
+    }
+  };
+  importWells({discreteWell("w1", {"a", "b", "c", "d", "e", "f"})});
+  ondal::test::pump(50);
+  EXPECT_EQ(_page->getNbClassRows(), 6);
+  checkPlaces("own format");
+  const fs::path las = fs::path(ONDAL_TEST_DATA_DIR) / "las";
+  importRows({{(las / "example.las").string(), (las / "example_trajectory.txt").string()}});
+  ondal::test::pump(50);
+  checkPlaces("LAS");
 }
 
 }  // namespace

@@ -359,6 +359,29 @@ TEST_F(WellStatDialogTest, SummaryNotebookAndTotalGrid) {
   EXPECT_FALSE(g.IsEditable());
 }
 
+// Shown, each well's grid and the total grid show all three rows, Matching included.
+TEST_F(WellStatDialogTest, EveryGridShowsItsSimulationAndMatchingRows) {
+  const WellStat total = stat("Total", 0.4, 0.3, 0.0);
+  WellStatDialog d(total, {stat("W1", 1, 1, 1), stat("W2", 1, 1, 1)}, nullptr);
+  d.Show();
+  ASSERT_TRUE(ondal::test::pumpUntil([&d] { return d.IsShownOnScreen(); }));
+  ondal::test::pump(50);
+  std::vector<wxGrid*> grids = ondal::test::childrenOf<wxGrid>(d);
+  wxNotebook& book = *ondal::test::childrenOf<wxNotebook>(d).at(0);
+  for (std::size_t k = 0; k < book.GetPageCount(); ++k)
+    for (wxGrid* g : ondal::test::childrenOf<wxGrid>(*book.GetPage(k))) grids.push_back(g);
+  ASSERT_EQ(grids.size(), 3u);
+  for (wxGrid* g : grids) {
+    // The rows' bottom, in the grid's window, within what its scrolled parent shows.
+    const int rowsBottom =
+        g->GetColLabelSize() + g->GetRowSize(0) + g->GetRowSize(1) + g->GetRowSize(2);
+    wxWindow* viewport = g->GetParent() == &d ? g : g->GetParent();
+    EXPECT_GE(viewport->GetClientSize().y, rowsBottom)
+        << "rows cut in a grid of " << g->GetParent()->GetName();
+  }
+  d.Hide();
+}
+
 TEST_F(WellStatDialogTest, PlugAndWetlandTitlesFollowTheSystem) {
   struct Case {
     void (*set)(iParameters&);

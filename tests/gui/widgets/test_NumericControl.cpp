@@ -1,12 +1,14 @@
 // Numeric fields: the two conversions of a text, the format a value is shown in, the key
 // filter under real key input, the tracer's error lines, and the automatic field.
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <wx/tglbtn.h>
-#include <wx/uiaction.h>
 
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
@@ -265,6 +267,89 @@ TEST_F(KeyFilterTest, TheEditingKeysAreAdmittedAndControlCombinationsRefused) {
   press('A', wxMOD_CONTROL);
   press('6');
   EXPECT_EQ(field->GetValue(), "3564");
+}
+
+TEST(NumericPaste, APastedTextIsTakenWhenItIsANumberTheFieldTakes) {
+  struct Case {
+    const char* pasted;
+    bool exponent, real, positive;
+    const char* taken;  // "" when refused
+  };
+  const Case cases[] = {
+      {"12.5", false, true, false, "12.5"},
+      {"  -3.25\n", false, true, false, "-3.25"},
+      {"165426111\r\n", false, false, true, "165426111"},
+      {"1e-3", true, true, false, "1e-3"},
+      {"1e-3", false, true, false, ""},   // the exponent needs its flag, as typed
+      {"12.5", false, false, false, ""},  // no point in a whole-number field
+      {"-2", false, true, true, ""},
+      {"+2", false, true, false, ""},
+      {"1,5", false, true, false, ""},
+      {"12 m", false, true, false, ""},
+      {"", false, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    wxString why;
+    const wxString taken =
+        NumericControl::pastedNumber(c.pasted, c.exponent, c.real, c.positive, why);
+    EXPECT_EQ(taken, c.taken) << c.pasted;
+    EXPECT_EQ(why.empty(), *c.taken != '\0') << c.pasted;
+  }
+  wxString why;
+  NumericControl::pastedNumber("12 m", false, false, true, why);
+  EXPECT_EQ(why, "'12 m' cannot be pasted: this field takes a whole number (digits).");
+  EXPECT_EQ(NumericControl::refusalText('x', true, true, false),
+            "'x' is refused: this field takes a number (digits, '.', '-', 'e').");
+}
+
+// Real key presses on a page of two fields: Tab moves on, Ctrl+V pastes a number from the
+// clipboard, a letter leaves the text and shows why below the field.
+TEST_F(KeyFilterTest, TabMovesOnPasteTakesANumberAndALetterSaysWhyItIsRefused) {
+  auto* first = new NumericControl(_frame, wxID_ANY, wxString());
+  auto* second = new NumericControl(_frame, wxID_ANY, wxString());
+  second->setReal(false);
+  second->setPositive(true);
+  _frame->GetSizer()->Add(first, 0, wxEXPAND);
+  _frame->GetSizer()->Add(second, 0, wxEXPAND);
+  show();
+  first->SetFocus();
+  ondal::test::pumpUntil([first] { return wxWindow::FindFocus() == first; });
+  wxUIActionSimulator keys;
+  keys.Text("1.5");
+  ondal::test::pump(50);
+  keys.Char(WXK_TAB);
+  ASSERT_TRUE(ondal::test::pumpUntil([second] { return wxWindow::FindFocus() == second; }))
+      << "Tab moves to the next field";
+  EXPECT_EQ(first->GetValue(), "1.5");
+
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(" 165426111\n"));
+  wxTheClipboard->Close();
+  ondal::test::pump(50);
+  keys.Char('V', wxMOD_CONTROL);
+  EXPECT_TRUE(ondal::test::pumpUntil([second] { return second->GetValue() == "165426111"; }))
+      << second->GetValue();
+  EXPECT_EQ(second->parseIntegerText(), 165426111);
+
+  keys.Char('k');
+  EXPECT_TRUE(ondal::test::pumpUntil([second] { return !second->shownHint().empty(); }));
+  EXPECT_EQ(second->shownHint(), "'k' is refused: this field takes a whole number (digits).");
+  EXPECT_EQ(second->GetValue(), "165426111") << "the letter is not taken";
+  keys.Char('7');
+  ondal::test::pump(50);
+  EXPECT_EQ(second->GetValue(), "1654261117");
+  EXPECT_TRUE(second->shownHint().empty()) << "an admitted key takes the hint away";
+
+  // A pasted text that is no number of the field's kind is refused with its reason.
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("2.5"));
+  wxTheClipboard->Close();
+  ondal::test::pump(50);
+  keys.Char('V', wxMOD_CONTROL);
+  EXPECT_TRUE(ondal::test::pumpUntil([second] { return !second->shownHint().empty(); }));
+  EXPECT_EQ(second->shownHint(),
+            "'2.5' cannot be pasted: this field takes a whole number (digits).");
+  EXPECT_EQ(second->GetValue(), "1654261117");
 }
 
 // A page whose automatic values tell the field's id.

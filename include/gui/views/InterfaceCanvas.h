@@ -10,18 +10,39 @@
 #include <wx/string.h>
 
 #include "gui/widgets/SliderInputDialog.h"
+#include "kernel/facies/FaciesColorMap.h"
 #include "kernel/foundations/Attribute.h"
 #include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/grids/Surfaces.h"
 
-class FaciesColorMap;
 class GraphicWindow;
 class Network;
 class Domain;
 class Channel;
 class DepositionSet;
 class Well;
+
+// The view types of a canvas. The 3D view keeps the aerial type beside its 3D flag; the
+// numbers are those of the graphics settings file.
+enum ViewType : int {
+  VIEW_AERIAL = 0,
+  VIEW_X_SECTION = 1,
+  VIEW_Y_SECTION = 2,
+  VIEW_3D = 3,
+};
+
+// The colour codings of a canvas: the block's codings, then the two maps of the aerial and
+// 3D views. The numbers are those of the graphics settings file.
+enum ColorCoding : int {
+  CODING_FACIES = QX_CODING_FACIES,
+  CODING_GRAIN = QX_CODING_GRAIN,
+  CODING_FACIES_GRAIN = QX_CODING_FACIES_GRAIN,
+  CODING_FACIES_GRAIN_AGE = QX_CODING_FACIES_GRAIN_AGE,
+  CODING_AGE = QX_CODING_AGE,
+  CODING_ERODIBILITY = 5,
+  CODING_TOPOGRAPHY = 6,
+};
 
 // The OpenGL view of a graphic window: the block of one network in an aerial view, an X
 // section (at one grid column), a Y section (at one grid row) or a 3D view. It holds every
@@ -38,10 +59,10 @@ class InterfaceCanvas : public wxGLCanvas {
   void setNetwork(Network* network) { _network = network; }
   Network* getNetwork() const { return _network; }
 
-  // 0 aerial, 1 X section, 2 Y section, 3 3D.
+  // A ViewType; any other number is reported and changes nothing but the reset.
   void setViewType(int type);
-  // 0 facies, 1 grain size, 2 facies and grain, 3 facies, grain and age, 4 age,
-  // 5 erodibility and 6 topography (these two only while _view is 0).
+  // A ColorCoding; erodibility and topography only while _view is the aerial type, any
+  // other number is passed over.
   void setColorCoding(int code);
   void showRealChannel(bool on);
   void showDiscretizedChannel(bool on);
@@ -115,6 +136,8 @@ class InterfaceCanvas : public wxGLCanvas {
 
   // ---- keyboard and mouse commands (InterfaceCanvasInput.cpp)
   void onKeyDown(wxKeyEvent& event);
+  // The character of a key whose key-down code does not say it (digits and signs).
+  void onChar(wxKeyEvent& event);
   void onMouse(wxMouseEvent& event);
   // A press or release of a 2D view; button 0 left, 1 right, 2 middle; x, y in window
   // pixels.
@@ -130,8 +153,9 @@ class InterfaceCanvas : public wxGLCanvas {
   void editZSlice();
   void onSectionSlider();
   void onExaggerationSlider();
-  // The lines the 'h' key prints, in order.
+  // The lines the 'h' key prints, in order, and their printing.
   static const std::vector<std::string>& keyHelp();
+  void printKeyHelp() const;
 
   // ---- the 3D view's lists (InterfaceCanvasLists3D.cpp)
   // The seven lists of the 3D view, in their order.
@@ -208,7 +232,7 @@ class InterfaceCanvas : public wxGLCanvas {
   int _viewportY = 0;
   int _viewportWidth = 0;
   int _viewportHeight = 0;
-  int _view = 0;
+  ViewType _view = VIEW_AERIAL;
   Attribute<double> _xMin;
   Attribute<double> _xMax;
   Attribute<double> _yMin;
@@ -234,7 +258,7 @@ class InterfaceCanvas : public wxGLCanvas {
   bool _blockCoding = true;
   bool _erodibilityCoding = false;
   bool _topographyCoding = false;
-  int _colorCoding = 0;
+  ColorCoding _colorCoding = CODING_FACIES;
   Attribute<double> _exaggeration3D;
   double _exaggeration3DEdit = 10;
   Attribute<int> _boxIMin;
@@ -310,7 +334,17 @@ class InterfaceCanvas : public wxGLCanvas {
   void rulerEnds(double& ax, double& ay, double& bx, double& by) const;
   // One command of the key table; false for a key that is not in it.
   bool keyCommand(int code);
-  void printKeyHelp() const;
+  // A handled key: the toolbar follows the canvas.
+  void afterKeyCommand();
+  // 'i', 'I' (horizontal) and 'j', 'J': a scale bar to its place, or to the pointer with
+  // Shift.
+  void placeScaleBar(bool horizontal);
+  // The 3D navigation of the keypad and of the main keyboard's digits, by digit.
+  void navigate3D(int digit);
+  struct KeyBinding;
+  static const std::vector<KeyBinding>& keyBindings();
+  // A key-down left its command to the character event that follows it.
+  bool _charPending = false;
 
   // Draws, then saves the frame in video mode and the view to shot (when not empty), then
   // swaps the buffers: the saved images are the view just drawn.

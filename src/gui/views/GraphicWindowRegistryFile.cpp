@@ -83,7 +83,7 @@ bool GraphicWindow::writeProperties(std::ostream& out) const {
     writeFlag(out, flag);
   }
   for (int v : {c._width, c._height, c._viewportX, c._viewportY, c._viewportWidth,
-                c._viewportHeight, c._view}) {
+                c._viewportHeight, static_cast<int>(c._view)}) {
     out << v << '\n';
   }
   for (const Attribute<double>* a : {&c._xMin, &c._xMax, &c._yMin, &c._yMax, &c._zMin, &c._zMax}) {
@@ -125,8 +125,8 @@ bool GraphicWindow::readProperties(SettingsTextReader& in) {
   for (bool& flag : flags) flag = in.readFlag();
   // The pixel sizes of the canvas are its size handler's to set.
   for (int k = 0; k < 6; ++k) in.readWord();
-  int view = 0;
-  if (!in.readInt(view) || view < 0 || view > 2) view = 0;
+  int view = VIEW_AERIAL;
+  if (!in.readInt(view) || view < VIEW_AERIAL || view > VIEW_Y_SECTION) view = VIEW_AERIAL;
   std::string window[6];
   for (std::string& line : window) line = in.readLine();
   int xNumber = 0;
@@ -196,7 +196,7 @@ bool GraphicWindow::readProperties(SettingsTextReader& in) {
   for (int k = 0; k < 5; ++k) takeAttribute(*eye[k], camera[4 + k]);
   c._showCube = showCube;
   c._showExtrapolatedDomain = showExtrapolated;
-  c.setViewType(c._view3D ? 3 : view);
+  c.setViewType(c._view3D ? VIEW_3D : view);
   updateToolBar();
   return true;
 }

@@ -134,8 +134,8 @@ void InterfaceCanvas::recordList(unsigned& list, const std::function<void()>& bo
 void InterfaceCanvas::rebuild2DLists() {
   const Domain* d = domain();
   const bool realChannel = d != nullptr && !_zCut && _showRealChannel && channel() != nullptr;
-  if (_view == 1 || _view == 2) {
-    const bool x = _view == 1;
+  if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
+    const bool x = _view == VIEW_X_SECTION;
     if (x) {
       buildXSectionList();
       buildXSectionDiscretizedChannelList();
@@ -150,7 +150,7 @@ void InterfaceCanvas::rebuild2DLists() {
         if (Channel* ghost = _network->getGhost()) drawChannelSection(*ghost, true, x);
       });
     }
-  } else if (_view == 0 && !_view3D) {
+  } else if (_view == VIEW_AERIAL && !_view3D) {
     buildBlockMapList();
     buildErodibilityMapList();
     buildTopographyMapList();
@@ -205,22 +205,22 @@ void InterfaceCanvas::cellMap(int mode) {
 }
 
 void InterfaceCanvas::buildBlockMapList() {
-  if (_view != 0 || _view3D || !_blockCoding || domain() == nullptr) return;
+  if (_view != VIEW_AERIAL || _view3D || !_blockCoding || domain() == nullptr) return;
   recordList(_listBlockMap, [this] { cellMap(0); });
 }
 
 void InterfaceCanvas::buildErodibilityMapList() {
-  if (_view != 0 || _view3D || !_erodibilityCoding || domain() == nullptr) return;
+  if (_view != VIEW_AERIAL || _view3D || !_erodibilityCoding || domain() == nullptr) return;
   recordList(_listErodibilityMap, [this] { cellMap(5); });
 }
 
 void InterfaceCanvas::buildTopographyMapList() {
-  if (_view != 0 || _view3D || !_topographyCoding || domain() == nullptr) return;
+  if (_view != VIEW_AERIAL || _view3D || !_topographyCoding || domain() == nullptr) return;
   recordList(_listTopographyMap, [this] { cellMap(6); });
 }
 
 void InterfaceCanvas::buildDiscretizedChannelList() {
-  if (_view != 0 || _view3D || !_showDiscretizedChannel || _zCut || _showZSlice ||
+  if (_view != VIEW_AERIAL || _view3D || !_showDiscretizedChannel || _zCut || _showZSlice ||
       domain() == nullptr || channel() == nullptr)
     return;
   recordList(_listAerialDiscChannel, [this] {
@@ -304,12 +304,12 @@ void InterfaceCanvas::cursors() {
   glBegin(GL_LINES);
   const double xs = (_xSectionNumber - 1) * dx;
   const double ys = (_ySectionNumber - 1) * dy;
-  if (_view == 0) {
+  if (_view == VIEW_AERIAL) {
     line(xs, _yMin._value, xs, _yMax._value);
     line(_xMin._value, ys, _xMax._value, ys);
-  } else if (_view == 1) {
+  } else if (_view == VIEW_X_SECTION) {
     line(ys, _zMin._value, ys, _zMax._value);
-  } else if (_view == 2) {
+  } else if (_view == VIEW_Y_SECTION) {
     line(xs, _zMin._value, xs, _zMax._value);
   }
   glEnd();
@@ -318,20 +318,20 @@ void InterfaceCanvas::cursors() {
 // ---------------------------------------------------------------- sections
 
 void InterfaceCanvas::buildXSectionList() {
-  if (_view == 1 && domain() != nullptr) recordList(_listXSection, [this] { sectionList(true); });
+  if (_view == VIEW_X_SECTION && domain() != nullptr) recordList(_listXSection, [this] { sectionList(true); });
 }
 
 void InterfaceCanvas::buildYSectionList() {
-  if (_view == 2 && domain() != nullptr) recordList(_listYSection, [this] { sectionList(false); });
+  if (_view == VIEW_Y_SECTION && domain() != nullptr) recordList(_listYSection, [this] { sectionList(false); });
 }
 
 void InterfaceCanvas::buildXSectionDiscretizedChannelList() {
-  if (_view == 1 && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
+  if (_view == VIEW_X_SECTION && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
     recordList(_listXSectionDiscChannel, [this] { sectionDiscretizedChannel(true); });
 }
 
 void InterfaceCanvas::buildYSectionDiscretizedChannelList() {
-  if (_view == 2 && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
+  if (_view == VIEW_Y_SECTION && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
     recordList(_listYSectionDiscChannel, [this] { sectionDiscretizedChannel(false); });
 }
 
@@ -490,8 +490,8 @@ void InterfaceCanvas::buildWellLabelsList() {
     const Domain* d = domain();
     const double dx = d->getDx();
     const double dy = d->getDy();
-    if (_view == 1 || _view == 2) {
-      const bool xSection = _view == 1;
+    if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
+      const bool xSection = _view == VIEW_X_SECTION;
       const int count = xSection ? d->getNy() : d->getNx();
       const double cell = xSection ? dy : dx;
       const double low = xSection ? _yMin._value : _xMin._value;
@@ -508,7 +508,7 @@ void InterfaceCanvas::buildWellLabelsList() {
         setWellColor(*well, true);
         drawBitmapText(this, x, _height - 46, 1, "%s", named->getName().c_str());
       }
-    } else if (_view == 0) {
+    } else if (_view == VIEW_AERIAL) {
       const double sx = (_xMax._value - _xMin._value) / _viewportWidth;
       const double sy = (_yMax._value - _yMin._value) / _viewportHeight;
       for (int j = 0; j < d->getNy(); ++j) {
@@ -534,12 +534,12 @@ void InterfaceCanvas::buildWellLabelsList() {
 }
 
 std::string InterfaceCanvas::overlayText() const {
-  if (_view == 1) {
+  if (_view == VIEW_X_SECTION) {
     return wxString::Format("X Section #%d [Y:%d] / Z Scale: %d", _xSection._value + 1,
                             _ySection._value + 1, static_cast<int>(_exaggeration2D._value))
         .ToStdString();
   }
-  if (_view == 2) {
+  if (_view == VIEW_Y_SECTION) {
     return wxString::Format("Y Section #%d [X:%d] / Z Scale: %d", _ySection._value + 1,
                             _xSection._value + 1, static_cast<int>(_exaggeration2D._value))
         .ToStdString();
@@ -562,16 +562,16 @@ void InterfaceCanvas::buildOverlayTextList() {
   recordList(_listOverlayText, [this] {
     glColor3f(0, 0, 0);
     const std::string text = overlayText();
-    if (_view == 1 || _view == 2) {
+    if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
       drawBitmapText(this, _width / 2, 5, 1, "%s", text.c_str());
     } else if (!text.empty()) {
       drawBitmapText(this, 10, 5, 0, "%s", text.c_str());
     }
-    if (!_view3D && (_view == 0 || _view == 1 || _view == 2)) {
+    if (!_view3D && (_view == VIEW_AERIAL || _view == VIEW_X_SECTION || _view == VIEW_Y_SECTION)) {
       drawVerticalScaleBar();
       drawHorizontalScaleBar();
     }
-    if (_view == 0 && hasUpperLimit(_network)) {
+    if (_view == VIEW_AERIAL && hasUpperLimit(_network)) {
       glColor3f(0, 0, 0);
       drawBitmapText(this, _width - 160, 5, 0, "%s",
                      _showUpperLimit ? "Upper Limit: Shown" : "Upper Limit: Hidden");
@@ -584,7 +584,7 @@ double InterfaceCanvas::scaleBarLength(bool horizontal) const {
   double sy = 0;
   getPixelSize(sx, sy);
   const double pixel = horizontal ? sx : sy;
-  const bool section = _view == 1 || _view == 2;
+  const bool section = _view == VIEW_X_SECTION || _view == VIEW_Y_SECTION;
   const bool small = section && !horizontal;
   const bool wide = turbiditeOrLobe(_network);
   double length = small ? (wide ? 100 : 10) : (wide ? 4000 : 100);
@@ -601,10 +601,10 @@ double InterfaceCanvas::scaleBarLength(bool horizontal) const {
 }
 
 void InterfaceCanvas::drawScaleBar(bool horizontal) {
-  if (_view3D || _view < 0 || _view > 2) return;
+  if (_view3D || _view < VIEW_AERIAL || _view > VIEW_Y_SECTION) return;
   const double length = scaleBarLength(horizontal);
   if (!(length > 0)) return;
-  const bool section = _view == 1 || _view == 2;
+  const bool section = _view == VIEW_X_SECTION || _view == VIEW_Y_SECTION;
   int ax = horizontal ? _hScaleX : _vScaleX;
   int ay = horizontal ? _hScaleY : _vScaleY;
   if (ax == INT_MAX || ay == INT_MAX) {
@@ -619,8 +619,8 @@ void InterfaceCanvas::drawScaleBar(bool horizontal) {
   double sx = 0;
   double sy = 0;
   getPixelSize(sx, sy);
-  const double h0 = _view == 1 ? _yMin._value : _xMin._value;
-  const double v0 = _view == 0 ? _yMin._value : _zMin._value;
+  const double h0 = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+  const double v0 = _view == VIEW_AERIAL ? _yMin._value : _zMin._value;
   const double x0 = h0 + (ax - _viewportX) * sx;
   const double y0 = v0 + (ay - _viewportY) * sy;
   glPushAttrib(GL_VIEWPORT_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
@@ -675,12 +675,12 @@ void InterfaceCanvas::buildZoomBoxList(int x, int y) {
     glColor3f(1, 1, 1);
     glLineWidth(1);
     glBegin(GL_LINE_LOOP);
-    if (_view >= 0 && _view <= 2) {
+    if (_view >= VIEW_AERIAL && _view <= VIEW_Y_SECTION) {
       double sx = 0;
       double sy = 0;
       getPixelSize(sx, sy);
-      const double h0 = _view == 1 ? _yMin._value : _xMin._value;
-      const double v0 = _view == 0 ? _yMin._value : _zMin._value;
+      const double h0 = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+      const double v0 = _view == VIEW_AERIAL ? _yMin._value : _zMin._value;
       const double ax = _lastX * sx + h0;
       const double ay = _lastY * sy + v0;
       const double bx = x * sx + h0;
@@ -721,10 +721,10 @@ void InterfaceCanvas::buildRulerList() {
     double sy = 0;
     double h0 = 0;
     double v0 = 0;
-    if (_view >= 0 && _view <= 2) {
+    if (_view >= VIEW_AERIAL && _view <= VIEW_Y_SECTION) {
       getPixelSize(sx, sy);
-      h0 = _view == 1 ? _yMin._value : _xMin._value;
-      v0 = _view == 0 ? _yMin._value : _zMin._value;
+      h0 = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+      v0 = _view == VIEW_AERIAL ? _yMin._value : _zMin._value;
     } else {
       reportCanvasError("Type of view can not be handled");
     }
@@ -756,10 +756,10 @@ std::string InterfaceCanvas::cellInfoText() const {
   bool found = false;
   Facies facies;
   std::uint32_t age = 0;
-  if (_view == 1 || _view == 2) {
+  if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
     // The cell is found in the grid's local frame: along the section from the view abscissa,
     // across it the section's own column or row.
-    const bool xSection = _view == 1;
+    const bool xSection = _view == VIEW_X_SECTION;
     double wa = a;
     double wb = b;
     viewToWorld(wa, wb);
@@ -773,7 +773,7 @@ std::string InterfaceCanvas::cellInfoText() const {
         found = true;
       }
     }
-  } else if (_view == 0) {
+  } else if (_view == VIEW_AERIAL) {
     const int i = static_cast<int>(std::lround(a / d->getDx()));
     const int j = static_cast<int>(std::lround(b / d->getDy()));
     if (i >= 0 && i < d->getNx() && j >= 0 && j < d->getNy() && d->at(i, j).size() > 0) {

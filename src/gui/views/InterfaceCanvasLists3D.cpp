@@ -256,7 +256,7 @@ void InterfaceCanvas::buildExtrapolatedDomainList() {
 }
 
 void InterfaceCanvas::buildSectionPlanesList() {
-  if (!_view3D || domain() == nullptr || !_showSectionCursors || _view != 0) return;
+  if (!_view3D || domain() == nullptr || !_showSectionCursors || _view != VIEW_AERIAL) return;
   recordList(_listSectionPlanes, [this] {
     const Domain* d = domain();
     const int nx = d->getNx();

@@ -54,12 +54,20 @@ class CanvasCommandsTest : public ondal::test::CanvasTest {
   }
   GraphicWindow& window() { return *_frame->getGraphicWindows().windows().at(0); }
 
+  // A key as the toolkit sends it: the key-down, then, when it was passed on, the
+  // character event of a printable key.
   static void key(InterfaceCanvas& c, int code, bool shift = false) {
     wxKeyEvent event(wxEVT_KEY_DOWN);
     event.m_keyCode = code;
     event.SetShiftDown(shift);
     event.SetEventObject(&c);
-    c.ProcessWindowEvent(event);
+    if (c.ProcessWindowEvent(event) || code < ' ' || code >= 127) return;
+    wxKeyEvent typed(wxEVT_CHAR);
+    typed.m_keyCode = code;
+    typed.m_uniChar = static_cast<wxChar>(code);
+    typed.SetShiftDown(shift);
+    typed.SetEventObject(&c);
+    c.ProcessWindowEvent(typed);
   }
   // A mouse event at window pixel (x, y) with the buttons held as given.
   static void mouse(InterfaceCanvas& c, wxEventType type, int x, int y, bool left = false,
@@ -78,11 +86,13 @@ class CanvasCommandsTest : public ondal::test::CanvasTest {
 
 TEST_F(CanvasCommandsTest, KeyTableIgnoredAndUndefinedKeys) {
   InterfaceCanvas& c = start();
-  // Modifiers alone are passed over in silence; a digit of the main keyboard is no command.
+  // Modifiers alone are passed over in silence; a digit of the main keyboard is a camera
+  // command like the keypad's, which does nothing outside the 3D view.
   for (int code : {WXK_SHIFT, WXK_CONTROL, WXK_ALT, WXK_CAPITAL, WXK_NUMLOCK}) key(c, code);
   key(c, 'M');  // 'm' alone: nothing, no warning, no dialog
-  EXPECT_TRUE(texts().empty());
   key(c, '5');
+  EXPECT_TRUE(texts().empty());
+  key(c, '=');
   key(c, WXK_F5);
   EXPECT_EQ(texts(), (std::vector<std::string>{kUndefinedKey, kUndefinedKey}));
   testing_support::clearCapturedMessages();
@@ -251,6 +261,60 @@ TEST_F(CanvasCommandsTest, KeypadMovesTheCameraIn3DOnly) {
   EXPECT_EQ(c._tilt._value, 10);
   key(c, WXK_NUMPAD1);
   EXPECT_EQ(c._tilt._value, 0);
+  EXPECT_TRUE(texts().empty());
+}
+
+// The 'h' help lists the digits as the 3D navigation: the main keyboard's digits do what
+// the keypad's do.
+TEST_F(CanvasCommandsTest, MainKeyboardDigitsMoveLikeTheKeypad) {
+  InterfaceCanvas& c = start();
+  c.setViewType(3);
+  const auto cameraAfter = [&c](int code) {
+    c._targetX = c._targetY = 0;
+    c._targetZ = 0.5;
+    c._tilt._value = c._azimuth._value = 20;
+    key(c, code);
+    return std::vector<double>{c._targetX, c._targetY, c._targetZ, c._tilt._value,
+                               c._azimuth._value};
+  };
+  for (int k = 0; k <= 9; ++k) {
+    const std::vector<double> keypad = cameraAfter(WXK_NUMPAD0 + k);
+    EXPECT_NE(keypad, (std::vector<double>{0, 0, 0.5, 20, 20})) << k;
+    EXPECT_EQ(cameraAfter('0' + k), keypad) << k;
+  }
+  EXPECT_TRUE(texts().empty());
+}
+
+// Real X key presses: GTK hands the key-down Shift+4 as 52, Shift+minus as 45 and Shift+=
+// as 61; the character typed reaches its command.
+TEST_F(CanvasCommandsTest, ShiftedKeysOfTheMainKeyboardReachTheirCommands) {
+  InterfaceCanvas& c = start(11, 6);
+  window().Raise();
+  c.SetFocus();
+  ASSERT_TRUE(pumpUntil([&c] { return wxWindow::FindFocus() == &c; }));
+  wxUIActionSimulator input;
+  input.Char('4', wxMOD_SHIFT);  // '$'
+  ASSERT_TRUE(pumpUntil([&c] { return c._zSliceDialog->IsShown(); }));
+  EXPECT_TRUE(c._showZSlice);
+  c._zSliceDialog->Hide();
+  c._showZSlice = false;
+  c.SetFocus();
+  ASSERT_TRUE(pumpUntil([&c] { return wxWindow::FindFocus() == &c; }));
+  input.Char('-', wxMOD_SHIFT);  // '_'
+  ASSERT_TRUE(pumpUntil([&c] { return c._rulerMode; }));
+  EXPECT_TRUE(window()._toolbar->GetToolState(ID_TOOL_RULER));
+  input.Char('-');  // '-': go front, nothing outside the 3D view; the ruler stays
+  input.Char('d');
+  ASSERT_TRUE(pumpUntil([&c] { return c._view3D; }));
+  EXPECT_TRUE(c._rulerMode);
+  EXPECT_EQ(c._targetY, 0);
+  input.Char('=', wxMOD_SHIFT);  // '+': go back, -(0 + 90) is 270 degrees
+  ASSERT_TRUE(pumpUntil([&c] { return std::fabs(c._targetY + 0.1) < 1e-9; })) << c._targetY;
+  input.Char('4');  // go left, as keypad 4
+  ASSERT_TRUE(pumpUntil([&c] { return std::fabs(c._targetX + 0.05) < 1e-9; })) << c._targetX;
+  input.Char('8');  // go up
+  ASSERT_TRUE(pumpUntil([&c] { return std::fabs(c._targetZ + 0.02) < 1e-9; })) << c._targetZ;
+  EXPECT_NEAR(c._targetY, -0.1, 1e-9);  // each key acted once
   EXPECT_TRUE(texts().empty());
 }
 

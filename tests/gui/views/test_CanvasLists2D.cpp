@@ -277,16 +277,16 @@ TEST_F(CanvasLists2DTest, ScaleBarRulerAndCellInformation) {
     c._mouseViewY = static_cast<int>(std::lround((y - c._yMin._value) / sy));
   };
   pointAt(40, 20);
-  c._colorCoding = 0;
+  c._colorCoding = CODING_FACIES;
   EXPECT_EQ(c.cellInfoText(), "Facies: 4");
-  c._colorCoding = 1;
+  c._colorCoding = CODING_GRAIN;
   EXPECT_EQ(c.cellInfoText(), "Grain: 3");
   // Column (4, 2) emptied.
   DepositionSet& column = _driver->domain.at(4, 2);
   column.erodeDownTo(column.getBottom(), _driver->massBalance);
   ASSERT_EQ(column.size(), 0u);
   for (int coding : {0, 1, 4}) {
-    c._colorCoding = coding;
+    c._colorCoding = static_cast<ColorCoding>(coding);
     const char* expected = coding == 0 ? "Facies: ?" : coding == 1 ? "Grain: ?" : "Age: ?";
     EXPECT_EQ(c.cellInfoText(), expected);
   }
@@ -309,7 +309,7 @@ TEST_F(CanvasLists2DTest, CellInformationOfASectionOnARotatedGrid) {
     const DepositionSet& column = _driver->domain.at(1, j);
     c._mouseViewX = static_cast<int>(std::lround((j * 10.0 - c._yMin._value) / sx));
     c._mouseViewY = static_cast<int>(std::lround((column.getTop() - 0.5 - c._zMin._value) / sy));
-    c._colorCoding = 0;
+    c._colorCoding = CODING_FACIES;
     EXPECT_EQ(c.cellInfoText(), "Facies: " + std::to_string(rows[j])) << "row " << j;
   }
 }

@@ -183,13 +183,13 @@ TEST_F(CanvasLists3DTest, EveryViewRebuildsItsListsInOrder) {
                                "channel3D", "surface", "overlayText"}));
 
   // A view of no known type: the error, and still the overlay texts.
-  c._view = 7;
+  c._view = static_cast<ViewType>(7);
   {
     ondal::test::StdoutCapture capture;
     EXPECT_EQ(rebuilt(c), (Order{"overlayText"}));
     EXPECT_NE(capture.text().find("##  ERROR  ## : Unknown type of view"), std::string::npos);
   }
-  c._view = 0;
+  c._view = VIEW_AERIAL;
 
   // Closing the Z-slice dialog takes its number, ends the slice and rebuilds the aerial view.
   c.setViewType(0);

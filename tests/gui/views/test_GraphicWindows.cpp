@@ -436,7 +436,7 @@ TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {
   start(30, 20, 2);
   InterfaceCanvas& c = shownCanvas();
   const GridParams grid = c.domain()->getGridParams();
-  c._view = 0;
+  c._view = VIEW_AERIAL;
   c._xMin._value = -5;
   c._xMax._value = 95;
   c._viewportWidth = 200;
@@ -455,7 +455,7 @@ TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {
   c.clampToViewport(px, py);
   EXPECT_EQ(px, 0);
   EXPECT_EQ(py, 0);
-  c._view = 1;
+  c._view = VIEW_X_SECTION;
   px = 10;
   py = 190;
   c.clampToViewport(px, py);

@@ -167,12 +167,23 @@ class InterfaceCanvas : public wxGLCanvas {
   void buildWaterCubesList();
   void buildChannel3DList();
   void buildSurfaceList();
+  // The four sides of the 3D box: each side column's deposits up to the surface's edge.
+  void buildBlockSidesList();
   // A box of the scene: its centre, its sides and its colour.
   struct SceneBox {
     double x, y, z;
     double sx, sy, sz;
     ColorRGB color;
   };
+  // One unit of a side column on a side of the 3D box: its corners (x, y in the scene,
+  // z a relative elevation) from the lower one at the face's start, its outward normal
+  // and its colour.
+  struct SideQuad {
+    double corners[12];
+    double nx, ny;
+    ColorRGB color;
+  };
+  std::vector<SideQuad> blockSideQuads() const;
   // The point-bar cubes and the water cubes of the 3D box, in scene coordinates.
   std::vector<SceneBox> pointBarBoxes() const;
   std::vector<SceneBox> waterBoxes() const;
@@ -305,6 +316,7 @@ class InterfaceCanvas : public wxGLCanvas {
   unsigned _listWaterCubes = 0;
   unsigned _listChannel3D = 0;
   unsigned _listSurface = 0;
+  unsigned _listBlockSides = 0;
   unsigned _listDomainCube = 0;
   unsigned _listExtrapolatedDomain = 0;
   unsigned _listOverlayText = 0;

@@ -520,7 +520,11 @@ void InterfaceCanvas::render3D() {
   glLoadIdentity();
   setLightsAndCamera();
   glEnable(GL_LIGHTING);
-  if (domain() != nullptr) callList(_pointBarCubes ? _listPointBarCubes : _listSurface);
+  if (domain() != nullptr && _pointBarCubes) callList(_listPointBarCubes);
+  if (domain() != nullptr && !_pointBarCubes) {
+    callList(_listSurface);
+    callList(_listBlockSides);
+  }
   if (_showSectionCursors) callList(_listSectionPlanes);
   if (_showExtrapolatedDomain) callList(_listExtrapolatedDomain);
   if (_showCube) callList(_listDomainCube);

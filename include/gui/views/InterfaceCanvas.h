@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <wx/event.h>
+#include <wx/gdicmn.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/string.h>
@@ -133,6 +134,32 @@ class InterfaceCanvas : public wxGLCanvas {
   double rulerDistance() const;
   double scaleBarLength(bool horizontal) const;
   std::string cellInfoText() const;
+
+  // ---- the colour legend (InterfaceCanvasLegend.cpp)
+  // One row of the legend: its swatch and its text (empty between a bar's ends).
+  struct LegendRow {
+    ColorRGB color;
+    std::string text;
+  };
+  // The legend of the coding shown: a facies key (each facies present in the block, in the
+  // map's colours, with its name) or, for a continuous coding, a colour bar from its low end
+  // up, labelled at both ends with its range.
+  struct Legend {
+    std::string title;
+    bool bar = false;
+    std::vector<LegendRow> rows;
+  };
+  Legend legend() const;
+  // Where the legend is drawn, in window pixels from the lower left: its box and the swatch
+  // of each row, in the order of the rows. Empty without rows.
+  struct LegendLayout {
+    wxRect box;
+    std::vector<wxRect> swatches;
+  };
+  LegendLayout legendLayout(const Legend& legend) const;
+  // The facies families and grain classes the block holds, read again at each rebuild.
+  void scanBlockContent();
+  void drawLegend();
 
   // ---- keyboard and mouse commands (InterfaceCanvasInput.cpp)
   void onKeyDown(wxKeyEvent& event);
@@ -321,6 +348,11 @@ class InterfaceCanvas : public wxGLCanvas {
   unsigned _listExtrapolatedDomain = 0;
   unsigned _listOverlayText = 0;
   unsigned _listWellLabels = 0;
+  // What scanBlockContent found: the families by identifier, the lowest and highest grain
+  // class (none when the low one is above the high one).
+  std::vector<int> _familiesPresent;
+  int _grainLow = 1;
+  int _grainHigh = 0;
   wxGLContext* _context = nullptr;
   bool _listsBuilt = false;
 
@@ -374,3 +406,5 @@ int drawBitmapText(InterfaceCanvas* canvas, int x, int y, int centred, const cha
 // The text cut as drawBitmapText keeps it, and the first character's pixel.
 int bitmapTextStart(int x, int centred, const std::string& text);
 std::string bitmapTextKept(const std::string& text);
+// The name a view gives a facies family: its full name, or its abbreviation without one.
+std::string faciesName(int family);

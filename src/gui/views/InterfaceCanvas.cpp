@@ -624,6 +624,7 @@ void InterfaceCanvas::rebuildDisplayLists() {
   if (_colorMap != nullptr) {
     _colorMap->setCurrentIteration(_network != nullptr ? _network->getIteration() : 0);
   }
+  scanBlockContent();
   setViewport();
   setProjection();
   if (_view != VIEW_AERIAL && _view != VIEW_X_SECTION && _view != VIEW_Y_SECTION) {

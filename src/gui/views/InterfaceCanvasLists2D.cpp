@@ -146,8 +146,14 @@ void InterfaceCanvas::rebuild2DLists() {
     if (realChannel) {
       recordList(x ? _listXSectionChannel : _listYSectionChannel, [this, x] {
         glColor3f(0, 0, 1);
-        drawChannelSection(*channel(), false, x);
-        if (Channel* ghost = _network->getGhost()) drawChannelSection(*ghost, true, x);
+        Channel* ghost = _network->getGhost();
+        if (x) {
+          drawChannelXSection(*channel(), false);
+          if (ghost != nullptr) drawChannelXSection(*ghost, true);
+        } else {
+          drawChannelYSection(*channel(), false);
+          if (ghost != nullptr) drawChannelYSection(*ghost, true);
+        }
       });
     }
   } else if (_view == VIEW_AERIAL && !_view3D) {
@@ -418,7 +424,13 @@ void InterfaceCanvas::sectionDiscretizedChannel(bool xSection) {
     rect(column.getWell() != nullptr ? left + cell / 2 : left, column.getTop(), left + cell,
          column.getTop() + w);
   }
-  if (Channel* ghost = _network->getGhost()) drawChannelSection(*ghost, true, xSection);
+  if (Channel* ghost = _network->getGhost()) {
+    if (xSection) {
+      drawChannelXSection(*ghost, true);
+    } else {
+      drawChannelYSection(*ghost, true);
+    }
+  }
 }
 
 void InterfaceCanvas::drawChannelXSection(const Channel& ch, bool second) {
@@ -576,6 +588,7 @@ void InterfaceCanvas::buildOverlayTextList() {
       drawBitmapText(this, _width - 160, 5, 0, "%s",
                      _showUpperLimit ? "Upper Limit: Shown" : "Upper Limit: Hidden");
     }
+    drawLegend();
   });
 }
 
@@ -783,21 +796,24 @@ std::string InterfaceCanvas::cellInfoText() const {
     }
   }
   switch (_colorCoding) {
-    case 1:
+    case CODING_GRAIN:
       return found && facies.getGrainClass() != 0
                  ? wxString::Format("Grain: %d", static_cast<int>(facies.getGrainClass())).ToStdString()
                  : std::string("Grain: ?");
-    case 4:
+    case CODING_AGE:
       return found && age != 0 ? wxString::Format("Age: %u", age).ToStdString()
                                : std::string("Age: ?");
     default:
-      return found ? wxString::Format("Facies: %d", static_cast<int>(facies.getFamily())).ToStdString()
-                   : std::string("Facies: ?");
+      // The facies by the name the legend gives it.
+      return found ? "Facies: " + faciesName(facies.getFamily()) : std::string("Facies: ?");
   }
 }
 
 void InterfaceCanvas::drawCellInfo() {
   if (domain() == nullptr) return;
   glColor3f(0, 0, 0);
-  drawBitmapText(this, _width - 100, _height - 10, 0, "%s", cellInfoText().c_str());
+  // Ended at the window's right edge, as long as a facies name makes it.
+  const std::string text = cellInfoText();
+  const int x = std::min(_width - 100, _width - 10 - 8 * static_cast<int>(bitmapTextKept(text).size()));
+  drawBitmapText(this, x, _height - 10, 0, "%s", text.c_str());
 }

@@ -357,10 +357,10 @@ ColorRGB InterfaceCanvas::surfaceCellColor(int i, int j, double height) const {
   const DepositionSet& column = d->at(i, j);
   ColorRGB c;
   if (_topographyCoding) {
-    c = ondal::topographyRamp(_zCut ? height : column.getTop(true),
-                              d->getMinRelativeWaterSurface(), d->getMaxRelativeElevation());
+    c = getTopographyColor(_zCut ? height : column.getTop(true), d->getMinRelativeWaterSurface(),
+                           d->getMaxRelativeElevation());
   } else if (_erodibilityCoding) {
-    c = ondal::erodibilityRamp(column.getErodibility());
+    c = getErodibilityColor(column.getErodibility());
   } else {
     Facies facies = column.getLastFacies();
     std::uint32_t age = column.getAge();

@@ -495,12 +495,19 @@ void InterfaceCanvas::buildBlockSidesList() {
   if (!_view3D || domain() == nullptr) return;
   recordList(_listBlockSides, [this] {
     const double f = sceneZFactor();
+    // Unlit: a side turned from the light would be black, and its units must read in the
+    // legend's colours; the faces across the flow a little darker, for the box's shape.
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
     glBegin(GL_QUADS);
     for (const SideQuad& q : blockSideQuads()) {
-      color(q.color);
+      const double k = q.nx != 0 ? 0.8 : 1.0;
+      glColor3d(q.color.red() * k, q.color.green() * k, q.color.blue() * k);
       glNormal3d(q.nx, q.ny, 0);
-      for (int k = 0; k < 4; ++k) glVertex3d(q.corners[3 * k], q.corners[3 * k + 1], q.corners[3 * k + 2] * f);
+      for (int c = 0; c < 4; ++c)
+        glVertex3d(q.corners[3 * c], q.corners[3 * c + 1], q.corners[3 * c + 2] * f);
     }
     glEnd();
+    glPopAttrib();
   });
 }

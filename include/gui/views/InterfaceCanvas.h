@@ -1,14 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "gui/widgets/SliderInputDialog.h"
 #include "kernel/facies/FaciesColorMap.h"
@@ -248,17 +248,24 @@ class InterfaceCanvas : public wxGLCanvas {
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
   Network* _network;
-  bool _showSectionCursors = false;
-  bool _showDiscretizedChannel = false;
-  bool _showRealChannel = true;
-  bool _showEquilibriumProfile = false;
-  bool _showWellLabels = true;
-  bool _showChannelPoints = false;
-  bool _showUpperLimit = false;
+  // What the views show besides the block: the keys, the toolbar and the graphics settings
+  // file turn these over.
+  struct Display {
+    bool showSectionCursors = false;
+    bool showDiscretizedChannel = false;
+    bool showRealChannel = true;
+    bool showEquilibriumProfile = false;
+    bool showWellLabels = true;
+    bool showChannelPoints = false;
+    bool showUpperLimit = false;
+    bool trueTopography = true;
+    bool showWellFacies = true;
+    bool showCube = false;
+    bool showExtrapolatedDomain = false;
+  };
+  Display _display;
   bool _view3D = false;
   bool _pointBarCubes = false;
-  bool _trueTopography = true;
-  bool _showWellFacies = true;
   bool _zCut = false;
   Topo _zCutTopo;
   wxString _number;
@@ -311,8 +318,6 @@ class InterfaceCanvas : public wxGLCanvas {
   double _targetX = 0;
   double _targetY = 0;
   double _targetZ = 0;
-  bool _showCube = false;
-  bool _showExtrapolatedDomain = false;
   bool _shiftDown = false;
   bool _controlDown = false;
   int _lastX;

@@ -467,8 +467,9 @@ std::vector<ProportionCanvas::KeyRow> ProportionCanvas::keyRows() const {
         held = p->levelAttributeProportions(j, i) > 0;
     }
     if (!held) continue;
-    std::string text = static_cast<std::size_t>(j) < _keys.size() ? _keys[static_cast<std::size_t>(j)]
-                                                                   : std::string();
+    std::string text = static_cast<std::size_t>(j) < _keys.size()
+                           ? _keys[static_cast<std::size_t>(j)]
+                           : std::string();
     if (_display_mode == 1 && j < _cmap.getNbGrainClasses()) {
       text = _cmap.getGrainClassName(j);
     } else if (_display_mode == 0 && j < _cmap.getNbFacies() &&

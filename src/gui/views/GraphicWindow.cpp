@@ -320,10 +320,10 @@ void GraphicWindow::updateToolBar() {
   if (_canvas == nullptr || _toolbar == nullptr) return;
   const InterfaceCanvas& c = *_canvas;
   const std::pair<int, bool> states[] = {
-      {ID_TOOL_REAL_CHANNEL, c._showRealChannel},
-      {ID_TOOL_DISC_CHANNEL, c._showDiscretizedChannel},
-      {ID_TOOL_EQ_PROFILE, c._showEquilibriumProfile},
-      {ID_TOOL_CUBE, c._showCube},
+      {ID_TOOL_REAL_CHANNEL, c._display.showRealChannel},
+      {ID_TOOL_DISC_CHANNEL, c._display.showDiscretizedChannel},
+      {ID_TOOL_EQ_PROFILE, c._display.showEquilibriumProfile},
+      {ID_TOOL_CUBE, c._display.showCube},
       {ID_TOOL_Z_CUT, c._zCut},
       {ID_TOOL_AERIAL, c._view == VIEW_AERIAL},
       {ID_TOOL_X_SECTION, c._view == VIEW_X_SECTION},

@@ -213,22 +213,22 @@ void InterfaceCanvas::setColorCoding(int code) {
 }
 
 void InterfaceCanvas::showRealChannel(bool on) {
-  _showRealChannel = on;
+  _display.showRealChannel = on;
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::showDiscretizedChannel(bool on) {
-  _showDiscretizedChannel = on;
+  _display.showDiscretizedChannel = on;
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::showEquilibriumProfile(bool on) {
-  _showEquilibriumProfile = on;
+  _display.showEquilibriumProfile = on;
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::showCube(bool on) {
-  _showCube = on;
+  _display.showCube = on;
   rebuildDisplayLists();
 }
 
@@ -525,12 +525,12 @@ void InterfaceCanvas::render3D() {
     callList(_listSurface);
     callList(_listBlockSides);
   }
-  if (_showSectionCursors) callList(_listSectionPlanes);
-  if (_showExtrapolatedDomain) callList(_listExtrapolatedDomain);
-  if (_showCube) callList(_listDomainCube);
+  if (_display.showSectionCursors) callList(_listSectionPlanes);
+  if (_display.showExtrapolatedDomain) callList(_listExtrapolatedDomain);
+  if (_display.showCube) callList(_listDomainCube);
   if (!_zCut && channel() != nullptr) {
-    if (_showDiscretizedChannel) callList(_listWaterCubes);
-    if (_showRealChannel) callList(_listChannel3D);
+    if (_display.showDiscretizedChannel) callList(_listWaterCubes);
+    if (_display.showRealChannel) callList(_listChannel3D);
   }
   glDisable(GL_LIGHTING);
   callList(_listOverlayText);
@@ -552,18 +552,18 @@ void InterfaceCanvas::render2D() {
       if (hasDomain && _blockCoding) callList(_listBlockMap);
       if (hasDomain && _erodibilityCoding) callList(_listErodibilityMap);
       if (hasDomain && _topographyCoding) callList(_listTopographyMap);
-      if (hasChannel && _showDiscretizedChannel && !_zCut && !_showZSlice)
+      if (hasChannel && _display.showDiscretizedChannel && !_zCut && !_showZSlice)
         callList(_listAerialDiscChannel);
-      if (hasChannel && _showRealChannel && !_zCut) callList(_listAerialChannel);
+      if (hasChannel && _display.showRealChannel && !_zCut) callList(_listAerialChannel);
       if (_rulerMode) callList(_listRuler);
       break;
     case VIEW_X_SECTION:
     case VIEW_Y_SECTION: {
       const bool x = _view == VIEW_X_SECTION;
       if (hasDomain) callList(x ? _listXSection : _listYSection);
-      if (hasChannel && _showDiscretizedChannel && !_zCut)
+      if (hasChannel && _display.showDiscretizedChannel && !_zCut)
         callList(x ? _listXSectionDiscChannel : _listYSectionDiscChannel);
-      if (hasChannel && _showRealChannel && !_zCut)
+      if (hasChannel && _display.showRealChannel && !_zCut)
         callList(x ? _listXSectionChannel : _listYSectionChannel);
       if (_rulerMode) callList(_listRuler);
       break;
@@ -572,7 +572,7 @@ void InterfaceCanvas::render2D() {
       reportError("Wrong type of view");
       break;
   }
-  if (_showSectionCursors) callList(_listCursors);
+  if (_display.showSectionCursors) callList(_listCursors);
   if (_leftDrag) callList(_listZoomBox);
   if (hasDomain) callList(_listWellLabels);
   callList(_listOverlayText);
@@ -664,7 +664,8 @@ void InterfaceCanvas::clampToViewport(int& x, int& y) const {
   x -= _viewportX;
   y -= _viewportY;
   x = std::max(0, std::min(x, _viewportWidth - 1));
-  if (_view != VIEW_X_SECTION && _view != VIEW_Y_SECTION) y = std::max(0, std::min(y, _viewportHeight - 1));
+  if (_view != VIEW_X_SECTION && _view != VIEW_Y_SECTION)
+    y = std::max(0, std::min(y, _viewportHeight - 1));
 }
 
 void InterfaceCanvas::getPixelSize(double& sx, double& sy) const {

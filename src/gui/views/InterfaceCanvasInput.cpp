@@ -149,8 +149,7 @@ bool isModifierKey(int code) {
 // character event says what was typed. Letters stay with the key-down, whose upper-case
 // code and shift state the key table reads whatever Caps Lock says.
 bool typesCharacter(int code) {
-  return code > ' ' && code < 127 && !(code >= 'A' && code <= 'Z') &&
-         !(code >= 'a' && code <= 'z');
+  return code > ' ' && code < 127 && !(code >= 'A' && code <= 'Z') && !(code >= 'a' && code <= 'z');
 }
 
 }  // namespace
@@ -158,9 +157,9 @@ bool typesCharacter(int code) {
 namespace {
 
 // A display flag turned over, then the lists of the view rebuilt.
-template <bool InterfaceCanvas::*Flag>
+template <bool InterfaceCanvas::Display::*Flag>
 void flipFlag(InterfaceCanvas& canvas, int) {
-  canvas.*Flag = !(canvas.*Flag);
+  canvas._display.*Flag = !(canvas._display.*Flag);
   canvas.rebuildDisplayLists();
 }
 
@@ -235,8 +234,7 @@ void InterfaceCanvas::placeScaleBar(bool horizontal) {
   } else {
     const int vx = _mouseX - _viewportX;
     const int vy = _height - _mouseY - _viewportY;
-    const bool inside =
-        vx >= 0 && vx <= _viewportWidth - 1 && vy >= 0 && vy <= _viewportHeight - 1;
+    const bool inside = vx >= 0 && vx <= _viewportWidth - 1 && vy >= 0 && vy <= _viewportHeight - 1;
     if (_view == VIEW_AERIAL && !inside) return;
     x = _mouseX;
     y = _height - _mouseY;
@@ -293,8 +291,8 @@ const std::vector<InterfaceCanvas::KeyBinding>& InterfaceCanvas::keyBindings() {
          }},
         {'A', Shift::Without, [](C& c, int) { c.setViewType(VIEW_AERIAL); }},
         {'A', Shift::With, [](C& c, int) { c.setColorCoding(CODING_FACIES_GRAIN_AGE); }},
-        {'C', Shift::Without, &flipFlag<&C::_showDiscretizedChannel>},
-        {'C', Shift::With, &flipFlag<&C::_showRealChannel>},
+        {'C', Shift::Without, &flipFlag<&C::Display::showDiscretizedChannel>},
+        {'C', Shift::With, &flipFlag<&C::Display::showRealChannel>},
         {'D', Shift::Either, [](C& c, int) { c.setViewType(VIEW_3D); }},
         {'E', Shift::Without, [](C& c, int) { c.setColorCoding(CODING_ERODIBILITY); }},
         {'E', Shift::With, [](C& c, int) { c.setColorCoding(CODING_AGE); }},
@@ -304,21 +302,21 @@ const std::vector<InterfaceCanvas::KeyBinding>& InterfaceCanvas::keyBindings() {
         {'H', Shift::Either, [](C& c, int) { c.printKeyHelp(); }},
         {'I', Shift::Either, [](C& c, int) { c.placeScaleBar(true); }},
         {'J', Shift::Either, [](C& c, int) { c.placeScaleBar(false); }},
-        {'L', Shift::Either, &flipFlag<&C::_showChannelPoints>},
+        {'L', Shift::Either, &flipFlag<&C::Display::showChannelPoints>},
         {'M', Shift::Without, [](C&, int) {}},
         {'M', Shift::With, [](C& c, int) { c.editExaggeration(); }},
-        {'N', Shift::Either, &flipFlag<&C::_showWellFacies>},
+        {'N', Shift::Either, &flipFlag<&C::Display::showWellFacies>},
         {'O', Shift::Either, [](C& c, int) { c._videoMode = !c._videoMode; }},
         {'P', Shift::Either, [](C& c, int) { c.grab(); }},
-        {'Q', Shift::Either, &flipFlag<&C::_showEquilibriumProfile>},
+        {'Q', Shift::Either, &flipFlag<&C::Display::showEquilibriumProfile>},
         {'R', Shift::Either, [](C& c, int) { c.resetView(true); }},
-        {'S', Shift::Either, &flipFlag<&C::_showSectionCursors>},
-        {'T', Shift::Without, &flipFlag<&C::_trueTopography>},
+        {'S', Shift::Either, &flipFlag<&C::Display::showSectionCursors>},
+        {'T', Shift::Without, &flipFlag<&C::Display::trueTopography>},
         {'T', Shift::With, [](C& c, int) { c.setColorCoding(CODING_TOPOGRAPHY); }},
-        {'U', Shift::Either, &flipFlag<&C::_showUpperLimit>},
-        {'V', Shift::Without, &flipFlag<&C::_showCube>},
-        {'V', Shift::With, &flipFlag<&C::_showExtrapolatedDomain>},
-        {'W', Shift::Either, &flipFlag<&C::_showWellLabels>},
+        {'U', Shift::Either, &flipFlag<&C::Display::showUpperLimit>},
+        {'V', Shift::Without, &flipFlag<&C::Display::showCube>},
+        {'V', Shift::With, &flipFlag<&C::Display::showExtrapolatedDomain>},
+        {'W', Shift::Either, &flipFlag<&C::Display::showWellLabels>},
         {'X', Shift::Without, [](C& c, int) { c.setViewType(VIEW_X_SECTION); }},
         {'X', Shift::With, [](C& c, int) { c.editXSection(); }},
         {'Y', Shift::Without, [](C& c, int) { c.setViewType(VIEW_Y_SECTION); }},
@@ -328,7 +326,8 @@ const std::vector<InterfaceCanvas::KeyBinding>& InterfaceCanvas::keyBindings() {
         {'$', Shift::Either, [](C& c, int) { c.editZSlice(); }},
         {'_', Shift::Either, [](C& c, int) { c.setRulerMode(!c._rulerMode); }},
     };
-    for (int code : {static_cast<int>('/'), static_cast<int>(WXK_DIVIDE), static_cast<int>(WXK_NUMPAD_DIVIDE)})
+    for (int code :
+         {static_cast<int>('/'), static_cast<int>(WXK_DIVIDE), static_cast<int>(WXK_NUMPAD_DIVIDE)})
       t.push_back({code, Shift::Either, [](C& c, int) { c.toggleZCut(); }});
     for (int code : {WXK_LEFT, WXK_RIGHT, WXK_UP, WXK_DOWN})
       t.push_back({code, Shift::Either, [](C& c, int key) { c.moveSectionCursor(key); }});
@@ -338,11 +337,13 @@ const std::vector<InterfaceCanvas::KeyBinding>& InterfaceCanvas::keyBindings() {
                    [](C& c, int key) { c.navigate3D('0' + (key - WXK_NUMPAD0)); }});
       t.push_back({'0' + k, Shift::Either, [](C& c, int key) { c.navigate3D(key); }});
     }
-    for (int code : {static_cast<int>('+'), static_cast<int>(WXK_ADD), static_cast<int>(WXK_NUMPAD_ADD)})
+    for (int code :
+         {static_cast<int>('+'), static_cast<int>(WXK_ADD), static_cast<int>(WXK_NUMPAD_ADD)})
       t.push_back({code, Shift::Either, [](C& c, int) {
                      if (c._view3D) c.moveCamera(c._azimuth._value, 0.1);
                    }});
-    for (int code : {static_cast<int>('-'), static_cast<int>(WXK_SUBTRACT), static_cast<int>(WXK_NUMPAD_SUBTRACT)})
+    for (int code : {static_cast<int>('-'), static_cast<int>(WXK_SUBTRACT),
+                     static_cast<int>(WXK_NUMPAD_SUBTRACT)})
       t.push_back({code, Shift::Either, [](C& c, int) {
                      if (c._view3D) c.moveCamera(c._azimuth._value + 180, 0.1);
                    }});
@@ -354,16 +355,18 @@ const std::vector<InterfaceCanvas::KeyBinding>& InterfaceCanvas::keyBindings() {
 void InterfaceCanvas::moveSectionCursor(int key) {
   const bool horizontal = key == WXK_LEFT || key == WXK_RIGHT;
   if (_view == VIEW_AERIAL) _arrowsMoveX = horizontal;
-  if (!_showSectionCursors) {
-    _showSectionCursors = true;
+  if (!_display.showSectionCursors) {
+    _display.showSectionCursors = true;
     rebuildDisplayLists();
   }
   const bool down = key == WXK_LEFT || key == WXK_DOWN;
   // In a section view Down and Up step through that view's sections, Left and Right move
   // the other section along the view's horizontal axis.
-  const bool moveX = (_view == VIEW_AERIAL && _arrowsMoveX) || (_view == VIEW_X_SECTION && !horizontal) ||
+  const bool moveX = (_view == VIEW_AERIAL && _arrowsMoveX) ||
+                     (_view == VIEW_X_SECTION && !horizontal) ||
                      (_view == VIEW_Y_SECTION && horizontal);
-  const bool moveY = (_view == VIEW_AERIAL && !_arrowsMoveX) || (_view == VIEW_Y_SECTION && !horizontal) ||
+  const bool moveY = (_view == VIEW_AERIAL && !_arrowsMoveX) ||
+                     (_view == VIEW_Y_SECTION && !horizontal) ||
                      (_view == VIEW_X_SECTION && horizontal);
   if (moveX && stepSection(_xSection, _xSectionNumber, down)) rebuildDisplayLists();
   if (moveY && stepSection(_ySection, _ySectionNumber, down)) rebuildDisplayLists();
@@ -618,7 +621,7 @@ void InterfaceCanvas::editYSection() {
 
 void InterfaceCanvas::onSectionSlider() {
   // The builders read the section numbers, which the dialog changes live.
-  _showSectionCursors = true;
+  _display.showSectionCursors = true;
   rebuildDisplayLists();
 }
 

@@ -2,12 +2,11 @@
 // of a continuous coding, drawn in the corner of every view with the canvas's bitmap text.
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <wx/string.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
-
-#include <wx/string.h>
 
 #include "gui/views/BlockColors.h"
 #include "gui/views/InterfaceCanvas.h"
@@ -31,7 +30,9 @@ constexpr int kRightMargin = 6;
 // The steps of a ramp drawn as a bar.
 constexpr int kBarSteps = 16;
 
-std::string number(double v) { return wxString::Format("%g", v).ToStdString(); }
+std::string number(double v) {
+  return wxString::Format("%g", v).ToStdString();
+}
 
 }  // namespace
 
@@ -96,9 +97,8 @@ InterfaceCanvas::Legend InterfaceCanvas::legend() const {
   }
   if (_erodibilityCoding) {
     // The ramp's own span: red just above 0 to light grey from 2e-7.
-    ramp("Erodibility", "0", "2e-07", [this](double t) {
-      return getErodibilityColor(t == 0 ? 1e-12 : 2e-7 * t);
-    });
+    ramp("Erodibility", "0", "2e-07",
+         [this](double t) { return getErodibilityColor(t == 0 ? 1e-12 : 2e-7 * t); });
     return legend;
   }
   switch (_colorCoding) {
@@ -171,8 +171,7 @@ void InterfaceCanvas::drawLegend() {
   const Legend shown = legend();
   const LegendLayout layout = legendLayout(shown);
   if (layout.swatches.empty() || _width <= 0 || _height <= 0) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT |
-               GL_LINE_BIT);
+  glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
   glViewport(0, 0, _width, _height);
@@ -183,9 +182,7 @@ void InterfaceCanvas::drawLegend() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  const auto fill = [](const wxRect& r) {
-    glRectd(r.x, r.y, r.x + r.width, r.y + r.height);
-  };
+  const auto fill = [](const wxRect& r) { glRectd(r.x, r.y, r.x + r.width, r.y + r.height); };
   glColor3f(1, 1, 1);
   fill(layout.box);
   glColor3f(0, 0, 0);
@@ -210,8 +207,8 @@ void InterfaceCanvas::drawLegend() {
 
   glColor3f(0, 0, 0);
   const int textX = layout.box.x + kPad + kSwatch + kPad;
-  drawBitmapText(this, layout.box.x + kPad, layout.box.y + layout.box.height - kKeyRow + 2, 0,
-                 "%s", shown.title.c_str());
+  drawBitmapText(this, layout.box.x + kPad, layout.box.y + layout.box.height - kKeyRow + 2, 0, "%s",
+                 shown.title.c_str());
   for (std::size_t k = 0; k < shown.rows.size(); ++k) {
     if (shown.rows[k].text.empty()) continue;
     const wxRect& s = layout.swatches[k];

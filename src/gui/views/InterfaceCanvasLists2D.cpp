@@ -133,7 +133,8 @@ void InterfaceCanvas::recordList(unsigned& list, const std::function<void()>& bo
 
 void InterfaceCanvas::rebuild2DLists() {
   const Domain* d = domain();
-  const bool realChannel = d != nullptr && !_zCut && _showRealChannel && channel() != nullptr;
+  const bool realChannel =
+      d != nullptr && !_zCut && _display.showRealChannel && channel() != nullptr;
   if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
     const bool x = _view == VIEW_X_SECTION;
     if (x) {
@@ -171,7 +172,7 @@ void InterfaceCanvas::rebuild2DLists() {
   } else {
     return;
   }
-  if (_showSectionCursors && d != nullptr) recordList(_listCursors, [this] { cursors(); });
+  if (_display.showSectionCursors && d != nullptr) recordList(_listCursors, [this] { cursors(); });
   buildWellLabelsList();
 }
 
@@ -190,7 +191,7 @@ void InterfaceCanvas::cellMap(int mode) {
   coloring.zCut = _zCut ? &_zCutTopo : nullptr;
   coloring.zSlice = _showZSlice;
   coloring.zSliceElevation = _zSlice;
-  coloring.upperLimit = _showUpperLimit && hasUpperLimit(_network);
+  coloring.upperLimit = _display.showUpperLimit && hasUpperLimit(_network);
   glLineWidth(1);
   for (int j = 0; j < d->getNy(); ++j) {
     for (int i = 0; i < d->getNx(); ++i) {
@@ -226,7 +227,7 @@ void InterfaceCanvas::buildTopographyMapList() {
 }
 
 void InterfaceCanvas::buildDiscretizedChannelList() {
-  if (_view != VIEW_AERIAL || _view3D || !_showDiscretizedChannel || _zCut || _showZSlice ||
+  if (_view != VIEW_AERIAL || _view3D || !_display.showDiscretizedChannel || _zCut || _showZSlice ||
       domain() == nullptr || channel() == nullptr)
     return;
   recordList(_listAerialDiscChannel, [this] {
@@ -270,7 +271,7 @@ void InterfaceCanvas::drawChannelPlan(const Channel& ch, bool second) {
     glVertex2d(vertices[4 * k + 6], vertices[4 * k + 7]);
   }
   glEnd();
-  if (!_showChannelPoints) return;
+  if (!_display.showChannelPoints) return;
   const double f = turbiditeOrLobe(_network) ? 1e-4 : 1e-5;
   for (const ChannelPoint* p = ch.getFirst(); p != nullptr; p = p->getNext()) {
     const int kind = p->getWellKind();
@@ -324,20 +325,24 @@ void InterfaceCanvas::cursors() {
 // ---------------------------------------------------------------- sections
 
 void InterfaceCanvas::buildXSectionList() {
-  if (_view == VIEW_X_SECTION && domain() != nullptr) recordList(_listXSection, [this] { sectionList(true); });
+  if (_view == VIEW_X_SECTION && domain() != nullptr)
+    recordList(_listXSection, [this] { sectionList(true); });
 }
 
 void InterfaceCanvas::buildYSectionList() {
-  if (_view == VIEW_Y_SECTION && domain() != nullptr) recordList(_listYSection, [this] { sectionList(false); });
+  if (_view == VIEW_Y_SECTION && domain() != nullptr)
+    recordList(_listYSection, [this] { sectionList(false); });
 }
 
 void InterfaceCanvas::buildXSectionDiscretizedChannelList() {
-  if (_view == VIEW_X_SECTION && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
+  if (_view == VIEW_X_SECTION && domain() != nullptr && _display.showDiscretizedChannel && !_zCut &&
+      channel() != nullptr)
     recordList(_listXSectionDiscChannel, [this] { sectionDiscretizedChannel(true); });
 }
 
 void InterfaceCanvas::buildYSectionDiscretizedChannelList() {
-  if (_view == VIEW_Y_SECTION && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
+  if (_view == VIEW_Y_SECTION && domain() != nullptr && _display.showDiscretizedChannel && !_zCut &&
+      channel() != nullptr)
     recordList(_listYSectionDiscChannel, [this] { sectionDiscretizedChannel(false); });
 }
 
@@ -362,7 +367,8 @@ void InterfaceCanvas::sectionList(bool xSection) {
     if (column.getWell() != nullptr) wells.emplace_back(column.getWell(), left);
   }
   for (const auto& [well, left] : wells) {
-    drawWellColumn(*well, left, left + cell / 2, *_colorMap, _showWellFacies, QX_UNDEF_REAL);
+    drawWellColumn(*well, left, left + cell / 2, *_colorMap, _display.showWellFacies,
+                   QX_UNDEF_REAL);
     glBegin(GL_LINES);
     glColor3f(1, 0, 0);
     for (double x : {left, left + cell / 2, left + cell}) line(x, well->getBottom(), x, well->getTop());
@@ -373,11 +379,11 @@ void InterfaceCanvas::sectionList(bool xSection) {
   const double first = -cell / 2;
   const double last = (count - 1) * cell + cell / 2;
   glBegin(GL_LINES);
-  if (_showEquilibriumProfile) {
+  if (_display.showEquilibriumProfile) {
     glColor3f(0, 0, 1);
     line(first, _network->getBaseLevel(), last, _network->getBaseLevel());
   }
-  if (_showUpperLimit && hasUpperLimit(_network)) {
+  if (_display.showUpperLimit && hasUpperLimit(_network)) {
     glColor3f(0, 0, 0);
     for (int k = 0; k < count; ++k) {
       const double u = columnAt(k).getUpperLimit();
@@ -498,7 +504,7 @@ void InterfaceCanvas::drawChannelSection(const Channel& ch, bool second, bool xS
 void InterfaceCanvas::buildWellLabelsList() {
   if (_view3D || domain() == nullptr) return;
   recordList(_listWellLabels, [this] {
-    if (!_showWellLabels) return;
+    if (!_display.showWellLabels) return;
     const Domain* d = domain();
     const double dx = d->getDx();
     const double dy = d->getDy();
@@ -560,7 +566,7 @@ std::string InterfaceCanvas::overlayText() const {
     return wxString::Format("Z Scale: %d", static_cast<int>(_exaggeration3D._value)).ToStdString();
   }
   if (_showZSlice) return wxString::Format("Z Slice: %g", _zSlice).ToStdString();
-  if (!_showSectionCursors) return std::string();
+  if (!_display.showSectionCursors) return std::string();
   if (const Domain* d = domain()) {
     const Point2D p = d->getGridParams().cellToWorld(_xSection._value, _ySection._value);
     return wxString::Format("Sections: %d,%d {%d,%d}", _xSectionNumber, _ySectionNumber,
@@ -586,7 +592,7 @@ void InterfaceCanvas::buildOverlayTextList() {
     if (_view == VIEW_AERIAL && hasUpperLimit(_network)) {
       glColor3f(0, 0, 0);
       drawBitmapText(this, _width - 160, 5, 0, "%s",
-                     _showUpperLimit ? "Upper Limit: Shown" : "Upper Limit: Hidden");
+                     _display.showUpperLimit ? "Upper Limit: Shown" : "Upper Limit: Hidden");
     }
     drawLegend();
   });
@@ -814,6 +820,7 @@ void InterfaceCanvas::drawCellInfo() {
   glColor3f(0, 0, 0);
   // Ended at the window's right edge, as long as a facies name makes it.
   const std::string text = cellInfoText();
-  const int x = std::min(_width - 100, _width - 10 - 8 * static_cast<int>(bitmapTextKept(text).size()));
+  const int x =
+      std::min(_width - 100, _width - 10 - 8 * static_cast<int>(bitmapTextKept(text).size()));
   drawBitmapText(this, x, _height - 10, 0, "%s", text.c_str());
 }

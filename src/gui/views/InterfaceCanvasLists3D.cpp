@@ -77,7 +77,7 @@ void InterfaceCanvas::rebuild3DLists() {
 // ---------------------------------------------------------------- the wire box
 
 void InterfaceCanvas::buildDomainCubeList() {
-  if (!_view3D || domain() == nullptr || !_showCube) return;
+  if (!_view3D || domain() == nullptr || !_display.showCube) return;
   recordList(_listDomainCube, [this] {
     Point2D origin;
     Point2D scale;
@@ -211,7 +211,8 @@ void InterfaceCanvas::buildPointBarCubesList() {
 }
 
 void InterfaceCanvas::buildWaterCubesList() {
-  if (!_view3D || domain() == nullptr || _zCut || !_showDiscretizedChannel || channel() == nullptr)
+  if (!_view3D || domain() == nullptr || _zCut || !_display.showDiscretizedChannel ||
+      channel() == nullptr)
     return;
   recordList(_listWaterCubes, [this] { drawBoxes(waterBoxes()); });
 }
@@ -219,7 +220,7 @@ void InterfaceCanvas::buildWaterCubesList() {
 // ---------------------------------------------------------------- the domain and its entries
 
 void InterfaceCanvas::buildExtrapolatedDomainList() {
-  if (!_view3D || domain() == nullptr || !_showExtrapolatedDomain) return;
+  if (!_view3D || domain() == nullptr || !_display.showExtrapolatedDomain) return;
   recordList(_listExtrapolatedDomain, [this] {
     const Domain* d = domain();
     Point2D origin;
@@ -257,7 +258,8 @@ void InterfaceCanvas::buildExtrapolatedDomainList() {
 }
 
 void InterfaceCanvas::buildSectionPlanesList() {
-  if (!_view3D || domain() == nullptr || !_showSectionCursors || _view != VIEW_AERIAL) return;
+  if (!_view3D || domain() == nullptr || !_display.showSectionCursors || _view != VIEW_AERIAL)
+    return;
   recordList(_listSectionPlanes, [this] {
     const Domain* d = domain();
     const int nx = d->getNx();
@@ -290,7 +292,8 @@ void InterfaceCanvas::buildSectionPlanesList() {
 // ---------------------------------------------------------------- the real channel
 
 void InterfaceCanvas::buildChannel3DList() {
-  if (!_view3D || domain() == nullptr || _zCut || !_showRealChannel || channel() == nullptr) return;
+  if (!_view3D || domain() == nullptr || _zCut || !_display.showRealChannel || channel() == nullptr)
+    return;
   recordList(_listChannel3D, [this] {
     constexpr int kSamples = 9;
     std::vector<double> bed;
@@ -341,7 +344,8 @@ std::vector<double> InterfaceCanvas::surfaceNodeHeights() const {
       _zCutTopo.getValue(a, b, z);
       return z;
     }
-    return d->getExtrapolatedElevation(_trueTopography, false, i, j, 0, 0, !_trueTopography);
+    return d->getExtrapolatedElevation(_display.trueTopography, false, i, j, 0, 0,
+                                       !_display.trueTopography);
   };
   std::size_t k = 0;
   for (int j = _boxJMin._value; j <= _boxJMax._value + 1; ++j) {
@@ -371,7 +375,7 @@ ColorRGB InterfaceCanvas::surfaceCellColor(int i, int j, double height) const {
     }
     c = _colorMap->getColor(facies, age, _colorCoding);
   }
-  if (_showUpperLimit && ondal::canvas::hasUpperLimit(_network) &&
+  if (_display.showUpperLimit && ondal::canvas::hasUpperLimit(_network) &&
       column.getTop() > column.getUpperLimit())
     c = ondal::lightened(c);
   return c;

@@ -551,7 +551,8 @@ TEST_F(ComputeTest, SimulationVpcShowsTheKeyOfItsFacies) {
   std::vector<QX_int> held;
   for (QX_int j = 0; j < p.nb_attribute(); ++j) {
     double most = 0;
-    for (QX_int i = 0; i < p.nb_levels(); ++i) most = std::max(most, p.levelAttributeProportions(j, i));
+    for (QX_int i = 0; i < p.nb_levels(); ++i)
+      most = std::max(most, p.levelAttributeProportions(j, i));
     if (most > 0) held.push_back(j);
   }
   ASSERT_FALSE(held.empty());

@@ -1,15 +1,16 @@
 // The keyboard and mouse commands of a graphic window's canvas, sent as events to a canvas
 // on screen: the key table and its help, the 3D and 2D mouse gestures, the arrow keys, the
 // keypad camera and the slider dialogs of the exaggerations, the sections and the Z slice.
+#include <wx/slider.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/slider.h>
-#include <wx/uiaction.h>
-#include <wx/toolbar.h>
 
 #include "CanvasTestSupport.h"
 #include "GuiHarness.h"
@@ -101,26 +102,33 @@ TEST_F(CanvasCommandsTest, KeyTableIgnoredAndUndefinedKeys) {
   struct Toggle {
     int code;
     bool shift;
-    bool InterfaceCanvas::*flag;
+    std::function<bool&(InterfaceCanvas&)> flag;
   };
-  for (const Toggle& t : {Toggle{'C', false, &InterfaceCanvas::_showDiscretizedChannel},
-                          Toggle{'C', true, &InterfaceCanvas::_showRealChannel},
-                          Toggle{'Q', false, &InterfaceCanvas::_showEquilibriumProfile},
-                          Toggle{'Q', true, &InterfaceCanvas::_showEquilibriumProfile},
-                          Toggle{'L', true, &InterfaceCanvas::_showChannelPoints},
-                          Toggle{'N', false, &InterfaceCanvas::_showWellFacies},
-                          Toggle{'O', false, &InterfaceCanvas::_videoMode},
-                          Toggle{'S', false, &InterfaceCanvas::_showSectionCursors},
-                          Toggle{'T', false, &InterfaceCanvas::_trueTopography},
-                          Toggle{'U', true, &InterfaceCanvas::_showUpperLimit},
-                          Toggle{'V', false, &InterfaceCanvas::_showCube},
-                          Toggle{'V', true, &InterfaceCanvas::_showExtrapolatedDomain},
-                          Toggle{'W', false, &InterfaceCanvas::_showWellLabels}}) {
-    const bool before = c.*t.flag;
+  for (const Toggle& t :
+       {Toggle{'C', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showDiscretizedChannel; }},
+        Toggle{'C', true, [](InterfaceCanvas& k) -> bool& { return k._display.showRealChannel; }},
+        Toggle{'Q', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showEquilibriumProfile; }},
+        Toggle{'Q', true,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showEquilibriumProfile; }},
+        Toggle{'L', true, [](InterfaceCanvas& k) -> bool& { return k._display.showChannelPoints; }},
+        Toggle{'N', false, [](InterfaceCanvas& k) -> bool& { return k._display.showWellFacies; }},
+        Toggle{'O', false, [](InterfaceCanvas& k) -> bool& { return k._videoMode; }},
+        Toggle{'S', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showSectionCursors; }},
+        Toggle{'T', false, [](InterfaceCanvas& k) -> bool& { return k._display.trueTopography; }},
+        Toggle{'U', true, [](InterfaceCanvas& k) -> bool& { return k._display.showUpperLimit; }},
+        Toggle{'V', false, [](InterfaceCanvas& k) -> bool& { return k._display.showCube; }},
+        Toggle{'V', true,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showExtrapolatedDomain; }},
+        Toggle{'W', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showWellLabels; }}}) {
+    const bool before = t.flag(c);
     key(c, t.code, t.shift);
-    EXPECT_NE(c.*t.flag, before) << char(t.code) << t.shift;
+    EXPECT_NE(t.flag(c), before) << char(t.code) << t.shift;
     key(c, t.code, t.shift);
-    EXPECT_EQ(c.*t.flag, before) << char(t.code) << t.shift;
+    EXPECT_EQ(t.flag(c), before) << char(t.code) << t.shift;
   }
   c._videoMode = false;
 
@@ -426,7 +434,7 @@ TEST_F(CanvasCommandsTest, ArrowsMoveTheSections) {
   c._arrowsMoveX = false;
   key(c, WXK_LEFT);
   EXPECT_TRUE(c._arrowsMoveX);
-  EXPECT_TRUE(c._showSectionCursors);
+  EXPECT_TRUE(c._display.showSectionCursors);
   EXPECT_EQ(c._xSectionNumber, 4);
   EXPECT_EQ(c._xSection._value, 3);
   key(c, WXK_UP);
@@ -492,7 +500,7 @@ TEST_F(CanvasCommandsTest, SectionDialogs) {
                       apply.SetEventObject(&s);
                       s.ProcessWindowEvent(apply);
                       EXPECT_EQ(c._ySectionNumber, 5);
-                      EXPECT_TRUE(c._showSectionCursors);
+                      EXPECT_TRUE(c._display.showSectionCursors);
                       return static_cast<int>(wxID_CANCEL);
                     }});
   key(c, 'Y', true);

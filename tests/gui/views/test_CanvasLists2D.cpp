@@ -131,7 +131,7 @@ TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
 
   // Column (1, 1) stands above its upper limit.
   _driver->domain.at(1, 1).setUpperLimit(_driver->domain.at(1, 1).getTop() - 0.5);
-  c._showUpperLimit = true;
+  c._display.showUpperLimit = true;
   const ColorRGB pb = map.getFamilyColor(QX_FACIES_PB);
   _simulator->getParameters()->setInt("ZUL_TYPE", 0);
   image = picture(c);
@@ -157,7 +157,7 @@ TEST_F(CanvasLists2DTest, XSectionWithWellAndZCut) {
 
   InterfaceCanvas& c = canvas();
   xSection(c, 2);
-  c._showWellFacies = true;
+  c._display.showWellFacies = true;
   const FaciesColorMap& map = *c._colorMap;
   wxImage image = picture(c);
   const double left = 1 * 10.0 - 5.0;
@@ -296,7 +296,7 @@ TEST_F(CanvasLists2DTest, OverlayTextsAndWellLabels) {
   _driver->domain.at(2, 2).attachWell(&third);
 
   InterfaceCanvas& c = canvas();
-  c._showSectionCursors = true;
+  c._display.showSectionCursors = true;
   c._xSectionNumber = 3;
   c._xSection._value = 2;
   c._ySectionNumber = 2;
@@ -318,7 +318,7 @@ TEST_F(CanvasLists2DTest, OverlayTextsAndWellLabels) {
                                  .ToStdString());
 
   // The name is drawn once, centred over the first column it crosses.
-  c._showWellLabels = true;
+  c._display.showWellLabels = true;
   const wxImage image = picture(c);
   const int labelX = static_cast<int>((0 - c._yMin._value) /
                                           ((c._yMax._value - c._yMin._value) / c._viewportWidth) +
@@ -455,8 +455,8 @@ TEST_F(CanvasChannelTest, AerialRealChannelOverItsCenterline) {
   _driver->iterate();
   openFrame();
   InterfaceCanvas* c = &canvas();
-  c->_showRealChannel = true;
-  c->_showWellLabels = false;
+  c->_display.showRealChannel = true;
+  c->_display.showWellLabels = false;
   c->rebuildDisplayLists();
   ASSERT_NE(c->_listAerialChannel, 0u);
   ASSERT_TRUE(c->SetCurrent(*c->_context));

@@ -50,19 +50,30 @@ class CanvasLists3DTest : public CanvasTest {
   // The names of the lists one rebuild records, in order.
   static std::vector<std::string> rebuilt(InterfaceCanvas& c) {
     const std::map<const unsigned*, std::string> names = {
-        {&c._listAerialDiscChannel, "aerialDisc"}, {&c._listAerialChannel, "aerialChannel"},
-        {&c._listBlockMap, "blockMap"},            {&c._listErodibilityMap, "erodibilityMap"},
-        {&c._listTopographyMap, "topographyMap"},  {&c._listXSection, "xSection"},
-        {&c._listXSectionDiscChannel, "xDisc"},    {&c._listXSectionChannel, "xChannel"},
-        {&c._listYSection, "ySection"},            {&c._listYSectionDiscChannel, "yDisc"},
-        {&c._listYSectionChannel, "yChannel"},     {&c._listCursors, "cursors"},
-        {&c._listSectionPlanes, "sectionPlanes"},  {&c._listZoomBox, "zoomBox"},
-        {&c._listRuler, "ruler"},                  {&c._listPointBarCubes, "pointBarCubes"},
-        {&c._listWaterCubes, "waterCubes"},        {&c._listChannel3D, "channel3D"},
-        {&c._listSurface, "surface"},              {&c._listBlockSides, "blockSides"},
+        {&c._listAerialDiscChannel, "aerialDisc"},
+        {&c._listAerialChannel, "aerialChannel"},
+        {&c._listBlockMap, "blockMap"},
+        {&c._listErodibilityMap, "erodibilityMap"},
+        {&c._listTopographyMap, "topographyMap"},
+        {&c._listXSection, "xSection"},
+        {&c._listXSectionDiscChannel, "xDisc"},
+        {&c._listXSectionChannel, "xChannel"},
+        {&c._listYSection, "ySection"},
+        {&c._listYSectionDiscChannel, "yDisc"},
+        {&c._listYSectionChannel, "yChannel"},
+        {&c._listCursors, "cursors"},
+        {&c._listSectionPlanes, "sectionPlanes"},
+        {&c._listZoomBox, "zoomBox"},
+        {&c._listRuler, "ruler"},
+        {&c._listPointBarCubes, "pointBarCubes"},
+        {&c._listWaterCubes, "waterCubes"},
+        {&c._listChannel3D, "channel3D"},
+        {&c._listSurface, "surface"},
+        {&c._listBlockSides, "blockSides"},
         {&c._listDomainCube, "domainCube"},
         {&c._listExtrapolatedDomain, "extrapolatedDomain"},
-        {&c._listOverlayText, "overlayText"},      {&c._listWellLabels, "wellLabels"}};
+        {&c._listOverlayText, "overlayText"},
+        {&c._listWellLabels, "wellLabels"}};
     std::vector<std::string> order;
     c._listRecorded = [&names, &order](const unsigned& list) {
       const auto found = names.find(&list);
@@ -137,8 +148,9 @@ using Order = std::vector<std::string>;
 TEST_F(CanvasLists3DTest, EveryViewRebuildsItsListsInOrder) {
   startRun();
   InterfaceCanvas& c = canvas();
-  c._showCube = c._pointBarCubes = c._showExtrapolatedDomain = c._showSectionCursors = true;
-  c._showDiscretizedChannel = c._showRealChannel = true;
+  c._display.showCube = c._pointBarCubes = c._display.showExtrapolatedDomain =
+      c._display.showSectionCursors = true;
+  c._display.showDiscretizedChannel = c._display.showRealChannel = true;
 
   c.setViewType(3);
   EXPECT_EQ(rebuilt(c), (Order{"domainCube", "pointBarCubes", "extrapolatedDomain", "sectionPlanes",
@@ -301,7 +313,8 @@ TEST_F(CanvasLists3DTest, BlockSidesShowTheDepositsOfTheSideColumns) {
   for (std::size_t face = 0; face < 4; ++face) {
     for (std::size_t k = 0; k < 3; ++k) {
       const InterfaceCanvas::SideQuad& q = quads[face * 3 + k];
-      const ColorRGB expected = c._colorMap->getColor(order[k], static_cast<std::uint32_t>(k + 1), 0);
+      const ColorRGB expected =
+          c._colorMap->getColor(order[k], static_cast<std::uint32_t>(k + 1), 0);
       EXPECT_EQ(q.color.red(), expected.red()) << face << " " << k;
       EXPECT_EQ(q.color.green(), expected.green()) << face << " " << k;
       EXPECT_EQ(q.nx, normals[face][0]);
@@ -339,8 +352,8 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
   window->SetClientSize(window->GetClientSize() - c.GetClientSize() + wxSize(200, 150));
   ASSERT_TRUE(pumpUntil([&c] { return c._width == 200 && c._height == 150; }));
   c.setViewType(3);
-  c._showRealChannel = false;
-  c._showDiscretizedChannel = false;
+  c._display.showRealChannel = false;
+  c._display.showDiscretizedChannel = false;
   c.rebuildDisplayLists();
   ASSERT_TRUE(c.SetCurrent(*c._context));
   c.render3D();
@@ -406,8 +419,8 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
   EXPECT_GE(matching, checked * 95 / 100) << "worst " << worst;
 
   // The whole picture, tilted, with the channel and the box, against the reference.
-  c._showRealChannel = true;
-  c._showCube = true;
+  c._display.showRealChannel = true;
+  c._display.showCube = true;
   c._tilt._value = 300;
   c._azimuth._value = 20;
   c.rebuildDisplayLists();

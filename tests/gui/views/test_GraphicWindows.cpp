@@ -3,6 +3,12 @@
 // coordinates, the bitmap text and the slider dialog.
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,13 +16,6 @@
 #include <memory>
 #include <string>
 #include <tuple>
-
-#include <wx/button.h>
-#include <wx/filename.h>
-#include <wx/slider.h>
-#include <wx/textctrl.h>
-#include <wx/toolbar.h>
-#include <wx/uiaction.h>
 
 #include "GuiHarness.h"
 #include "gui/frame/MainFrame.h"
@@ -216,7 +215,7 @@ TEST_F(GraphicWindowsTest, ToolbarFollowsTheCanvas) {
   click(w, ID_TOOL_RULER);  // toggles the canvas's own state
   EXPECT_FALSE(canvas._rulerMode);
   click(w, ID_TOOL_REAL_CHANNEL, false);
-  EXPECT_FALSE(canvas._showRealChannel);
+  EXPECT_FALSE(canvas._display.showRealChannel);
   EXPECT_FALSE(bar->GetToolState(ID_TOOL_REAL_CHANNEL));
 
   EXPECT_EQ(GraphicWindow::initialCanvasSize(200, 100), wxSize(1160, 415));
@@ -254,7 +253,7 @@ TEST_F(GraphicWindowsTest, CanvasStateViewsAndViewport) {
   EXPECT_EQ(c._exaggeration3D._value, 10);
   EXPECT_EQ(c._targetX, 0);
   EXPECT_EQ(c._colorCoding, 2);
-  EXPECT_TRUE(c._showCube);
+  EXPECT_TRUE(c._display.showCube);
   EXPECT_EQ(c._xSectionNumber, 2);
 
   // Viewports: a centred square in 3D, the view window's proportion in the aerial view.
@@ -460,7 +459,7 @@ TEST_F(GraphicWindowsTest, SurfaceChosenOnThePageIsCutInThe3DView) {
     }
   }
   c.setViewType(VIEW_3D);
-  c._showRealChannel = c._showDiscretizedChannel = false;
+  c._display.showRealChannel = c._display.showDiscretizedChannel = false;
   const int mi = grid.getNx() / 2;
   const int mj = grid.getNy() / 2;
   const DepositionSet& middle = d.at(mi, mj);
@@ -471,8 +470,8 @@ TEST_F(GraphicWindowsTest, SurfaceChosenOnThePageIsCutInThe3DView) {
                    cutAge);
   ASSERT_EQ(cutFacies.getFamily(), Facies(QX_FACIES_OB).getFamily());
   ASSERT_EQ(middle.getLastFacies().getFamily(), Facies(QX_FACIES_PB).getFamily());
-  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(),
-               grid.getOy(), 0.0);
+  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(), grid.getOy(),
+               0.0);
   surface.setLocation(grid.getLocation());
   surface.fill(level + d.getReferenceElevation() + 1.0);  // the page's offset brings it down
   const std::string tgx = wxFileName::GetTempDir().ToStdString() + "/zcut_road.tgx";

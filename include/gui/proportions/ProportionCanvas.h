@@ -89,6 +89,18 @@ class ProportionCanvas : public wxFrame {
   void applyHistory(const std::vector<Proportion*>& proportions) const;
   // Lays out the panels in a width by height area and draws the proportions in them.
   void drawProportions(wxDC& dc, int width, int height);
+  // The key of the bands: the colour and name of each attribute some level holds (a facies
+  // by its full name, a grain-size class by its class name), then the removed and
+  // unavailable parts when shown.
+  struct KeyRow {
+    wxColour colour;
+    std::string text;
+  };
+  std::vector<KeyRow> keyRows() const;
+  // The key's strip at the right of a window of that size: empty when the window has no room
+  // beyond a square for it (the panels keep the whole window then).
+  wxRect keyRect(wxDC& dc, int width, int height) const;
+  void drawKey(wxDC& dc, const wxRect& strip) const;
   // The panels of an Ox by Oy grid in a width by height area, in drawing order: column by
   // column from the left, each from the bottom up, 4 pixels apart.
   static std::vector<wxRect> panelLayout(int nbOx, int nbOy, int width, int height);

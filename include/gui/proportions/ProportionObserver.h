@@ -30,6 +30,9 @@ class ProportionObserver {
   void drawAxisLabels(const Proportion& proportion, wxDC& dc, int& x, int& y, int& width,
                       int& height);
 
+  // The colour of band index: the colour map's entry of the mode, white beyond the list.
+  wxColour bandColour(int index) const;
+
   // The window's current colour map (not owned): band j takes the colour of entry j, a
   // grain-size class in colour mode 1, a facies entry otherwise; white beyond the list.
   FaciesColorMap* _color_map = nullptr;
@@ -49,7 +52,6 @@ class ProportionObserver {
                         int width, int height, int nl, int nb);
   void drawLevelsAlongX(wxDC& dc, const std::vector<std::vector<double>>& cumulated, int x, int y,
                         int width, int height, int nl, int nb);
-  wxColour bandColour(int index) const;
   void fillBands(wxDC& dc, std::vector<wxPoint>& points,
                  const std::vector<std::vector<double>>& cumulated, int nl, int nb, bool alongY,
                  int x, int y, int width, int height);

@@ -1,27 +1,49 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <wx/event.h>
+#include <wx/gdicmn.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "gui/widgets/SliderInputDialog.h"
+#include "kernel/facies/FaciesColorMap.h"
 #include "kernel/foundations/Attribute.h"
 #include "kernel/foundations/ColorRGB.h"
 #include "kernel/foundations/Geometry.h"
 #include "kernel/grids/Surfaces.h"
 
-class FaciesColorMap;
 class GraphicWindow;
 class Network;
 class Domain;
 class Channel;
 class DepositionSet;
 class Well;
+
+// The view types of a canvas. The 3D view keeps the aerial type beside its 3D flag; the
+// numbers are those of the graphics settings file.
+enum ViewType : int {
+  VIEW_AERIAL = 0,
+  VIEW_X_SECTION = 1,
+  VIEW_Y_SECTION = 2,
+  VIEW_3D = 3,
+};
+
+// The colour codings of a canvas: the block's codings, then the two maps of the aerial and
+// 3D views. The numbers are those of the graphics settings file.
+enum ColorCoding : int {
+  CODING_FACIES = QX_CODING_FACIES,
+  CODING_GRAIN = QX_CODING_GRAIN,
+  CODING_FACIES_GRAIN = QX_CODING_FACIES_GRAIN,
+  CODING_FACIES_GRAIN_AGE = QX_CODING_FACIES_GRAIN_AGE,
+  CODING_AGE = QX_CODING_AGE,
+  CODING_ERODIBILITY = 5,
+  CODING_TOPOGRAPHY = 6,
+};
 
 // The OpenGL view of a graphic window: the block of one network in an aerial view, an X
 // section (at one grid column), a Y section (at one grid row) or a 3D view. It holds every
@@ -38,10 +60,10 @@ class InterfaceCanvas : public wxGLCanvas {
   void setNetwork(Network* network) { _network = network; }
   Network* getNetwork() const { return _network; }
 
-  // 0 aerial, 1 X section, 2 Y section, 3 3D.
+  // A ViewType; any other number is reported and changes nothing but the reset.
   void setViewType(int type);
-  // 0 facies, 1 grain size, 2 facies and grain, 3 facies, grain and age, 4 age,
-  // 5 erodibility and 6 topography (these two only while _view is 0).
+  // A ColorCoding; erodibility and topography only while _view is the aerial type, any
+  // other number is passed over.
   void setColorCoding(int code);
   void showRealChannel(bool on);
   void showDiscretizedChannel(bool on);
@@ -113,8 +135,36 @@ class InterfaceCanvas : public wxGLCanvas {
   double scaleBarLength(bool horizontal) const;
   std::string cellInfoText() const;
 
+  // ---- the colour legend (InterfaceCanvasLegend.cpp)
+  // One row of the legend: its swatch and its text (empty between a bar's ends).
+  struct LegendRow {
+    ColorRGB color;
+    std::string text;
+  };
+  // The legend of the coding shown: a facies key (each facies present in the block, in the
+  // map's colours, with its name) or, for a continuous coding, a colour bar from its low end
+  // up, labelled at both ends with its range.
+  struct Legend {
+    std::string title;
+    bool bar = false;
+    std::vector<LegendRow> rows;
+  };
+  Legend legend() const;
+  // Where the legend is drawn, in window pixels from the lower left: its box and the swatch
+  // of each row, in the order of the rows. Empty without rows.
+  struct LegendLayout {
+    wxRect box;
+    std::vector<wxRect> swatches;
+  };
+  LegendLayout legendLayout(const Legend& legend) const;
+  // The facies families and grain classes the block holds, read again at each rebuild.
+  void scanBlockContent();
+  void drawLegend();
+
   // ---- keyboard and mouse commands (InterfaceCanvasInput.cpp)
   void onKeyDown(wxKeyEvent& event);
+  // The character of a key whose key-down code does not say it (digits and signs).
+  void onChar(wxKeyEvent& event);
   void onMouse(wxMouseEvent& event);
   // A press or release of a 2D view; button 0 left, 1 right, 2 middle; x, y in window
   // pixels.
@@ -130,8 +180,9 @@ class InterfaceCanvas : public wxGLCanvas {
   void editZSlice();
   void onSectionSlider();
   void onExaggerationSlider();
-  // The lines the 'h' key prints, in order.
+  // The lines the 'h' key prints, in order, and their printing.
   static const std::vector<std::string>& keyHelp();
+  void printKeyHelp() const;
 
   // ---- the 3D view's lists (InterfaceCanvasLists3D.cpp)
   // The seven lists of the 3D view, in their order.
@@ -143,12 +194,23 @@ class InterfaceCanvas : public wxGLCanvas {
   void buildWaterCubesList();
   void buildChannel3DList();
   void buildSurfaceList();
+  // The four sides of the 3D box: each side column's deposits up to the surface's edge.
+  void buildBlockSidesList();
   // A box of the scene: its centre, its sides and its colour.
   struct SceneBox {
     double x, y, z;
     double sx, sy, sz;
     ColorRGB color;
   };
+  // One unit of a side column on a side of the 3D box: its corners (x, y in the scene,
+  // z a relative elevation) from the lower one at the face's start, its outward normal
+  // and its colour.
+  struct SideQuad {
+    double corners[12];
+    double nx, ny;
+    ColorRGB color;
+  };
+  std::vector<SideQuad> blockSideQuads() const;
   // The point-bar cubes and the water cubes of the 3D box, in scene coordinates.
   std::vector<SceneBox> pointBarBoxes() const;
   std::vector<SceneBox> waterBoxes() const;
@@ -186,17 +248,24 @@ class InterfaceCanvas : public wxGLCanvas {
   FaciesColorMap* _colorMap;
   SliderInputDialog<double, InterfaceCanvas>* _zSliceDialog = nullptr;
   Network* _network;
-  bool _showSectionCursors = false;
-  bool _showDiscretizedChannel = false;
-  bool _showRealChannel = true;
-  bool _showEquilibriumProfile = false;
-  bool _showWellLabels = true;
-  bool _showChannelPoints = false;
-  bool _showUpperLimit = false;
+  // What the views show besides the block: the keys, the toolbar and the graphics settings
+  // file turn these over.
+  struct Display {
+    bool showSectionCursors = false;
+    bool showDiscretizedChannel = false;
+    bool showRealChannel = true;
+    bool showEquilibriumProfile = false;
+    bool showWellLabels = true;
+    bool showChannelPoints = false;
+    bool showUpperLimit = false;
+    bool trueTopography = true;
+    bool showWellFacies = true;
+    bool showCube = false;
+    bool showExtrapolatedDomain = false;
+  };
+  Display _display;
   bool _view3D = false;
   bool _pointBarCubes = false;
-  bool _trueTopography = true;
-  bool _showWellFacies = true;
   bool _zCut = false;
   Topo _zCutTopo;
   wxString _number;
@@ -208,7 +277,7 @@ class InterfaceCanvas : public wxGLCanvas {
   int _viewportY = 0;
   int _viewportWidth = 0;
   int _viewportHeight = 0;
-  int _view = 0;
+  ViewType _view = VIEW_AERIAL;
   Attribute<double> _xMin;
   Attribute<double> _xMax;
   Attribute<double> _yMin;
@@ -234,7 +303,7 @@ class InterfaceCanvas : public wxGLCanvas {
   bool _blockCoding = true;
   bool _erodibilityCoding = false;
   bool _topographyCoding = false;
-  int _colorCoding = 0;
+  ColorCoding _colorCoding = CODING_FACIES;
   Attribute<double> _exaggeration3D;
   double _exaggeration3DEdit = 10;
   Attribute<int> _boxIMin;
@@ -249,8 +318,6 @@ class InterfaceCanvas : public wxGLCanvas {
   double _targetX = 0;
   double _targetY = 0;
   double _targetZ = 0;
-  bool _showCube = false;
-  bool _showExtrapolatedDomain = false;
   bool _shiftDown = false;
   bool _controlDown = false;
   int _lastX;
@@ -281,10 +348,16 @@ class InterfaceCanvas : public wxGLCanvas {
   unsigned _listWaterCubes = 0;
   unsigned _listChannel3D = 0;
   unsigned _listSurface = 0;
+  unsigned _listBlockSides = 0;
   unsigned _listDomainCube = 0;
   unsigned _listExtrapolatedDomain = 0;
   unsigned _listOverlayText = 0;
   unsigned _listWellLabels = 0;
+  // What scanBlockContent found: the families by identifier, the lowest and highest grain
+  // class (none when the low one is above the high one).
+  std::vector<int> _familiesPresent;
+  int _grainLow = 1;
+  int _grainHigh = 0;
   wxGLContext* _context = nullptr;
   bool _listsBuilt = false;
 
@@ -310,7 +383,17 @@ class InterfaceCanvas : public wxGLCanvas {
   void rulerEnds(double& ax, double& ay, double& bx, double& by) const;
   // One command of the key table; false for a key that is not in it.
   bool keyCommand(int code);
-  void printKeyHelp() const;
+  // A handled key: the toolbar follows the canvas.
+  void afterKeyCommand();
+  // 'i', 'I' (horizontal) and 'j', 'J': a scale bar to its place, or to the pointer with
+  // Shift.
+  void placeScaleBar(bool horizontal);
+  // The 3D navigation of the keypad and of the main keyboard's digits, by digit.
+  void navigate3D(int digit);
+  struct KeyBinding;
+  static const std::vector<KeyBinding>& keyBindings();
+  // A key-down left its command to the character event that follows it.
+  bool _charPending = false;
 
   // Draws, then saves the frame in video mode and the view to shot (when not empty), then
   // swaps the buffers: the saved images are the view just drawn.
@@ -328,3 +411,5 @@ int drawBitmapText(InterfaceCanvas* canvas, int x, int y, int centred, const cha
 // The text cut as drawBitmapText keeps it, and the first character's pixel.
 int bitmapTextStart(int x, int centred, const std::string& text);
 std::string bitmapTextKept(const std::string& text);
+// The name a view gives a facies family: its full name, or its abbreviation without one.
+std::string faciesName(int family);

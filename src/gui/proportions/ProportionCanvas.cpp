@@ -55,7 +55,7 @@ ProportionCanvas::ProportionCanvas(Project* project, const int& levels,
                                    const FaciesColorMap& faciesColours,
                                    const FaciesColorMap& attributeColours, bool matrix,
                                    wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 400),
+    : wxFrame(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(560, 400),
               wxDEFAULT_FRAME_STYLE, "frame"),
       _fcmap(faciesColours),
       _acmap(attributeColours),
@@ -454,7 +454,82 @@ std::vector<wxRect> ProportionCanvas::panelLayout(int nbOx, int nbOy, int width,
   return panels;
 }
 
+std::vector<ProportionCanvas::KeyRow> ProportionCanvas::keyRows() const {
+  std::vector<KeyRow> rows;
+  if (_props.empty() || _props[0] == nullptr) return rows;
+  const QX_int n = _props[0]->nb_attribute();
+  for (QX_int j = 0; j < n; ++j) {
+    // Only what the window shows: an attribute no level of any proportion holds is left out.
+    bool held = false;
+    for (const Proportion* p : _props) {
+      if (p == nullptr || j >= p->nb_attribute()) continue;
+      for (QX_int i = 0; i < p->nb_levels() && !held; ++i)
+        held = p->levelAttributeProportions(j, i) > 0;
+    }
+    if (!held) continue;
+    std::string text = static_cast<std::size_t>(j) < _keys.size()
+                           ? _keys[static_cast<std::size_t>(j)]
+                           : std::string();
+    if (_display_mode == 1 && j < _cmap.getNbGrainClasses()) {
+      text = _cmap.getGrainClassName(j);
+    } else if (_display_mode == 0 && j < _cmap.getNbFacies() &&
+               !_cmap.getFaciesFullName(j).empty()) {
+      text = _cmap.getFaciesFullName(j);
+    }
+    rows.push_back({_observer.bandColour(static_cast<int>(j)), text});
+  }
+  if (_observer._removed) rows.push_back({wxColour(255, 255, 255), "Removed"});
+  if (_observer._unavailable) rows.push_back({wxColour(0, 0, 0), "Unavailable"});
+  return rows;
+}
+
+namespace {
+constexpr int kKeySwatch = 12;
+constexpr int kKeyPad = 6;
+}  // namespace
+
+wxRect ProportionCanvas::keyRect(wxDC& dc, int width, int height) const {
+  const std::vector<KeyRow> rows = keyRows();
+  if (rows.empty()) return wxRect();
+  int textWidth = 0;
+  int lineHeight = 0;
+  for (const KeyRow& row : rows) {
+    wxCoord w = 0;
+    wxCoord h = 0;
+    dc.GetTextExtent(wxString::FromUTF8(row.text), &w, &h);
+    textWidth = std::max(textWidth, static_cast<int>(w));
+    lineHeight = std::max(lineHeight, static_cast<int>(h));
+  }
+  const int stripWidth = kKeyPad + kKeySwatch + kKeyPad + textWidth + kKeyPad;
+  const int stripHeight = static_cast<int>(rows.size()) * (lineHeight + 2) + 2 * kKeyPad;
+  // The panels keep at least a square; the key never runs below the window.
+  if (width - stripWidth < height || stripHeight > height) return wxRect();
+  return wxRect(width - stripWidth, 0, stripWidth, height);
+}
+
+void ProportionCanvas::drawKey(wxDC& dc, const wxRect& strip) const {
+  const std::vector<KeyRow> rows = keyRows();
+  if (rows.empty() || strip.IsEmpty()) return;
+  wxCoord w = 0;
+  wxCoord lineHeight = 0;
+  dc.GetTextExtent("Ag", &w, &lineHeight);
+  dc.SetTextForeground(*wxBLACK);
+  int y = strip.y + kKeyPad;
+  for (const KeyRow& row : rows) {
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(wxBrush(row.colour));
+    dc.DrawRectangle(strip.x + kKeyPad, y + (lineHeight - 10) / 2, kKeySwatch, 10);
+    dc.DrawText(wxString::FromUTF8(row.text), strip.x + kKeyPad + kKeySwatch + kKeyPad, y);
+    y += lineHeight + 2;
+  }
+}
+
 void ProportionCanvas::drawProportions(wxDC& dc, int width, int height) {
+  const wxRect strip = keyRect(dc, width, height);
+  if (!strip.IsEmpty()) {
+    drawKey(dc, strip);
+    width = strip.x;
+  }
   const std::vector<wxRect> panels = panelLayout(_nb_ox, _nb_oy, width, height);
   const std::size_t n = std::min(panels.size(), _props.size());
   for (std::size_t i = 0; i < n; ++i) {

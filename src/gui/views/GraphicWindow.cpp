@@ -294,17 +294,17 @@ void GraphicWindow::onTool(wxCommandEvent& event) {
     case ID_TOOL_EQ_PROFILE: _canvas->showEquilibriumProfile(on); break;
     case ID_TOOL_CUBE: _canvas->showCube(on); break;
     case ID_TOOL_Z_CUT: _canvas->toggleZCut(); break;
-    case ID_TOOL_AERIAL: _canvas->setViewType(0); break;
-    case ID_TOOL_X_SECTION: _canvas->setViewType(1); break;
-    case ID_TOOL_Y_SECTION: _canvas->setViewType(2); break;
-    case ID_TOOL_3D: _canvas->setViewType(3); break;
-    case ID_TOOL_FACIES: _canvas->setColorCoding(0); break;
-    case ID_TOOL_GRAIN: _canvas->setColorCoding(1); break;
-    case ID_TOOL_FACIES_GRAIN: _canvas->setColorCoding(2); break;
-    case ID_TOOL_FACIES_GRAIN_AGE: _canvas->setColorCoding(3); break;
-    case ID_TOOL_AGE: _canvas->setColorCoding(4); break;
-    case ID_TOOL_ERODIBILITY: _canvas->setColorCoding(5); break;
-    case ID_TOOL_TOPOGRAPHY: _canvas->setColorCoding(6); break;
+    case ID_TOOL_AERIAL: _canvas->setViewType(VIEW_AERIAL); break;
+    case ID_TOOL_X_SECTION: _canvas->setViewType(VIEW_X_SECTION); break;
+    case ID_TOOL_Y_SECTION: _canvas->setViewType(VIEW_Y_SECTION); break;
+    case ID_TOOL_3D: _canvas->setViewType(VIEW_3D); break;
+    case ID_TOOL_FACIES: _canvas->setColorCoding(CODING_FACIES); break;
+    case ID_TOOL_GRAIN: _canvas->setColorCoding(CODING_GRAIN); break;
+    case ID_TOOL_FACIES_GRAIN: _canvas->setColorCoding(CODING_FACIES_GRAIN); break;
+    case ID_TOOL_FACIES_GRAIN_AGE: _canvas->setColorCoding(CODING_FACIES_GRAIN_AGE); break;
+    case ID_TOOL_AGE: _canvas->setColorCoding(CODING_AGE); break;
+    case ID_TOOL_ERODIBILITY: _canvas->setColorCoding(CODING_ERODIBILITY); break;
+    case ID_TOOL_TOPOGRAPHY: _canvas->setColorCoding(CODING_TOPOGRAPHY); break;
     case ID_TOOL_RULER: _canvas->setRulerMode(!_canvas->_rulerMode); break;
     case ID_TOOL_Z_PLUS: _canvas->changeExaggeration(true); break;
     case ID_TOOL_Z_MINUS: _canvas->changeExaggeration(false); break;
@@ -320,22 +320,22 @@ void GraphicWindow::updateToolBar() {
   if (_canvas == nullptr || _toolbar == nullptr) return;
   const InterfaceCanvas& c = *_canvas;
   const std::pair<int, bool> states[] = {
-      {ID_TOOL_REAL_CHANNEL, c._showRealChannel},
-      {ID_TOOL_DISC_CHANNEL, c._showDiscretizedChannel},
-      {ID_TOOL_EQ_PROFILE, c._showEquilibriumProfile},
-      {ID_TOOL_CUBE, c._showCube},
+      {ID_TOOL_REAL_CHANNEL, c._display.showRealChannel},
+      {ID_TOOL_DISC_CHANNEL, c._display.showDiscretizedChannel},
+      {ID_TOOL_EQ_PROFILE, c._display.showEquilibriumProfile},
+      {ID_TOOL_CUBE, c._display.showCube},
       {ID_TOOL_Z_CUT, c._zCut},
-      {ID_TOOL_AERIAL, c._view == 0},
-      {ID_TOOL_X_SECTION, c._view == 1},
-      {ID_TOOL_Y_SECTION, c._view == 2},
+      {ID_TOOL_AERIAL, c._view == VIEW_AERIAL},
+      {ID_TOOL_X_SECTION, c._view == VIEW_X_SECTION},
+      {ID_TOOL_Y_SECTION, c._view == VIEW_Y_SECTION},
       {ID_TOOL_3D, c._view3D},
-      {ID_TOOL_FACIES, c._colorCoding == 0},
-      {ID_TOOL_GRAIN, c._colorCoding == 1},
-      {ID_TOOL_FACIES_GRAIN, c._colorCoding == 2},
-      {ID_TOOL_FACIES_GRAIN_AGE, c._colorCoding == 3},
-      {ID_TOOL_AGE, c._colorCoding == 4},
+      {ID_TOOL_FACIES, c._colorCoding == CODING_FACIES},
+      {ID_TOOL_GRAIN, c._colorCoding == CODING_GRAIN},
+      {ID_TOOL_FACIES_GRAIN, c._colorCoding == CODING_FACIES_GRAIN},
+      {ID_TOOL_FACIES_GRAIN_AGE, c._colorCoding == CODING_FACIES_GRAIN_AGE},
+      {ID_TOOL_AGE, c._colorCoding == CODING_AGE},
       {ID_TOOL_ERODIBILITY, c._erodibilityCoding},
-      {ID_TOOL_TOPOGRAPHY, c._colorCoding == 6},
+      {ID_TOOL_TOPOGRAPHY, c._colorCoding == CODING_TOPOGRAPHY},
       {ID_TOOL_RULER, c._rulerMode},
   };
   for (const auto& [id, state] : states) _toolbar->ToggleTool(id, state);

@@ -78,13 +78,15 @@ bool GraphicWindow::writeProperties(std::ostream& out) const {
   const wxPoint place = GetPosition();
   const wxSize size = GetSize();
   out << place.x << '\n' << place.y << '\n' << size.x << '\n' << size.y << '\n';
-  for (bool flag : {c._showDiscretizedChannel, c._showRealChannel, c._showEquilibriumProfile,
-                    c._showWellLabels, c._showChannelPoints, c._showUpperLimit, c._view3D,
-                    c._pointBarCubes, c._trueTopography, c._showWellFacies, c._arrowsMoveX}) {
+  for (bool flag :
+       {c._display.showDiscretizedChannel, c._display.showRealChannel,
+        c._display.showEquilibriumProfile, c._display.showWellLabels, c._display.showChannelPoints,
+        c._display.showUpperLimit, c._view3D, c._pointBarCubes, c._display.trueTopography,
+        c._display.showWellFacies, c._arrowsMoveX}) {
     writeFlag(out, flag);
   }
   for (int v : {c._width, c._height, c._viewportX, c._viewportY, c._viewportWidth,
-                c._viewportHeight, c._view}) {
+                c._viewportHeight, static_cast<int>(c._view)}) {
     out << v << '\n';
   }
   for (const Attribute<double>* a : {&c._xMin, &c._xMax, &c._yMin, &c._yMax, &c._zMin, &c._zMax}) {
@@ -97,7 +99,7 @@ bool GraphicWindow::writeProperties(std::ostream& out) const {
   std::snprintf(slice, sizeof slice, "%g", c._zSlice);
   out << slice << '\n';
   for (bool flag : {c._showZSlice, c._videoMode, c._blockCoding, c._erodibilityCoding,
-                    c._showSectionCursors, c._topographyCoding}) {
+                    c._display.showSectionCursors, c._topographyCoding}) {
     writeFlag(out, flag);
   }
   out << c._exaggeration3D.toString() << '\n';
@@ -108,8 +110,8 @@ bool GraphicWindow::writeProperties(std::ostream& out) const {
        {&c._distance, &c._tilt, &c._azimuth, &c._shiftX, &c._shiftY}) {
     out << a->toString() << '\n';
   }
-  writeFlag(out, c._showCube);
-  writeFlag(out, c._showExtrapolatedDomain);
+  writeFlag(out, c._display.showCube);
+  writeFlag(out, c._display.showExtrapolatedDomain);
   return true;
 }
 
@@ -126,8 +128,8 @@ bool GraphicWindow::readProperties(SettingsTextReader& in) {
   for (bool& flag : flags) flag = in.readFlag();
   // The pixel sizes of the canvas are its size handler's to set.
   for (int k = 0; k < 6; ++k) in.readWord();
-  int view = 0;
-  if (!in.readInt(view) || view < 0 || view > 2) view = 0;
+  int view = VIEW_AERIAL;
+  if (!in.readInt(view) || view < VIEW_AERIAL || view > VIEW_Y_SECTION) view = VIEW_AERIAL;
   std::string window[6];
   for (std::string& line : window) line = in.readLine();
   int xNumber = 0;
@@ -160,16 +162,16 @@ bool GraphicWindow::readProperties(SettingsTextReader& in) {
 
   if (_canvas == nullptr) return true;
   InterfaceCanvas& c = *_canvas;
-  c._showDiscretizedChannel = flags[0];
-  c._showRealChannel = flags[1];
-  c._showEquilibriumProfile = flags[2];
-  c._showWellLabels = flags[3];
-  c._showChannelPoints = flags[4];
-  c._showUpperLimit = flags[5];
+  c._display.showDiscretizedChannel = flags[0];
+  c._display.showRealChannel = flags[1];
+  c._display.showEquilibriumProfile = flags[2];
+  c._display.showWellLabels = flags[3];
+  c._display.showChannelPoints = flags[4];
+  c._display.showUpperLimit = flags[5];
   c._view3D = flags[6];
   c._pointBarCubes = flags[7];
-  c._trueTopography = flags[8];
-  c._showWellFacies = flags[9];
+  c._display.trueTopography = flags[8];
+  c._display.showWellFacies = flags[9];
   c._arrowsMoveX = flags[10];
   Attribute<double>* bounds[6] = {&c._xMin, &c._xMax, &c._yMin, &c._yMax, &c._zMin, &c._zMax};
   for (int k = 0; k < 6; ++k) takeAttribute(*bounds[k], window[k]);
@@ -188,16 +190,16 @@ bool GraphicWindow::readProperties(SettingsTextReader& in) {
   c._videoMode = later[1];
   c._blockCoding = later[2];
   c._erodibilityCoding = later[3];
-  c._showSectionCursors = later[4];
+  c._display.showSectionCursors = later[4];
   if (hasTopography) c._topographyCoding = topography;
   takeAttribute(c._exaggeration3D, exaggeration3D);
   Attribute<int>* box[4] = {&c._boxIMin, &c._boxIMax, &c._boxJMin, &c._boxJMax};
   for (int k = 0; k < 4; ++k) takeAttribute(*box[k], camera[k]);
   Attribute<double>* eye[5] = {&c._distance, &c._tilt, &c._azimuth, &c._shiftX, &c._shiftY};
   for (int k = 0; k < 5; ++k) takeAttribute(*eye[k], camera[4 + k]);
-  c._showCube = showCube;
-  c._showExtrapolatedDomain = showExtrapolated;
-  c.setViewType(c._view3D ? 3 : view);
+  c._display.showCube = showCube;
+  c._display.showExtrapolatedDomain = showExtrapolated;
+  c.setViewType(c._view3D ? VIEW_3D : view);
   updateToolBar();
   return true;
 }

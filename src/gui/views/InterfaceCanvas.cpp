@@ -144,6 +144,7 @@ void InterfaceCanvas::initialize() {
     Bind(type, &InterfaceCanvas::onMouse, this);
   }
   Bind(wxEVT_KEY_DOWN, &InterfaceCanvas::onKeyDown, this);
+  Bind(wxEVT_CHAR, &InterfaceCanvas::onChar, this);
 
   resetView(true);
 }
@@ -176,19 +177,19 @@ void InterfaceCanvas::setViewType(int type) {
   _rulerY = INT_MAX;
   _leftDrag = _rightDrag = _middleDrag = false;
   switch (type) {
-    case 0:
+    case VIEW_AERIAL:
       _view3D = false;
-      _view = 0;
+      _view = VIEW_AERIAL;
       break;
-    case 1:
-    case 2:
+    case VIEW_X_SECTION:
+    case VIEW_Y_SECTION:
       _blockCoding = true;
       _view3D = false;
-      _view = type;
+      _view = static_cast<ViewType>(type);
       break;
-    case 3:
+    case VIEW_3D:
       _view3D = true;
-      _view = 0;
+      _view = VIEW_AERIAL;
       break;
     default:
       reportError("Unknown type of view");
@@ -198,37 +199,37 @@ void InterfaceCanvas::setViewType(int type) {
 }
 
 void InterfaceCanvas::setColorCoding(int code) {
-  if (code >= 0 && code <= 4) {
-    _colorCoding = code;
+  if (code >= CODING_FACIES && code <= CODING_AGE) {
+    _colorCoding = static_cast<ColorCoding>(code);
     _blockCoding = true;
     _erodibilityCoding = false;
     _topographyCoding = false;
-  } else if ((code == 5 || code == 6) && _view == 0) {
-    _colorCoding = code;
+  } else if ((code == CODING_ERODIBILITY || code == CODING_TOPOGRAPHY) && _view == VIEW_AERIAL) {
+    _colorCoding = static_cast<ColorCoding>(code);
     _blockCoding = false;
-    _erodibilityCoding = code == 5;
-    _topographyCoding = code == 6;
+    _erodibilityCoding = code == CODING_ERODIBILITY;
+    _topographyCoding = code == CODING_TOPOGRAPHY;
   }
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::showRealChannel(bool on) {
-  _showRealChannel = on;
+  _display.showRealChannel = on;
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::showDiscretizedChannel(bool on) {
-  _showDiscretizedChannel = on;
+  _display.showDiscretizedChannel = on;
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::showEquilibriumProfile(bool on) {
-  _showEquilibriumProfile = on;
+  _display.showEquilibriumProfile = on;
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::showCube(bool on) {
-  _showCube = on;
+  _display.showCube = on;
   rebuildDisplayLists();
 }
 
@@ -250,7 +251,7 @@ void InterfaceCanvas::changeExaggeration(bool up) {
   if (_view3D) {
     _exaggeration3D.step(up ? 1 : -1);
     _exaggeration3DEdit = _exaggeration3D._value;
-  } else if (_view == 1 || _view == 2) {
+  } else if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
     _exaggeration2D.step(up ? 1 : -1);
     _exaggeration2DEdit = _exaggeration2D._value;
   } else {
@@ -389,13 +390,13 @@ void InterfaceCanvas::setViewport() {
   }
   double g = 0;
   switch (_view) {
-    case 0:
+    case VIEW_AERIAL:
       g = (_xMax._value - _xMin._value) / (_yMax._value - _yMin._value);
       break;
-    case 1:
+    case VIEW_X_SECTION:
       g = (_yMax._value - _yMin._value) / ((_zMax._value - _zMin._value) * _exaggeration2D._value);
       break;
-    case 2:
+    case VIEW_Y_SECTION:
       g = (_xMax._value - _xMin._value) / ((_zMax._value - _zMin._value) * _exaggeration2D._value);
       break;
     default:
@@ -421,7 +422,7 @@ void InterfaceCanvas::setViewport() {
   _viewportWidth = static_cast<int>(vw);
   _viewportHeight = static_cast<int>(vh);
   if (!makeCurrent()) return;
-  if (_view == 0) {
+  if (_view == VIEW_AERIAL) {
     glViewport(_viewportX, _viewportY, _viewportWidth, _viewportHeight);
   } else {
     glViewport(0, 0, _width, _height);
@@ -440,11 +441,11 @@ void InterfaceCanvas::setProjection() {
   } else {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    if (_view == 0) {
+    if (_view == VIEW_AERIAL) {
       gluOrtho2D(_xMin._value, _xMax._value, _yMin._value, _yMax._value);
-    } else if (_view == 1 || _view == 2) {
-      double left = _view == 1 ? _yMin._value : _xMin._value;
-      double right = _view == 1 ? _yMax._value : _xMax._value;
+    } else if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
+      double left = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+      double right = _view == VIEW_X_SECTION ? _yMax._value : _xMax._value;
       double bottom = _zMin._value;
       double top = _zMax._value;
       if (_viewportX == 0) {
@@ -512,7 +513,7 @@ void InterfaceCanvas::prepareGL() {
 }
 
 void InterfaceCanvas::render3D() {
-  if (!_view3D || _view != 0) {
+  if (!_view3D || _view != VIEW_AERIAL) {
     reportError("Wrong type of view");
     return;
   }
@@ -520,13 +521,17 @@ void InterfaceCanvas::render3D() {
   glLoadIdentity();
   setLightsAndCamera();
   glEnable(GL_LIGHTING);
-  if (domain() != nullptr) callList(_pointBarCubes ? _listPointBarCubes : _listSurface);
-  if (_showSectionCursors) callList(_listSectionPlanes);
-  if (_showExtrapolatedDomain) callList(_listExtrapolatedDomain);
-  if (_showCube) callList(_listDomainCube);
+  if (domain() != nullptr && _pointBarCubes) callList(_listPointBarCubes);
+  if (domain() != nullptr && !_pointBarCubes) {
+    callList(_listSurface);
+    callList(_listBlockSides);
+  }
+  if (_display.showSectionCursors) callList(_listSectionPlanes);
+  if (_display.showExtrapolatedDomain) callList(_listExtrapolatedDomain);
+  if (_display.showCube) callList(_listDomainCube);
   if (!_zCut && channel() != nullptr) {
-    if (_showDiscretizedChannel) callList(_listWaterCubes);
-    if (_showRealChannel) callList(_listChannel3D);
+    if (_display.showDiscretizedChannel) callList(_listWaterCubes);
+    if (_display.showRealChannel) callList(_listChannel3D);
   }
   glDisable(GL_LIGHTING);
   callList(_listOverlayText);
@@ -544,22 +549,22 @@ void InterfaceCanvas::render2D() {
   const bool hasDomain = domain() != nullptr;
   const bool hasChannel = channel() != nullptr;
   switch (_view) {
-    case 0:
+    case VIEW_AERIAL:
       if (hasDomain && _blockCoding) callList(_listBlockMap);
       if (hasDomain && _erodibilityCoding) callList(_listErodibilityMap);
       if (hasDomain && _topographyCoding) callList(_listTopographyMap);
-      if (hasChannel && _showDiscretizedChannel && !_zCut && !_showZSlice)
+      if (hasChannel && _display.showDiscretizedChannel && !_zCut && !_showZSlice)
         callList(_listAerialDiscChannel);
-      if (hasChannel && _showRealChannel && !_zCut) callList(_listAerialChannel);
+      if (hasChannel && _display.showRealChannel && !_zCut) callList(_listAerialChannel);
       if (_rulerMode) callList(_listRuler);
       break;
-    case 1:
-    case 2: {
-      const bool x = _view == 1;
+    case VIEW_X_SECTION:
+    case VIEW_Y_SECTION: {
+      const bool x = _view == VIEW_X_SECTION;
       if (hasDomain) callList(x ? _listXSection : _listYSection);
-      if (hasChannel && _showDiscretizedChannel && !_zCut)
+      if (hasChannel && _display.showDiscretizedChannel && !_zCut)
         callList(x ? _listXSectionDiscChannel : _listYSectionDiscChannel);
-      if (hasChannel && _showRealChannel && !_zCut)
+      if (hasChannel && _display.showRealChannel && !_zCut)
         callList(x ? _listXSectionChannel : _listYSectionChannel);
       if (_rulerMode) callList(_listRuler);
       break;
@@ -568,7 +573,7 @@ void InterfaceCanvas::render2D() {
       reportError("Wrong type of view");
       break;
   }
-  if (_showSectionCursors) callList(_listCursors);
+  if (_display.showSectionCursors) callList(_listCursors);
   if (_leftDrag) callList(_listZoomBox);
   if (hasDomain) callList(_listWellLabels);
   callList(_listOverlayText);
@@ -620,11 +625,12 @@ void InterfaceCanvas::rebuildDisplayLists() {
   if (_colorMap != nullptr) {
     _colorMap->setCurrentIteration(_network != nullptr ? _network->getIteration() : 0);
   }
+  scanBlockContent();
   setViewport();
   setProjection();
-  if (_view != 0 && _view != 1 && _view != 2) {
+  if (_view != VIEW_AERIAL && _view != VIEW_X_SECTION && _view != VIEW_Y_SECTION) {
     reportError("Unknown type of view");
-  } else if (_view3D && _view == 0) {
+  } else if (_view3D && _view == VIEW_AERIAL) {
     rebuild3DLists();
   } else {
     rebuild2DLists();
@@ -659,20 +665,21 @@ void InterfaceCanvas::clampToViewport(int& x, int& y) const {
   x -= _viewportX;
   y -= _viewportY;
   x = std::max(0, std::min(x, _viewportWidth - 1));
-  if (_view != 1 && _view != 2) y = std::max(0, std::min(y, _viewportHeight - 1));
+  if (_view != VIEW_X_SECTION && _view != VIEW_Y_SECTION)
+    y = std::max(0, std::min(y, _viewportHeight - 1));
 }
 
 void InterfaceCanvas::getPixelSize(double& sx, double& sy) const {
   switch (_view) {
-    case 0:
+    case VIEW_AERIAL:
       sx = (_xMax._value - _xMin._value) / _viewportWidth;
       sy = (_yMax._value - _yMin._value) / _viewportHeight;
       break;
-    case 1:
+    case VIEW_X_SECTION:
       sx = (_yMax._value - _yMin._value) / _viewportWidth;
       sy = (_zMax._value - _zMin._value) / _viewportHeight;
       break;
-    case 2:
+    case VIEW_Y_SECTION:
       sx = (_xMax._value - _xMin._value) / _viewportWidth;
       sy = (_zMax._value - _zMin._value) / _viewportHeight;
       break;
@@ -683,15 +690,15 @@ void InterfaceCanvas::getPixelSize(double& sx, double& sy) const {
 }
 
 void InterfaceCanvas::pixelToView(double& x, double& y) const {
-  if (_view < 0 || _view > 2) {
+  if (_view < VIEW_AERIAL || _view > VIEW_Y_SECTION) {
     reportError("Type of view can not be handled!");
     return;
   }
   double sx = 0;
   double sy = 0;
   getPixelSize(sx, sy);
-  const double x0 = _view == 1 ? _yMin._value : _xMin._value;
-  const double y0 = _view == 0 ? _yMin._value : _zMin._value;
+  const double x0 = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+  const double y0 = _view == VIEW_AERIAL ? _yMin._value : _zMin._value;
   x = sx * x + x0;
   y = sy * y + y0;
 }
@@ -705,16 +712,16 @@ void InterfaceCanvas::viewToWorld(double& a, double& b) const {
   }
   const GridParams grid = d->getGridParams();
   switch (_view) {
-    case 0: {
+    case VIEW_AERIAL: {
       Point2D p(a, b);
       grid.localToWorld(p);
       a = p.get_abscissa();
       b = p.get_ordinate();
       break;
     }
-    case 1:
-    case 2: {
-      const bool xSection = _view == 1;
+    case VIEW_X_SECTION:
+    case VIEW_Y_SECTION: {
+      const bool xSection = _view == VIEW_X_SECTION;
       Point2D along = xSection ? Point2D(0, a) : Point2D(a, 0);
       grid.localToWorld(along);
       const int i = xSection ? _xSectionNumber - 1 : 0;

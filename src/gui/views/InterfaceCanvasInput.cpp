@@ -123,10 +123,12 @@ void InterfaceCanvas::printKeyHelp() const {
 
 // ---- keys
 
-void InterfaceCanvas::onKeyDown(wxKeyEvent& event) {
-  _controlDown = event.ControlDown();
-  _shiftDown = event.ShiftDown();
-  const int code = event.GetKeyCode();
+namespace {
+
+// The shift state a binding of the key table asks for.
+enum class Shift { Either, Without, With };
+
+bool isModifierKey(int code) {
   switch (code) {
     case WXK_SHIFT:
     case WXK_ALT:
@@ -136,222 +138,236 @@ void InterfaceCanvas::onKeyDown(wxKeyEvent& event) {
     case WXK_WINDOWS_LEFT:
     case WXK_WINDOWS_RIGHT:
     case WXK_WINDOWS_MENU:
-      return;
+      return true;
     default:
-      break;
+      return false;
+  }
+}
+
+// A digit or a sign of the main keyboard: its key-down code is the key's unshifted
+// character (GTK gives 52, 45 and 61 for '$', '_' and '+' with Shift held), so only the
+// character event says what was typed. Letters stay with the key-down, whose upper-case
+// code and shift state the key table reads whatever Caps Lock says.
+bool typesCharacter(int code) {
+  return code > ' ' && code < 127 && !(code >= 'A' && code <= 'Z') && !(code >= 'a' && code <= 'z');
+}
+
+}  // namespace
+
+namespace {
+
+// A display flag turned over, then the lists of the view rebuilt.
+template <bool InterfaceCanvas::Display::*Flag>
+void flipFlag(InterfaceCanvas& canvas, int) {
+  canvas._display.*Flag = !(canvas._display.*Flag);
+  canvas.rebuildDisplayLists();
+}
+
+}  // namespace
+
+struct InterfaceCanvas::KeyBinding {
+  int code;
+  Shift shift;
+  void (*command)(InterfaceCanvas& canvas, int code);
+};
+
+void InterfaceCanvas::onKeyDown(wxKeyEvent& event) {
+  _controlDown = event.ControlDown();
+  _shiftDown = event.ShiftDown();
+  _charPending = false;
+  const int code = event.GetKeyCode();
+  if (isModifierKey(code)) return;
+  if (typesCharacter(code)) {
+    _charPending = true;
+    event.Skip();
+    return;
   }
   if (!keyCommand(code)) {
     traceMessage(tracer(), QX_LEVEL_WARNING, "This key is not defined. Press 'h' key for help.");
     return;
   }
-  if (GetParent() == nullptr) ondal::throwCheckFailure("GetParent() != NULL", __FILE__, __LINE__);
-  if (auto* window = dynamic_cast<GraphicWindow*>(GetParent())) window->updateToolBar();
+  afterKeyCommand();
   event.Skip();
 }
 
+void InterfaceCanvas::onChar(wxKeyEvent& event) {
+  // The character of a key the key-down already handled is no second command.
+  if (!_charPending) {
+    event.Skip();
+    return;
+  }
+  _charPending = false;
+  _controlDown = event.ControlDown();
+  _shiftDown = event.ShiftDown();
+  const int typed = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey())
+                                                      : event.GetKeyCode();
+  if (!keyCommand(typed)) {
+    traceMessage(tracer(), QX_LEVEL_WARNING, "This key is not defined. Press 'h' key for help.");
+    return;
+  }
+  afterKeyCommand();
+  event.Skip();
+}
+
+void InterfaceCanvas::afterKeyCommand() {
+  if (GetParent() == nullptr) ondal::throwCheckFailure("GetParent() != NULL", __FILE__, __LINE__);
+  if (auto* window = dynamic_cast<GraphicWindow*>(GetParent())) window->updateToolBar();
+}
+
 bool InterfaceCanvas::keyCommand(int code) {
-  const bool shift = _shiftDown;
-  const bool in2D = !_view3D;
+  for (const KeyBinding& b : keyBindings()) {
+    if (b.code != code) continue;
+    if ((b.shift == Shift::With && !_shiftDown) || (b.shift == Shift::Without && _shiftDown))
+      continue;
+    b.command(*this, code);
+    return true;
+  }
+  return false;
+}
+
+void InterfaceCanvas::placeScaleBar(bool horizontal) {
+  if (_view3D || domain() == nullptr) return;
+  int& x = horizontal ? _hScaleX : _vScaleX;
+  int& y = horizontal ? _hScaleY : _vScaleY;
+  if (!_shiftDown) {
+    x = y = INT_MAX;
+  } else {
+    const int vx = _mouseX - _viewportX;
+    const int vy = _height - _mouseY - _viewportY;
+    const bool inside = vx >= 0 && vx <= _viewportWidth - 1 && vy >= 0 && vy <= _viewportHeight - 1;
+    if (_view == VIEW_AERIAL && !inside) return;
+    x = _mouseX;
+    y = _height - _mouseY;
+  }
+  rebuildDisplayLists();
+}
+
+void InterfaceCanvas::navigate3D(int digit) {
+  if (!_view3D) return;
   const int upSteps = ondal::canvas::turbiditeOrLobe(_network) ? 10 : 1;
-  switch (code) {
-    case WXK_ESCAPE:
-      _leftDrag = _rightDrag = _middleDrag = false;
-      if (_rulerMode) {
-        _rulerX = _rulerY = _lastX = _lastY = INT_MAX;
-        redraw();
-      }
-      break;
-    case 'A':
-      if (shift) {
-        setColorCoding(3);
-      } else {
-        setViewType(0);
-      }
-      break;
-    case 'C':
-      if (shift) {
-        _showRealChannel = !_showRealChannel;
-      } else {
-        _showDiscretizedChannel = !_showDiscretizedChannel;
-      }
-      rebuildDisplayLists();
-      break;
-    case 'D':
-      setViewType(3);
-      break;
-    case 'E':
-      setColorCoding(shift ? 4 : 5);
-      break;
-    case 'F':
-      setColorCoding(0);
-      break;
-    case 'G':
-      setColorCoding(shift ? 2 : 1);
-      break;
-    case 'H':
-      printKeyHelp();
-      break;
-    case 'I':
-    case 'J': {
-      if (!in2D || domain() == nullptr) break;
-      int& x = code == 'I' ? _hScaleX : _vScaleX;
-      int& y = code == 'I' ? _hScaleY : _vScaleY;
-      if (!shift) {
-        x = y = INT_MAX;
-      } else {
-        const int vx = _mouseX - _viewportX;
-        const int vy = _height - _mouseY - _viewportY;
-        const bool inside =
-            vx >= 0 && vx <= _viewportWidth - 1 && vy >= 0 && vy <= _viewportHeight - 1;
-        if (_view == 0 && !inside) break;
-        x = _mouseX;
-        y = _height - _mouseY;
-      }
-      rebuildDisplayLists();
-      break;
-    }
-    case 'L':
-      _showChannelPoints = !_showChannelPoints;
-      rebuildDisplayLists();
-      break;
-    case 'M':
-      if (shift) editExaggeration();
-      break;
-    case 'N':
-      _showWellFacies = !_showWellFacies;
-      rebuildDisplayLists();
-      break;
-    case 'O':
-      _videoMode = !_videoMode;
-      break;
-    case 'P':
-      grab();
-      break;
-    case 'Q':
-      _showEquilibriumProfile = !_showEquilibriumProfile;
-      rebuildDisplayLists();
-      break;
-    case 'R':
-      resetView(true);
-      break;
-    case 'S':
-      _showSectionCursors = !_showSectionCursors;
-      rebuildDisplayLists();
-      break;
-    case 'T':
-      if (shift) {
-        setColorCoding(6);
-      } else {
-        _trueTopography = !_trueTopography;
-        rebuildDisplayLists();
-      }
-      break;
-    case 'U':
-      _showUpperLimit = !_showUpperLimit;
-      rebuildDisplayLists();
-      break;
-    case 'V':
-      if (shift) {
-        _showExtrapolatedDomain = !_showExtrapolatedDomain;
-      } else {
-        _showCube = !_showCube;
-      }
-      rebuildDisplayLists();
-      break;
-    case 'W':
-      _showWellLabels = !_showWellLabels;
-      rebuildDisplayLists();
-      break;
-    case 'X':
-      if (shift) {
-        editXSection();
-      } else {
-        setViewType(1);
-      }
-      break;
-    case 'Y':
-      if (shift) {
-        editYSection();
-      } else {
-        setViewType(2);
-      }
-      break;
-    case 'Z':
-      changeExaggeration(shift);
-      break;
-    case '$':
-      editZSlice();
-      break;
-    case '/':
-    case WXK_DIVIDE:
-    case WXK_NUMPAD_DIVIDE:
-      toggleZCut();
-      break;
-    case '_':
-      setRulerMode(!_rulerMode);
-      break;
-    case WXK_LEFT:
-    case WXK_RIGHT:
-    case WXK_UP:
-    case WXK_DOWN:
-      moveSectionCursor(code);
-      break;
-    case WXK_NUMPAD0:
-      if (!_view3D) break;
+  switch (digit) {
+    case '0':
       _targetX = _targetY = _targetZ = 0;
       redraw();
       break;
-    case WXK_NUMPAD1:
-    case WXK_NUMPAD3:
-      if (!_view3D) break;
-      _tilt.step(code == WXK_NUMPAD1 ? -2 : 2);
+    case '1':
+    case '3':
+      _tilt.step(digit == '1' ? -2 : 2);
       redraw();
       break;
-    case WXK_NUMPAD7:
-    case WXK_NUMPAD9:
-      if (!_view3D) break;
-      _azimuth.step(code == WXK_NUMPAD7 ? -2 : 2);
+    case '7':
+    case '9':
+      _azimuth.step(digit == '7' ? -2 : 2);
       redraw();
       break;
-    case WXK_NUMPAD4:
-    case WXK_NUMPAD6:
-      if (_view3D) moveCamera(_azimuth._value + (code == WXK_NUMPAD4 ? 90 : -90), 0.05);
+    case '4':
+    case '6':
+      moveCamera(_azimuth._value + (digit == '4' ? 90 : -90), 0.05);
       break;
-    case WXK_NUMPAD2:
-    case WXK_NUMPAD5:
-    case WXK_NUMPAD8:
-      if (_view3D) moveCameraUp(code == WXK_NUMPAD8 ? -upSteps : upSteps);
-      break;
-    case '+':
-    case WXK_ADD:
-    case WXK_NUMPAD_ADD:
-      if (_view3D) moveCamera(_azimuth._value, 0.1);
-      break;
-    case '-':
-    case WXK_SUBTRACT:
-    case WXK_NUMPAD_SUBTRACT:
-      if (_view3D) moveCamera(_azimuth._value + 180, 0.1);
+    case '2':
+    case '5':
+    case '8':
+      moveCameraUp(digit == '8' ? -upSteps : upSteps);
       break;
     default:
-      return false;
+      break;
   }
-  return true;
+}
+
+// The key table: a lower-case letter of the help is the key without Shift, an upper-case
+// one the key with Shift; a command that does not apply to the view does nothing and still
+// counts as handled.
+const std::vector<InterfaceCanvas::KeyBinding>& InterfaceCanvas::keyBindings() {
+  using C = InterfaceCanvas;
+  static const std::vector<KeyBinding> table = [] {
+    std::vector<KeyBinding> t = {
+        {WXK_ESCAPE, Shift::Either,
+         [](C& c, int) {
+           c._leftDrag = c._rightDrag = c._middleDrag = false;
+           if (c._rulerMode) {
+             c._rulerX = c._rulerY = c._lastX = c._lastY = INT_MAX;
+             c.redraw();
+           }
+         }},
+        {'A', Shift::Without, [](C& c, int) { c.setViewType(VIEW_AERIAL); }},
+        {'A', Shift::With, [](C& c, int) { c.setColorCoding(CODING_FACIES_GRAIN_AGE); }},
+        {'C', Shift::Without, &flipFlag<&C::Display::showDiscretizedChannel>},
+        {'C', Shift::With, &flipFlag<&C::Display::showRealChannel>},
+        {'D', Shift::Either, [](C& c, int) { c.setViewType(VIEW_3D); }},
+        {'E', Shift::Without, [](C& c, int) { c.setColorCoding(CODING_ERODIBILITY); }},
+        {'E', Shift::With, [](C& c, int) { c.setColorCoding(CODING_AGE); }},
+        {'F', Shift::Either, [](C& c, int) { c.setColorCoding(CODING_FACIES); }},
+        {'G', Shift::Without, [](C& c, int) { c.setColorCoding(CODING_GRAIN); }},
+        {'G', Shift::With, [](C& c, int) { c.setColorCoding(CODING_FACIES_GRAIN); }},
+        {'H', Shift::Either, [](C& c, int) { c.printKeyHelp(); }},
+        {'I', Shift::Either, [](C& c, int) { c.placeScaleBar(true); }},
+        {'J', Shift::Either, [](C& c, int) { c.placeScaleBar(false); }},
+        {'L', Shift::Either, &flipFlag<&C::Display::showChannelPoints>},
+        {'M', Shift::Without, [](C&, int) {}},
+        {'M', Shift::With, [](C& c, int) { c.editExaggeration(); }},
+        {'N', Shift::Either, &flipFlag<&C::Display::showWellFacies>},
+        {'O', Shift::Either, [](C& c, int) { c._videoMode = !c._videoMode; }},
+        {'P', Shift::Either, [](C& c, int) { c.grab(); }},
+        {'Q', Shift::Either, &flipFlag<&C::Display::showEquilibriumProfile>},
+        {'R', Shift::Either, [](C& c, int) { c.resetView(true); }},
+        {'S', Shift::Either, &flipFlag<&C::Display::showSectionCursors>},
+        {'T', Shift::Without, &flipFlag<&C::Display::trueTopography>},
+        {'T', Shift::With, [](C& c, int) { c.setColorCoding(CODING_TOPOGRAPHY); }},
+        {'U', Shift::Either, &flipFlag<&C::Display::showUpperLimit>},
+        {'V', Shift::Without, &flipFlag<&C::Display::showCube>},
+        {'V', Shift::With, &flipFlag<&C::Display::showExtrapolatedDomain>},
+        {'W', Shift::Either, &flipFlag<&C::Display::showWellLabels>},
+        {'X', Shift::Without, [](C& c, int) { c.setViewType(VIEW_X_SECTION); }},
+        {'X', Shift::With, [](C& c, int) { c.editXSection(); }},
+        {'Y', Shift::Without, [](C& c, int) { c.setViewType(VIEW_Y_SECTION); }},
+        {'Y', Shift::With, [](C& c, int) { c.editYSection(); }},
+        {'Z', Shift::Without, [](C& c, int) { c.changeExaggeration(false); }},
+        {'Z', Shift::With, [](C& c, int) { c.changeExaggeration(true); }},
+        {'$', Shift::Either, [](C& c, int) { c.editZSlice(); }},
+        {'_', Shift::Either, [](C& c, int) { c.setRulerMode(!c._rulerMode); }},
+    };
+    for (int code :
+         {static_cast<int>('/'), static_cast<int>(WXK_DIVIDE), static_cast<int>(WXK_NUMPAD_DIVIDE)})
+      t.push_back({code, Shift::Either, [](C& c, int) { c.toggleZCut(); }});
+    for (int code : {WXK_LEFT, WXK_RIGHT, WXK_UP, WXK_DOWN})
+      t.push_back({code, Shift::Either, [](C& c, int key) { c.moveSectionCursor(key); }});
+    // The keypad and the main keyboard's digits move the 3D camera alike.
+    for (int k = 0; k <= 9; ++k) {
+      t.push_back({WXK_NUMPAD0 + k, Shift::Either,
+                   [](C& c, int key) { c.navigate3D('0' + (key - WXK_NUMPAD0)); }});
+      t.push_back({'0' + k, Shift::Either, [](C& c, int key) { c.navigate3D(key); }});
+    }
+    for (int code :
+         {static_cast<int>('+'), static_cast<int>(WXK_ADD), static_cast<int>(WXK_NUMPAD_ADD)})
+      t.push_back({code, Shift::Either, [](C& c, int) {
+                     if (c._view3D) c.moveCamera(c._azimuth._value, 0.1);
+                   }});
+    for (int code : {static_cast<int>('-'), static_cast<int>(WXK_SUBTRACT),
+                     static_cast<int>(WXK_NUMPAD_SUBTRACT)})
+      t.push_back({code, Shift::Either, [](C& c, int) {
+                     if (c._view3D) c.moveCamera(c._azimuth._value + 180, 0.1);
+                   }});
+    return t;
+  }();
+  return table;
 }
 
 void InterfaceCanvas::moveSectionCursor(int key) {
   const bool horizontal = key == WXK_LEFT || key == WXK_RIGHT;
-  if (_view == 0) _arrowsMoveX = horizontal;
-  if (!_showSectionCursors) {
-    _showSectionCursors = true;
+  if (_view == VIEW_AERIAL) _arrowsMoveX = horizontal;
+  if (!_display.showSectionCursors) {
+    _display.showSectionCursors = true;
     rebuildDisplayLists();
   }
   const bool down = key == WXK_LEFT || key == WXK_DOWN;
   // In a section view Down and Up step through that view's sections, Left and Right move
   // the other section along the view's horizontal axis.
-  const bool moveX = (_view == 0 && _arrowsMoveX) || (_view == 1 && !horizontal) ||
-                     (_view == 2 && horizontal);
-  const bool moveY = (_view == 0 && !_arrowsMoveX) || (_view == 2 && !horizontal) ||
-                     (_view == 1 && horizontal);
+  const bool moveX = (_view == VIEW_AERIAL && _arrowsMoveX) ||
+                     (_view == VIEW_X_SECTION && !horizontal) ||
+                     (_view == VIEW_Y_SECTION && horizontal);
+  const bool moveY = (_view == VIEW_AERIAL && !_arrowsMoveX) ||
+                     (_view == VIEW_Y_SECTION && !horizontal) ||
+                     (_view == VIEW_X_SECTION && horizontal);
   if (moveX && stepSection(_xSection, _xSectionNumber, down)) rebuildDisplayLists();
   if (moveY && stepSection(_ySection, _ySectionNumber, down)) rebuildDisplayLists();
 }
@@ -445,12 +461,12 @@ void InterfaceCanvas::onMouse(wxMouseEvent& event) {
     buildRulerList();
   } else {
     if (_leftDrag) buildZoomBoxList(_mouseViewX, _mouseViewY);
-    if (_rightDrag && (_view == 1 || _view == 2)) {
+    if (_rightDrag && (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION)) {
       // One column (or row) per pixel: down the sections when dragging down.
       const int d = pixelsMoved(y, _lastY);
       _lastY = y;
-      Attribute<int>& section = _view == 1 ? _xSection : _ySection;
-      int& number = _view == 1 ? _xSectionNumber : _ySectionNumber;
+      Attribute<int>& section = _view == VIEW_X_SECTION ? _xSection : _ySection;
+      int& number = _view == VIEW_X_SECTION ? _xSectionNumber : _ySectionNumber;
       bool moved = false;
       for (int k = 0; k < std::abs(d) && stepSection(section, number, d > 0); ++k) moved = true;
       if (moved) rebuildDisplayLists();
@@ -493,11 +509,11 @@ void InterfaceCanvas::onMouse2D(int button, bool press, int x, int y) {
   const int y0 = std::min(_lastY, vy);
   const int y1 = std::max(_lastY, vy);
   if (x0 == x1 || y0 == y1) return;  // a click: no zoom
-  if (_view >= 0 && _view <= 2) {
-    Attribute<double>& hMin = _view == 1 ? _yMin : _xMin;
-    Attribute<double>& hMax = _view == 1 ? _yMax : _xMax;
-    Attribute<double>& vMin = _view == 0 ? _yMin : _zMin;
-    Attribute<double>& vMax = _view == 0 ? _yMax : _zMax;
+  if (_view >= VIEW_AERIAL && _view <= VIEW_Y_SECTION) {
+    Attribute<double>& hMin = _view == VIEW_X_SECTION ? _yMin : _xMin;
+    Attribute<double>& hMax = _view == VIEW_X_SECTION ? _yMax : _xMax;
+    Attribute<double>& vMin = _view == VIEW_AERIAL ? _yMin : _zMin;
+    Attribute<double>& vMax = _view == VIEW_AERIAL ? _yMax : _zMax;
     const double h0 = hMin._value;
     const double h1 = hMax._value;
     const double v0 = vMin._value;
@@ -521,7 +537,7 @@ void InterfaceCanvas::onMouse2D(int button, bool press, int x, int y) {
 void InterfaceCanvas::editExaggeration() {
   if (domain() == nullptr) return;
   const bool in3D = _view3D;
-  if (!in3D && _view != 1 && _view != 2) return;
+  if (!in3D && _view != VIEW_X_SECTION && _view != VIEW_Y_SECTION) return;
   Attribute<double>& exaggeration = in3D ? _exaggeration3D : _exaggeration2D;
   double& edited = in3D ? _exaggeration3DEdit : _exaggeration2DEdit;
   // The 3D value comes back whole, the 2D one exactly.
@@ -546,7 +562,7 @@ void InterfaceCanvas::onExaggerationSlider() {
   if (_view3D) {
     _exaggeration3D._value = _exaggeration3DEdit;
     _exaggeration3D.normalise();
-  } else if (_view == 1 || _view == 2) {
+  } else if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
     _exaggeration2D._value = _exaggeration2DEdit;
     _exaggeration2D.normalise();
   }
@@ -585,33 +601,33 @@ void editSection(InterfaceCanvas& canvas, Attribute<int>& section, int& number,
 
 void InterfaceCanvas::editXSection() {
   if (domain() == nullptr) return;
-  if (_view == 0 && !_arrowsMoveX) {
+  if (_view == VIEW_AERIAL && !_arrowsMoveX) {
     _arrowsMoveX = true;
     traceMessage(tracer(), QX_LEVEL_INFO, "Controlling X section motion...");
   }
-  if (_view == 2) return;
+  if (_view == VIEW_Y_SECTION) return;
   editSection(*this, _xSection, _xSectionNumber, "X Section Position");
 }
 
 void InterfaceCanvas::editYSection() {
   if (domain() == nullptr) return;
-  if (_view == 0 && _arrowsMoveX) {
+  if (_view == VIEW_AERIAL && _arrowsMoveX) {
     _arrowsMoveX = false;
     traceMessage(tracer(), QX_LEVEL_INFO, "Controlling Y section motion...");
   }
-  if (_view == 1) return;
+  if (_view == VIEW_X_SECTION) return;
   editSection(*this, _ySection, _ySectionNumber, "Y Section Position");
 }
 
 void InterfaceCanvas::onSectionSlider() {
   // The builders read the section numbers, which the dialog changes live.
-  _showSectionCursors = true;
+  _display.showSectionCursors = true;
   rebuildDisplayLists();
 }
 
 void InterfaceCanvas::editZSlice() {
   const Domain* d = domain();
-  if (_view3D || _zCut || d == nullptr || _view != 0) return;
+  if (_view3D || _zCut || d == nullptr || _view != VIEW_AERIAL) return;
   // Whole decimetres around the block, truncated toward zero.
   const double low = std::trunc(d->getMinAbsoluteBottom() * 10);
   double high = std::trunc(d->getMaxTopography() * 10 + 1);

@@ -133,9 +133,10 @@ void InterfaceCanvas::recordList(unsigned& list, const std::function<void()>& bo
 
 void InterfaceCanvas::rebuild2DLists() {
   const Domain* d = domain();
-  const bool realChannel = d != nullptr && !_zCut && _showRealChannel && channel() != nullptr;
-  if (_view == 1 || _view == 2) {
-    const bool x = _view == 1;
+  const bool realChannel =
+      d != nullptr && !_zCut && _display.showRealChannel && channel() != nullptr;
+  if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
+    const bool x = _view == VIEW_X_SECTION;
     if (x) {
       buildXSectionList();
       buildXSectionDiscretizedChannelList();
@@ -146,11 +147,17 @@ void InterfaceCanvas::rebuild2DLists() {
     if (realChannel) {
       recordList(x ? _listXSectionChannel : _listYSectionChannel, [this, x] {
         glColor3f(0, 0, 1);
-        drawChannelSection(*channel(), false, x);
-        if (Channel* ghost = _network->getGhost()) drawChannelSection(*ghost, true, x);
+        Channel* ghost = _network->getGhost();
+        if (x) {
+          drawChannelXSection(*channel(), false);
+          if (ghost != nullptr) drawChannelXSection(*ghost, true);
+        } else {
+          drawChannelYSection(*channel(), false);
+          if (ghost != nullptr) drawChannelYSection(*ghost, true);
+        }
       });
     }
-  } else if (_view == 0 && !_view3D) {
+  } else if (_view == VIEW_AERIAL && !_view3D) {
     buildBlockMapList();
     buildErodibilityMapList();
     buildTopographyMapList();
@@ -165,7 +172,7 @@ void InterfaceCanvas::rebuild2DLists() {
   } else {
     return;
   }
-  if (_showSectionCursors && d != nullptr) recordList(_listCursors, [this] { cursors(); });
+  if (_display.showSectionCursors && d != nullptr) recordList(_listCursors, [this] { cursors(); });
   buildWellLabelsList();
 }
 
@@ -184,7 +191,7 @@ void InterfaceCanvas::cellMap(int mode) {
   coloring.zCut = _zCut ? &_zCutTopo : nullptr;
   coloring.zSlice = _showZSlice;
   coloring.zSliceElevation = _zSlice;
-  coloring.upperLimit = _showUpperLimit && hasUpperLimit(_network);
+  coloring.upperLimit = _display.showUpperLimit && hasUpperLimit(_network);
   glLineWidth(1);
   for (int j = 0; j < d->getNy(); ++j) {
     for (int i = 0; i < d->getNx(); ++i) {
@@ -205,22 +212,22 @@ void InterfaceCanvas::cellMap(int mode) {
 }
 
 void InterfaceCanvas::buildBlockMapList() {
-  if (_view != 0 || _view3D || !_blockCoding || domain() == nullptr) return;
+  if (_view != VIEW_AERIAL || _view3D || !_blockCoding || domain() == nullptr) return;
   recordList(_listBlockMap, [this] { cellMap(0); });
 }
 
 void InterfaceCanvas::buildErodibilityMapList() {
-  if (_view != 0 || _view3D || !_erodibilityCoding || domain() == nullptr) return;
+  if (_view != VIEW_AERIAL || _view3D || !_erodibilityCoding || domain() == nullptr) return;
   recordList(_listErodibilityMap, [this] { cellMap(5); });
 }
 
 void InterfaceCanvas::buildTopographyMapList() {
-  if (_view != 0 || _view3D || !_topographyCoding || domain() == nullptr) return;
+  if (_view != VIEW_AERIAL || _view3D || !_topographyCoding || domain() == nullptr) return;
   recordList(_listTopographyMap, [this] { cellMap(6); });
 }
 
 void InterfaceCanvas::buildDiscretizedChannelList() {
-  if (_view != 0 || _view3D || !_showDiscretizedChannel || _zCut || _showZSlice ||
+  if (_view != VIEW_AERIAL || _view3D || !_display.showDiscretizedChannel || _zCut || _showZSlice ||
       domain() == nullptr || channel() == nullptr)
     return;
   recordList(_listAerialDiscChannel, [this] {
@@ -264,7 +271,7 @@ void InterfaceCanvas::drawChannelPlan(const Channel& ch, bool second) {
     glVertex2d(vertices[4 * k + 6], vertices[4 * k + 7]);
   }
   glEnd();
-  if (!_showChannelPoints) return;
+  if (!_display.showChannelPoints) return;
   const double f = turbiditeOrLobe(_network) ? 1e-4 : 1e-5;
   for (const ChannelPoint* p = ch.getFirst(); p != nullptr; p = p->getNext()) {
     const int kind = p->getWellKind();
@@ -304,12 +311,12 @@ void InterfaceCanvas::cursors() {
   glBegin(GL_LINES);
   const double xs = (_xSectionNumber - 1) * dx;
   const double ys = (_ySectionNumber - 1) * dy;
-  if (_view == 0) {
+  if (_view == VIEW_AERIAL) {
     line(xs, _yMin._value, xs, _yMax._value);
     line(_xMin._value, ys, _xMax._value, ys);
-  } else if (_view == 1) {
+  } else if (_view == VIEW_X_SECTION) {
     line(ys, _zMin._value, ys, _zMax._value);
-  } else if (_view == 2) {
+  } else if (_view == VIEW_Y_SECTION) {
     line(xs, _zMin._value, xs, _zMax._value);
   }
   glEnd();
@@ -318,20 +325,24 @@ void InterfaceCanvas::cursors() {
 // ---------------------------------------------------------------- sections
 
 void InterfaceCanvas::buildXSectionList() {
-  if (_view == 1 && domain() != nullptr) recordList(_listXSection, [this] { sectionList(true); });
+  if (_view == VIEW_X_SECTION && domain() != nullptr)
+    recordList(_listXSection, [this] { sectionList(true); });
 }
 
 void InterfaceCanvas::buildYSectionList() {
-  if (_view == 2 && domain() != nullptr) recordList(_listYSection, [this] { sectionList(false); });
+  if (_view == VIEW_Y_SECTION && domain() != nullptr)
+    recordList(_listYSection, [this] { sectionList(false); });
 }
 
 void InterfaceCanvas::buildXSectionDiscretizedChannelList() {
-  if (_view == 1 && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
+  if (_view == VIEW_X_SECTION && domain() != nullptr && _display.showDiscretizedChannel && !_zCut &&
+      channel() != nullptr)
     recordList(_listXSectionDiscChannel, [this] { sectionDiscretizedChannel(true); });
 }
 
 void InterfaceCanvas::buildYSectionDiscretizedChannelList() {
-  if (_view == 2 && domain() != nullptr && _showDiscretizedChannel && !_zCut && channel() != nullptr)
+  if (_view == VIEW_Y_SECTION && domain() != nullptr && _display.showDiscretizedChannel && !_zCut &&
+      channel() != nullptr)
     recordList(_listYSectionDiscChannel, [this] { sectionDiscretizedChannel(false); });
 }
 
@@ -356,7 +367,8 @@ void InterfaceCanvas::sectionList(bool xSection) {
     if (column.getWell() != nullptr) wells.emplace_back(column.getWell(), left);
   }
   for (const auto& [well, left] : wells) {
-    drawWellColumn(*well, left, left + cell / 2, *_colorMap, _showWellFacies, QX_UNDEF_REAL);
+    drawWellColumn(*well, left, left + cell / 2, *_colorMap, _display.showWellFacies,
+                   QX_UNDEF_REAL);
     glBegin(GL_LINES);
     glColor3f(1, 0, 0);
     for (double x : {left, left + cell / 2, left + cell}) line(x, well->getBottom(), x, well->getTop());
@@ -367,11 +379,11 @@ void InterfaceCanvas::sectionList(bool xSection) {
   const double first = -cell / 2;
   const double last = (count - 1) * cell + cell / 2;
   glBegin(GL_LINES);
-  if (_showEquilibriumProfile) {
+  if (_display.showEquilibriumProfile) {
     glColor3f(0, 0, 1);
     line(first, _network->getBaseLevel(), last, _network->getBaseLevel());
   }
-  if (_showUpperLimit && hasUpperLimit(_network)) {
+  if (_display.showUpperLimit && hasUpperLimit(_network)) {
     glColor3f(0, 0, 0);
     for (int k = 0; k < count; ++k) {
       const double u = columnAt(k).getUpperLimit();
@@ -418,7 +430,13 @@ void InterfaceCanvas::sectionDiscretizedChannel(bool xSection) {
     rect(column.getWell() != nullptr ? left + cell / 2 : left, column.getTop(), left + cell,
          column.getTop() + w);
   }
-  if (Channel* ghost = _network->getGhost()) drawChannelSection(*ghost, true, xSection);
+  if (Channel* ghost = _network->getGhost()) {
+    if (xSection) {
+      drawChannelXSection(*ghost, true);
+    } else {
+      drawChannelYSection(*ghost, true);
+    }
+  }
 }
 
 void InterfaceCanvas::drawChannelXSection(const Channel& ch, bool second) {
@@ -486,12 +504,12 @@ void InterfaceCanvas::drawChannelSection(const Channel& ch, bool second, bool xS
 void InterfaceCanvas::buildWellLabelsList() {
   if (_view3D || domain() == nullptr) return;
   recordList(_listWellLabels, [this] {
-    if (!_showWellLabels) return;
+    if (!_display.showWellLabels) return;
     const Domain* d = domain();
     const double dx = d->getDx();
     const double dy = d->getDy();
-    if (_view == 1 || _view == 2) {
-      const bool xSection = _view == 1;
+    if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
+      const bool xSection = _view == VIEW_X_SECTION;
       const int count = xSection ? d->getNy() : d->getNx();
       const double cell = xSection ? dy : dx;
       const double low = xSection ? _yMin._value : _xMin._value;
@@ -508,7 +526,7 @@ void InterfaceCanvas::buildWellLabelsList() {
         setWellColor(*well, true);
         drawBitmapText(this, x, _height - 46, 1, "%s", named->getName().c_str());
       }
-    } else if (_view == 0) {
+    } else if (_view == VIEW_AERIAL) {
       const double sx = (_xMax._value - _xMin._value) / _viewportWidth;
       const double sy = (_yMax._value - _yMin._value) / _viewportHeight;
       for (int j = 0; j < d->getNy(); ++j) {
@@ -534,12 +552,12 @@ void InterfaceCanvas::buildWellLabelsList() {
 }
 
 std::string InterfaceCanvas::overlayText() const {
-  if (_view == 1) {
+  if (_view == VIEW_X_SECTION) {
     return wxString::Format("X Section #%d [Y:%d] / Z Scale: %d", _xSection._value + 1,
                             _ySection._value + 1, static_cast<int>(_exaggeration2D._value))
         .ToStdString();
   }
-  if (_view == 2) {
+  if (_view == VIEW_Y_SECTION) {
     return wxString::Format("Y Section #%d [X:%d] / Z Scale: %d", _ySection._value + 1,
                             _xSection._value + 1, static_cast<int>(_exaggeration2D._value))
         .ToStdString();
@@ -548,7 +566,7 @@ std::string InterfaceCanvas::overlayText() const {
     return wxString::Format("Z Scale: %d", static_cast<int>(_exaggeration3D._value)).ToStdString();
   }
   if (_showZSlice) return wxString::Format("Z Slice: %g", _zSlice).ToStdString();
-  if (!_showSectionCursors) return std::string();
+  if (!_display.showSectionCursors) return std::string();
   if (const Domain* d = domain()) {
     const Point2D p = d->getGridParams().cellToWorld(_xSection._value, _ySection._value);
     return wxString::Format("Sections: %d,%d {%d,%d}", _xSectionNumber, _ySectionNumber,
@@ -562,20 +580,21 @@ void InterfaceCanvas::buildOverlayTextList() {
   recordList(_listOverlayText, [this] {
     glColor3f(0, 0, 0);
     const std::string text = overlayText();
-    if (_view == 1 || _view == 2) {
+    if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
       drawBitmapText(this, _width / 2, 5, 1, "%s", text.c_str());
     } else if (!text.empty()) {
       drawBitmapText(this, 10, 5, 0, "%s", text.c_str());
     }
-    if (!_view3D && (_view == 0 || _view == 1 || _view == 2)) {
+    if (!_view3D && (_view == VIEW_AERIAL || _view == VIEW_X_SECTION || _view == VIEW_Y_SECTION)) {
       drawVerticalScaleBar();
       drawHorizontalScaleBar();
     }
-    if (_view == 0 && hasUpperLimit(_network)) {
+    if (_view == VIEW_AERIAL && hasUpperLimit(_network)) {
       glColor3f(0, 0, 0);
       drawBitmapText(this, _width - 160, 5, 0, "%s",
-                     _showUpperLimit ? "Upper Limit: Shown" : "Upper Limit: Hidden");
+                     _display.showUpperLimit ? "Upper Limit: Shown" : "Upper Limit: Hidden");
     }
+    drawLegend();
   });
 }
 
@@ -584,7 +603,7 @@ double InterfaceCanvas::scaleBarLength(bool horizontal) const {
   double sy = 0;
   getPixelSize(sx, sy);
   const double pixel = horizontal ? sx : sy;
-  const bool section = _view == 1 || _view == 2;
+  const bool section = _view == VIEW_X_SECTION || _view == VIEW_Y_SECTION;
   const bool small = section && !horizontal;
   const bool wide = turbiditeOrLobe(_network);
   double length = small ? (wide ? 100 : 10) : (wide ? 4000 : 100);
@@ -601,10 +620,10 @@ double InterfaceCanvas::scaleBarLength(bool horizontal) const {
 }
 
 void InterfaceCanvas::drawScaleBar(bool horizontal) {
-  if (_view3D || _view < 0 || _view > 2) return;
+  if (_view3D || _view < VIEW_AERIAL || _view > VIEW_Y_SECTION) return;
   const double length = scaleBarLength(horizontal);
   if (!(length > 0)) return;
-  const bool section = _view == 1 || _view == 2;
+  const bool section = _view == VIEW_X_SECTION || _view == VIEW_Y_SECTION;
   int ax = horizontal ? _hScaleX : _vScaleX;
   int ay = horizontal ? _hScaleY : _vScaleY;
   if (ax == INT_MAX || ay == INT_MAX) {
@@ -619,8 +638,8 @@ void InterfaceCanvas::drawScaleBar(bool horizontal) {
   double sx = 0;
   double sy = 0;
   getPixelSize(sx, sy);
-  const double h0 = _view == 1 ? _yMin._value : _xMin._value;
-  const double v0 = _view == 0 ? _yMin._value : _zMin._value;
+  const double h0 = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+  const double v0 = _view == VIEW_AERIAL ? _yMin._value : _zMin._value;
   const double x0 = h0 + (ax - _viewportX) * sx;
   const double y0 = v0 + (ay - _viewportY) * sy;
   glPushAttrib(GL_VIEWPORT_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
@@ -675,12 +694,12 @@ void InterfaceCanvas::buildZoomBoxList(int x, int y) {
     glColor3f(1, 1, 1);
     glLineWidth(1);
     glBegin(GL_LINE_LOOP);
-    if (_view >= 0 && _view <= 2) {
+    if (_view >= VIEW_AERIAL && _view <= VIEW_Y_SECTION) {
       double sx = 0;
       double sy = 0;
       getPixelSize(sx, sy);
-      const double h0 = _view == 1 ? _yMin._value : _xMin._value;
-      const double v0 = _view == 0 ? _yMin._value : _zMin._value;
+      const double h0 = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+      const double v0 = _view == VIEW_AERIAL ? _yMin._value : _zMin._value;
       const double ax = _lastX * sx + h0;
       const double ay = _lastY * sy + v0;
       const double bx = x * sx + h0;
@@ -721,10 +740,10 @@ void InterfaceCanvas::buildRulerList() {
     double sy = 0;
     double h0 = 0;
     double v0 = 0;
-    if (_view >= 0 && _view <= 2) {
+    if (_view >= VIEW_AERIAL && _view <= VIEW_Y_SECTION) {
       getPixelSize(sx, sy);
-      h0 = _view == 1 ? _yMin._value : _xMin._value;
-      v0 = _view == 0 ? _yMin._value : _zMin._value;
+      h0 = _view == VIEW_X_SECTION ? _yMin._value : _xMin._value;
+      v0 = _view == VIEW_AERIAL ? _yMin._value : _zMin._value;
     } else {
       reportCanvasError("Type of view can not be handled");
     }
@@ -756,10 +775,10 @@ std::string InterfaceCanvas::cellInfoText() const {
   bool found = false;
   Facies facies;
   std::uint32_t age = 0;
-  if (_view == 1 || _view == 2) {
+  if (_view == VIEW_X_SECTION || _view == VIEW_Y_SECTION) {
     // The cell is found in the grid's local frame: along the section from the view abscissa,
     // across it the section's own column or row.
-    const bool xSection = _view == 1;
+    const bool xSection = _view == VIEW_X_SECTION;
     double wa = a;
     double wb = b;
     viewToWorld(wa, wb);
@@ -773,7 +792,7 @@ std::string InterfaceCanvas::cellInfoText() const {
         found = true;
       }
     }
-  } else if (_view == 0) {
+  } else if (_view == VIEW_AERIAL) {
     const int i = static_cast<int>(std::lround(a / d->getDx()));
     const int j = static_cast<int>(std::lround(b / d->getDy()));
     if (i >= 0 && i < d->getNx() && j >= 0 && j < d->getNy() && d->at(i, j).size() > 0) {
@@ -783,21 +802,25 @@ std::string InterfaceCanvas::cellInfoText() const {
     }
   }
   switch (_colorCoding) {
-    case 1:
+    case CODING_GRAIN:
       return found && facies.getGrainClass() != 0
                  ? wxString::Format("Grain: %d", static_cast<int>(facies.getGrainClass())).ToStdString()
                  : std::string("Grain: ?");
-    case 4:
+    case CODING_AGE:
       return found && age != 0 ? wxString::Format("Age: %u", age).ToStdString()
                                : std::string("Age: ?");
     default:
-      return found ? wxString::Format("Facies: %d", static_cast<int>(facies.getFamily())).ToStdString()
-                   : std::string("Facies: ?");
+      // The facies by the name the legend gives it.
+      return found ? "Facies: " + faciesName(facies.getFamily()) : std::string("Facies: ?");
   }
 }
 
 void InterfaceCanvas::drawCellInfo() {
   if (domain() == nullptr) return;
   glColor3f(0, 0, 0);
-  drawBitmapText(this, _width - 100, _height - 10, 0, "%s", cellInfoText().c_str());
+  // Ended at the window's right edge, as long as a facies name makes it.
+  const std::string text = cellInfoText();
+  const int x =
+      std::min(_width - 100, _width - 10 - 8 * static_cast<int>(bitmapTextKept(text).size()));
+  drawBitmapText(this, x, _height - 10, 0, "%s", text.c_str());
 }

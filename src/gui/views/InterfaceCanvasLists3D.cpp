@@ -71,12 +71,13 @@ void InterfaceCanvas::rebuild3DLists() {
   buildWaterCubesList();
   buildChannel3DList();
   buildSurfaceList();
+  buildBlockSidesList();
 }
 
 // ---------------------------------------------------------------- the wire box
 
 void InterfaceCanvas::buildDomainCubeList() {
-  if (!_view3D || domain() == nullptr || !_showCube) return;
+  if (!_view3D || domain() == nullptr || !_display.showCube) return;
   recordList(_listDomainCube, [this] {
     Point2D origin;
     Point2D scale;
@@ -210,7 +211,8 @@ void InterfaceCanvas::buildPointBarCubesList() {
 }
 
 void InterfaceCanvas::buildWaterCubesList() {
-  if (!_view3D || domain() == nullptr || _zCut || !_showDiscretizedChannel || channel() == nullptr)
+  if (!_view3D || domain() == nullptr || _zCut || !_display.showDiscretizedChannel ||
+      channel() == nullptr)
     return;
   recordList(_listWaterCubes, [this] { drawBoxes(waterBoxes()); });
 }
@@ -218,7 +220,7 @@ void InterfaceCanvas::buildWaterCubesList() {
 // ---------------------------------------------------------------- the domain and its entries
 
 void InterfaceCanvas::buildExtrapolatedDomainList() {
-  if (!_view3D || domain() == nullptr || !_showExtrapolatedDomain) return;
+  if (!_view3D || domain() == nullptr || !_display.showExtrapolatedDomain) return;
   recordList(_listExtrapolatedDomain, [this] {
     const Domain* d = domain();
     Point2D origin;
@@ -256,7 +258,8 @@ void InterfaceCanvas::buildExtrapolatedDomainList() {
 }
 
 void InterfaceCanvas::buildSectionPlanesList() {
-  if (!_view3D || domain() == nullptr || !_showSectionCursors || _view != 0) return;
+  if (!_view3D || domain() == nullptr || !_display.showSectionCursors || _view != VIEW_AERIAL)
+    return;
   recordList(_listSectionPlanes, [this] {
     const Domain* d = domain();
     const int nx = d->getNx();
@@ -289,7 +292,8 @@ void InterfaceCanvas::buildSectionPlanesList() {
 // ---------------------------------------------------------------- the real channel
 
 void InterfaceCanvas::buildChannel3DList() {
-  if (!_view3D || domain() == nullptr || _zCut || !_showRealChannel || channel() == nullptr) return;
+  if (!_view3D || domain() == nullptr || _zCut || !_display.showRealChannel || channel() == nullptr)
+    return;
   recordList(_listChannel3D, [this] {
     constexpr int kSamples = 9;
     std::vector<double> bed;
@@ -340,7 +344,8 @@ std::vector<double> InterfaceCanvas::surfaceNodeHeights() const {
       _zCutTopo.getValue(a, b, z);
       return z;
     }
-    return d->getExtrapolatedElevation(_trueTopography, false, i, j, 0, 0, !_trueTopography);
+    return d->getExtrapolatedElevation(_display.trueTopography, false, i, j, 0, 0,
+                                       !_display.trueTopography);
   };
   std::size_t k = 0;
   for (int j = _boxJMin._value; j <= _boxJMax._value + 1; ++j) {
@@ -356,10 +361,10 @@ ColorRGB InterfaceCanvas::surfaceCellColor(int i, int j, double height) const {
   const DepositionSet& column = d->at(i, j);
   ColorRGB c;
   if (_topographyCoding) {
-    c = ondal::topographyRamp(_zCut ? height : column.getTop(true),
-                              d->getMinRelativeWaterSurface(), d->getMaxRelativeElevation());
+    c = getTopographyColor(_zCut ? height : column.getTop(true), d->getMinRelativeWaterSurface(),
+                           d->getMaxRelativeElevation());
   } else if (_erodibilityCoding) {
-    c = ondal::erodibilityRamp(column.getErodibility());
+    c = getErodibilityColor(column.getErodibility());
   } else {
     Facies facies = column.getLastFacies();
     std::uint32_t age = column.getAge();
@@ -370,7 +375,7 @@ ColorRGB InterfaceCanvas::surfaceCellColor(int i, int j, double height) const {
     }
     c = _colorMap->getColor(facies, age, _colorCoding);
   }
-  if (_showUpperLimit && ondal::canvas::hasUpperLimit(_network) &&
+  if (_display.showUpperLimit && ondal::canvas::hasUpperLimit(_network) &&
       column.getTop() > column.getUpperLimit())
     c = ondal::lightened(c);
   return c;
@@ -420,5 +425,93 @@ void InterfaceCanvas::buildSurfaceList() {
       }
     }
     glEnd();
+  });
+}
+
+// ---------------------------------------------------------------- the sides of the block
+
+std::vector<InterfaceCanvas::SideQuad> InterfaceCanvas::blockSideQuads() const {
+  std::vector<SideQuad> quads;
+  const Domain* d = domain();
+  const std::vector<double> heights = surfaceNodeHeights();
+  if (d == nullptr || heights.empty() || _colorMap == nullptr) return quads;
+  Point2D origin;
+  Point2D scale;
+  getSceneMapping(origin, scale);
+  const double cw = d->getDx() * scale.get_abscissa();
+  const double ch = d->getDy() * scale.get_ordinate();
+  const int ni = _boxIMax._value - _boxIMin._value + 2;
+  const auto nodeX = [&](int i) {
+    return origin.get_abscissa() + (i - _xMin._value / d->getDx()) * cw - cw / 2;
+  };
+  const auto nodeY = [&](int j) {
+    return origin.get_ordinate() + (j - _yMin._value / d->getDy()) * ch - ch / 2;
+  };
+  const auto height = [&](int i, int j) {
+    return heights[static_cast<std::size_t>(j - _boxJMin._value) * static_cast<std::size_t>(ni) +
+                   static_cast<std::size_t>(i - _boxIMin._value)];
+  };
+  // One column's deposits on the face between nodes a and b: each unit from the bottom,
+  // cut at the surface's edge there (the surface may lie below the top, with the Z cut,
+  // or above it, a mean of four columns: the last unit reaches it).
+  const auto column = [&](const DepositionSet& set, double ax, double ay, double ha, double bx,
+                          double by, double hb, double nx, double ny) {
+    double z = set.getBottom();
+    std::int64_t age = set.getBaseAge();
+    const std::vector<DepositionUnit>& units = set.getUnits();
+    for (std::size_t k = 0; k < units.size(); ++k) {
+      age += units[k].age_delta();
+      const bool last = k + 1 == units.size();
+      const double top = z + units[k].thickness();
+      const double a0 = std::min(z, ha);
+      const double b0 = std::min(z, hb);
+      const double a1 = last ? ha : std::min(top, ha);
+      const double b1 = last ? hb : std::min(top, hb);
+      if (a1 > a0 || b1 > b0) {
+        quads.push_back({{ax, ay, a0, bx, by, b0, bx, by, b1, ax, ay, a1},
+                         nx,
+                         ny,
+                         _colorMap->getColor(units[k].facies(), clampedAge(age), _colorCoding)});
+      }
+      z = top;
+    }
+  };
+  const int i0 = _boxIMin._value;
+  const int i1 = _boxIMax._value;
+  const int j0 = _boxJMin._value;
+  const int j1 = _boxJMax._value;
+  for (int i = i0; i <= i1; ++i) {
+    column(d->at(i, j0), nodeX(i), nodeY(j0), height(i, j0), nodeX(i + 1), nodeY(j0),
+           height(i + 1, j0), 0, -1);
+    column(d->at(i, j1), nodeX(i + 1), nodeY(j1 + 1), height(i + 1, j1 + 1), nodeX(i),
+           nodeY(j1 + 1), height(i, j1 + 1), 0, 1);
+  }
+  for (int j = j0; j <= j1; ++j) {
+    column(d->at(i1, j), nodeX(i1 + 1), nodeY(j), height(i1 + 1, j), nodeX(i1 + 1), nodeY(j + 1),
+           height(i1 + 1, j + 1), 1, 0);
+    column(d->at(i0, j), nodeX(i0), nodeY(j + 1), height(i0, j + 1), nodeX(i0), nodeY(j),
+           height(i0, j), -1, 0);
+  }
+  return quads;
+}
+
+void InterfaceCanvas::buildBlockSidesList() {
+  if (!_view3D || domain() == nullptr) return;
+  recordList(_listBlockSides, [this] {
+    const double f = sceneZFactor();
+    // Unlit: a side turned from the light would be black, and its units must read in the
+    // legend's colours; the faces across the flow a little darker, for the box's shape.
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glBegin(GL_QUADS);
+    for (const SideQuad& q : blockSideQuads()) {
+      const double k = q.nx != 0 ? 0.8 : 1.0;
+      glColor3d(q.color.red() * k, q.color.green() * k, q.color.blue() * k);
+      glNormal3d(q.nx, q.ny, 0);
+      for (int c = 0; c < 4; ++c)
+        glVertex3d(q.corners[3 * c], q.corners[3 * c + 1], q.corners[3 * c + 2] * f);
+    }
+    glEnd();
+    glPopAttrib();
   });
 }

@@ -534,6 +534,60 @@ TEST_F(ComputeTest, SimulationVpcOnARunShowsOneCurveOfAHundredFullLevels) {
       ASSERT_NE(at(image, px, py), wxColour(255, 0, 255)) << px << "," << py;
 }
 
+// The key beside the curve: each band's colour and its facies' name, then the removed and
+// the unavailable parts, read back from the picture; a window without room beyond a square
+// draws the curve alone.
+TEST_F(ComputeTest, SimulationVpcShowsTheKeyOfItsFacies) {
+  frame();
+  runBlock(25, 25);
+  expectParameters("Simulation VPC", [](ProportionParametersDialog&) {});
+  command(ID_SIMULATION_VPC);
+  dialogs().verify();
+  ProportionCanvas* w = shownWindow();
+  ASSERT_NE(w, nullptr);
+  const Proportion& p = *w->getProportions()[0];
+  const std::vector<ProportionCanvas::KeyRow> rows = w->keyRows();
+  const FaciesColorMap& map = w->getColorMap();
+  std::vector<QX_int> held;
+  for (QX_int j = 0; j < p.nb_attribute(); ++j) {
+    double most = 0;
+    for (QX_int i = 0; i < p.nb_levels(); ++i)
+      most = std::max(most, p.levelAttributeProportions(j, i));
+    if (most > 0) held.push_back(j);
+  }
+  ASSERT_FALSE(held.empty());
+  ASSERT_LT(held.size(), static_cast<std::size_t>(p.nb_attribute())) << "facies the run lacks";
+  ASSERT_EQ(rows.size(), held.size() + 2);
+  for (std::size_t k = 0; k < held.size(); ++k) {
+    EXPECT_EQ(rows[k].text, map.getFaciesFullName(held[k])) << k;
+    EXPECT_FALSE(rows[k].text.empty()) << k;
+    EXPECT_EQ(rows[k].colour, w->getObserver().bandColour(static_cast<int>(held[k]))) << k;
+  }
+  EXPECT_EQ(rows[rows.size() - 2].text, "Removed");
+  EXPECT_EQ(rows.back().text, "Unavailable");
+
+  Picture picture(700, 400);
+  picture.dc().SetBackground(wxBrush(wxColour(255, 0, 255)));
+  picture.dc().Clear();
+  const wxRect strip = w->keyRect(picture.dc(), 700, 400);
+  ASSERT_FALSE(strip.IsEmpty());
+  EXPECT_GE(strip.x, 400);
+  w->drawProportions(picture.dc(), 700, 400);
+  wxCoord tw = 0, lineHeight = 0;
+  picture.dc().GetTextExtent("Ag", &tw, &lineHeight);
+  const wxImage image = picture.image();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int y = strip.y + 6 + static_cast<int>(k) * (lineHeight + 2) + lineHeight / 2;
+    EXPECT_EQ(at(image, strip.x + 6 + 6, y), rows[k].colour) << rows[k].text;
+  }
+  // The curve's panel ends before the key.
+  EXPECT_EQ(at(image, strip.x - 2, 200), wxColour(255, 0, 255));
+  {
+    Picture square(400, 400);
+    EXPECT_TRUE(w->keyRect(square.dc(), 400, 400).IsEmpty());
+  }
+}
+
 TEST_F(ComputeTest, WellsVpcIsOneCurveOverAllWells) {
   frame();
   const fs::path well = fs::path(ONDAL_TEST_DATA_DIR) / "wells" / "vertical_standard.onw";

@@ -1,15 +1,16 @@
 // The keyboard and mouse commands of a graphic window's canvas, sent as events to a canvas
 // on screen: the key table and its help, the 3D and 2D mouse gestures, the arrow keys, the
 // keypad camera and the slider dialogs of the exaggerations, the sections and the Z slice.
+#include <wx/slider.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/slider.h>
-#include <wx/uiaction.h>
-#include <wx/toolbar.h>
 
 #include "CanvasTestSupport.h"
 #include "GuiHarness.h"
@@ -54,12 +55,20 @@ class CanvasCommandsTest : public ondal::test::CanvasTest {
   }
   GraphicWindow& window() { return *_frame->getGraphicWindows().windows().at(0); }
 
+  // A key as the toolkit sends it: the key-down, then, when it was passed on, the
+  // character event of a printable key.
   static void key(InterfaceCanvas& c, int code, bool shift = false) {
     wxKeyEvent event(wxEVT_KEY_DOWN);
     event.m_keyCode = code;
     event.SetShiftDown(shift);
     event.SetEventObject(&c);
-    c.ProcessWindowEvent(event);
+    if (c.ProcessWindowEvent(event) || code < ' ' || code >= 127) return;
+    wxKeyEvent typed(wxEVT_CHAR);
+    typed.m_keyCode = code;
+    typed.m_uniChar = static_cast<wxChar>(code);
+    typed.SetShiftDown(shift);
+    typed.SetEventObject(&c);
+    c.ProcessWindowEvent(typed);
   }
   // A mouse event at window pixel (x, y) with the buttons held as given.
   static void mouse(InterfaceCanvas& c, wxEventType type, int x, int y, bool left = false,
@@ -78,11 +87,13 @@ class CanvasCommandsTest : public ondal::test::CanvasTest {
 
 TEST_F(CanvasCommandsTest, KeyTableIgnoredAndUndefinedKeys) {
   InterfaceCanvas& c = start();
-  // Modifiers alone are passed over in silence; a digit of the main keyboard is no command.
+  // Modifiers alone are passed over in silence; a digit of the main keyboard is a camera
+  // command like the keypad's, which does nothing outside the 3D view.
   for (int code : {WXK_SHIFT, WXK_CONTROL, WXK_ALT, WXK_CAPITAL, WXK_NUMLOCK}) key(c, code);
   key(c, 'M');  // 'm' alone: nothing, no warning, no dialog
-  EXPECT_TRUE(texts().empty());
   key(c, '5');
+  EXPECT_TRUE(texts().empty());
+  key(c, '=');
   key(c, WXK_F5);
   EXPECT_EQ(texts(), (std::vector<std::string>{kUndefinedKey, kUndefinedKey}));
   testing_support::clearCapturedMessages();
@@ -91,26 +102,33 @@ TEST_F(CanvasCommandsTest, KeyTableIgnoredAndUndefinedKeys) {
   struct Toggle {
     int code;
     bool shift;
-    bool InterfaceCanvas::*flag;
+    std::function<bool&(InterfaceCanvas&)> flag;
   };
-  for (const Toggle& t : {Toggle{'C', false, &InterfaceCanvas::_showDiscretizedChannel},
-                          Toggle{'C', true, &InterfaceCanvas::_showRealChannel},
-                          Toggle{'Q', false, &InterfaceCanvas::_showEquilibriumProfile},
-                          Toggle{'Q', true, &InterfaceCanvas::_showEquilibriumProfile},
-                          Toggle{'L', true, &InterfaceCanvas::_showChannelPoints},
-                          Toggle{'N', false, &InterfaceCanvas::_showWellFacies},
-                          Toggle{'O', false, &InterfaceCanvas::_videoMode},
-                          Toggle{'S', false, &InterfaceCanvas::_showSectionCursors},
-                          Toggle{'T', false, &InterfaceCanvas::_trueTopography},
-                          Toggle{'U', true, &InterfaceCanvas::_showUpperLimit},
-                          Toggle{'V', false, &InterfaceCanvas::_showCube},
-                          Toggle{'V', true, &InterfaceCanvas::_showExtrapolatedDomain},
-                          Toggle{'W', false, &InterfaceCanvas::_showWellLabels}}) {
-    const bool before = c.*t.flag;
+  for (const Toggle& t :
+       {Toggle{'C', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showDiscretizedChannel; }},
+        Toggle{'C', true, [](InterfaceCanvas& k) -> bool& { return k._display.showRealChannel; }},
+        Toggle{'Q', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showEquilibriumProfile; }},
+        Toggle{'Q', true,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showEquilibriumProfile; }},
+        Toggle{'L', true, [](InterfaceCanvas& k) -> bool& { return k._display.showChannelPoints; }},
+        Toggle{'N', false, [](InterfaceCanvas& k) -> bool& { return k._display.showWellFacies; }},
+        Toggle{'O', false, [](InterfaceCanvas& k) -> bool& { return k._videoMode; }},
+        Toggle{'S', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showSectionCursors; }},
+        Toggle{'T', false, [](InterfaceCanvas& k) -> bool& { return k._display.trueTopography; }},
+        Toggle{'U', true, [](InterfaceCanvas& k) -> bool& { return k._display.showUpperLimit; }},
+        Toggle{'V', false, [](InterfaceCanvas& k) -> bool& { return k._display.showCube; }},
+        Toggle{'V', true,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showExtrapolatedDomain; }},
+        Toggle{'W', false,
+               [](InterfaceCanvas& k) -> bool& { return k._display.showWellLabels; }}}) {
+    const bool before = t.flag(c);
     key(c, t.code, t.shift);
-    EXPECT_NE(c.*t.flag, before) << char(t.code) << t.shift;
+    EXPECT_NE(t.flag(c), before) << char(t.code) << t.shift;
     key(c, t.code, t.shift);
-    EXPECT_EQ(c.*t.flag, before) << char(t.code) << t.shift;
+    EXPECT_EQ(t.flag(c), before) << char(t.code) << t.shift;
   }
   c._videoMode = false;
 
@@ -254,6 +272,60 @@ TEST_F(CanvasCommandsTest, KeypadMovesTheCameraIn3DOnly) {
   EXPECT_TRUE(texts().empty());
 }
 
+// The 'h' help lists the digits as the 3D navigation: the main keyboard's digits do what
+// the keypad's do.
+TEST_F(CanvasCommandsTest, MainKeyboardDigitsMoveLikeTheKeypad) {
+  InterfaceCanvas& c = start();
+  c.setViewType(3);
+  const auto cameraAfter = [&c](int code) {
+    c._targetX = c._targetY = 0;
+    c._targetZ = 0.5;
+    c._tilt._value = c._azimuth._value = 20;
+    key(c, code);
+    return std::vector<double>{c._targetX, c._targetY, c._targetZ, c._tilt._value,
+                               c._azimuth._value};
+  };
+  for (int k = 0; k <= 9; ++k) {
+    const std::vector<double> keypad = cameraAfter(WXK_NUMPAD0 + k);
+    EXPECT_NE(keypad, (std::vector<double>{0, 0, 0.5, 20, 20})) << k;
+    EXPECT_EQ(cameraAfter('0' + k), keypad) << k;
+  }
+  EXPECT_TRUE(texts().empty());
+}
+
+// Real X key presses: GTK hands the key-down Shift+4 as 52, Shift+minus as 45 and Shift+=
+// as 61; the character typed reaches its command.
+TEST_F(CanvasCommandsTest, ShiftedKeysOfTheMainKeyboardReachTheirCommands) {
+  InterfaceCanvas& c = start(11, 6);
+  window().Raise();
+  c.SetFocus();
+  ASSERT_TRUE(pumpUntil([&c] { return wxWindow::FindFocus() == &c; }));
+  wxUIActionSimulator input;
+  input.Char('4', wxMOD_SHIFT);  // '$'
+  ASSERT_TRUE(pumpUntil([&c] { return c._zSliceDialog->IsShown(); }));
+  EXPECT_TRUE(c._showZSlice);
+  c._zSliceDialog->Hide();
+  c._showZSlice = false;
+  c.SetFocus();
+  ASSERT_TRUE(pumpUntil([&c] { return wxWindow::FindFocus() == &c; }));
+  input.Char('-', wxMOD_SHIFT);  // '_'
+  ASSERT_TRUE(pumpUntil([&c] { return c._rulerMode; }));
+  EXPECT_TRUE(window()._toolbar->GetToolState(ID_TOOL_RULER));
+  input.Char('-');  // '-': go front, nothing outside the 3D view; the ruler stays
+  input.Char('d');
+  ASSERT_TRUE(pumpUntil([&c] { return c._view3D; }));
+  EXPECT_TRUE(c._rulerMode);
+  EXPECT_EQ(c._targetY, 0);
+  input.Char('=', wxMOD_SHIFT);  // '+': go back, -(0 + 90) is 270 degrees
+  ASSERT_TRUE(pumpUntil([&c] { return std::fabs(c._targetY + 0.1) < 1e-9; })) << c._targetY;
+  input.Char('4');  // go left, as keypad 4
+  ASSERT_TRUE(pumpUntil([&c] { return std::fabs(c._targetX + 0.05) < 1e-9; })) << c._targetX;
+  input.Char('8');  // go up
+  ASSERT_TRUE(pumpUntil([&c] { return std::fabs(c._targetZ + 0.02) < 1e-9; })) << c._targetZ;
+  EXPECT_NEAR(c._targetY, -0.1, 1e-9);  // each key acted once
+  EXPECT_TRUE(texts().empty());
+}
+
 TEST_F(CanvasCommandsTest, MouseIn3DTurnsAndDistances) {
   InterfaceCanvas& c = start();
   c.setViewType(3);
@@ -362,7 +434,7 @@ TEST_F(CanvasCommandsTest, ArrowsMoveTheSections) {
   c._arrowsMoveX = false;
   key(c, WXK_LEFT);
   EXPECT_TRUE(c._arrowsMoveX);
-  EXPECT_TRUE(c._showSectionCursors);
+  EXPECT_TRUE(c._display.showSectionCursors);
   EXPECT_EQ(c._xSectionNumber, 4);
   EXPECT_EQ(c._xSection._value, 3);
   key(c, WXK_UP);
@@ -428,7 +500,7 @@ TEST_F(CanvasCommandsTest, SectionDialogs) {
                       apply.SetEventObject(&s);
                       s.ProcessWindowEvent(apply);
                       EXPECT_EQ(c._ySectionNumber, 5);
-                      EXPECT_TRUE(c._showSectionCursors);
+                      EXPECT_TRUE(c._display.showSectionCursors);
                       return static_cast<int>(wxID_CANCEL);
                     }});
   key(c, 'Y', true);

@@ -3,6 +3,7 @@
 // cut, the overlay texts and well labels, the scale bars, the ruler and the cell information.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -94,6 +95,10 @@ class CanvasLists2DTest : public CanvasTest {
 TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
   start();
   InterfaceCanvas& c = canvas();
+  // A window wide enough for the legend beside the block: every cell stays in sight.
+  GraphicWindow* w = _frame->getGraphicWindows().windows().at(0);
+  w->SetClientSize(w->GetClientSize() - c.GetClientSize() + wxSize(1000, 415));
+  ASSERT_TRUE(pumpUntil([&c] { return c._width == 1000 && c._height == 415; }));
   ASSERT_EQ(c._view, 0);
   const FaciesColorMap& map = *c._colorMap;
   auto cellPixel = [&c](int i, int j) { return pixelOf(c, i * 10.0, j * 10.0); };
@@ -126,7 +131,7 @@ TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
 
   // Column (1, 1) stands above its upper limit.
   _driver->domain.at(1, 1).setUpperLimit(_driver->domain.at(1, 1).getTop() - 0.5);
-  c._showUpperLimit = true;
+  c._display.showUpperLimit = true;
   const ColorRGB pb = map.getFamilyColor(QX_FACIES_PB);
   _simulator->getParameters()->setInt("ZUL_TYPE", 0);
   image = picture(c);
@@ -152,7 +157,7 @@ TEST_F(CanvasLists2DTest, XSectionWithWellAndZCut) {
 
   InterfaceCanvas& c = canvas();
   xSection(c, 2);
-  c._showWellFacies = true;
+  c._display.showWellFacies = true;
   const FaciesColorMap& map = *c._colorMap;
   wxImage image = picture(c);
   const double left = 1 * 10.0 - 5.0;
@@ -177,6 +182,106 @@ TEST_F(CanvasLists2DTest, XSectionWithWellAndZCut) {
   expectPixel(image, pixelOf(c, 30.0, top - 0.2), ColorRGB(0.9, 0.9, 0.9), "above the cut");
 }
 
+// The legend of every view: the facies of the block (the six families on top and the
+// substrate's overbank) by name, in the map's colours, read back from the picture; for the
+// continuous codings a bar labelled with its range.
+TEST_F(CanvasLists2DTest, LegendNamesTheFaciesOfTheBlock) {
+  start();
+  InterfaceCanvas& c = canvas();
+  const FaciesColorMap& map = *c._colorMap;
+  std::vector<int> families(std::begin(kFamilies), std::end(kFamilies));
+  families.push_back(QX_FACIES_OB);
+  std::sort(families.begin(), families.end());
+  std::vector<std::string> names;
+  for (int f : families) names.push_back(faciesName(f));
+  ASSERT_EQ(faciesName(QX_FACIES_PB), Facies::getFamilyInfo(QX_FACIES_PB).getName());
+
+  for (int view : {VIEW_AERIAL, VIEW_X_SECTION, VIEW_3D}) {
+    c.setViewType(view);
+    wxImage image;
+    if (view == VIEW_3D) {
+      c.rebuildDisplayLists();
+      ASSERT_TRUE(c.SetCurrent(*c._context));
+      c.render3D();
+      glFinish();
+      image = ondal::test::readBackBuffer(c);
+    } else {
+      image = picture(c);
+    }
+    const InterfaceCanvas::Legend legend = c.legend();
+    EXPECT_EQ(legend.title, "Facies");
+    EXPECT_FALSE(legend.bar);
+    std::vector<std::string> texts;
+    for (const auto& row : legend.rows) texts.push_back(row.text);
+    EXPECT_EQ(texts, names) << view;
+    const InterfaceCanvas::LegendLayout layout = c.legendLayout(legend);
+    ASSERT_EQ(layout.swatches.size(), families.size());
+    // Inside the window, clear of the banner.
+    EXPECT_GE(layout.box.x, 0);
+    EXPECT_LE(layout.box.x + layout.box.width, c._width);
+    EXPECT_LE(layout.box.y + layout.box.height, c._height - 26);
+    for (std::size_t k = 0; k < families.size(); ++k) {
+      const wxRect& s = layout.swatches[k];
+      const wxPoint centre(s.x + s.width / 2, c._height - 1 - (s.y + s.height / 2));
+      expectPixel(image, centre, map.getFamilyColor(families[k]), names[k]);
+    }
+    // The box is white where no swatch and no letter is: just inside its lower left corner.
+    expectPixel(image, wxPoint(layout.box.x + 2, c._height - 1 - (layout.box.y + 2)),
+                ColorRGB(1, 1, 1), "the legend's box");
+  }
+
+  // Grain size: a bar over the classes the block holds, its ends named.
+  c.setViewType(VIEW_AERIAL);
+  c.setColorCoding(CODING_GRAIN);
+  InterfaceCanvas::Legend legend = c.legend();
+  EXPECT_EQ(legend.title, "Grain size");
+  ASSERT_TRUE(legend.bar);
+  ASSERT_GE(legend.rows.size(), 4u);
+  EXPECT_EQ(legend.rows.front().text, map.getGrainClassName(1));
+  EXPECT_EQ(legend.rows.back().text, map.getGrainClassName(c._grainHigh));
+  EXPECT_GE(c._grainHigh, 4);
+  for (std::size_t k = 1; k + 1 < legend.rows.size(); ++k) EXPECT_TRUE(legend.rows[k].text.empty());
+  for (std::size_t k = 0; k < legend.rows.size(); ++k) {
+    const ColorRGB expected = map.getGrainColor(static_cast<QX_int>(k + 1));
+    EXPECT_EQ(legend.rows[k].color.red(), expected.red()) << k;
+    EXPECT_EQ(legend.rows[k].color.green(), expected.green()) << k;
+  }
+  wxImage image = picture(c);
+  const InterfaceCanvas::LegendLayout bar = c.legendLayout(legend);
+  // A bar: the steps touch, from the low end at the bottom up.
+  for (std::size_t k = 1; k < bar.swatches.size(); ++k)
+    EXPECT_EQ(bar.swatches[k].y, bar.swatches[k - 1].y + bar.swatches[k - 1].height);
+  const wxRect& lowest = bar.swatches.front();
+  expectPixel(image, wxPoint(lowest.x + 6, c._height - 1 - (lowest.y + lowest.height / 2)),
+              map.getGrainColor(1), "the bar's low end");
+
+  // Age: from iteration 0 to the map's current one.
+  c.setColorCoding(CODING_AGE);
+  legend = c.legend();
+  EXPECT_TRUE(legend.bar);
+  EXPECT_EQ(legend.rows.front().text, "0");
+  EXPECT_EQ(legend.rows.back().text, std::to_string(map.getCurrentIteration()));
+  // Topography: the range of the aerial map.
+  c.setColorCoding(CODING_TOPOGRAPHY);
+  legend = c.legend();
+  EXPECT_EQ(legend.title, "Elevation (m)");
+  EXPECT_EQ(legend.rows.front().text,
+            wxString::Format("%g", _driver->domain.getMinRelativeWaterSurface()).ToStdString());
+  EXPECT_EQ(legend.rows.back().text,
+            wxString::Format("%g", _driver->domain.getMaxRelativeTopography()).ToStdString());
+
+  // Where the window leaves room, the legend stands beside the block, not over it; in a
+  // window too small for both, the block is shown alone.
+  c.setColorCoding(CODING_FACIES);
+  GraphicWindow* w = _frame->getGraphicWindows().windows().at(0);
+  w->SetClientSize(w->GetClientSize() - c.GetClientSize() + wxSize(1000, 415));
+  ASSERT_TRUE(pumpUntil([&c] { return c._width == 1000 && c._height == 415; }));
+  EXPECT_GE(c.legendLayout(c.legend()).box.x, c._viewportX + c._viewportWidth);
+  w->SetClientSize(w->GetClientSize() - c.GetClientSize() + wxSize(300, 200));
+  ASSERT_TRUE(pumpUntil([&c] { return c._width == 300 && c._height == 200; }));
+  EXPECT_TRUE(c.legendLayout(c.legend()).swatches.empty());
+}
+
 TEST_F(CanvasLists2DTest, OverlayTextsAndWellLabels) {
   start();
   // A deviated well crossing columns (2, 0), (2, 1) and (2, 2), its name in magenta (fully
@@ -191,7 +296,7 @@ TEST_F(CanvasLists2DTest, OverlayTextsAndWellLabels) {
   _driver->domain.at(2, 2).attachWell(&third);
 
   InterfaceCanvas& c = canvas();
-  c._showSectionCursors = true;
+  c._display.showSectionCursors = true;
   c._xSectionNumber = 3;
   c._xSection._value = 2;
   c._ySectionNumber = 2;
@@ -213,7 +318,7 @@ TEST_F(CanvasLists2DTest, OverlayTextsAndWellLabels) {
                                  .ToStdString());
 
   // The name is drawn once, centred over the first column it crosses.
-  c._showWellLabels = true;
+  c._display.showWellLabels = true;
   const wxImage image = picture(c);
   const int labelX = static_cast<int>((0 - c._yMin._value) /
                                           ((c._yMax._value - c._yMin._value) / c._viewportWidth) +
@@ -277,16 +382,16 @@ TEST_F(CanvasLists2DTest, ScaleBarRulerAndCellInformation) {
     c._mouseViewY = static_cast<int>(std::lround((y - c._yMin._value) / sy));
   };
   pointAt(40, 20);
-  c._colorCoding = 0;
-  EXPECT_EQ(c.cellInfoText(), "Facies: 4");
-  c._colorCoding = 1;
+  c._colorCoding = CODING_FACIES;
+  EXPECT_EQ(c.cellInfoText(), "Facies: Crevasse Splay I");  // family 4, by its name
+  c._colorCoding = CODING_GRAIN;
   EXPECT_EQ(c.cellInfoText(), "Grain: 3");
   // Column (4, 2) emptied.
   DepositionSet& column = _driver->domain.at(4, 2);
   column.erodeDownTo(column.getBottom(), _driver->massBalance);
   ASSERT_EQ(column.size(), 0u);
   for (int coding : {0, 1, 4}) {
-    c._colorCoding = coding;
+    c._colorCoding = static_cast<ColorCoding>(coding);
     const char* expected = coding == 0 ? "Facies: ?" : coding == 1 ? "Grain: ?" : "Age: ?";
     EXPECT_EQ(c.cellInfoText(), expected);
   }
@@ -309,8 +414,8 @@ TEST_F(CanvasLists2DTest, CellInformationOfASectionOnARotatedGrid) {
     const DepositionSet& column = _driver->domain.at(1, j);
     c._mouseViewX = static_cast<int>(std::lround((j * 10.0 - c._yMin._value) / sx));
     c._mouseViewY = static_cast<int>(std::lround((column.getTop() - 0.5 - c._zMin._value) / sy));
-    c._colorCoding = 0;
-    EXPECT_EQ(c.cellInfoText(), "Facies: " + std::to_string(rows[j])) << "row " << j;
+    c._colorCoding = CODING_FACIES;
+    EXPECT_EQ(c.cellInfoText(), "Facies: " + faciesName(rows[j])) << "row " << j;
   }
 }
 
@@ -350,8 +455,8 @@ TEST_F(CanvasChannelTest, AerialRealChannelOverItsCenterline) {
   _driver->iterate();
   openFrame();
   InterfaceCanvas* c = &canvas();
-  c->_showRealChannel = true;
-  c->_showWellLabels = false;
+  c->_display.showRealChannel = true;
+  c->_display.showWellLabels = false;
   c->rebuildDisplayLists();
   ASSERT_NE(c->_listAerialChannel, 0u);
   ASSERT_TRUE(c->SetCurrent(*c->_context));

@@ -50,18 +50,30 @@ class CanvasLists3DTest : public CanvasTest {
   // The names of the lists one rebuild records, in order.
   static std::vector<std::string> rebuilt(InterfaceCanvas& c) {
     const std::map<const unsigned*, std::string> names = {
-        {&c._listAerialDiscChannel, "aerialDisc"}, {&c._listAerialChannel, "aerialChannel"},
-        {&c._listBlockMap, "blockMap"},            {&c._listErodibilityMap, "erodibilityMap"},
-        {&c._listTopographyMap, "topographyMap"},  {&c._listXSection, "xSection"},
-        {&c._listXSectionDiscChannel, "xDisc"},    {&c._listXSectionChannel, "xChannel"},
-        {&c._listYSection, "ySection"},            {&c._listYSectionDiscChannel, "yDisc"},
-        {&c._listYSectionChannel, "yChannel"},     {&c._listCursors, "cursors"},
-        {&c._listSectionPlanes, "sectionPlanes"},  {&c._listZoomBox, "zoomBox"},
-        {&c._listRuler, "ruler"},                  {&c._listPointBarCubes, "pointBarCubes"},
-        {&c._listWaterCubes, "waterCubes"},        {&c._listChannel3D, "channel3D"},
-        {&c._listSurface, "surface"},              {&c._listDomainCube, "domainCube"},
+        {&c._listAerialDiscChannel, "aerialDisc"},
+        {&c._listAerialChannel, "aerialChannel"},
+        {&c._listBlockMap, "blockMap"},
+        {&c._listErodibilityMap, "erodibilityMap"},
+        {&c._listTopographyMap, "topographyMap"},
+        {&c._listXSection, "xSection"},
+        {&c._listXSectionDiscChannel, "xDisc"},
+        {&c._listXSectionChannel, "xChannel"},
+        {&c._listYSection, "ySection"},
+        {&c._listYSectionDiscChannel, "yDisc"},
+        {&c._listYSectionChannel, "yChannel"},
+        {&c._listCursors, "cursors"},
+        {&c._listSectionPlanes, "sectionPlanes"},
+        {&c._listZoomBox, "zoomBox"},
+        {&c._listRuler, "ruler"},
+        {&c._listPointBarCubes, "pointBarCubes"},
+        {&c._listWaterCubes, "waterCubes"},
+        {&c._listChannel3D, "channel3D"},
+        {&c._listSurface, "surface"},
+        {&c._listBlockSides, "blockSides"},
+        {&c._listDomainCube, "domainCube"},
         {&c._listExtrapolatedDomain, "extrapolatedDomain"},
-        {&c._listOverlayText, "overlayText"},      {&c._listWellLabels, "wellLabels"}};
+        {&c._listOverlayText, "overlayText"},
+        {&c._listWellLabels, "wellLabels"}};
     std::vector<std::string> order;
     c._listRecorded = [&names, &order](const unsigned& list) {
       const auto found = names.find(&list);
@@ -136,12 +148,13 @@ using Order = std::vector<std::string>;
 TEST_F(CanvasLists3DTest, EveryViewRebuildsItsListsInOrder) {
   startRun();
   InterfaceCanvas& c = canvas();
-  c._showCube = c._pointBarCubes = c._showExtrapolatedDomain = c._showSectionCursors = true;
-  c._showDiscretizedChannel = c._showRealChannel = true;
+  c._display.showCube = c._pointBarCubes = c._display.showExtrapolatedDomain =
+      c._display.showSectionCursors = true;
+  c._display.showDiscretizedChannel = c._display.showRealChannel = true;
 
   c.setViewType(3);
   EXPECT_EQ(rebuilt(c), (Order{"domainCube", "pointBarCubes", "extrapolatedDomain", "sectionPlanes",
-                               "waterCubes", "channel3D", "surface", "overlayText"}));
+                               "waterCubes", "channel3D", "surface", "blockSides", "overlayText"}));
   c.setViewType(0);
   EXPECT_EQ(rebuilt(c), (Order{"blockMap", "aerialDisc", "aerialChannel", "cursors", "wellLabels",
                                "overlayText"}));
@@ -164,7 +177,7 @@ TEST_F(CanvasLists3DTest, EveryViewRebuildsItsListsInOrder) {
     for (int i = 0; i < d.getNx(); ++i) c._zCutTopo.setValue(i, j, 0.1 * i + 0.01 * j);
   c._zCut = true;
   EXPECT_EQ(rebuilt(c), (Order{"domainCube", "pointBarCubes", "extrapolatedDomain", "sectionPlanes",
-                               "surface", "overlayText"}));
+                               "surface", "blockSides", "overlayText"}));
   c._boxIMin._value = 10;
   c._boxIMax._value = 11;
   c._boxJMin._value = 0;
@@ -180,16 +193,16 @@ TEST_F(CanvasLists3DTest, EveryViewRebuildsItsListsInOrder) {
   // Without point-bar mode the point-bar list is left alone.
   c._pointBarCubes = false;
   EXPECT_EQ(rebuilt(c), (Order{"domainCube", "extrapolatedDomain", "sectionPlanes", "waterCubes",
-                               "channel3D", "surface", "overlayText"}));
+                               "channel3D", "surface", "blockSides", "overlayText"}));
 
   // A view of no known type: the error, and still the overlay texts.
-  c._view = 7;
+  c._view = static_cast<ViewType>(7);
   {
     ondal::test::StdoutCapture capture;
     EXPECT_EQ(rebuilt(c), (Order{"overlayText"}));
     EXPECT_NE(capture.text().find("##  ERROR  ## : Unknown type of view"), std::string::npos);
   }
-  c._view = 0;
+  c._view = VIEW_AERIAL;
 
   // Closing the Z-slice dialog takes its number, ends the slice and rebuilds the aerial view.
   c.setViewType(0);
@@ -273,6 +286,63 @@ TEST_F(CanvasLists3DTest, PointBarCubeAndTheSurfaceOfOneColumn) {
   for (double h : heights) EXPECT_GT(h, low - 10.0) << "a finite extrapolated height";
 }
 
+// The sides of a box of one column of 1 m of channel lag, 2 m of point bar and 0.5 m of
+// overbank: on each of the four faces the three units from the bottom up, in their facies
+// colours, the last reaching the surface's edge, each facing outward.
+TEST_F(CanvasLists3DTest, BlockSidesShowTheDepositsOfTheSideColumns) {
+  testing_support::DriverSetup setup;
+  setup.nx = 6;
+  setup.ny = 4;
+  start(setup);
+  Domain& d = _driver->domain;
+  DepositionSet& column = d.at(3, 2);
+  column.erodeDownTo(column.getBottom(), _driver->massBalance);
+  const double bottom = column.getBottom();
+  column.deposit(1.0, Facies(QX_FACIES_CL), 1, _driver->massBalance);
+  column.deposit(2.0, Facies(QX_FACIES_PB), 2, _driver->massBalance);
+  column.deposit(0.5, Facies(QX_FACIES_OB), 3, _driver->massBalance);
+  InterfaceCanvas& c = canvas();
+  c.setViewType(3);
+  c._boxIMin._value = c._boxIMax._value = 3;
+  c._boxJMin._value = c._boxJMax._value = 2;
+  const std::vector<double> heights = c.surfaceNodeHeights();
+  const std::vector<InterfaceCanvas::SideQuad> quads = c.blockSideQuads();
+  ASSERT_EQ(quads.size(), 12u);
+  const Facies order[3] = {Facies(QX_FACIES_CL), Facies(QX_FACIES_PB), Facies(QX_FACIES_OB)};
+  const double normals[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+  for (std::size_t face = 0; face < 4; ++face) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const InterfaceCanvas::SideQuad& q = quads[face * 3 + k];
+      const ColorRGB expected =
+          c._colorMap->getColor(order[k], static_cast<std::uint32_t>(k + 1), 0);
+      EXPECT_EQ(q.color.red(), expected.red()) << face << " " << k;
+      EXPECT_EQ(q.color.green(), expected.green()) << face << " " << k;
+      EXPECT_EQ(q.nx, normals[face][0]);
+      EXPECT_EQ(q.ny, normals[face][1]);
+      // The lower corners at the unit's base, both ends.
+      const double base = bottom + (k == 0 ? 0.0 : k == 1 ? 1.0 : 3.0);
+      EXPECT_NEAR(q.corners[2], base, 1e-9);
+      EXPECT_NEAR(q.corners[5], base, 1e-9);
+      if (k < 2) {
+        EXPECT_NEAR(q.corners[8], bottom + (k == 0 ? 1.0 : 3.0), 1e-9);
+      }
+    }
+    // The top unit's upper corners lie on two of the surface's four nodes.
+    const InterfaceCanvas::SideQuad& top = quads[face * 3 + 2];
+    for (int corner : {2, 3}) {
+      const double z = top.corners[3 * corner + 2];
+      EXPECT_TRUE(std::any_of(heights.begin(), heights.end(),
+                              [z](double h) { return std::fabs(h - z) < 1e-9; }))
+          << face << " " << z;
+    }
+  }
+  // A face seen from outside: its four corners go round it, not across.
+  const InterfaceCanvas::SideQuad& south = quads[0];
+  EXPECT_EQ(south.corners[1], south.corners[4]);
+  EXPECT_LT(south.corners[0], south.corners[3]);
+  EXPECT_EQ(south.corners[3], south.corners[6]);
+}
+
 // The lit picture of a short run seen from above and tilted, against the facies colours and
 // a reference image.
 TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
@@ -282,8 +352,8 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
   window->SetClientSize(window->GetClientSize() - c.GetClientSize() + wxSize(200, 150));
   ASSERT_TRUE(pumpUntil([&c] { return c._width == 200 && c._height == 150; }));
   c.setViewType(3);
-  c._showRealChannel = false;
-  c._showDiscretizedChannel = false;
+  c._display.showRealChannel = false;
+  c._display.showDiscretizedChannel = false;
   c.rebuildDisplayLists();
   ASSERT_TRUE(c.SetCurrent(*c._context));
   c.render3D();
@@ -349,8 +419,8 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
   EXPECT_GE(matching, checked * 95 / 100) << "worst " << worst;
 
   // The whole picture, tilted, with the channel and the box, against the reference.
-  c._showRealChannel = true;
-  c._showCube = true;
+  c._display.showRealChannel = true;
+  c._display.showCube = true;
   c._tilt._value = 300;
   c._azimuth._value = 20;
   c.rebuildDisplayLists();

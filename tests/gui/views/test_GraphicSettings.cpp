@@ -105,12 +105,12 @@ TEST_F(GraphicSettingsTest, ThreeWindowsWrittenAndReopenedInOrder) {
   a.setViewType(1);
   a._xSection._value = 2;
   a._xSectionNumber = 3;
-  a._showEquilibriumProfile = true;
+  a._display.showEquilibriumProfile = true;
   a._zSlice = 1.23456789;
   window(0).SetSize(20, 30, 500, 400);
   InterfaceCanvas& b = canvas(1);
   b.setViewType(3);
-  b._showCube = true;
+  b._display.showCube = true;
   b._distance._default = 7;
   b._topographyCoding = true;
   window(1).SetSize(60, 70, 520, 410);
@@ -118,9 +118,9 @@ TEST_F(GraphicSettingsTest, ThreeWindowsWrittenAndReopenedInOrder) {
   c.setViewType(2);
   c._ySection._value = 5;
   c._ySectionNumber = 6;
-  c._showSectionCursors = true;
+  c._display.showSectionCursors = true;
   c._arrowsMoveX = false;
-  c._showRealChannel = false;
+  c._display.showRealChannel = false;
   window(2).SetSize(100, 110, 540, 420);
   ASSERT_TRUE(pumpUntil([this] { return window(2).GetPosition() == wxPoint(100, 110); }));
 
@@ -162,18 +162,18 @@ TEST_F(GraphicSettingsTest, ThreeWindowsWrittenAndReopenedInOrder) {
   EXPECT_FALSE(canvas(0)._view3D);
   EXPECT_EQ(canvas(0)._xSectionNumber, 3);
   EXPECT_EQ(canvas(0)._xSection._value, 2);
-  EXPECT_TRUE(canvas(0)._showEquilibriumProfile);
+  EXPECT_TRUE(canvas(0)._display.showEquilibriumProfile);
   EXPECT_EQ(canvas(0)._zSlice, 1.23457);
   EXPECT_TRUE(canvas(1)._view3D);
-  EXPECT_TRUE(canvas(1)._showCube);
+  EXPECT_TRUE(canvas(1)._display.showCube);
   EXPECT_TRUE(canvas(1)._topographyCoding);
   EXPECT_EQ(canvas(1)._distance._value, 7);  // the view reset takes the default read
   EXPECT_TRUE(window(1)._toolbar->GetToolState(ID_TOOL_3D));
   EXPECT_EQ(canvas(2)._view, 2);
   EXPECT_EQ(canvas(2)._ySectionNumber, 6);
-  EXPECT_TRUE(canvas(2)._showSectionCursors);
+  EXPECT_TRUE(canvas(2)._display.showSectionCursors);
   EXPECT_FALSE(canvas(2)._arrowsMoveX);
-  EXPECT_FALSE(canvas(2)._showRealChannel);
+  EXPECT_FALSE(canvas(2)._display.showRealChannel);
   EXPECT_FALSE(window(2)._toolbar->GetToolState(ID_TOOL_REAL_CHANNEL));
   const wxRect frames[3] = {{20, 30, 500, 400}, {60, 70, 520, 410}, {100, 110, 540, 420}};
   for (std::size_t k = 0; k < 3; ++k) {
@@ -219,9 +219,9 @@ TEST_F(GraphicSettingsTest, OldAndEditedBlocks) {
   Network* net = network(12, 8);
   open(net, 1);
   canvas(0).setViewType(3);
-  canvas(0)._showDiscretizedChannel = true;
+  canvas(0)._display.showDiscretizedChannel = true;
   canvas(0)._topographyCoding = true;
-  canvas(0)._showCube = true;
+  canvas(0)._display.showCube = true;
   canvas(0)._distance._default = 7;
   ASSERT_TRUE(save());
   const std::vector<std::string> saved = readLines(file());
@@ -234,7 +234,7 @@ TEST_F(GraphicSettingsTest, OldAndEditedBlocks) {
   writeLines(file(), old, "\r\n");
   ASSERT_TRUE(load(net));
   EXPECT_FALSE(canvas(0)._topographyCoding);
-  EXPECT_TRUE(canvas(0)._showCube);
+  EXPECT_TRUE(canvas(0)._display.showCube);
   EXPECT_EQ(canvas(0)._distance._value, 7);
   EXPECT_TRUE(canvas(0)._view3D);
 
@@ -246,7 +246,7 @@ TEST_F(GraphicSettingsTest, OldAndEditedBlocks) {
   edited[at(0, 46)] = "nan inf 0.1 0.1 20 0";
   writeLines(file(), edited);
   ASSERT_TRUE(load(net));
-  EXPECT_FALSE(canvas(0)._showDiscretizedChannel);
+  EXPECT_FALSE(canvas(0)._display.showDiscretizedChannel);
   EXPECT_TRUE(canvas(0)._view3D);
   EXPECT_EQ(canvas(0)._view, 0);
   EXPECT_EQ(canvas(0)._distance._value, 4);
@@ -313,7 +313,7 @@ TEST_F(GraphicSettingsTest, FileOfAnotherGrid) {
   canvas(0)._ySection._value = 17;
   canvas(0)._ySectionNumber = 18;
   canvas(0).setViewType(3);
-  canvas(0)._showSectionCursors = true;
+  canvas(0)._display.showSectionCursors = true;
   canvas(0)._boxIMin._default = 20;
   ASSERT_TRUE(save());
   registry().setNetwork(nullptr);

@@ -1,18 +1,21 @@
 // The graphic windows on a real simulation: the registry and its numbering, the frame and
 // its toolbar, the 3D view canvas (views, viewport, exaggeration, Z range, Z cut), the
 // coordinates, the bitmap text and the slider dialog.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
-
-#include <wx/button.h>
-#include <wx/filename.h>
-#include <wx/slider.h>
-#include <wx/textctrl.h>
-#include <wx/toolbar.h>
 
 #include "GuiHarness.h"
 #include "gui/frame/MainFrame.h"
@@ -24,7 +27,9 @@
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
 #include "gui/widgets/SliderInputDialog.h"
+#include "kernel/block/DepositionSet.h"
 #include "kernel/block/Domain.h"
+#include "kernel/facies/FaciesColorMap.h"
 #include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/NetworkDriver.h"
@@ -210,7 +215,7 @@ TEST_F(GraphicWindowsTest, ToolbarFollowsTheCanvas) {
   click(w, ID_TOOL_RULER);  // toggles the canvas's own state
   EXPECT_FALSE(canvas._rulerMode);
   click(w, ID_TOOL_REAL_CHANNEL, false);
-  EXPECT_FALSE(canvas._showRealChannel);
+  EXPECT_FALSE(canvas._display.showRealChannel);
   EXPECT_FALSE(bar->GetToolState(ID_TOOL_REAL_CHANNEL));
 
   EXPECT_EQ(GraphicWindow::initialCanvasSize(200, 100), wxSize(1160, 415));
@@ -248,7 +253,7 @@ TEST_F(GraphicWindowsTest, CanvasStateViewsAndViewport) {
   EXPECT_EQ(c._exaggeration3D._value, 10);
   EXPECT_EQ(c._targetX, 0);
   EXPECT_EQ(c._colorCoding, 2);
-  EXPECT_TRUE(c._showCube);
+  EXPECT_TRUE(c._display.showCube);
   EXPECT_EQ(c._xSectionNumber, 2);
 
   // Viewports: a centred square in 3D, the view window's proportion in the aerial view.
@@ -432,11 +437,112 @@ TEST_F(GraphicWindowsTest, TheMainWindowsZCutPageCutsTheView) {
   std::remove(tgx.c_str());
 }
 
+// The road from the page to the picture: a flat surface chosen on the "Graphical ZCut"
+// page, the '/' key typed in the 3D view, and the block drawn cut at that surface, in the
+// colour of the unit the surface meets (no warning box: any box fails the test).
+TEST_F(GraphicWindowsTest, SurfaceChosenOnThePageIsCutInThe3DView) {
+  testing_support::DriverSetup setup;
+  setup.nx = 24;
+  setup.ny = 20;
+  startDriver(setup, 0);
+  InterfaceCanvas& c = shownCanvas();
+  GraphicWindow* w = window(0);
+  w->SetClientSize(w->GetClientSize() - c.GetClientSize() + wxSize(200, 150));
+  ASSERT_TRUE(pumpUntil([&c] { return c._width == 200 && c._height == 150; }));
+  Domain& d = *c.domain();
+  const GridParams grid = d.getGridParams();
+  // A metre of point bar over the driver's overbank substrate, cut 3 m below its top.
+  for (int i = 0; i < grid.getNx(); ++i) {
+    for (int j = 0; j < grid.getNy(); ++j) {
+      DepositionSet& column = d.at(i, j);
+      column.depositUpTo(column.getTop() + 1.0, Facies(QX_FACIES_PB), 0, _driver->massBalance);
+    }
+  }
+  c.setViewType(VIEW_3D);
+  c._display.showRealChannel = c._display.showDiscretizedChannel = false;
+  const int mi = grid.getNx() / 2;
+  const int mj = grid.getNy() / 2;
+  const DepositionSet& middle = d.at(mi, mj);
+  const double level = middle.getTop() - 3.0;
+  Facies cutFacies;
+  std::uint32_t cutAge = 0;
+  middle.getUnitAt(level + middle.getReferenceElevation() + middle.getFlattening(), cutFacies,
+                   cutAge);
+  ASSERT_EQ(cutFacies.getFamily(), Facies(QX_FACIES_OB).getFamily());
+  ASSERT_EQ(middle.getLastFacies().getFamily(), Facies(QX_FACIES_PB).getFamily());
+  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(), grid.getOy(),
+               0.0);
+  surface.setLocation(grid.getLocation());
+  surface.fill(level + d.getReferenceElevation() + 1.0);  // the page's offset brings it down
+  const std::string tgx = wxFileName::GetTempDir().ToStdString() + "/zcut_road.tgx";
+  ASSERT_TRUE(surface.writeGrid(tgx, nullptr, QX_GRID_TGX, "+Y +X +Z"));
+  ZCutInput* page = _frame->getZCutPage();
+  dialogs().expect({DialogKind::File, "Loading Surface", "", answerWithFile(tgx)});
+  wxCommandEvent choose(wxEVT_BUTTON, page->getFileButton()->GetId());
+  page->onFile(choose);
+  dialogs().verify();
+  page->getOffsetField()->SetValue("-1");
+
+  // The pixel under the middle cell's centre and the colour a flat top of a facies shows
+  // there, lit by the light at (12, 0, 12) in the eye's frame.
+  const auto pixelAndLitColour = [&c, mi, mj](double height, const ColorRGB& facies) {
+    ASSERT_TRUE(c.SetCurrent(*c._context));
+    c.render3D();
+    const wxImage image = c.readFrame();
+    GLdouble model[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Point2D origin;
+    Point2D scale;
+    c.getSceneMapping(origin, scale);
+    const double dx = c.domain()->getDx();
+    const double dy = c.domain()->getDy();
+    const double x = origin.get_abscissa() + (mi + 0.5) * dx * scale.get_abscissa() -
+                     (c._xMin._value + dx / 2) * scale.get_abscissa();
+    const double y = origin.get_ordinate() + (mj + 0.5) * dy * scale.get_ordinate() -
+                     (c._yMin._value + dy / 2) * scale.get_ordinate();
+    const double z = height * c.sceneZFactor();
+    double wx = 0, wy = 0, wz = 0;
+    gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
+    const int px = static_cast<int>(wx);
+    const int py = c._height - 1 - static_cast<int>(wy);
+    ASSERT_TRUE(px >= 0 && px < c._width && py >= 0 && py < c._height) << px << " " << py;
+    const double ex = model[0] * x + model[4] * y + model[8] * z + model[12];
+    const double ey = model[1] * x + model[5] * y + model[9] * z + model[13];
+    const double ez = model[2] * x + model[6] * y + model[10] * z + model[14];
+    const double lx = 12 - ex, ly = -ey, lz = 12 - ez;
+    const double lambert =
+        (model[8] * lx + model[9] * ly + model[10] * lz) / std::sqrt(lx * lx + ly * ly + lz * lz);
+    const double expected[3] = {0.17 + lambert * facies.red(), 0.17 + lambert * facies.green(),
+                                0.17 + lambert * facies.blue()};
+    const double got[3] = {image.GetRed(px, py) / 255.0, image.GetGreen(px, py) / 255.0,
+                           image.GetBlue(px, py) / 255.0};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(got[k], std::min(1.0, expected[k]), 0.04) << "channel " << k;
+  };
+
+  w->Raise();
+  c.SetFocus();
+  ASSERT_TRUE(pumpUntil([&c] { return wxWindow::FindFocus() == &c; }));
+  wxUIActionSimulator input;
+  input.Char('/');
+  ASSERT_TRUE(pumpUntil([&c] { return c._zCut; }));
+  EXPECT_TRUE(w->_toolbar->GetToolState(ID_TOOL_Z_CUT));
+  double v = 0;
+  ASSERT_TRUE(c._zCutTopo.getValue(mi, mj, v));
+  EXPECT_NEAR(v, level, 1e-9);
+  pixelAndLitColour(level, c._colorMap->getColor(cutFacies, cutAge, c._colorCoding));
+  std::remove(tgx.c_str());
+}
+
 TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {
   start(30, 20, 2);
   InterfaceCanvas& c = shownCanvas();
   const GridParams grid = c.domain()->getGridParams();
-  c._view = 0;
+  c._view = VIEW_AERIAL;
   c._xMin._value = -5;
   c._xMax._value = 95;
   c._viewportWidth = 200;
@@ -455,7 +561,7 @@ TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {
   c.clampToViewport(px, py);
   EXPECT_EQ(px, 0);
   EXPECT_EQ(py, 0);
-  c._view = 1;
+  c._view = VIEW_X_SECTION;
   px = 10;
   py = 190;
   c.clampToViewport(px, py);

@@ -237,6 +237,11 @@ class MainFrame : public wxFrame, public PageOwner {
   void onNavigateBackward(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);
   void onClose(wxCloseEvent& event);
+  // The place and size the window had when last closed, from the per-user settings; at a
+  // first start the size that shows the pages whole, as far as the screen's work area allows.
+  void placeOnScreen();
+  // The window's place and size kept for the next start.
+  void rememberPlacement() const;
   // Replaces the project by the one in that folder; one that cannot be loaded gives way to
   // a fresh default project.
   void openProject(const wxString& path);
@@ -295,6 +300,9 @@ class MainFrame : public wxFrame, public PageOwner {
   void buildParameterNotebook();
   void applyMiscellaneousOptions();
   void buildPanels();
+  // The window's size when every page is shown without scrolling.
+  wxSize pagesFittingSize();
+  void fitPagesInside();
   void setPagesProject(Project* project);
   wxString projectLocation() const;
   // Navigate Forward or Backward: the next or previous saved sequence loaded.

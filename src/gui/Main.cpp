@@ -129,6 +129,7 @@ bool Main::OnInit() {
     }
   }
 
+  frame->placeOnScreen();
   frame->Show();
   frame->SetIcon(wxICON(IDI_ONDAL_ICON));
   SetTopWindow(frame);

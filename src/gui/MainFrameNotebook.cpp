@@ -97,8 +97,9 @@ void MainFrame::buildParameterNotebook() {
   const auto place = [](wxWindow* page, wxWindow* panel) {
     page->GetSizer()->Add(panel, 0, wxEXPAND | wxALL, 5);
   };
+  // The notebook sizes its pages; the content sets only how far a page scrolls. A page sized
+  // to its content would reach over the button rows in a shorter window.
   const auto addTab = [this](wxScrolledWindow* page, const wxString& title) {
-    page->GetSizer()->Fit(page);
     page->FitInside();
     _notebook->AddPage(page, title, true);
   };
@@ -185,6 +186,9 @@ void MainFrame::buildParameterNotebook() {
   }
   _summaryPage = summary;
   addTab(summary, "Summary");
+  // However small the window is made, the tabs and a few lines of a page stay in it: a
+  // notebook squeezed below its tabs draws them over the rows beneath.
+  _notebook->SetMinSize(_notebook->CalcSizeFromPage(wxSize(200, 120)));
 
   updateSummaryPage();
 }
@@ -317,9 +321,19 @@ void MainFrame::refreshPages() {
   _grainsizePage->setParams(grainsize);
   _massBalancePage->setParams(massBalance);
   _seedPage->setParams(simulation);
+  fitPagesInside();
 
   updateControlStates();
   updateSystemLabel();
+}
+
+void MainFrame::fitPagesInside() {
+  // What a page shows may have grown or shrunk: it scrolls as far as its content goes.
+  for (std::size_t i = 0; i < _notebook->GetPageCount(); ++i) {
+    wxWindow* page = _notebook->GetPage(i);
+    page->Layout();
+    page->FitInside();
+  }
 }
 
 void MainFrame::updateControlStates() {
@@ -422,6 +436,7 @@ void MainFrame::updateSummaryPage() {
   _massBalancePage->updateSummary(_summaryLabels[10]);
   _zcutPage->updateSummary(_summaryLabels[11]);
   _summaryPage->GetSizer()->Layout();
+  _summaryPage->FitInside();
 }
 
 void MainFrame::restoreDefaultParameters(bool refreshNexus) {

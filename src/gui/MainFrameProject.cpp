@@ -284,6 +284,7 @@ void MainFrame::onClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  rememberPlacement();
   event.Skip();
 }
 

@@ -39,6 +39,13 @@ int iterationAfter(int current, std::int64_t steps) {
 void setStatusText(wxStaticText* text, const wxString& label) {
   if (text == nullptr) return;
   text->SetLabel(label);
+  // The width the status line gives a text is its least: a longer text widens it rather
+  // than being cut off (a mean topography of several hundred metres, a long forecast).
+  const int needed = text->GetBestSize().x;
+  if (needed > text->GetMinSize().x) {
+    text->SetMinSize(wxSize(needed, text->GetMinSize().y));
+    text->GetParent()->Layout();
+  }
   text->Refresh();
   text->Update();
 }

@@ -1,0 +1,180 @@
+// The main window as a user meets it: started by the program's own start-up on a laptop's
+// screen (1280 x 800) under a window manager, clicked with real X input. The first window
+// shows its pages as far as the screen allows, keeps its place for the next start, and its
+// run buttons take clicks after every change of tab.
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "GuiHarness.h"
+#include "gui/Main.h"
+#include "gui/MainFrame.h"
+#include "kernel/foundations/UserSettings.h"
+
+namespace {
+
+using ondal::test::DialogKind;
+using ondal::test::answerWith;
+using ondal::test::dialogs;
+using ondal::test::pump;
+using ondal::test::pumpUntil;
+
+const ondal::test::GuiAppRegistration kApp({&createApp, {"-s"}, true, true});
+
+class DesktopTest : public ondal::test::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    _frame = ondal::mainFrame();
+    ASSERT_NE(_frame, nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return _frame->IsShownOnScreen(); }, 10000));
+    settle();
+    _area = wxDisplay(0u).GetClientArea();
+  }
+  // The window manager has placed and sized the window when its rectangle stops changing.
+  void settle() {
+    wxRect last = _frame->GetRect();
+    for (int steady = 0, i = 0; steady < 5 && i < 200; ++i) {
+      pump(20);
+      const wxRect now = _frame->GetRect();
+      steady = now == last ? steady + 1 : 0;
+      last = now;
+    }
+  }
+  wxNotebook& notebook() { return *_frame->getNotebook(); }
+  // A button of the window's bars (the pages' controls reuse small ids).
+  wxButton* button(int id) {
+    for (wxWindow* panel : _frame->GetChildren()) {
+      if (panel == _frame->getNotebook()) continue;
+      if (auto* found = dynamic_cast<wxButton*>(panel->FindWindow(id))) return found;
+    }
+    return nullptr;
+  }
+  // A click of the mouse on the middle of the button, as the X server delivers it.
+  void click(wxWindow* target) {
+    _frame->Raise();
+    pump(50);
+    wxUIActionSimulator mouse;
+    const wxRect rect = target->GetScreenRect();
+    mouse.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    pump(30);
+    mouse.MouseClick();
+  }
+
+  MainFrame* _frame = nullptr;
+  wxRect _area;
+};
+
+TEST_F(DesktopTest, TheFirstWindowShowsEveryPageAsFarAsTheScreenAllows) {
+  ASSERT_EQ(_area.GetSize(), wxSize(1280, 800)) << "a laptop's screen without panels";
+  const wxRect outer = _frame->GetRect();
+  EXPECT_TRUE(_area.Contains(outer)) << outer.x << "," << outer.y << " " << outer.width << "x"
+                                     << outer.height;
+  EXPECT_EQ(notebook().GetPageText(static_cast<std::size_t>(notebook().GetSelection())), "Summary");
+  const wxRect client(_frame->ClientToScreen(wxPoint(0, 0)), _frame->GetClientSize());
+  int whole = 0;
+  for (std::size_t i = 0; i < notebook().GetPageCount(); ++i) {
+    notebook().SetSelection(i);
+    pump(50);
+    wxWindow* page = notebook().GetPage(i);
+    const wxSize content = page->GetSizer()->GetMinSize();
+    const wxSize shown = page->GetClientSize();
+    // The page height the screen leaves beside the menus, tabs, buttons and status line.
+    const int room = _area.height - (outer.height - shown.y);
+    const std::string name = notebook().GetPageText(i).utf8_string();
+    EXPECT_LE(content.x, shown.x) << name << ": the whole width";
+    EXPECT_GE(shown.y, std::min(content.y, room)) << name << ": as tall as the screen allows";
+    if (content.y <= shown.y) ++whole;
+  }
+  EXPECT_GE(whole, 3) << "pages shown whole";
+  // The button rows lie below the notebook, inside the window.
+  const wxRect pages = notebook().GetScreenRect();
+  for (int id : {ID_LAUNCH_BUTTON, ID_LAUNCH_UNTIL_BUTTON, ID_REFRESH_LOOP_BUTTON, ID_PAUSE_BUTTON,
+                 ID_RESET_BUTTON, ID_BATCH_BUTTON, ID_EXIT_BUTTON}) {
+    ASSERT_NE(button(id), nullptr) << id;
+    const wxRect rect = button(id)->GetScreenRect();
+    EXPECT_TRUE(client.Contains(rect)) << id;
+    EXPECT_FALSE(pages.Intersects(rect)) << id;
+  }
+}
+
+TEST_F(DesktopTest, AfterEachTabChangeRealClicksReachLaunchPauseAndExit) {
+  const std::size_t tabs = notebook().GetPageCount();
+  ASSERT_EQ(tabs, 10u);
+  for (std::size_t i = 0; i < tabs; ++i) {
+    const std::string name = notebook().GetPageText(i).utf8_string();
+    notebook().SetSelection(i);
+    pump(100);
+    click(button(ID_LAUNCH_BUTTON));
+    EXPECT_TRUE(pumpUntil([this] { return !_frame->isPaused(); }, 5000)) << name << ": Launch";
+    click(button(ID_PAUSE_BUTTON));
+    EXPECT_TRUE(pumpUntil([this] { return _frame->isPaused(); }, 5000)) << name << ": Pause";
+    // Exit asks before dropping the unsaved run; No keeps the window.
+    const std::size_t answered = dialogs().results().size();
+    dialogs().expect({DialogKind::Message, "Confirm", "Do you really want to quit ?",
+                      answerWith(wxID_NO)});
+    click(button(ID_EXIT_BUTTON));
+    EXPECT_TRUE(pumpUntil([answered] { return dialogs().results().size() > answered; }, 5000))
+        << name << ": Exit";
+    dialogs().verify();
+    dialogs().reset();
+    ASSERT_TRUE(_frame->IsShown());
+  }
+}
+
+TEST_F(DesktopTest, ThePlaceAndSizeAreKeptInTheSettingsWithinTheScreen) {
+  struct Case {
+    const char* stored;
+    // The rectangle the window must take; empty: the first-start size, centred.
+    wxRect expected;
+  };
+  const wxRect kept(120, 60, 900, 640);
+  _frame->SetSize(kept);
+  settle();
+  const wxRect moved = _frame->GetRect();
+  _frame->rememberPlacement();
+  const std::string text = readRegistryString("ondal", "MAIN_WINDOW");
+  EXPECT_EQ(text, std::to_string(moved.x) + " " + std::to_string(moved.y) + " " +
+                      std::to_string(moved.width) + " " + std::to_string(moved.height));
+  const Case cases[] = {
+      {nullptr, moved},
+      // From a larger screen: shrunk and moved into this one.
+      {"-3000 -40 5000 5000", _area},
+      {"1000 700 800 400", wxRect(480, 400, 800, 400)},
+      // Not a place: the first-start size.
+      {"", wxRect()},
+      {"10 10 640", wxRect()},
+      {"10 10 640 480 9", wxRect()},
+      {"10 10 50 50", wxRect()},
+      // Wholly off the screen: not worth keeping.
+      {"5000 5000 600 400", wxRect()},
+  };
+  for (const Case& c : cases) {
+    if (c.stored != nullptr) {
+      ASSERT_TRUE(writeRegistryString("ondal", "MAIN_WINDOW", c.stored));
+    }
+    _frame->SetSize(wxRect(300, 200, 700, 300));
+    settle();
+    _frame->placeOnScreen();
+    settle();
+    const wxRect now = _frame->GetRect();
+    const std::string name = c.stored != nullptr ? c.stored : "kept";
+    EXPECT_TRUE(_area.Contains(now)) << name;
+    if (!c.expected.IsEmpty()) {
+      EXPECT_EQ(now, c.expected) << name << ": " << now.x << "," << now.y << " " << now.width
+                                 << "x" << now.height;
+    } else {
+      // The first-start size takes the screen's whole height for the tallest pages.
+      EXPECT_EQ(now.height, _area.height) << name;
+      EXPECT_GT(now.width, 700) << name;
+    }
+  }
+}
+
+}  // namespace

@@ -315,6 +315,9 @@ class MainFrame : public wxFrame, public PageOwner {
   bool askTargetIteration(int current);
   // The batch continuation: the next journal sequence launched, or the batch flag cleared.
   void continueBatch();
+  // The iterations of the next idle step: the refreshment period, fewer when iterations are
+  // slow (a large domain), so that the window keeps answering between steps.
+  unsigned int iterationsForIdleStep() const;
   void launchJournalSequence();
   // The file of a journal or batch command, refused once the simulation has started; the
   // input journal in use is closed once a file is chosen.
@@ -322,6 +325,8 @@ class MainFrame : public wxFrame, public PageOwner {
                          wxString& path);
 
   bool _stopped = true;
+  // The time one iteration took in the last idle step of the run; 0 before it is known.
+  double _secondsPerIteration = 0.0;
   bool _sequenceRun = false;
   bool _journalBatch = false;
   int _targetIteration = 0;

@@ -97,6 +97,9 @@ void MainFrame::onNewProject(wxCommandEvent&) {
   const wxString folder = askFolder(this, "Folder for the new project", projectLocation());
   if (folder.empty()) return;
   updateControlStates();
+  // A new project starts at iteration 0: a run carried over would belong to no journal of
+  // the new project, could not be reset, and would look saved.
+  resetSimulation();
   createProject(name, folder);
   _gws.reset();
   if (_project->create()) {

@@ -20,10 +20,6 @@ using namespace ondal::project;
 
 namespace {
 
-void importBox(const wxString& text) {
-  wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION);
-}
-
 // The WELL value of a LAS log as a whole: the name reader keeps its first word, and real
 // names hold blanks ("15/9-F-11 A"). The value is taken only where it begins with that word.
 std::string fullLasWellName(const std::string& path, const std::string& word) {
@@ -67,7 +63,13 @@ bool copyInto(const wxString& source, const wxString& destination) {
 
 }  // namespace
 
+void Project::importBox(const wxString& text) {
+  _importFailureShown = true;
+  wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION);
+}
+
 bool Project::importCenterline(const wxString& source, wxString& name) {
+  _importFailureShown = false;
   if (!_open) return false;
   name = wxFileName(source).GetFullName();
   const wxString destination = getCenterlineDir() + name;
@@ -100,6 +102,7 @@ bool Project::importTopography(const wxString& source, wxString& name,
 
 bool Project::importGrid(const wxString& source, wxString& name, const wxString& folder,
                          const char* debugText, const char* word, const GridParams* pageGrid) {
+  _importFailureShown = false;
   if (!_open) return false;
   name = wxFileName(source).GetFullName();
   const wxString destination = folder + name;
@@ -149,6 +152,7 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
 
 bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFile,
                          wxString& name) {
+  _importFailureShown = false;
   if (!_open) return false;
   const std::string from = narrow(wellFile);
   std::string wellName;

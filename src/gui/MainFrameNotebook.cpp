@@ -295,6 +295,10 @@ void MainFrame::refreshPages() {
   PageGroups groups;
   auto& [domain, surface, wells, network, erodibility, avulsion, equilibrium, aggradation,
          sediment, grainsize, massBalance, simulation] = groups;
+  // The entry mode (sizes or node counts) is the user's choice on the page, not a parameter.
+  DomainParams shownDomain;
+  _domainPage->getParams(shownDomain);
+  domain._sizeMode = shownDomain._sizeMode;
   if (project != nullptr) {
     project->getDomainParams(domain);
     project->getSurfaceParams(surface);

@@ -153,7 +153,9 @@ void MainFrame::openProject(const wxString& path) {
     updateStatus(true);
   }
   createProject(name, location);
-  if (!_project->open())
+  // A folder that is gone (a recent project moved or deleted) was named by the check's own
+  // box: a second box would send the user to the Message Window for nothing.
+  if (!_project->open() && wxDirExists(_project->getDirectory()))
     error("Error: Could not open project.\nLook at the Message Window for more details.\n", this);
   restoreDefaultParameters(true);
   switch (_project->load()) {

@@ -339,6 +339,7 @@ TEST_F(RunControlTest, TheEndConditionStopsTheRunWithTheSimulatorsReason) {
   // Replayed as a journal batch, the same stop shows no box and the batch goes on to its
   // end.
   expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
+  expectBox("Information!", "Its journal of 2 sequences is ready to be replayed");
   command(ID_RESET);
   ASSERT_TRUE(_project->isJournalMode());
   click(ID_BATCH_BUTTON);
@@ -390,9 +391,9 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   MainFrame& frame = build();
   parameters()->setInt("DOMAIN_NX", 10);  // below its bound
   frame.refreshPages();
+  // The parameter check comes before the block is built.
   expectBox("Error!",
-            "Error: Cannot initialize simulator.\nLook at the Message Window for more "
-            "details.\n");
+            "Error:\nFollowing parameters are out of range:\n- DOMAIN_NX (10) must be >= 20");
   command(ID_LAUNCH);
   dialogs().verify();
   EXPECT_TRUE(frame.isPaused());
@@ -435,6 +436,10 @@ TEST_F(RunControlTest, ResetTurnsTheJournalIntoTheInputJournalAtIterationZero) {
   EXPECT_FALSE(_project->isJournalMode());
 
   expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
+  // The journal mode that comes with the reset is said.
+  expectBox("Information!",
+            "The simulation is back at iteration 0.\nIts journal of 2 sequences is ready to be "
+            "replayed");
   command(ID_RESET);
   dialogs().verify();
   EXPECT_EQ(sim().getIteration(), 0);
@@ -448,13 +453,13 @@ TEST_F(RunControlTest, ResetTurnsTheJournalIntoTheInputJournalAtIterationZero) {
   EXPECT_TRUE(enabled(ID_ITER_SEQUENCE_BUTTON));
 }
 
-TEST_F(RunControlTest, ResetWithoutAJournalToTurnStopsAtTheBackup) {
+TEST_F(RunControlTest, ResetWithoutAJournalToTurnSaysSoAndStillGoesBackToIterationZero) {
   MainFrame& frame = build();
-  runFor(3);
-  // A saved project needs no question.
-  _project->setSaved(true);
   for (bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "missing" : "empty");
+    runFor(3);
+    // A saved project needs no question.
+    _project->setSaved(true);
     if (missing) {
       fs::remove(prj() / "Ondal.jnl");
     } else {
@@ -464,10 +469,11 @@ TEST_F(RunControlTest, ResetWithoutAJournalToTurnStopsAtTheBackup) {
               "Warning: Could not turn the Current Journal File into Input Journal File!");
     command(ID_RESET);
     dialogs().verify();
-    EXPECT_EQ(sim().getIteration(), 3);
-    EXPECT_TRUE(sim().isReady(false));
+    EXPECT_EQ(sim().getIteration(), 0);
+    EXPECT_FALSE(sim().isReady(false));
     EXPECT_FALSE(_project->isJournalMode());
     EXPECT_TRUE(frame.isPaused());
+    EXPECT_EQ(status(1), "Iteration: 0");
   }
 }
 
@@ -641,7 +647,8 @@ TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsI
   EXPECT_EQ(frame.getGraphicWindows().network(), frame.getNetwork());
 
   frame.resetSimulation();
-  launchBatch(batchFolder("[GLOBAL\nSTATS_IT = 10\n"), "Error: Cannot load the batch file!");
+  launchBatch(batchFolder("[GLOBAL\nSTATS_IT = 10\n"),
+              "Error: Cannot load the batch file!\nMissing [GLOBAL] section");
   EXPECT_NE(frame.getMessageWindow()->getText().Find("Missing [GLOBAL] section"), wxNOT_FOUND);
   EXPECT_EQ(projectFiles(), before);
   EXPECT_EQ(sim().getIteration(), 0);

@@ -33,6 +33,7 @@ class ZCutInput;
 class wxBookCtrlEvent;
 class wxCloseEvent;
 class wxIdleEvent;
+class wxMoveEvent;
 class wxChoice;
 class wxNotebook;
 class Network;
@@ -242,6 +243,7 @@ class MainFrame : public wxFrame, public PageOwner {
   void placeOnScreen();
   // The window's place and size kept for the next start.
   void rememberPlacement() const;
+  void onPlacedOnScreen(wxMoveEvent& event);
   // Replaces the project by the one in that folder; one that cannot be loaded gives way to
   // a fresh default project.
   void openProject(const wxString& path);
@@ -325,6 +327,9 @@ class MainFrame : public wxFrame, public PageOwner {
                          wxString& path);
 
   bool _stopped = true;
+  // The place asked for before the window was first shown, until the window manager placed it.
+  wxRect _placement;
+  bool _placementPending = false;
   // The time one iteration took in the last idle step of the run; 0 before it is known.
   double _secondsPerIteration = 0.0;
   bool _sequenceRun = false;

@@ -70,7 +70,8 @@ wxSize MainFrame::pagesFittingSize() {
 void MainFrame::placeOnScreen() {
   const wxRect area = workArea(*this);
   wxRect rect;
-  if (readPlacement(rect) && rect.Intersects(area)) {
+  const bool remembered = readPlacement(rect) && rect.Intersects(area);
+  if (remembered) {
     rect = within(rect, area);
   } else {
     const wxSize wanted = pagesFittingSize();
@@ -78,6 +79,24 @@ void MainFrame::placeOnScreen() {
     rect = rect.CentreIn(area);
   }
   SetSize(rect);
+  if (remembered && !IsShown() && !_placementPending) {
+    // A window manager places a new window by a rule of its own: the first move it makes
+    // is answered with the place the window had.
+    _placement = rect;
+    _placementPending = true;
+    Bind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
+  }
+}
+
+void MainFrame::onPlacedOnScreen(wxMoveEvent& event) {
+  event.Skip();
+  if (!_placementPending) return;
+  _placementPending = false;
+  Unbind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
+  // Once the move is handled: the window's size is settled only then.
+  CallAfter([this] {
+    if (GetRect() != _placement) SetSize(_placement);
+  });
 }
 
 void MainFrame::rememberPlacement() const {

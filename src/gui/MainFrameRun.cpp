@@ -389,6 +389,8 @@ void MainFrame::onLaunchBatchFile(wxCommandEvent&) {
   _project->runBatchFile(path);
   _gws.setNetwork(getNetwork());
   refreshPages();
+  // The Summary page shows the batch's parameters too, not those from before it.
+  updateSummaryPage();
   updateStatus(false);
 }
 

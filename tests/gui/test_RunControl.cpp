@@ -626,6 +626,9 @@ TEST_F(RunControlBatchFileTest, TheSmallBatchRunsInTheWindowAndIsShownAfterwards
   frame.readDomainPage(shown);
   EXPECT_DOUBLE_EQ(shown._length, 390.0) << "the batch's domain, not the small block";
   EXPECT_DOUBLE_EQ(shown._width, 290.0);
+  // And so does the Summary page.
+  EXPECT_NE(frame.getSummaryLabels()[0]->GetLabel().Find("Size = 390m * 290m"), wxNOT_FOUND)
+      << frame.getSummaryLabels()[0]->GetLabel().utf8_string();
 }
 
 TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsItWas) {

@@ -169,7 +169,8 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
   wxStopWatch watch;
   const int status = _project->run(static_cast<int>(n));
   const int ran = _simulator->getIteration() - current;
-  if (ran > 0) _secondsPerIteration = static_cast<double>(watch.TimeInMicro().GetValue()) * 1e-6 / ran;
+  if (ran > 0)
+    _secondsPerIteration = static_cast<double>(watch.TimeInMicro().GetValue()) * 1e-6 / ran;
   if (status == 1) {
     stopRun();
     continueBatch();

@@ -2,7 +2,6 @@
 // range warning, Reset, New Project, Exit, the batch file, a missing recent project, a
 // wrong tectonic file, a domain with no rows, a large domain, the status line and the
 // counters after reopening a project.
-#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
@@ -23,7 +22,6 @@
 #include "gui/PageFiles.h"
 #include "gui/Project.h"
 #include "gui/SurfaceInput.h"
-#include "interface/iDomain.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -32,7 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using journal_test::readFile;
 using journal_test::writeFile;
 using ondal::test::answerInside;
 using ondal::test::answerWith;
@@ -68,7 +65,8 @@ class MainWindowItemsTest : public journal_test::JournalTest {
   MainFrame& build() {
     _frame = new MainFrame(&sim(), "Ondal");
     wxTheApp->SetTopWindow(_frame);
-    auto project = std::make_unique<Project>(sim(), "Ondal", "demo", (_folder / "projects").string());
+    auto project =
+        std::make_unique<Project>(sim(), "Ondal", "demo", (_folder / "projects").string());
     EXPECT_TRUE(project->create());
     _frame->setProject(std::move(project));
     useSmallBlock();
@@ -152,7 +150,8 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
        [&] {
          runFor(3);
          expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
-         expectBox("Information!", "The simulation is back at iteration 0.\nIts journal of 1 sequences");
+         expectBox("Information!",
+                   "The simulation is back at iteration 0.\nIts journal of 1 sequences");
          command(ID_RESET);
          dialogs().verify();
          EXPECT_EQ(sim().getIteration(), 0);
@@ -202,7 +201,8 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
          expectBox("Warning!", "Error: Unknown tecto file format: " + wrong.string());
          wxString name;
          EXPECT_EQ(ondal::choosePageFile(*_frame->getSurfacePage(), &project(),
-                                         "Loading Tectonic File", ondal::PageImport::Tectonic, name),
+                                         "Loading Tectonic File", ondal::PageImport::Tectonic,
+                                         name),
                    ondal::PageFileChoice::Failed);
          dialogs().verify();
        }},

@@ -141,7 +141,8 @@ class WxEnvironment : public ::testing::Environment {
     const GuiAppSetup& setup = appSetup();
     if (setup.windowManager) {
       _windowManager = startWindowManager();
-      ASSERT_GT(_windowManager, 0) << "openbox could not be started (scripts/install-deps.sh installs it)";
+      ASSERT_GT(_windowManager, 0)
+          << "openbox could not be started (scripts/install-deps.sh installs it)";
       ASSERT_TRUE(windowManagerRuns()) << "openbox did not take the display";
     }
     _arguments.push_back("ondal_gui_test");

@@ -15,6 +15,7 @@
 #include "GuiHarness.h"
 #include "gui/Main.h"
 #include "gui/MainFrame.h"
+#include "interface/iParameters.h"
 #include "kernel/foundations/UserSettings.h"
 
 namespace {
@@ -59,11 +60,11 @@ class DesktopTest : public ondal::test::GuiTest {
   // A click of the mouse on the middle of the button, as the X server delivers it.
   void click(wxWindow* target) {
     _frame->Raise();
-    pump(50);
+    pump(20);
     wxUIActionSimulator mouse;
     const wxRect rect = target->GetScreenRect();
     mouse.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
-    pump(30);
+    pump(20);
     mouse.MouseClick();
   }
 
@@ -107,10 +108,21 @@ TEST_F(DesktopTest, TheFirstWindowShowsEveryPageAsFarAsTheScreenAllows) {
 TEST_F(DesktopTest, AfterEachTabChangeRealClicksReachLaunchPauseAndExit) {
   const std::size_t tabs = notebook().GetPageCount();
   ASSERT_EQ(tabs, 10u);
+  // A small block and one iteration per idle step: the clicks, not the run, take the time.
+  iParameters* parameters = _frame->getParameters();
+  parameters->setInt("DOMAIN_NX", 82);
+  parameters->setInt("DOMAIN_NY", 82);
+  parameters->setReal("DOMAIN_DX", 5.0);
+  parameters->setReal("DOMAIN_DY", 5.0);
+  parameters->setReal("CHNL_WIDTH", 10.0);
+  parameters->setReal("CHNL_WAVELENGTH", 125.0);
+  parameters->setReal("CHNL_MAX_DEPTH", 1.0);
+  _frame->refreshPages();
+  _frame->setRefreshPeriod(1);
   for (std::size_t i = 0; i < tabs; ++i) {
     const std::string name = notebook().GetPageText(i).utf8_string();
     notebook().SetSelection(i);
-    pump(100);
+    pump(50);
     click(button(ID_LAUNCH_BUTTON));
     EXPECT_TRUE(pumpUntil([this] { return !_frame->isPaused(); }, 5000)) << name << ": Launch";
     click(button(ID_PAUSE_BUTTON));

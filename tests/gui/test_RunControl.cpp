@@ -14,6 +14,7 @@
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
+#include "gui/DomainParams.h"
 #include "gui/GlobalParametersInputDialog.h"
 #include "gui/MainFrame.h"
 #include "gui/MessageWindow.h"
@@ -401,6 +402,26 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   EXPECT_FALSE(idle());
   parameters()->setInt("DOMAIN_NX", 82);
   frame.refreshPages();
+  {
+    // A flattening surface that does not read fails the initialisation itself.
+    DomainParams domain;
+    _project->getDomainParams(domain);
+    domain._flatteningFile = "flat.tgx";
+    writeFile(_project->getFlatteningDir().utf8_string() + "flat.tgx", "not a grid\n");
+    ASSERT_FALSE(_project->setDomainParams(domain, true));
+    frame.refreshPages();
+    expectBox("Error!", "Error: Problem when reading the flattening surface file.");
+    expectBox("Error!",
+              "Error: Cannot initialize simulator.\nLook at the Message Window for more "
+              "details.\n");
+    command(ID_LAUNCH);
+    dialogs().verify();
+    EXPECT_TRUE(frame.isPaused());
+    EXPECT_FALSE(sim().isReady(false));
+    domain._flatteningFile = "None";
+    ASSERT_FALSE(_project->setDomainParams(domain, true));
+    frame.refreshPages();
+  }
   {
     // Iteration 0 cannot be saved: the simulator goes as well.
     testing_support::FileSizeLimit noRoom(0);

@@ -2,6 +2,13 @@
 // screen (1280 x 800) under a window manager, clicked with real X input. The first window
 // shows its pages as far as the screen allows, keeps its place for the next start, and its
 // run buttons take clicks after every change of tab.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
@@ -9,7 +16,13 @@
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GuiHarness.h"
@@ -27,6 +40,128 @@ using ondal::test::pump;
 using ondal::test::pumpUntil;
 
 const ondal::test::GuiAppRegistration kApp({&createApp, {"-s"}, true, true});
+
+extern "C" char** environ;
+
+// The program started as a user starts it, on this display, with per-user folders of its
+// own (its default project's lock is not this program's).
+pid_t startProgram(const std::string& userFolder) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("XDG_", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(entry);
+  }
+  env.push_back("XDG_DATA_HOME=" + userFolder + "/data");
+  env.push_back("XDG_CONFIG_HOME=" + userFolder + "/config");
+  // The driver's one-time allocation at exit is no leak of ours (see the start-up tests).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = ONDAL_PROGRAM;
+  std::string option = "-s";
+  char* argv[] = {program.data(), option.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// The exit status, or -1 when the program had to be killed.
+int finish(pid_t child) {
+  int status = 0;
+  for (int i = 0; i < 1500; ++i) {
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// The screen as the window manager shows it: its managed windows, their pid and place.
+class Screen {
+ public:
+  Screen() : _display(XOpenDisplay(nullptr)) {}
+  ~Screen() {
+    if (_display != nullptr) XCloseDisplay(_display);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // The managed window of that process, once it is on screen (0 after 30 s).
+  Window windowOf(pid_t pid) {
+    for (int i = 0; i < 1500; ++i) {
+      for (Window w : property(DefaultRootWindow(_display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+        const std::vector<unsigned long> owner = property(w, "_NET_WM_PID", XA_CARDINAL);
+        if (!owner.empty() && static_cast<pid_t>(owner[0]) == pid) return w;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+  }
+  // The window's inside (without the manager's frame) on the screen.
+  wxRect rectOf(Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(_display, window, &attributes) == 0) return wxRect();
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(_display, window, DefaultRootWindow(_display), 0, 0, &x, &y, &child);
+    return wxRect(x, y, attributes.width, attributes.height);
+  }
+  // The rectangle, once it has stayed the same for a while.
+  wxRect settledRectOf(Window window) {
+    wxRect last = rectOf(window);
+    for (int steady = 0, i = 0; steady < 10 && i < 500; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const wxRect now = rectOf(window);
+      steady = now == last ? steady + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
+  // What a user's drag and resize ask of the window manager.
+  void moveResize(Window window, const wxRect& rect) {
+    XMoveResizeWindow(_display, window, rect.x, rect.y, static_cast<unsigned>(rect.width),
+                      static_cast<unsigned>(rect.height));
+    XFlush(_display);
+  }
+  // What the close box sends.
+  void askToClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(_display, window, False, NoEventMask, &event);
+    XFlush(_display);
+  }
+
+ private:
+  std::vector<unsigned long> property(Window window, const char* name, Atom type) {
+    std::vector<unsigned long> values;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(_display, window, XInternAtom(_display, name, False), 0, 1024, False,
+                           type, &actual, &format, &count, &after, &data) == Success &&
+        actual == type && format == 32 && data != nullptr) {
+      const auto* items = reinterpret_cast<const unsigned long*>(data);
+      values.assign(items, items + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+  }
+  Display* _display;
+};
 
 class DesktopTest : public ondal::test::GuiTest {
  protected:
@@ -187,6 +322,37 @@ TEST_F(DesktopTest, ThePlaceAndSizeAreKeptInTheSettingsWithinTheScreen) {
       EXPECT_GT(now.width, 700) << name;
     }
   }
+}
+
+TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
+  Screen screen;
+  const std::filesystem::path user = std::filesystem::path(ONDAL_TEST_WORK_DIR) / "desktop_user";
+  std::filesystem::remove_all(user);
+  std::filesystem::create_directories(user);
+  // A first start, moved and resized as a user does, then closed with its close box.
+  pid_t child = startProgram(user.string());
+  ASSERT_GT(child, 0);
+  Window window = screen.windowOf(child);
+  ASSERT_NE(window, 0u) << "the program's window never came";
+  const wxRect first = screen.settledRectOf(window);
+  EXPECT_TRUE(_area.Contains(first));
+  screen.moveResize(window, wxRect(150, 40, 860, 640));
+  const wxRect left = screen.settledRectOf(window);
+  EXPECT_EQ(left.GetSize(), wxSize(860, 640));
+  screen.askToClose(window);
+  EXPECT_EQ(finish(child), 0);
+  std::ifstream settings(user / "config" / "ondal" / "settings.txt");
+  const std::string kept((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find("MAIN_WINDOW="), std::string::npos) << kept;
+
+  // The next start: the same place and size.
+  child = startProgram(user.string());
+  ASSERT_GT(child, 0);
+  window = screen.windowOf(child);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(screen.settledRectOf(window), left);
+  screen.askToClose(window);
+  EXPECT_EQ(finish(child), 0);
 }
 
 }  // namespace

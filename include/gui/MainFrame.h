@@ -33,7 +33,6 @@ class ZCutInput;
 class wxBookCtrlEvent;
 class wxCloseEvent;
 class wxIdleEvent;
-class wxMoveEvent;
 class wxChoice;
 class wxNotebook;
 class Network;
@@ -243,7 +242,7 @@ class MainFrame : public wxFrame, public PageOwner {
   void placeOnScreen();
   // The window's place and size kept for the next start.
   void rememberPlacement() const;
-  void onPlacedOnScreen(wxMoveEvent& event);
+  void onPlacedOnScreen(wxEvent& event);
   // Replaces the project by the one in that folder; one that cannot be loaded gives way to
   // a fresh default project.
   void openProject(const wxString& path);
@@ -330,6 +329,7 @@ class MainFrame : public wxFrame, public PageOwner {
   // The place asked for before the window was first shown, until the window manager placed it.
   wxRect _placement;
   bool _placementPending = false;
+  int _placementTries = 0;
   // The time one iteration took in the last idle step of the run; 0 before it is known.
   double _secondsPerIteration = 0.0;
   bool _sequenceRun = false;

@@ -80,22 +80,33 @@ void MainFrame::placeOnScreen() {
   }
   SetSize(rect);
   if (remembered && !IsShown() && !_placementPending) {
-    // A window manager places a new window by a rule of its own: the first move it makes
-    // is answered with the place the window had.
+    // A window manager places a new window by a rule of its own, and the toolkit learns the
+    // window's real size only as it comes on screen: the place the window had is asked
+    // again after the first moves and sizes, a few times at most.
     _placement = rect;
     _placementPending = true;
+    _placementTries = 4;
     Bind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
+    Bind(wxEVT_SIZE, &MainFrame::onPlacedOnScreen, this);
   }
 }
 
-void MainFrame::onPlacedOnScreen(wxMoveEvent& event) {
+void MainFrame::onPlacedOnScreen(wxEvent& event) {
   event.Skip();
   if (!_placementPending) return;
-  _placementPending = false;
-  Unbind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
-  // Once the move is handled: the window's size is settled only then.
+  // Once the event is handled: the window's place and size are known only then.
   CallAfter([this] {
-    if (GetRect() != _placement) SetSize(_placement);
+    if (!_placementPending) return;
+    const wxRect now = GetRect();
+    // Before the toolkit knows the window's real size, a move would give it a wrong one.
+    if (now.width < GetMinSize().x || now.height < GetMinSize().y) return;
+    if (now.GetPosition() != _placement.GetPosition() && --_placementTries > 0) {
+      Move(_placement.GetPosition());
+      return;
+    }
+    _placementPending = false;
+    Unbind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
+    Unbind(wxEVT_SIZE, &MainFrame::onPlacedOnScreen, this);
   });
 }
 

@@ -7,6 +7,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
 # freeglut, Mesa's software GL, and a virtual X display with a font.
 packages+=(libwxgtk3.2-dev freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev
            xvfb xauth fonts-dejavu-core)
+# The tests of the desktop under a window manager.
+packages+=(openbox)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs one window test on an X server of its own (Xvfb, 24-bit colour for exact pixels).
 # The server picks a free display itself and says which when it is ready, so tests started
-# together never race for one display number.
+# together never race for one display number. The first argument is the screen's size and
+# depth (WIDTHxHEIGHTxDEPTH), the rest the test program and its arguments.
 set -u
+screen="$1"
+shift
 work="$(mktemp -d)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/log" &
 server=$!
 for _ in $(seq 1 600); do
   [ -s "$work/display" ] && break

@@ -248,6 +248,12 @@ class MainFrame : public wxFrame,
   void onNavigateBackward(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);
   void onClose(wxCloseEvent& event);
+  // The place and size the window had when last closed, from the per-user settings; at a
+  // first start the size that shows the pages whole, as far as the screen's work area allows.
+  void placeOnScreen();
+  // The window's place and size kept for the next start.
+  void rememberPlacement() const;
+  void onPlacedOnScreen(wxEvent& event);
   // Replaces the project by the one in that folder; one that cannot be loaded gives way to
   // a fresh default project.
   void openProject(const wxString& path);
@@ -306,6 +312,9 @@ class MainFrame : public wxFrame,
   void buildParameterNotebook();
   void applyMiscellaneousOptions();
   void buildPanels();
+  // The window's size when every page is shown without scrolling.
+  wxSize pagesFittingSize();
+  void fitPagesInside();
   void setPagesProject(Project* project);
   wxString projectLocation() const;
   // Navigate Forward or Backward: the next or previous saved sequence loaded.
@@ -318,6 +327,9 @@ class MainFrame : public wxFrame,
   bool askTargetIteration(int current);
   // The batch continuation: the next journal sequence launched, or the batch flag cleared.
   void continueBatch();
+  // The iterations of the next idle step: the refreshment period, fewer when iterations are
+  // slow (a large domain), so that the window keeps answering between steps.
+  unsigned int iterationsForIdleStep() const;
   void launchJournalSequence();
   // The file of a journal or batch command, refused once the simulation has started; the
   // input journal in use is closed once a file is chosen.
@@ -325,6 +337,12 @@ class MainFrame : public wxFrame,
                          wxString& path);
 
   bool _stopped = true;
+  // The place asked for before the window was first shown, until the window manager placed it.
+  wxRect _placement;
+  bool _placementPending = false;
+  int _placementTries = 0;
+  // The time one iteration took in the last idle step of the run; 0 before it is known.
+  double _secondsPerIteration = 0.0;
   bool _sequenceRun = false;
   bool _journalBatch = false;
   int _targetIteration = 0;

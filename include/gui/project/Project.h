@@ -143,6 +143,8 @@ class Project {
   // A LAS log is stored in the program's own well format under the safe file form of its
   // WELL value, which keeps the full name inside the file.
   bool importWell(const wxString& wellFile, const wxString& trajectoryFile, wxString& name);
+  // The last import that failed showed its own box: the caller adds none.
+  bool importFailureShown() const { return _importFailureShown; }
 
   // The run: at iteration 0 initSimulator, then newSequence, run once per idle step and
   // endSequence when the run stops.
@@ -150,6 +152,10 @@ class Project {
   // 0 iterations ran, 1 a pending replacement was applied (no iteration ran), 2 failure
   // (getLastError says why), 3 the end condition was reached, 4 every well is honoured.
   int run(int n);
+  // The simulator's parameter check: false after its error box, or when the user answers
+  // No to its warning. A warning the user accepted is not asked again while it stays the
+  // same, so a launch after a pause goes on without a question.
+  bool checkParameters();
   bool newSequence();
   bool endSequence();
   bool gridChanged();
@@ -215,12 +221,17 @@ class Project {
   bool loadSnapshot(int n, const wxString& folder);
   bool importGrid(const wxString& source, wxString& name, const wxString& folder,
                   const char* debugText, const char* word, const GridParams* pageGrid);
+  void importBox(const wxString& text);
+  // False, after its box, when the journal cannot keep the imported name.
+  bool keptByJournal(const wxString& what, const wxString& name);
   void moveStatisticsFiles();
 
   wxString _name;
   wxString _directory;
   iSimulator& _simulator;
   wxString _lastError;
+  wxString _acceptedWarning;
+  bool _importFailureShown = false;
   wxString _inputJournalName;
   InputJournalFile _inputJournal;
   JournalWriter _outputJournal;

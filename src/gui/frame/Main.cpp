@@ -130,6 +130,7 @@ bool Main::OnInit() {
     }
   }
 
+  frame->placeOnScreen();
   frame->Show();
   frame->SetIcon(wxICON(IDI_ONDAL_ICON));
   SetTopWindow(frame);

@@ -97,8 +97,9 @@ void MainFrame::buildParameterNotebook() {
   const auto place = [](wxWindow* page, wxWindow* panel) {
     page->GetSizer()->Add(panel, 0, wxEXPAND | wxALL, 5);
   };
+  // The notebook sizes its pages; the content sets only how far a page scrolls. A page sized
+  // to its content would reach over the button rows in a shorter window.
   const auto addTab = [this](wxScrolledWindow* page, const wxString& title) {
-    page->GetSizer()->Fit(page);
     page->FitInside();
     _notebook->AddPage(page, title, true);
   };
@@ -185,6 +186,9 @@ void MainFrame::buildParameterNotebook() {
   }
   _summaryPage = summary;
   addTab(summary, "Summary");
+  // However small the window is made, the tabs and a few lines of a page stay in it: a
+  // notebook squeezed below its tabs draws them over the rows beneath.
+  _notebook->SetMinSize(_notebook->CalcSizeFromPage(wxSize(200, 120)));
 
   updateSummaryPage();
 }
@@ -293,6 +297,10 @@ void MainFrame::refreshPages() {
   PageGroups groups;
   auto& [domain, surface, wells, network, erodibility, avulsion, equilibrium, aggradation,
          sediment, grainsize, massBalance, simulation] = groups;
+  // The entry mode (sizes or node counts) is the user's choice on the page, not a parameter.
+  DomainParams shownDomain;
+  _domainPage->getParams(shownDomain);
+  domain._sizeMode = shownDomain._sizeMode;
   if (project != nullptr) {
     project->getDomainParams(domain);
     project->getSurfaceParams(surface);
@@ -319,9 +327,19 @@ void MainFrame::refreshPages() {
   _grainsizePage->setParams(grainsize);
   _massBalancePage->setParams(massBalance);
   _seedPage->setParams(simulation);
+  fitPagesInside();
 
   updateControlStates();
   updateSystemLabel();
+}
+
+void MainFrame::fitPagesInside() {
+  // What a page shows may have grown or shrunk: it scrolls as far as its content goes.
+  for (std::size_t i = 0; i < _notebook->GetPageCount(); ++i) {
+    wxWindow* page = _notebook->GetPage(i);
+    page->Layout();
+    page->FitInside();
+  }
 }
 
 void MainFrame::updateControlStates() {
@@ -424,6 +442,7 @@ void MainFrame::updateSummaryPage() {
   _massBalancePage->updateSummary(_summaryLabels[10]);
   _zcutPage->updateSummary(_summaryLabels[11]);
   _summaryPage->GetSizer()->Layout();
+  _summaryPage->FitInside();
 }
 
 void MainFrame::restoreDefaultParameters(bool refreshNexus) {

@@ -97,6 +97,9 @@ void MainFrame::onNewProject(wxCommandEvent&) {
   const wxString folder = askFolder(this, "Folder for the new project", projectLocation());
   if (folder.empty()) return;
   updateControlStates();
+  // A new project starts at iteration 0: a run carried over would belong to no journal of
+  // the new project, could not be reset, and would look saved.
+  resetSimulation();
   createProject(name, folder);
   _gws.reset();
   if (_project->create()) {
@@ -150,7 +153,9 @@ void MainFrame::openProject(const wxString& path) {
     updateStatus(true);
   }
   createProject(name, location);
-  if (!_project->open())
+  // A folder that is gone (a recent project moved or deleted) was named by the check's own
+  // box: a second box would send the user to the Message Window for nothing.
+  if (!_project->open() && wxDirExists(_project->getDirectory()))
     error("Error: Could not open project.\nLook at the Message Window for more details.\n", this);
   restoreDefaultParameters(true);
   switch (_project->load()) {
@@ -284,6 +289,7 @@ void MainFrame::onClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  rememberPlacement();
   event.Skip();
 }
 

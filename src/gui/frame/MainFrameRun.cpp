@@ -3,9 +3,11 @@
 // status line, the refreshment period, and the commands that replay a journal or run a
 // batch file. There is no worker thread: between two idle events the window stays usable.
 
+#include <wx/busyinfo.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,13 @@ int iterationAfter(int current, std::int64_t steps) {
 void setStatusText(wxStaticText* text, const wxString& label) {
   if (text == nullptr) return;
   text->SetLabel(label);
+  // The width the status line gives a text is its least: a longer text widens it rather
+  // than being cut off (a mean topography of several hundred metres, a long forecast).
+  const int needed = text->GetBestSize().x;
+  if (needed > text->GetMinSize().x) {
+    text->SetMinSize(wxSize(needed, text->GetMinSize().y));
+    text->GetParent()->Layout();
+  }
   text->Refresh();
   text->Update();
 }
@@ -102,7 +111,19 @@ void MainFrame::onLaunch(int id) {
     resetSimulation();
   };
   if (current == 0) {
-    if (!_project->initSimulator(0, true)) {
+    // The check comes before the block is built: a domain too large for the machine is
+    // questioned before its memory is taken. The sequence's own check then asks no more.
+    if (!_project->checkParameters()) {
+      traceError("Cannot prepare new sequence of iteration");
+      return;
+    }
+    bool initialised = false;
+    {
+      // Building a large block takes a while: the window says so meanwhile.
+      wxBusyInfo building("Building the simulation domain...", this);
+      initialised = _project->initSimulator(0, true);
+    }
+    if (!initialised) {
       failFirstLaunch("Cannot initialize simulator", "Cannot initialize simulator");
       return;
     }
@@ -125,6 +146,7 @@ void MainFrame::onLaunch(int id) {
   _gws.setNetwork(getNetwork());
   updateForecasts();
   _stopped = false;
+  _secondsPerIteration = 0.0;
   updateControlStates();
   updateSystemLabel();
   // Bound once, also when a batch goes on to its next sequence from inside the idle step.
@@ -140,11 +162,15 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     return;
   }
   const int current = _simulator->getIteration();
-  unsigned int n = std::max(_refreshPeriod, 1U);
+  unsigned int n = iterationsForIdleStep();
   // A target behind the current iteration leaves the period as it is.
   if (_targetIteration != 0 && _targetIteration >= current)
     n = std::min(n, static_cast<unsigned int>(_targetIteration - current));
+  wxStopWatch watch;
   const int status = _project->run(static_cast<int>(n));
+  const int ran = _simulator->getIteration() - current;
+  if (ran > 0)
+    _secondsPerIteration = static_cast<double>(watch.TimeInMicro().GetValue()) * 1e-6 / ran;
   if (status == 1) {
     stopRun();
     continueBatch();
@@ -173,6 +199,24 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
   }
   updateStatus(true);
   event.RequestMore();
+}
+
+unsigned int MainFrame::iterationsForIdleStep() const {
+  // One idle step should leave the window free to take a click (Pause) within about this.
+  constexpr double kIdleStepSeconds = 0.25;
+  // The kernel's own "very slow" node count: beyond it the first step of a run measures
+  // with one iteration.
+  constexpr long long kLargeDomainNodes = 1000000;
+  const unsigned int period = std::max(_refreshPeriod, 1U);
+  if (_secondsPerIteration > 0.0) {
+    const double fit = kIdleStepSeconds / _secondsPerIteration;
+    return fit >= period ? period : std::max(1U, static_cast<unsigned int>(fit));
+  }
+  const iDomain* domain = _simulator->getDomain();
+  if (domain != nullptr &&
+      static_cast<long long>(domain->getNx()) * domain->getNy() > kLargeDomainNodes)
+    return 1;
+  return period;
 }
 
 void MainFrame::continueBatch() {
@@ -236,19 +280,30 @@ bool MainFrame::confirmDiscard(const wxString& question) {
 void MainFrame::onReset(wxCommandEvent&) {
   if (_project == nullptr || !confirmDiscard("Do you really want to reset ?")) return;
   stopRun();
+  // The user asked to go back to iteration 0: a journal that cannot be replayed is said so,
+  // and the simulation goes back all the same.
   if (!_project->backupJournal()) {
     ondal::warningBox("Warning: Could not turn the Current Journal File into Input Journal File!",
                       this);
+    resetSimulation();
     return;
   }
-  if (_project->startInputJournal()) {
-    resetSimulation();
-  } else {
+  if (!_project->startInputJournal()) {
     ondal::warningBox(
         "Warning: Backup Journal file seems to be corrupted ! Please, look at sample "
         "journal files in data directory!",
         this);
+    resetSimulation();
+    return;
   }
+  resetSimulation();
+  // Journal mode comes with the reset: the user is told what it offers.
+  wxMessageBox(wxString::Format("The simulation is back at iteration 0.\n"
+                                "Its journal of %u sequences is ready to be replayed: \"Batch\" "
+                                "runs them all, \"Iter. Sequence\" the next one; \"Jnl Exit\" "
+                                "leaves the replay.",
+                                _project->getJournalSequenceCount()),
+               "Information!", wxOK | wxICON_INFORMATION, this);
 }
 
 void MainFrame::resetSimulation() {
@@ -335,6 +390,8 @@ void MainFrame::onLaunchBatchFile(wxCommandEvent&) {
   _project->runBatchFile(path);
   _gws.setNetwork(getNetwork());
   refreshPages();
+  // The Summary page shows the batch's parameters too, not those from before it.
+  updateSummaryPage();
   updateStatus(false);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/pages/DomainInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/button.h>
@@ -186,7 +187,9 @@ void DomainInput::showExtent(NumericControl* field, int count, double lag) {
   if (count == QX_UNDEF_INT || lag == QX_UNDEF_REAL)
     field->SetValue("");
   else
-    field->setValue((count - 1.0) * lag);
+    // Fewer than one node span nothing: a negative extent would be refused again at every
+    // reading of the page, and the launch names the count's range all the same.
+    field->setValue(std::max(count - 1.0, 0.0) * lag);
 }
 
 void DomainInput::onValueChanged(wxCommandEvent& event) {

@@ -49,6 +49,8 @@ PageFileChoice choosePageFile(wxWindow& page, Project* project, const wxString& 
   const wxString path = dialog.GetPath();
   wxString imported;
   if (!importIntoProject(*project, kind, path, imported)) {
+    // The import's own box said why: a second one would only mislead.
+    if (project->importFailureShown()) return PageFileChoice::Failed;
     // The erodibility page's box has its own spacing.
     const char* const named = kind == PageImport::Erodibility ? "named : " : "named: ";
     wxMessageBox("Unable to copy the file " + wxString(named) + path + "\ninto the project " +

@@ -433,6 +433,21 @@ int Project::run(int n) {
   return status;
 }
 
+bool Project::checkParameters() {
+  const int check = _simulator.checkParameters();
+  const wxString text = ondal::fromNarrow(_simulator.getLastError());
+  if (check == 6) {
+    errorBox("Error:\n" + text);
+    return false;
+  }
+  if (check != 5 || text == _acceptedWarning) return true;
+  if (wxMessageBox("Warning:\n" + text + "\n\nContinue anyway ?", "Warning!",
+                   wxYES_NO | wxICON_QUESTION) != wxYES)
+    return false;
+  _acceptedWarning = text;
+  return true;
+}
+
 bool Project::newSequence() {
   getDomainParams(_seqDomain);
   getSurfaceParams(_seqSurface);
@@ -450,15 +465,7 @@ bool Project::newSequence() {
     if (t->isDebugManagement()) _simulator.printParameters("", true);
     if (t->isDebugConditioning()) _simulator.printWells(1);
   }
-  const int check = _simulator.checkParameters();
-  if (check == 6) {
-    errorBox("Error:\n" + ondal::fromNarrow(_simulator.getLastError()));
-    return false;
-  }
-  if (check == 5 && wxMessageBox("Warning:\n" + ondal::fromNarrow(_simulator.getLastError()) +
-                                     "\n\nContinue anyway ?",
-                                 "Warning!", wxYES_NO | wxICON_QUESTION) != wxYES)
-    return false;
+  if (!checkParameters()) return false;
   if (!loadUpperLimit() || !loadErodibility() || !loadTectonic()) return false;
   if (_simulator.newSequence() != 0) {
     errorBox("Error: Cannot create new sequence.\nLook at the Message Window for more details.\n" +
@@ -561,7 +568,10 @@ bool Project::runBatchFile(const wxString& path) {
   ondal::clearLastErrorCause();
   BatchRunner runner(&_simulator);
   if (!runner.loadBatchFile(narrow(path))) {
-    errorBox("Error: Cannot load the batch file!");
+    // The reader says which line or value it refused; the box names it.
+    const std::string& cause = ondal::lastErrorCause();
+    errorBox("Error: Cannot load the batch file!" +
+             (cause.empty() ? wxString() : "\n" + ondal::fromNarrow(cause)));
     return false;
   }
   if (runner.runBatch() != 0) {

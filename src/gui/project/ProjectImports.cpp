@@ -21,18 +21,14 @@ using namespace ondal::project;
 
 namespace {
 
-void importBox(const wxString& text) {
-  wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION);
-}
-
 // An imported file keeps its name, which the project's journal records: a name that a
-// journal line cannot hold would make every later save fail, so it is refused here.
-bool journalKeeps(const wxString& what, const wxString& name) {
+// journal line cannot hold would make every later save fail, so it is refused. The refusal's
+// text, empty for a name the journal keeps.
+wxString journalRefusal(const wxString& what, const wxString& name) {
   const std::string fault = journalTextFault(ondal::toNarrow(name));
-  if (fault.empty()) return true;
-  importBox("Error: The " + what + " " + name + " holds " + ondal::fromNarrow(fault) +
-            ", which the project's journal cannot keep: rename it and import it again.");
-  return false;
+  if (fault.empty()) return wxString();
+  return "Error: The " + what + " " + name + " holds " + ondal::fromNarrow(fault) +
+         ", which the project's journal cannot keep: rename it and import it again.";
 }
 
 // The WELL value of a LAS log as a whole: the name reader keeps its first word, and real
@@ -78,10 +74,23 @@ bool copyInto(const wxString& source, const wxString& destination) {
 
 }  // namespace
 
+bool Project::keptByJournal(const wxString& what, const wxString& name) {
+  const wxString refusal = journalRefusal(what, name);
+  if (refusal.empty()) return true;
+  importBox(refusal);
+  return false;
+}
+
+void Project::importBox(const wxString& text) {
+  _importFailureShown = true;
+  wxMessageBox(text, "Warning!", wxOK | wxICON_EXCLAMATION);
+}
+
 bool Project::importCenterline(const wxString& source, wxString& name) {
+  _importFailureShown = false;
   if (!_open) return false;
   name = wxFileName(source).GetFullName();
-  if (!journalKeeps("file name", name)) return false;
+  if (!keptByJournal("file name", name)) return false;
   const wxString destination = getCenterlineDir() + name;
   debug("   Copy Centerline from " + source + " into " + destination);
   return copyInto(source, destination);
@@ -112,9 +121,10 @@ bool Project::importTopography(const wxString& source, wxString& name,
 
 bool Project::importGrid(const wxString& source, wxString& name, const wxString& folder,
                          const char* debugText, const char* word, const GridParams* pageGrid) {
+  _importFailureShown = false;
   if (!_open) return false;
   name = wxFileName(source).GetFullName();
-  if (!journalKeeps("file name", name)) return false;
+  if (!keptByJournal("file name", name)) return false;
   const wxString destination = folder + name;
   debug(debugText + source + " into " + destination);
   const std::string from = narrow(source);
@@ -163,6 +173,7 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
 
 bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFile,
                          wxString& name) {
+  _importFailureShown = false;
   if (!_open) return false;
   const std::string from = narrow(wellFile);
   std::string wellName;
@@ -176,7 +187,7 @@ bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFil
   // takes the safe form, and the file keeps the full name.
   const wxString stored = ondal::fromNarrow(
       format == QX_WELL_FORMAT_LAS ? wellFileFor(narrow(getWellsDir()), wellName) : wellName);
-  if (!journalKeeps(format == QX_WELL_FORMAT_LAS ? "file name" : "well name", stored)) return false;
+  if (!keptByJournal(format == QX_WELL_FORMAT_LAS ? "file name" : "well name", stored)) return false;
   const wxString destination = getWellsDir() + stored;
   debug("   Copy Well from " + wellFile + " into " + destination);
   if (format == QX_WELL_FORMAT_OWN) {

@@ -250,6 +250,13 @@ bool Project::loadSnapshot(int n, const wxString& folder) {
       return fail(
           "Error: Input centerline file has a bad format or centerline is too short." +
           wxString(QX_READ_MORE));
+    // A new channel starts the network's counters (cutoffs, avulsions) afresh: the saved
+    // ones are read once more, so the status line goes on from the saved run. The
+    // iteration stays the folder's, as settled above.
+    if (!_simulator.loadDyParams(narrow(folder + QX_DYPARAMS_FILE)))
+      return fail("Error: The format of the Dynamic Parameters file is not correct." +
+                  wxString(QX_READ_MORE));
+    _simulator.setIteration(n);
   } else {
     trace(_simulator, QX_LEVEL_WARNING,
           "No centerline at this time of the simulation(will be created at next launch)");

@@ -77,8 +77,10 @@ int MeanderCalculator::checkConsistency() const {
   const double dy = p.getReal("DOMAIN_DY");
   const int nx = p.getInt("DOMAIN_NX");
   const int ny = p.getInt("DOMAIN_NY");
-  const double lx = nx * dx;
-  const double ly = ny * dy;
+  // The extent between the first and the last node, as the Domain page and the domain's
+  // files give it: a warning must name the size the user typed.
+  const double lx = (nx - 1) * dx;
+  const double ly = (ny - 1) * dy;
   const double margin = p.getReal("CHNL_MARGIN");
 
   const double depthErrLo = dense ? 8 : 10, depthErrHi = dense ? 70 : 30;

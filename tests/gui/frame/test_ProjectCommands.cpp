@@ -308,11 +308,13 @@ TEST_F(ProjectCommandsTest, AFolderThatCannotBeOpenedGivesWayToAFreshDefaultProj
   struct Row {
     std::string path;
     std::string warning;
+    // The error box that follows: not for a folder that is gone, which the warning names.
+    bool error;
   };
   const Row rows[] = {
-      {plain, "is not a valid project (version.txt is corrupted)!"},
-      {newer, "has been created with a newer version!"},
-      {gone, "Warning: " + gone + " is not a valid project path!"},
+      {plain, "is not a valid project (version.txt is corrupted)!", true},
+      {newer, "has been created with a newer version!", true},
+      {gone, "Warning: " + gone + " is not a valid project path!", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
@@ -320,9 +322,11 @@ TEST_F(ProjectCommandsTest, AFolderThatCannotBeOpenedGivesWayToAFreshDefaultProj
     dialogs().expect({DialogKind::Directory, "Folder where to load the project from", "",
                       answerWithFolder(row.path)});
     dialogs().expect({DialogKind::Message, "Warning!", row.warning, answerWith(wxID_OK)});
-    dialogs().expect({DialogKind::Message, "Error!",
-                      "Error: Could not open project.\nLook at the Message Window for more details.\n",
-                      answerWith(wxID_OK)});
+    if (row.error) {
+      dialogs().expect({DialogKind::Message, "Error!",
+                        "Error: Could not open project.\nLook at the Message Window for more details.\n",
+                        answerWith(wxID_OK)});
+    }
     command(ID_OPEN_PROJECT);
     dialogs().verify();
     ASSERT_NE(frame.getProject(), nullptr);

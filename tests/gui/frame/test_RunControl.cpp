@@ -18,6 +18,7 @@
 #include "gui/frame/MainFrame.h"
 #include "gui/frame/MessageWindow.h"
 #include "gui/pages/SimuParamInput.h"
+#include "gui/project/DomainParams.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/SimuParamParams.h"
@@ -339,6 +340,7 @@ TEST_F(RunControlTest, TheEndConditionStopsTheRunWithTheSimulatorsReason) {
   // Replayed as a journal batch, the same stop shows no box and the batch goes on to its
   // end.
   expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
+  expectBox("Information!", "Its journal of 2 sequences is ready to be replayed");
   command(ID_RESET);
   ASSERT_TRUE(_project->isJournalMode());
   click(ID_BATCH_BUTTON);
@@ -390,9 +392,9 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   MainFrame& frame = build();
   parameters()->setInt("DOMAIN_NX", 10);  // below its bound
   frame.refreshPages();
+  // The parameter check comes before the block is built.
   expectBox("Error!",
-            "Error: Cannot initialize simulator.\nLook at the Message Window for more "
-            "details.\n");
+            "Error:\nFollowing parameters are out of range:\n- DOMAIN_NX (10) must be >= 20");
   command(ID_LAUNCH);
   dialogs().verify();
   EXPECT_TRUE(frame.isPaused());
@@ -400,6 +402,26 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   EXPECT_FALSE(idle());
   parameters()->setInt("DOMAIN_NX", 82);
   frame.refreshPages();
+  {
+    // A flattening surface that does not read fails the initialisation itself.
+    DomainParams domain;
+    _project->getDomainParams(domain);
+    domain._flatteningFile = "flat.tgx";
+    writeFile(_project->getFlatteningDir().utf8_string() + "flat.tgx", "not a grid\n");
+    ASSERT_FALSE(_project->setDomainParams(domain, true));
+    frame.refreshPages();
+    expectBox("Error!", "Error: Problem when reading the flattening surface file.");
+    expectBox("Error!",
+              "Error: Cannot initialize simulator.\nLook at the Message Window for more "
+              "details.\n");
+    command(ID_LAUNCH);
+    dialogs().verify();
+    EXPECT_TRUE(frame.isPaused());
+    EXPECT_FALSE(sim().isReady(false));
+    domain._flatteningFile = "None";
+    ASSERT_FALSE(_project->setDomainParams(domain, true));
+    frame.refreshPages();
+  }
   {
     // Iteration 0 cannot be saved: the simulator goes as well.
     testing_support::FileSizeLimit noRoom(0);
@@ -435,6 +457,10 @@ TEST_F(RunControlTest, ResetTurnsTheJournalIntoTheInputJournalAtIterationZero) {
   EXPECT_FALSE(_project->isJournalMode());
 
   expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
+  // The journal mode that comes with the reset is said.
+  expectBox("Information!",
+            "The simulation is back at iteration 0.\nIts journal of 2 sequences is ready to be "
+            "replayed");
   command(ID_RESET);
   dialogs().verify();
   EXPECT_EQ(sim().getIteration(), 0);
@@ -448,13 +474,13 @@ TEST_F(RunControlTest, ResetTurnsTheJournalIntoTheInputJournalAtIterationZero) {
   EXPECT_TRUE(enabled(ID_ITER_SEQUENCE_BUTTON));
 }
 
-TEST_F(RunControlTest, ResetWithoutAJournalToTurnStopsAtTheBackup) {
+TEST_F(RunControlTest, ResetWithoutAJournalToTurnSaysSoAndStillGoesBackToIterationZero) {
   MainFrame& frame = build();
-  runFor(3);
-  // A saved project needs no question.
-  _project->setSaved(true);
   for (bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "missing" : "empty");
+    runFor(3);
+    // A saved project needs no question.
+    _project->setSaved(true);
     if (missing) {
       fs::remove(prj() / "Ondal.jnl");
     } else {
@@ -464,10 +490,11 @@ TEST_F(RunControlTest, ResetWithoutAJournalToTurnStopsAtTheBackup) {
               "Warning: Could not turn the Current Journal File into Input Journal File!");
     command(ID_RESET);
     dialogs().verify();
-    EXPECT_EQ(sim().getIteration(), 3);
-    EXPECT_TRUE(sim().isReady(false));
+    EXPECT_EQ(sim().getIteration(), 0);
+    EXPECT_FALSE(sim().isReady(false));
     EXPECT_FALSE(_project->isJournalMode());
     EXPECT_TRUE(frame.isPaused());
+    EXPECT_EQ(status(1), "Iteration: 0");
   }
 }
 
@@ -620,6 +647,9 @@ TEST_F(RunControlBatchFileTest, TheSmallBatchRunsInTheWindowAndIsShownAfterwards
   frame.readDomainPage(shown);
   EXPECT_DOUBLE_EQ(shown._length, 390.0) << "the batch's domain, not the small block";
   EXPECT_DOUBLE_EQ(shown._width, 290.0);
+  // And so does the Summary page.
+  EXPECT_NE(frame.getSummaryLabels()[0]->GetLabel().Find("Size = 390m * 290m"), wxNOT_FOUND)
+      << frame.getSummaryLabels()[0]->GetLabel().utf8_string();
 }
 
 TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsItWas) {
@@ -652,7 +682,8 @@ TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsI
   EXPECT_EQ(sim().getIteration(), 0);
 
   frame.resetSimulation();
-  launchBatch(batchFolder("[GLOBAL\nSTATS_IT = 10\n"), "Error: Cannot load the batch file!");
+  launchBatch(batchFolder("[GLOBAL\nSTATS_IT = 10\n"),
+              "Error: Cannot load the batch file!\nMissing [GLOBAL] section");
   EXPECT_NE(frame.getMessageWindow()->getText().Find("Missing [GLOBAL] section"), wxNOT_FOUND);
   EXPECT_EQ(projectFiles(), before);
   EXPECT_EQ(sim().getIteration(), 0);

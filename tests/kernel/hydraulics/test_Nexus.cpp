@@ -545,19 +545,19 @@ TEST_F(Inference, ConsistencyBoundaries) {
        false,
        {{"DOMAIN_NY", 50}},
        5,
-       "\n- The domain width (500m) is too narrow for the given channel width (30m)." + loops},
+       "\n- The domain width (490m) is too narrow for the given channel width (30m)." + loops},
       {"short domain",
        false,
        {{"DOMAIN_NX", 50}},
        5,
-       "\n- The domain length (500m) is too short for the given channel width (30m). " +
+       "\n- The domain length (490m) is too short for the given channel width (30m). " +
            loops.substr(1)},
       {"margin",
        false,
        {{"CHNL_MARGIN", 100}},
        5,
        "\n- Inconsistency between margin size and domain size. The margin which is 100 times "
-       "channel width (3000m) is bigger than domain width or length (2510m x 2010m)"},
+       "channel width (3000m) is bigger than domain width or length (2500m x 2000m)"},
       {"1000 x 1000 nodes", false, {{"DOMAIN_NX", 1000}, {"DOMAIN_NY", 1000}}, 0, ""},
       {"1001 x 1000 nodes",
        false,

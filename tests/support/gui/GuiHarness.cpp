@@ -1,6 +1,9 @@
 #include "GuiHarness.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,12 +94,57 @@ wxString textOf(wxDialog& dialog) {
   return wxString();
 }
 
+// The root window names the window manager's check window once the manager runs.
+bool windowManagerRuns() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &after,
+                                        &data) == Success &&
+                     type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(display);
+  return found;
+}
+
+// openbox on the test's display, its output discarded; -1 when it could not be started.
+pid_t startWindowManager() {
+  char program[] = "openbox";
+  char* argv[] = {program, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  for (int i = 0; i < 400 && !windowManagerRuns(); ++i) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return -1;
+    usleep(25000);
+  }
+  return child;
+}
+
 class WxEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     wxSetAssertHandler(failOnAssert);
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: window tests run on an X server of their own (Xvfb)";
     const GuiAppSetup& setup = appSetup();
+    if (setup.windowManager) {
+      _windowManager = startWindowManager();
+      ASSERT_GT(_windowManager, 0)
+          << "openbox could not be started (scripts/install-deps.sh installs it)";
+      ASSERT_TRUE(windowManagerRuns()) << "openbox did not take the display";
+    }
     _arguments.push_back("ondal_gui_test");
     for (const std::string& argument : setup.arguments) _arguments.push_back(argument);
     for (std::string& argument : _arguments) _argv.push_back(argument.data());
@@ -119,12 +167,18 @@ class WxEnvironment : public ::testing::Environment {
   }
 
   void TearDown() override {
-    if (!_started) return;
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    if (_started) {
+      wxTheApp->OnExit();
+      wxEntryCleanup();
+    }
+    if (_windowManager > 0) {
+      kill(_windowManager, SIGTERM);
+      waitpid(_windowManager, nullptr, 0);
+    }
   }
 
  private:
+  pid_t _windowManager = -1;
   std::vector<std::string> _arguments;
   std::vector<char*> _argv;
   int _argc = 0;

@@ -28,6 +28,9 @@ struct GuiAppSetup {
   std::vector<std::string> arguments;
   // The application's OnInit starts freeglut and the image handlers itself.
   bool startsFreeglut = false;
+  // A window manager (openbox) runs on the display before the toolkit opens it, so that
+  // frames get a desktop's decorations, placement and work area; it ends with the program.
+  bool windowManager = false;
 };
 
 struct GuiAppRegistration {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Writes emap.tgx beside this script: the erodibility of the sample's 120 x 120 domain of
-# 10 m cells. A belt of soft sediments, twice the default erodibility (4e-8), runs along the
+# Writes emap.tgx beside this script: the erodibility of the sample's 121 x 121 nodes,
+# 10 m apart. A belt of soft sediments, twice the default erodibility (4e-8), runs along the
 # domain's middle; its banks are half as erodible, so the channel keeps to the belt.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-nx=120
-ny=120
+nx=121
+ny=121
 lag=10
 tmp=$(mktemp emap.tgx.XXXXXX)
 trap 'rm -f "$tmp"' EXIT

@@ -1,7 +1,8 @@
 // One full iteration of the network: free migration with its update cycle (extremities,
-// cutoffs, hydraulics, point-bar deposits and fills, rasterization), on blocks of two sizes
-// with nodes of the same size, so that the per-point figures show whether the cost follows
-// the channel or the block.
+// cutoffs, hydraulics, point-bar deposits and fills, rasterization), on blocks of nx × nx/2
+// nodes. Nodes of the same size (10 m) show whether the cost per point follows the channel;
+// the same extent in more, smaller nodes (520 × 260 of 10 m, 800 × 400 of 6.5 m) keeps the
+// same channel, so any growth of the iteration's time is what grows with the block.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,7 +14,9 @@
 namespace {
 
 void BM_NetworkIteration(benchmark::State& state) {
-  const auto driver = warmedDriver(state, 100);
+  testing_support::DriverSetup s;
+  s.cell = static_cast<double>(state.range(1)) / 10.0;
+  const auto driver = warmedDriver(state, 100, s);
   if (!driver) return;
   testing_support::NetworkDriver& d = *driver;
   double seconds = 0.0;
@@ -38,4 +41,10 @@ void BM_NetworkIteration(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NetworkIteration)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetworkIteration)
+    ->ArgNames({"nx", "cell_dm"})
+    ->Args({200, 100})
+    ->Args({400, 100})
+    ->Args({520, 100})
+    ->Args({800, 65})
+    ->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
-// One overbank event of a meandering channel on blocks of two sizes with cells of the same
-// size: the distance transform, the sort and the eight-neighbour feed of every map cell, and
-// the deposits. The figure per map cell shows whether the cost stays O(N log N).
+// One overbank event of a meandering channel on blocks of 400 x 320 and 800 x 640 cells of
+// 10 m, after 300 iterations with an overbank flow every 10 (so the columns hold the stacks
+// a run gives them): the map, the distance transform, the sort, the eight-neighbour feed of
+// every map cell, and the deposits. The figures per map cell and per block cell show whether
+// the cost stays in proportion to the block.
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +14,17 @@ namespace {
 
 void BM_OverbankEvent(benchmark::State& state) {
   testing_support::DriverSetup s;
+  s.nx = static_cast<int>(state.range(0));
+  s.ny = static_cast<int>(state.range(1));
   s.erodibility = 2e-7;  // bends within the warm-up
-  const auto driver = warmedDriver(state, 150, s);
-  if (!driver) return;
-  testing_support::NetworkDriver& d = *driver;
+  testing_support::NetworkDriver d(s);
+  if (d.createChannel() != 0) {
+    state.SkipWithError("no channel");
+    return;
+  }
+  testing_support::DriverEvents events;
+  events.overbankPeriod = 10;
+  d.run(300, events);
   const Parameters& p = d.parameters;
   int lowRows = 0;
   std::vector<ChannelCell> cells;
@@ -25,6 +34,7 @@ void BM_OverbankEvent(benchmark::State& state) {
     return;
   }
   const double mapCells = static_cast<double>(d.network.getAggradationMap()->getCellCount());
+  const double blockCells = static_cast<double>(d.domain.getCellCount());
   double seconds = 0.0;
   std::int64_t n = 0;
   for (auto _ : state) {
@@ -36,11 +46,17 @@ void BM_OverbankEvent(benchmark::State& state) {
     seconds += std::chrono::duration<double>(t1 - t0).count();
     ++n;
   }
-  state.counters["ns_per_map_cell"] = 1e9 * seconds / static_cast<double>(n) / mapCells;
+  const double ns = 1e9 * seconds / static_cast<double>(n);
+  state.counters["ns_per_block_cell"] = ns / blockCells;
+  state.counters["ns_per_map_cell"] = ns / mapCells;
   state.counters["map_cells"] = mapCells;
   state.counters["channel_points"] = d.network.getChannel()->getNbPoints();
 }
 
 }  // namespace
 
-BENCHMARK(BM_OverbankEvent)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverbankEvent)
+    ->ArgNames({"nx", "ny"})
+    ->Args({400, 320})
+    ->Args({800, 640})
+    ->Unit(benchmark::kMillisecond);

@@ -69,6 +69,9 @@ class DepositionSet : public DepositionUnitCollection {
   // where the age has no elevation (undefined, with 1e30); the caller's stays otherwise.
   void getElevationAtAge(std::uint32_t age, double& absoluteZ, Facies& facies) const;
   double getFaciesThickness(Facies family, double z1, double z2) const;
+  // getFaciesThickness(f, z1, z2) added to sums[f] for every family f whose bit
+  // (1 << f) is set, from one walk of the units.
+  void addFaciesThicknesses(std::uint32_t families, double z1, double z2, double* sums) const;
   // 1e30 when [a, b] holds no sediment.
   double getMeanGrainSize(double a, double b) const;
   // n samples from z0 (absolute) by dz, appended: family byte, age and grain size of the
@@ -128,11 +131,18 @@ class DepositionSet : public DepositionUnitCollection {
                     MassBalance& mb);
   // Units of f for q steps, 255 at most each; the first carries the age delta.
   void appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop);
+  // The point bars' walk of getFaciesThickness over the column's whole height, carried on
+  // over the units a deposit added as far as the top does not clip it; the block's volumes
+  // then read no unit below _scanUnits. Started again by whatever changes a unit below it,
+  // the bottom or the offsets.
+  void extendScan();
+  void resetScan() { _scanUnits = 0; }
 
   double _currentErodibility = QX_UNDEF_REAL;  // _erodibility[_erodibilityIndex]
   Facies _lastFacies;
   std::uint32_t _age = 0;
   bool _handled = false;
+  std::uint32_t _scanUnits = 0;  // units walked: _scanTop and _scanPointBar hold for them
   double _waterDepth = 0.0;
   std::vector<double> _erodibility;
   QX_int _erodibilityIndex = 0;
@@ -142,4 +152,6 @@ class DepositionSet : public DepositionUnitCollection {
   double _alteredTopography = 0.0;
   double _residual = 0.0;
   double _tectonicRate = 0.0;
+  double _scanTop = 0.0;         // the walk's elevation past _scanUnits units
+  double _scanPointBar = 0.0;    // the point bars it summed
 };

@@ -122,6 +122,31 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
   if (_well != nullptr)
     _well->updateOnDeposit(_lastFacies, stored, _zt - stored, _waterDepth, this);
   updateErodibilityIndex();
+  extendScan();
+}
+
+void DepositionSet::extendScan() {
+  // The bounds the block's volumes give the column: its own bottom and top, absolute, less
+  // its offsets.
+  const double offset = _referenceElevation + _flattening;
+  const double a = getAbsoluteBottom() - offset;
+  const double b = getAbsoluteTop() - offset;
+  if (_scanUnits == 0) {
+    _scanTop = _zb;
+    _scanPointBar = 0.0;
+  }
+  double c = _scanTop;
+  double sum = _scanPointBar;
+  std::size_t k = _scanUnits;
+  for (; k < _units.size(); ++k) {
+    const double m = c + _units[k].thickness();
+    if (m > b) break;  // clipped by the top: the query walks it with its own bound
+    if (a < m && _units[k].facies().getFamily() == QX_FACIES_PB) sum += m - std::max(c, a);
+    c = m;
+  }
+  _scanUnits = static_cast<std::uint32_t>(k);
+  _scanTop = c;
+  _scanPointBar = sum;
 }
 
 void DepositionSet::appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop) {
@@ -145,6 +170,7 @@ void DepositionSet::addHiatus(std::uint32_t t, Facies facies) {
 void DepositionSet::replaceFacies(Facies facies) {
   if (_units.empty()) return;
   _units.clear();
+  resetScan();
   const std::uint32_t h = _age;
   std::uint8_t ageDelta = static_cast<std::uint8_t>(h);
   if (h > QX_MAX_AGE_DELTA) {
@@ -162,6 +188,7 @@ void DepositionSet::erode(double thickness, MassBalance& mb) {
   if (thickness < 0.0) return;
   double s = wholeSteps(thickness);
   while (!_units.empty() && s > 0.0) {
+    if (_units.size() <= _scanUnits) resetScan();  // the walk's last unit changes
     DepositionUnit& du = _units.back();
     const double c = du.thickness_count();
     if (s < c) {
@@ -192,6 +219,7 @@ void DepositionSet::erodeDownTo(double elevation, MassBalance& mb) {
 
 void DepositionSet::trimBottom(double thickness) {
   if (thickness < 0.0) return;
+  resetScan();
   double s = wholeSteps(thickness);
   std::size_t removed = 0;
   while (removed < _units.size() && s > 0.0) {
@@ -223,6 +251,7 @@ void DepositionSet::applyTectonics(std::uint32_t iterations) {
   const double shift = iterations * _tectonicRate;
   _zt += shift;
   _zb += shift;
+  if (shift != 0.0) resetScan();
 }
 
 // ---------------------------------------------------------------- water and well
@@ -254,11 +283,13 @@ void DepositionSet::setUpperLimitFromAbsolute(double value) {
 
 void DepositionSet::setReferenceElevation(double offset) {
   VCollection::setReferenceElevation(offset);
+  resetScan();
   if (_well != nullptr) _well->setReferenceElevation(offset);
 }
 
 void DepositionSet::setFlattening(double offset) {
   VCollection::setFlattening(offset);
+  resetScan();
   if (_well != nullptr) _well->setFlattening(offset);
 }
 
@@ -344,6 +375,40 @@ double DepositionSet::getFaciesThickness(Facies family, double z1, double z2) co
     c = m;
   }
   return sum;
+}
+
+void DepositionSet::addFaciesThicknesses(std::uint32_t families, double z1, double z2,
+                                         double* sums) const {
+  const double a = std::min(z1, z2);
+  const double b = std::max(z1, z2);
+  if (a == b || b <= _zb || a >= _zt) return;
+  const bool walked = _scanUnits > 0;
+  if (families == 1U << QX_FACIES_PB && (!walked || _scanTop <= b)) {
+    // Below _scanTop the walk is the one extendScan made: every unit there ends at or below
+    // b, so b clips none of them.
+    double sum = walked ? _scanPointBar : 0.0;
+    double c = walked ? _scanTop : _zb;
+    for (std::size_t k = _scanUnits; k < _units.size() && c < b; ++k) {
+      const double m = std::min(c + _units[k].thickness(), b);
+      if (a < m && _units[k].facies().getFamily() == QX_FACIES_PB) sum += m - std::max(c, a);
+      c = m;
+    }
+    sums[QX_FACIES_PB] += sum;
+    return;
+  }
+  // The column's own sums first, each in the order of the units, as getFaciesThickness
+  // adds them; only then added to the block's.
+  double own[16] = {};
+  double c = _zb;
+  for (auto it = _units.begin(); it != _units.end() && c < b; ++it) {
+    const double m = std::min(c + it->thickness(), b);
+    const unsigned f = static_cast<unsigned>(it->facies().getFamily()) & 15U;
+    if (a < m && (families >> f & 1U) != 0) own[f] += m - std::max(c, a);
+    c = m;
+  }
+  for (unsigned f = 0; f < 16; ++f) {
+    if ((families >> f & 1U) != 0) sums[f] += own[f];
+  }
 }
 
 double DepositionSet::getMeanGrainSize(double a, double b) const {
@@ -496,6 +561,7 @@ bool DepositionSet::readBinary(std::istream& is, std::streamoff& left) {
   }
   // Takes the units only when they are whole; this column is untouched otherwise.
   if (!DepositionUnitCollection::readBinary(is, left)) return false;
+  resetScan();
   _lastFacies.setCode(code);
   _age = age;
   _waterDepth = wd;

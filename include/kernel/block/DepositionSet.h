@@ -111,6 +111,13 @@ class DepositionSet : public DepositionUnitCollection {
     __builtin_prefetch(&_currentErodibility);
   }
   void updateErodibilityIndex();
+  // Asks the cache ahead of time for the whole column, which a deposit reads and writes
+  // from end to end.
+  void prefetchDeposit() const {
+    const char* bytes = reinterpret_cast<const char*>(this);
+    for (std::size_t b = 0; b < sizeof(DepositionSet); b += 64) __builtin_prefetch(bytes + b, 1);
+    __builtin_prefetch(bytes + sizeof(DepositionSet) - 1, 1);
+  }
 
   // ---- column record of the block file, little-endian field by field
   void writeBinary(std::ostream& os) const;
@@ -137,6 +144,11 @@ class DepositionSet : public DepositionUnitCollection {
   // the bottom or the offsets.
   void extendScan();
   void resetScan() { _scanUnits = 0; }
+  // Room for one more unit, eight at first.
+  void reserveUnit();
+  static constexpr std::size_t kFirstUnits = 8;
+  // The level of the top and its value, looked up in the profile.
+  void lookUpErodibility();
 
   double _currentErodibility = QX_UNDEF_REAL;  // _erodibility[_erodibilityIndex]
   Facies _lastFacies;

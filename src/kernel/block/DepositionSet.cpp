@@ -149,9 +149,18 @@ void DepositionSet::extendScan() {
   _scanPointBar = sum;
 }
 
+void DepositionSet::reserveUnit() {
+  // The allocator's smallest block holds eight units: a column takes them at once rather
+  // than through one, two and four.
+  if (_units.size() == _units.capacity() && _units.capacity() < kFirstUnits)
+    _units.reserve(kFirstUnits);
+}
+
 void DepositionSet::appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop) {
+  reserveUnit();
   while (q > QX_MAX_THICKNESS_COUNT) {
     _units.emplace_back(f, QX_MAX_THICKNESS_COUNT, ageDelta);
+    reserveUnit();
     if (raiseTop) _zt += _units.back().thickness();
     q -= QX_MAX_THICKNESS_COUNT;
     ageDelta = 0;
@@ -164,7 +173,10 @@ void DepositionSet::addHiatus(std::uint32_t t, Facies facies) {
   const std::uint32_t T = QX_MAX_AGE_DELTA;
   QX_CHECK(t % T == 0);
   const Facies f = storable(facies);
-  for (std::uint32_t n = t / T; n > 0; --n) _units.emplace_back(f, 0, QX_MAX_AGE_DELTA);
+  for (std::uint32_t n = t / T; n > 0; --n) {
+    reserveUnit();
+    _units.emplace_back(f, 0, QX_MAX_AGE_DELTA);
+  }
 }
 
 void DepositionSet::replaceFacies(Facies facies) {
@@ -301,10 +313,17 @@ void DepositionSet::setErodibilityProfile(const std::vector<double>& values, dou
   _erodibility = values;
   _erodibilityStep = step;
   _erodibilityOrigin = origin;
-  updateErodibilityIndex();
+  lookUpErodibility();
 }
 
 void DepositionSet::updateErodibilityIndex() {
+  // A profile of one level has one index whatever the top, and its value is cached already:
+  // the profile changes only through setErodibilityProfile and readBinary, which look it up.
+  if (_erodibility.size() == 1) return;
+  lookUpErodibility();
+}
+
+void DepositionSet::lookUpErodibility() {
   const double k = std::floor((_zt - _erodibilityOrigin) / _erodibilityStep);
   const double last = static_cast<double>(_erodibility.size()) - 1.0;
   // Written so that NaN falls to level 0.
@@ -571,6 +590,6 @@ bool DepositionSet::readBinary(std::istream& is, std::streamoff& left) {
   _erodibility.swap(profile);
   _alteredTopography = altered;
   _handled = handled != 0;
-  updateErodibilityIndex();
+  lookUpErodibility();
   return true;
 }

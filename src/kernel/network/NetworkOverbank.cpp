@@ -167,7 +167,26 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   _amapMaxI = _amap->getNx() - 1;
   _amapMaxJ = _amap->getNy() - 1;
   const int mx = _domain->getMarginX();
-  for (AggradInfo* rec : order) {
+  // The order jumps across the map: the records a cell reads and the column it feeds are
+  // asked for ahead, first the record, then its neighbours and its column.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = order.size();
+  const AggradInfo* records = _amap->getFirstElement();
+  const std::size_t width = static_cast<std::size_t>(_amapMaxI) + 1;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + 2 * kAhead < count) __builtin_prefetch(order[k + 2 * kAhead]);
+    if (k + kAhead < count) {
+      const IPos p = order[k + kAhead]->pos;
+      for (int b = std::max(p.y - 1, 0); b <= std::min(p.y + 1, _amapMaxJ); ++b) {
+        const AggradInfo* row = records + static_cast<std::size_t>(b) * width;
+        __builtin_prefetch(row + std::max(p.x - 1, 0));
+        __builtin_prefetch(row + p.x);
+        __builtin_prefetch(row + std::min(p.x + 1, _amapMaxI));
+      }
+      if (_domain->isInside(p.x - mx, p.y - lowRows))
+        _domain->at(p.x - mx, p.y - lowRows).prefetchDeposit();
+    }
+    AggradInfo* rec = order[k];
     const int X = rec->pos.x - mx;
     const int Y = rec->pos.y - lowRows;
     // Records in the margins are computed too: they pass the flood on.

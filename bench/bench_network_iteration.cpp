@@ -1,8 +1,9 @@
 // One full iteration of the network: free migration with its update cycle (extremities,
-// cutoffs, hydraulics, point-bar deposits and fills, rasterization), on blocks of nx × nx/2
-// nodes. Nodes of the same size (10 m) show whether the cost per point follows the channel;
-// the same extent in more, smaller nodes (520 × 260 of 10 m, 800 × 400 of 6.5 m) keeps the
-// same channel, so any growth of the iteration's time is what grows with the block.
+// cutoffs, hydraulics, point-bar deposits and fills, rasterization), on blocks of nx × ny
+// nodes. Nodes of the same size (10 m) along a block of the same length keep the channel's
+// length: a block twice as wide shows what grows with the block rather than the channel.
+// The same extent in smaller nodes (520 × 260 of 10 m, 800 × 400 of 6.5 m) keeps the
+// channel too, but its cells grow with the square of the nodes' number.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,8 +16,8 @@ namespace {
 
 void BM_NetworkIteration(benchmark::State& state) {
   testing_support::DriverSetup s;
-  s.cell = static_cast<double>(state.range(1)) / 10.0;
-  const auto driver = warmedDriver(state, 100, s);
+  s.cell = static_cast<double>(state.range(2)) / 10.0;
+  const auto driver = warmedDriver(state, 100, s, static_cast<int>(state.range(1)));
   if (!driver) return;
   testing_support::NetworkDriver& d = *driver;
   double seconds = 0.0;
@@ -42,9 +43,10 @@ void BM_NetworkIteration(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_NetworkIteration)
-    ->ArgNames({"nx", "cell_dm"})
-    ->Args({200, 100})
-    ->Args({400, 100})
-    ->Args({520, 100})
-    ->Args({800, 65})
+    ->ArgNames({"nx", "ny", "cell_dm"})
+    ->Args({200, 100, 100})
+    ->Args({400, 200, 100})
+    ->Args({520, 260, 100})
+    ->Args({520, 520, 100})
+    ->Args({800, 400, 65})
     ->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -167,38 +168,64 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   _amapMaxI = _amap->getNx() - 1;
   _amapMaxJ = _amap->getNy() - 1;
   const int mx = _domain->getMarginX();
-  // The order jumps across the map: the records a cell reads and the column it feeds are
-  // asked for ahead, first the record, then its neighbours and its column.
+  // The order jumps across the map: the records a cell reads are asked for ahead (first the
+  // record, then its neighbours), and each deposit waits a few cells in a queue while its
+  // column comes to the cache. The computation reads only the map, so the deposits, which
+  // keep their order, find the block as they would have.
   constexpr std::size_t kAhead = 8;
+  struct Pending {
+    DepositionSet* column;
+    double thickness;
+    Facies facies;
+  };
+  std::array<Pending, kAhead> queue{};
+  std::size_t queued = 0;  // entries added so far; the last kAhead of them wait
+  std::size_t done = 0;
+  const auto depositUpTo = [&](std::size_t end) {
+    for (; done < end; ++done) {
+      const Pending& q = queue[done % kAhead];
+      q.column->deposit(q.thickness, q.facies, _iteration, *_massBalance);
+    }
+  };
   const std::size_t count = order.size();
   const AggradInfo* records = _amap->getFirstElement();
   const std::size_t width = static_cast<std::size_t>(_amapMaxI) + 1;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k + 2 * kAhead < count) __builtin_prefetch(order[k + 2 * kAhead]);
-    if (k + kAhead < count) {
-      const IPos p = order[k + kAhead]->pos;
-      for (int b = std::max(p.y - 1, 0); b <= std::min(p.y + 1, _amapMaxJ); ++b) {
-        const AggradInfo* row = records + static_cast<std::size_t>(b) * width;
-        __builtin_prefetch(row + std::max(p.x - 1, 0));
-        __builtin_prefetch(row + p.x);
-        __builtin_prefetch(row + std::min(p.x + 1, _amapMaxI));
+  try {
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + 2 * kAhead < count) __builtin_prefetch(order[k + 2 * kAhead]);
+      if (k + kAhead < count) {
+        const IPos p = order[k + kAhead]->pos;
+        for (int b = std::max(p.y - 1, 0); b <= std::min(p.y + 1, _amapMaxJ); ++b) {
+          const AggradInfo* row = records + static_cast<std::size_t>(b) * width;
+          __builtin_prefetch(row + std::max(p.x - 1, 0));
+          __builtin_prefetch(row + p.x);
+          __builtin_prefetch(row + std::min(p.x + 1, _amapMaxI));
+        }
       }
-      if (_domain->isInside(p.x - mx, p.y - lowRows))
-        _domain->at(p.x - mx, p.y - lowRows).prefetchDeposit();
+      AggradInfo* rec = order[k];
+      const int X = rec->pos.x - mx;
+      const int Y = rec->pos.y - lowRows;
+      // Records in the margins are computed too: they pass the flood on.
+      if (!computeAggradInfo(rec) || !_domain->isInside(X, Y)) continue;
+      const double df = rec->df;
+      if (std::isnan(df)) depositUpTo(queued);
+      QX_CHECK(!std::isnan(df));
+      // Class 15 has no facies of its own: it is stored as the coarsest class.
+      const QX_int c = std::min(Facies::grainSizeToClass(rec->gr), QY_NB_CLASS_GR - 1);
+      const Facies facies = c >= kLeveeClass ? Facies(QX_FACIES_LV, c)
+                                             : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
+      if (queued - done == kAhead) depositUpTo(done + 1);
+      DepositionSet& column = _domain->at(X, Y);
+      column.prefetchDeposit();
+      queue[queued % kAhead] = Pending{&column, df * rec->th, facies};
+      ++queued;
     }
-    AggradInfo* rec = order[k];
-    const int X = rec->pos.x - mx;
-    const int Y = rec->pos.y - lowRows;
-    // Records in the margins are computed too: they pass the flood on.
-    if (!computeAggradInfo(rec) || !_domain->isInside(X, Y)) continue;
-    const double df = rec->df;
-    QX_CHECK(!std::isnan(df));
-    // Class 15 has no facies of its own: it is stored as the coarsest class.
-    const QX_int c = std::min(Facies::grainSizeToClass(rec->gr), QY_NB_CLASS_GR - 1);
-    const Facies facies =
-        c >= kLeveeClass ? Facies(QX_FACIES_LV, c) : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
-    _domain->at(X, Y).deposit(df * rec->th, facies, _iteration, *_massBalance);
+  } catch (...) {
+    // What came before the failure is deposited, as it would have been.
+    depositUpTo(queued);
+    throw;
   }
+  depositUpTo(queued);
 }
 
 bool Network::computeAggradInfo(AggradInfo* local) {

@@ -98,7 +98,16 @@ class DepositionSet : public DepositionUnitCollection {
   // The profile is never empty. Setting it finds the level of the column's top; call
   // updateErodibilityIndex again whenever the top moves.
   void setErodibilityProfile(const std::vector<double>& values, double step, double origin);
-  const std::vector<double>& getErodibilityProfile() const { return _erodibility; }
+  std::vector<double> getErodibilityProfile() const {
+    return _erodibility.empty() ? std::vector<double>(1, _currentErodibility) : _erodibility;
+  }
+  // The profile's levels without a copy of it.
+  std::size_t getErodibilityLevels() const {
+    return _erodibility.empty() ? 1 : _erodibility.size();
+  }
+  double getErodibilityLevel(std::size_t k) const {
+    return _erodibility.empty() ? _currentErodibility : _erodibility[k];
+  }
   double getErodibilityStep() const { return _erodibilityStep; }
   double getErodibilityOrigin() const { return _erodibilityOrigin; }
   QX_int getErodibilityIndex() const { return _erodibilityIndex; }
@@ -150,14 +159,18 @@ class DepositionSet : public DepositionUnitCollection {
   // The level of the top and its value, looked up in the profile.
   void lookUpErodibility();
 
-  double _currentErodibility = QX_UNDEF_REAL;  // _erodibility[_erodibilityIndex]
+  // _erodibility[_erodibilityIndex]; a profile of one level is held here alone, with
+  // _erodibility empty: most columns have one, and a heap block each would cost more than
+  // the value.
+  double _currentErodibility = QX_UNDEF_REAL;
+  // The small fields together, so that they share one word's padding.
   Facies _lastFacies;
-  std::uint32_t _age = 0;
   bool _handled = false;
+  std::uint32_t _age = 0;
+  QX_int _erodibilityIndex = 0;
   std::uint32_t _scanUnits = 0;  // units walked: _scanTop and _scanPointBar hold for them
   double _waterDepth = 0.0;
   std::vector<double> _erodibility;
-  QX_int _erodibilityIndex = 0;
   double _erodibilityStep = QX_UNDEF_REAL;
   double _erodibilityOrigin = 0.0;
   Well* _well = nullptr;  // not owned

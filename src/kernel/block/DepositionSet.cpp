@@ -44,7 +44,7 @@ thread_local ondal::DepositParts tParts;
 
 }  // namespace
 
-DepositionSet::DepositionSet() : DepositionUnitCollection(0.0), _erodibility(1, QX_UNDEF_REAL) {}
+DepositionSet::DepositionSet() : DepositionUnitCollection(0.0) {}
 
 // ---------------------------------------------------------------- deposits
 
@@ -310,20 +310,28 @@ void DepositionSet::setFlattening(double offset) {
 void DepositionSet::setErodibilityProfile(const std::vector<double>& values, double step,
                                           double origin) {
   QX_CHECK(!values.empty());
-  _erodibility = values;
+  if (values.size() == 1) {
+    std::vector<double>().swap(_erodibility);
+    _currentErodibility = values[0];
+  } else {
+    _erodibility = values;
+  }
   _erodibilityStep = step;
   _erodibilityOrigin = origin;
   lookUpErodibility();
 }
 
 void DepositionSet::updateErodibilityIndex() {
-  // A profile of one level has one index whatever the top, and its value is cached already:
-  // the profile changes only through setErodibilityProfile and readBinary, which look it up.
-  if (_erodibility.size() == 1) return;
+  // A profile of one level has one index whatever the top.
+  if (_erodibility.empty()) return;
   lookUpErodibility();
 }
 
 void DepositionSet::lookUpErodibility() {
+  if (_erodibility.empty()) {
+    _erodibilityIndex = 0;
+    return;
+  }
   const double k = std::floor((_zt - _erodibilityOrigin) / _erodibilityStep);
   const double last = static_cast<double>(_erodibility.size()) - 1.0;
   // Written so that NaN falls to level 0.
@@ -525,7 +533,7 @@ bool DepositionSet::toCore(Core& core) const {
 // ---------------------------------------------------------------- column record
 
 void DepositionSet::writeBinary(std::ostream& os) const {
-  QX_CHECK(_erodibility.size() <= static_cast<std::size_t>(INT32_MAX));
+  QX_CHECK(getErodibilityLevels() <= static_cast<std::size_t>(INT32_MAX));
   ondal::RecordWriter out(os);
   out.put(_lastFacies.getCode());
   out.put(_age);
@@ -533,8 +541,12 @@ void DepositionSet::writeBinary(std::ostream& os) const {
   out.put(_residual);
   out.put(_erodibilityStep);
   out.put(_erodibilityOrigin);
-  out.put(static_cast<std::int32_t>(_erodibility.size()));
-  for (double v : _erodibility) out.put(v);
+  out.put(static_cast<std::int32_t>(getErodibilityLevels()));
+  if (_erodibility.empty()) {
+    out.put(_currentErodibility);
+  } else {
+    for (double v : _erodibility) out.put(v);
+  }
   out.put(_alteredTopography);
   out.put(static_cast<std::uint8_t>(_handled ? 1 : 0));
   writeRecord(out);
@@ -587,7 +599,12 @@ bool DepositionSet::readBinary(std::istream& is, std::streamoff& left) {
   _residual = residual;
   _erodibilityStep = step;
   _erodibilityOrigin = origin;
-  _erodibility.swap(profile);
+  if (profile.size() == 1) {
+    _currentErodibility = profile[0];
+    std::vector<double>().swap(_erodibility);
+  } else {
+    _erodibility.swap(profile);
+  }
   _alteredTopography = altered;
   _handled = handled != 0;
   lookUpErodibility();

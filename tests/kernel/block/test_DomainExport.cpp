@@ -327,7 +327,7 @@ TEST(DomainExport, WholeVolumesAreTheOpenBoundVolumes) {
         c.setReferenceElevation(1000.0 + unit(random));
       }
     }
-    age += round % 50 == 49 ? 400 : 1;  // a gap now and then: units of no thickness
+    age += round % 50 == 49 ? 400U : 1U;  // a gap now and then: units of no thickness
     const Domain::WholeVolumes pb = d.getWholeVolumes(1U << QX_FACIES_PB);
     const Domain::WholeVolumes v = d.getWholeVolumes(all);
     EXPECT_EQ(pb.minBottom, d.getMinAbsoluteBottom());

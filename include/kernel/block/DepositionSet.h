@@ -151,7 +151,9 @@ class DepositionSet : public DepositionUnitCollection {
   // over the units a deposit added as far as the top does not clip it; the block's volumes
   // then read no unit below _scanUnits. Started again by whatever changes a unit below it,
   // the bottom or the offsets.
-  void extendScan();
+  // added: the units the deposit appended; the walk goes over them and kCatchUp more.
+  void extendScan(std::size_t added);
+  static constexpr std::size_t kCatchUp = 2;
   void resetScan() { _scanUnits = 0; }
   // Room for one more unit, eight at first.
   void reserveUnit();

@@ -87,6 +87,7 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
   }
   // Checked before anything changes, so a refused deposit leaves the column whole.
   QX_CHECK(a >= _age);
+  const std::size_t unitsBefore = _units.size();
   _residual = residual;
   const std::uint32_t d = a - _age;
   _age = a;
@@ -122,10 +123,10 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
   if (_well != nullptr)
     _well->updateOnDeposit(_lastFacies, stored, _zt - stored, _waterDepth, this);
   updateErodibilityIndex();
-  extendScan();
+  extendScan(_units.size() - unitsBefore);
 }
 
-void DepositionSet::extendScan() {
+void DepositionSet::extendScan(std::size_t added) {
   // The bounds the block's volumes give the column: its own bottom and top, absolute, less
   // its offsets.
   const double offset = _referenceElevation + _flattening;
@@ -138,7 +139,10 @@ void DepositionSet::extendScan() {
   double c = _scanTop;
   double sum = _scanPointBar;
   std::size_t k = _scanUnits;
-  for (; k < _units.size(); ++k) {
+  // A walk started again (after an erosion into it) catches up a few units per deposit, so
+  // that a column eroded and refilled at every step does not walk its whole stack each time.
+  const std::size_t end = std::min(_units.size(), k + added + kCatchUp);
+  for (; k < end; ++k) {
     const double m = c + _units[k].thickness();
     if (m > b) break;  // clipped by the top: the query walks it with its own bound
     if (a < m && _units[k].facies().getFamily() == QX_FACIES_PB) sum += m - std::max(c, a);

@@ -22,6 +22,7 @@ void BM_NetworkIteration(benchmark::State& state) {
   testing_support::NetworkDriver& d = *driver;
   double seconds = 0.0;
   double points = 0.0;
+  double cells = 0.0;
   std::int64_t n = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -29,6 +30,7 @@ void BM_NetworkIteration(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     seconds += std::chrono::duration<double>(t1 - t0).count();
     points += d.network.getChannel()->getNbPoints();
+    cells += static_cast<double>(d.network.getCells().size());
     ++n;
   }
   rusage usage{};
@@ -37,6 +39,7 @@ void BM_NetworkIteration(benchmark::State& state) {
   state.counters["us_per_iteration"] = us;
   state.counters["us_per_point_iteration"] = us / (points / static_cast<double>(n));
   state.counters["points"] = points / static_cast<double>(n);
+  state.counters["channel_cells"] = cells / static_cast<double>(n);
   state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 

@@ -96,7 +96,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
         "   Flow not above the channel at " << dry << " channel cells: they feed no overbank");
   }
   spreadOverbank(lowRows, cells);
-  _amap.reset();
+  _amapSpare = std::move(_amap);
   _amapMaxI = INT_MAX;
   _amapMaxJ = INT_MAX;
   _lastOverbank = _iteration;
@@ -104,7 +104,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
 
 void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells) {
   if (_domain == nullptr || !_ch) return;
-  _amap.reset();
+  if (_amap) _amapSpare = std::move(_amap);
   const int nbx = _domain->getNx();
   const int nby = _domain->getNy();
   QX_CHECK(nbx > 0);
@@ -123,8 +123,21 @@ void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells)
   columns += nbx;
   rows = static_cast<std::int64_t>(lowRows) + nby + highRows;
   QX_CHECK(columns <= INT_MAX && rows <= INT_MAX);
-  _amap = std::make_unique<Grid2D<AggradInfo>>(dx, dy, static_cast<int>(columns),
-                                               static_cast<int>(rows), -mx * dx, -lowRows * dy);
+  // The last event's map is taken again when it has the same geometry: its pages are the
+  // process's already, where a new one would have the system clear them.
+  const int nx = static_cast<int>(columns);
+  const int ny = static_cast<int>(rows);
+  const double ox = -mx * dx;
+  const double oy = -lowRows * dy;
+  if (_amapSpare && _amapSpare->getNx() == nx && _amapSpare->getNy() == ny &&
+      _amapSpare->getDx() == dx && _amapSpare->getDy() == dy && _amapSpare->getOx() == ox &&
+      _amapSpare->getOy() == oy) {
+    _amap = std::move(_amapSpare);
+    _amap->fill(AggradInfo());
+  } else {
+    _amapSpare.reset();
+    _amap = std::make_unique<Grid2D<AggradInfo>>(dx, dy, nx, ny, ox, oy);
+  }
   if (_tracer != nullptr && _tracer->isDebugAggradation())
     traceMessage(_tracer, QX_LEVEL_DEBUG, *_amap);
   cells.clear();

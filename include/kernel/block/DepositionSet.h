@@ -165,6 +165,9 @@ class DepositionSet : public DepositionUnitCollection {
   // _erodibility empty: most columns have one, and a heap block each would cost more than
   // the value.
   double _currentErodibility = QX_UNDEF_REAL;
+  // Beside the offsets, bottom and top, which the block's volumes read with them.
+  double _scanTop = 0.0;       // the walk's elevation past _scanUnits units
+  double _scanPointBar = 0.0;  // the point bars it summed
   // The small fields together, so that they share one word's padding.
   Facies _lastFacies;
   bool _handled = false;
@@ -179,6 +182,4 @@ class DepositionSet : public DepositionUnitCollection {
   double _alteredTopography = 0.0;
   double _residual = 0.0;
   double _tectonicRate = 0.0;
-  double _scanTop = 0.0;         // the walk's elevation past _scanUnits units
-  double _scanPointBar = 0.0;    // the point bars it summed
 };

@@ -413,13 +413,13 @@ void DepositionSet::addFaciesThicknesses(std::uint32_t families, double z1, doub
   const double a = std::min(z1, z2);
   const double b = std::max(z1, z2);
   if (a == b || b <= _zb || a >= _zt) return;
-  const bool walked = _scanUnits > 0;
+  const bool walked = _scanUnits > 0 && _scanUnits <= _units.size();
   if (families == 1U << QX_FACIES_PB && (!walked || _scanTop <= b)) {
     // Below _scanTop the walk is the one extendScan made: every unit there ends at or below
     // b, so b clips none of them.
     double sum = walked ? _scanPointBar : 0.0;
     double c = walked ? _scanTop : _zb;
-    for (std::size_t k = _scanUnits; k < _units.size() && c < b; ++k) {
+    for (std::size_t k = walked ? _scanUnits : 0; k < _units.size() && c < b; ++k) {
       const double m = std::min(c + _units[k].thickness(), b);
       if (a < m && _units[k].facies().getFamily() == QX_FACIES_PB) sum += m - std::max(c, a);
       c = m;

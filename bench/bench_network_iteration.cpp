@@ -1,7 +1,9 @@
 // One full iteration of the network: free migration with its update cycle (extremities,
-// cutoffs, hydraulics, point-bar deposits and fills, rasterization), on blocks of two sizes
-// with nodes of the same size, so that the per-point figures show whether the cost follows
-// the channel or the block.
+// cutoffs, hydraulics, point-bar deposits and fills, rasterization), on blocks of nx × ny
+// nodes. Nodes of the same size (10 m) along a block of the same length keep the channel's
+// length: a block twice as wide shows what grows with the block rather than the channel.
+// The same extent in smaller nodes (520 × 260 of 10 m, 800 × 400 of 6.5 m) keeps the
+// channel too, but its cells grow with the square of the nodes' number.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,11 +15,14 @@
 namespace {
 
 void BM_NetworkIteration(benchmark::State& state) {
-  const auto driver = warmedDriver(state, 100);
+  testing_support::DriverSetup s;
+  s.cell = static_cast<double>(state.range(2)) / 10.0;
+  const auto driver = warmedDriver(state, 100, s, static_cast<int>(state.range(1)));
   if (!driver) return;
   testing_support::NetworkDriver& d = *driver;
   double seconds = 0.0;
   double points = 0.0;
+  double cells = 0.0;
   std::int64_t n = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -25,6 +30,7 @@ void BM_NetworkIteration(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     seconds += std::chrono::duration<double>(t1 - t0).count();
     points += d.network.getChannel()->getNbPoints();
+    cells += static_cast<double>(d.network.getCells().size());
     ++n;
   }
   rusage usage{};
@@ -33,9 +39,17 @@ void BM_NetworkIteration(benchmark::State& state) {
   state.counters["us_per_iteration"] = us;
   state.counters["us_per_point_iteration"] = us / (points / static_cast<double>(n));
   state.counters["points"] = points / static_cast<double>(n);
+  state.counters["channel_cells"] = cells / static_cast<double>(n);
   state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_NetworkIteration)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetworkIteration)
+    ->ArgNames({"nx", "ny", "cell_dm"})
+    ->Args({200, 100, 100})
+    ->Args({400, 200, 100})
+    ->Args({520, 260, 100})
+    ->Args({520, 520, 100})
+    ->Args({800, 400, 65})
+    ->Unit(benchmark::kMicrosecond);

@@ -1,46 +1,67 @@
-// One overbank event of a meandering channel on blocks of two sizes with cells of the same
-// size: the distance transform, the sort and the eight-neighbour feed of every map cell, and
-// the deposits. The figure per map cell shows whether the cost stays O(N log N).
+// One overbank event as the simulator spreads it (its grain-size decrease, its largest grain
+// size and the overbank thickness's mean) on blocks of 400 x 320 and 800 x 640 cells of 10 m
+// after 300 iterations of the fluvial defaults (Poisson overbank flows, levee breaches,
+// regional avulsions), each repetition on the block and the balance as the run left them:
+// the map, the distance transform, the sort, the eight-neighbour feed of every map cell,
+// and the deposits.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
-#include "bench_driver.h"
+#include "../tests/support/SimulatorTestAccess.h"
+#include "kernel/block/Domain.h"
+#include "kernel/simulator/SimulatorStatus.h"
 
 namespace {
 
+using A = SimulatorTestAccess;
+
+void quiet(const char*, int) {}
+
 void BM_OverbankEvent(benchmark::State& state) {
-  testing_support::DriverSetup s;
-  s.erodibility = 2e-7;  // bends within the warm-up
-  const auto driver = warmedDriver(state, 150, s);
-  if (!driver) return;
-  testing_support::NetworkDriver& d = *driver;
-  const Parameters& p = d.parameters;
-  int lowRows = 0;
-  std::vector<ChannelCell> cells;
-  d.network.buildAggradationMap(lowRows, cells);
-  if (d.network.getAggradationMap() == nullptr) {
-    state.SkipWithError("no map");
+  const int nx = static_cast<int>(state.range(0));
+  const int ny = static_cast<int>(state.range(1));
+  Simulator sim;
+  A::tracer(sim).setMessageCallback(quiet);
+  A::parameters(sim).setInt("DOMAIN_NX", nx);
+  A::parameters(sim).setInt("DOMAIN_NY", ny);
+  if (sim.init(true) != QX_SIM_OK || sim.newSequence() != QX_SIM_OK ||
+      sim.run(300) != QX_SIM_OK || A::network(sim)->getChannel() == nullptr) {
+    state.SkipWithError("the run did not start");
     return;
   }
-  const double mapCells = static_cast<double>(d.network.getAggradationMap()->getCellCount());
+  Network& network = *A::network(sim);
+  const double decrease = A::parameters(sim).getReal("AG_EXP_DEC_THICK");
+  const double mean = A::overbankThickness(sim)->getMean();
+  Domain& domain = *A::domain(sim);
+  MassBalance& balance = *A::massBalance(sim);
+  const std::vector<DepositionSet> columns(domain.getFirstElement(),
+                                           domain.getFirstElement() + domain.getCellCount());
+  const MassBalance balanceBefore = balance;
   double seconds = 0.0;
   std::int64_t n = 0;
   for (auto _ : state) {
+    std::copy(columns.begin(), columns.end(), domain.getFirstElement());
+    balance = balanceBefore;
     const auto t0 = std::chrono::steady_clock::now();
-    d.network.aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"),
-                              testing_support::overbankGrainDecrease(p),
-                              testing_support::overbankEdgeGrainSize(p), 0.1, false);
+    network.aggradeOverbank(decrease, A::overbankGrainDecay(sim), A::overbankMaxGrainSize(sim),
+                            mean, false);
     const auto t1 = std::chrono::steady_clock::now();
     seconds += std::chrono::duration<double>(t1 - t0).count();
     ++n;
   }
-  state.counters["ns_per_map_cell"] = 1e9 * seconds / static_cast<double>(n) / mapCells;
-  state.counters["map_cells"] = mapCells;
-  state.counters["channel_points"] = d.network.getChannel()->getNbPoints();
+  state.counters["ns_per_block_cell"] =
+      1e9 * seconds / static_cast<double>(n) / (static_cast<double>(nx) * ny);
+  state.counters["channel_points"] = network.getChannel()->getNbPoints();
 }
 
 }  // namespace
 
-BENCHMARK(BM_OverbankEvent)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverbankEvent)
+    ->ArgNames({"nx", "ny"})
+    ->Args({400, 320})
+    ->Args({800, 640})
+    ->Unit(benchmark::kMillisecond);

@@ -69,6 +69,9 @@ class DepositionSet : public DepositionUnitCollection {
   // where the age has no elevation (undefined, with 1e30); the caller's stays otherwise.
   void getElevationAtAge(std::uint32_t age, double& absoluteZ, Facies& facies) const;
   double getFaciesThickness(Facies family, double z1, double z2) const;
+  // getFaciesThickness(f, z1, z2) added to sums[f] for every family f whose bit
+  // (1 << f) is set, from one walk of the units.
+  void addFaciesThicknesses(std::uint32_t families, double z1, double z2, double* sums) const;
   // 1e30 when [a, b] holds no sediment.
   double getMeanGrainSize(double a, double b) const;
   // n samples from z0 (absolute) by dz, appended: family byte, age and grain size of the
@@ -95,7 +98,16 @@ class DepositionSet : public DepositionUnitCollection {
   // The profile is never empty. Setting it finds the level of the column's top; call
   // updateErodibilityIndex again whenever the top moves.
   void setErodibilityProfile(const std::vector<double>& values, double step, double origin);
-  const std::vector<double>& getErodibilityProfile() const { return _erodibility; }
+  std::vector<double> getErodibilityProfile() const {
+    return _erodibility.empty() ? std::vector<double>(1, _currentErodibility) : _erodibility;
+  }
+  // The profile's levels without a copy of it.
+  std::size_t getErodibilityLevels() const {
+    return _erodibility.empty() ? 1 : _erodibility.size();
+  }
+  double getErodibilityLevel(std::size_t k) const {
+    return _erodibility.empty() ? _currentErodibility : _erodibility[k];
+  }
   double getErodibilityStep() const { return _erodibilityStep; }
   double getErodibilityOrigin() const { return _erodibilityOrigin; }
   QX_int getErodibilityIndex() const { return _erodibilityIndex; }
@@ -108,6 +120,13 @@ class DepositionSet : public DepositionUnitCollection {
     __builtin_prefetch(&_currentErodibility);
   }
   void updateErodibilityIndex();
+  // Asks the cache ahead of time for the whole column, which a deposit reads and writes
+  // from end to end.
+  void prefetchDeposit() const {
+    const char* bytes = reinterpret_cast<const char*>(this);
+    for (std::size_t b = 0; b < sizeof(DepositionSet); b += 64) __builtin_prefetch(bytes + b, 1);
+    __builtin_prefetch(bytes + sizeof(DepositionSet) - 1, 1);
+  }
 
   // ---- column record of the block file, little-endian field by field
   void writeBinary(std::ostream& os) const;
@@ -128,14 +147,35 @@ class DepositionSet : public DepositionUnitCollection {
                     MassBalance& mb);
   // Units of f for q steps, 255 at most each; the first carries the age delta.
   void appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop);
+  // The point bars' walk of getFaciesThickness over the column's whole height, carried on
+  // over the units a deposit added as far as the top does not clip it; the block's volumes
+  // then read no unit below _scanUnits. Started again by whatever changes a unit below it,
+  // the bottom or the offsets.
+  // added: the units the deposit appended; the walk goes over them and kCatchUp more.
+  void extendScan(std::size_t added);
+  static constexpr std::size_t kCatchUp = 2;
+  void resetScan() { _scanUnits = 0; }
+  // Room for one more unit, eight at first.
+  void reserveUnit();
+  static constexpr std::size_t kFirstUnits = 8;
+  // The level of the top and its value, looked up in the profile.
+  void lookUpErodibility();
 
-  double _currentErodibility = QX_UNDEF_REAL;  // _erodibility[_erodibilityIndex]
+  // _erodibility[_erodibilityIndex]; a profile of one level is held here alone, with
+  // _erodibility empty: most columns have one, and a heap block each would cost more than
+  // the value.
+  double _currentErodibility = QX_UNDEF_REAL;
+  // Beside the offsets, bottom and top, which the block's volumes read with them.
+  double _scanTop = 0.0;       // the walk's elevation past _scanUnits units
+  double _scanPointBar = 0.0;  // the point bars it summed
+  // The small fields together, so that they share one word's padding.
   Facies _lastFacies;
-  std::uint32_t _age = 0;
   bool _handled = false;
+  std::uint32_t _age = 0;
+  QX_int _erodibilityIndex = 0;
+  std::uint32_t _scanUnits = 0;  // units walked: _scanTop and _scanPointBar hold for them
   double _waterDepth = 0.0;
   std::vector<double> _erodibility;
-  QX_int _erodibilityIndex = 0;
   double _erodibilityStep = QX_UNDEF_REAL;
   double _erodibilityOrigin = 0.0;
   Well* _well = nullptr;  // not owned

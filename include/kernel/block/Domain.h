@@ -199,6 +199,17 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // absolute elevations (1e30: the block's extent), over the block or a box.
   double getFaciesVolume(Facies facies, double zmin, double zmax) const;
   double getDepositVolume(double zmin, double zmax) const;
+  // The block's whole height at once, from one walk of the columns: its lowest bottom, and
+  // the numbers getDepositVolume and getFaciesVolume give with both bounds 1e30, for the
+  // families whose bits (1 << family) are set; the others stay 0.
+  struct WholeVolumes {
+    double minBottom = QX_UNDEF_REAL;
+    double deposit = 0.0;
+    std::array<double, 16> family{};
+    // The family's share of the deposits, as getFaciesProportion gives it.
+    double proportion(std::uint8_t f) const;
+  };
+  WholeVolumes getWholeVolumes(std::uint32_t families) const;
   // 0 with "Wrong indices!" when a corner of the box is not a node.
   double volume1D(Facies facies, int imin, int imax, int jmin, int jmax, double zmin,
                   double zmax) const;

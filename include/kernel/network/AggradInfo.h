@@ -32,8 +32,10 @@ struct AggradInfo {
   // Called on the record that accumulates a cell's feeders: adds the feeder's values, carried
   // to this cell, to sums and their squares to this record; false when it brings nothing.
   bool addFeeder(const AggradInfo& feeder, AggradInfo& sums);
-  // Carries the flood outward by -delta metres (delta < 0).
-  void decrease(double delta);
+  // Carries the flood outward by -delta metres (delta < 0): the thickness and the flood
+  // surface (with the checks of both lengths), then the grain size.
+  void decreaseThickness(double delta);
+  void decreaseGrainSize(double delta);
   // Each accumulated field over its sum: the feeders' mean, each weighing by its own value.
   void divide(const AggradInfo& sums);
   // The computed fields and the status.

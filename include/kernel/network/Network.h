@@ -304,6 +304,7 @@ class Network {
   EntryPoints _entryPoints;
   std::unique_ptr<Channel> _ghost;            // only during ghost migration
   std::unique_ptr<Grid2D<AggradInfo>> _amap;  // only during an overbank event
+  std::unique_ptr<Grid2D<AggradInfo>> _amapSpare;  // the last event's, for the next one
   int _amapMaxI = INT_MAX;                    // the map's last column and row
   int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;

@@ -44,7 +44,7 @@ thread_local ondal::DepositParts tParts;
 
 }  // namespace
 
-DepositionSet::DepositionSet() : DepositionUnitCollection(0.0), _erodibility(1, QX_UNDEF_REAL) {}
+DepositionSet::DepositionSet() : DepositionUnitCollection(0.0) {}
 
 // ---------------------------------------------------------------- deposits
 
@@ -87,6 +87,7 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
   }
   // Checked before anything changes, so a refused deposit leaves the column whole.
   QX_CHECK(a >= _age);
+  const std::size_t unitsBefore = _units.size();
   _residual = residual;
   const std::uint32_t d = a - _age;
   _age = a;
@@ -122,11 +123,48 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
   if (_well != nullptr)
     _well->updateOnDeposit(_lastFacies, stored, _zt - stored, _waterDepth, this);
   updateErodibilityIndex();
+  extendScan(_units.size() - unitsBefore);
+}
+
+void DepositionSet::extendScan(std::size_t added) {
+  // The bounds the block's volumes give the column: its own bottom and top, absolute, less
+  // its offsets.
+  const double offset = _referenceElevation + _flattening;
+  const double a = getAbsoluteBottom() - offset;
+  const double b = getAbsoluteTop() - offset;
+  if (_scanUnits == 0) {
+    _scanTop = _zb;
+    _scanPointBar = 0.0;
+  }
+  double c = _scanTop;
+  double sum = _scanPointBar;
+  std::size_t k = _scanUnits;
+  // A walk started again (after an erosion into it) catches up a few units per deposit, so
+  // that a column eroded and refilled at every step does not walk its whole stack each time.
+  const std::size_t end = std::min(_units.size(), k + added + kCatchUp);
+  for (; k < end; ++k) {
+    const double m = c + _units[k].thickness();
+    if (m > b) break;  // clipped by the top: the query walks it with its own bound
+    if (a < m && _units[k].facies().getFamily() == QX_FACIES_PB) sum += m - std::max(c, a);
+    c = m;
+  }
+  _scanUnits = static_cast<std::uint32_t>(k);
+  _scanTop = c;
+  _scanPointBar = sum;
+}
+
+void DepositionSet::reserveUnit() {
+  // The allocator's smallest block holds eight units: a column takes them at once rather
+  // than through one, two and four.
+  if (_units.size() == _units.capacity() && _units.capacity() < kFirstUnits)
+    _units.reserve(kFirstUnits);
 }
 
 void DepositionSet::appendSteps(Facies f, std::uint32_t q, std::uint8_t ageDelta, bool raiseTop) {
+  reserveUnit();
   while (q > QX_MAX_THICKNESS_COUNT) {
     _units.emplace_back(f, QX_MAX_THICKNESS_COUNT, ageDelta);
+    reserveUnit();
     if (raiseTop) _zt += _units.back().thickness();
     q -= QX_MAX_THICKNESS_COUNT;
     ageDelta = 0;
@@ -139,12 +177,16 @@ void DepositionSet::addHiatus(std::uint32_t t, Facies facies) {
   const std::uint32_t T = QX_MAX_AGE_DELTA;
   QX_CHECK(t % T == 0);
   const Facies f = storable(facies);
-  for (std::uint32_t n = t / T; n > 0; --n) _units.emplace_back(f, 0, QX_MAX_AGE_DELTA);
+  for (std::uint32_t n = t / T; n > 0; --n) {
+    reserveUnit();
+    _units.emplace_back(f, 0, QX_MAX_AGE_DELTA);
+  }
 }
 
 void DepositionSet::replaceFacies(Facies facies) {
   if (_units.empty()) return;
   _units.clear();
+  resetScan();
   const std::uint32_t h = _age;
   std::uint8_t ageDelta = static_cast<std::uint8_t>(h);
   if (h > QX_MAX_AGE_DELTA) {
@@ -162,6 +204,7 @@ void DepositionSet::erode(double thickness, MassBalance& mb) {
   if (thickness < 0.0) return;
   double s = wholeSteps(thickness);
   while (!_units.empty() && s > 0.0) {
+    if (_units.size() <= _scanUnits) resetScan();  // the walk's last unit changes
     DepositionUnit& du = _units.back();
     const double c = du.thickness_count();
     if (s < c) {
@@ -192,6 +235,7 @@ void DepositionSet::erodeDownTo(double elevation, MassBalance& mb) {
 
 void DepositionSet::trimBottom(double thickness) {
   if (thickness < 0.0) return;
+  resetScan();
   double s = wholeSteps(thickness);
   std::size_t removed = 0;
   while (removed < _units.size() && s > 0.0) {
@@ -223,6 +267,7 @@ void DepositionSet::applyTectonics(std::uint32_t iterations) {
   const double shift = iterations * _tectonicRate;
   _zt += shift;
   _zb += shift;
+  if (shift != 0.0) resetScan();
 }
 
 // ---------------------------------------------------------------- water and well
@@ -254,11 +299,13 @@ void DepositionSet::setUpperLimitFromAbsolute(double value) {
 
 void DepositionSet::setReferenceElevation(double offset) {
   VCollection::setReferenceElevation(offset);
+  resetScan();
   if (_well != nullptr) _well->setReferenceElevation(offset);
 }
 
 void DepositionSet::setFlattening(double offset) {
   VCollection::setFlattening(offset);
+  resetScan();
   if (_well != nullptr) _well->setFlattening(offset);
 }
 
@@ -267,13 +314,28 @@ void DepositionSet::setFlattening(double offset) {
 void DepositionSet::setErodibilityProfile(const std::vector<double>& values, double step,
                                           double origin) {
   QX_CHECK(!values.empty());
-  _erodibility = values;
+  if (values.size() == 1) {
+    std::vector<double>().swap(_erodibility);
+    _currentErodibility = values[0];
+  } else {
+    _erodibility = values;
+  }
   _erodibilityStep = step;
   _erodibilityOrigin = origin;
-  updateErodibilityIndex();
+  lookUpErodibility();
 }
 
 void DepositionSet::updateErodibilityIndex() {
+  // A profile of one level has one index whatever the top.
+  if (_erodibility.empty()) return;
+  lookUpErodibility();
+}
+
+void DepositionSet::lookUpErodibility() {
+  if (_erodibility.empty()) {
+    _erodibilityIndex = 0;
+    return;
+  }
   const double k = std::floor((_zt - _erodibilityOrigin) / _erodibilityStep);
   const double last = static_cast<double>(_erodibility.size()) - 1.0;
   // Written so that NaN falls to level 0.
@@ -344,6 +406,40 @@ double DepositionSet::getFaciesThickness(Facies family, double z1, double z2) co
     c = m;
   }
   return sum;
+}
+
+void DepositionSet::addFaciesThicknesses(std::uint32_t families, double z1, double z2,
+                                         double* sums) const {
+  const double a = std::min(z1, z2);
+  const double b = std::max(z1, z2);
+  if (a == b || b <= _zb || a >= _zt) return;
+  const bool walked = _scanUnits > 0 && _scanUnits <= _units.size();
+  if (families == 1U << QX_FACIES_PB && (!walked || _scanTop <= b)) {
+    // Below _scanTop the walk is the one extendScan made: every unit there ends at or below
+    // b, so b clips none of them.
+    double sum = walked ? _scanPointBar : 0.0;
+    double c = walked ? _scanTop : _zb;
+    for (std::size_t k = walked ? _scanUnits : 0; k < _units.size() && c < b; ++k) {
+      const double m = std::min(c + _units[k].thickness(), b);
+      if (a < m && _units[k].facies().getFamily() == QX_FACIES_PB) sum += m - std::max(c, a);
+      c = m;
+    }
+    sums[QX_FACIES_PB] += sum;
+    return;
+  }
+  // The column's own sums first, each in the order of the units, as getFaciesThickness
+  // adds them; only then added to the block's.
+  double own[16] = {};
+  double c = _zb;
+  for (auto it = _units.begin(); it != _units.end() && c < b; ++it) {
+    const double m = std::min(c + it->thickness(), b);
+    const unsigned f = static_cast<unsigned>(it->facies().getFamily()) & 15U;
+    if (a < m && (families >> f & 1U) != 0) own[f] += m - std::max(c, a);
+    c = m;
+  }
+  for (unsigned f = 0; f < 16; ++f) {
+    if ((families >> f & 1U) != 0) sums[f] += own[f];
+  }
 }
 
 double DepositionSet::getMeanGrainSize(double a, double b) const {
@@ -441,7 +537,7 @@ bool DepositionSet::toCore(Core& core) const {
 // ---------------------------------------------------------------- column record
 
 void DepositionSet::writeBinary(std::ostream& os) const {
-  QX_CHECK(_erodibility.size() <= static_cast<std::size_t>(INT32_MAX));
+  QX_CHECK(getErodibilityLevels() <= static_cast<std::size_t>(INT32_MAX));
   ondal::RecordWriter out(os);
   out.put(_lastFacies.getCode());
   out.put(_age);
@@ -449,8 +545,12 @@ void DepositionSet::writeBinary(std::ostream& os) const {
   out.put(_residual);
   out.put(_erodibilityStep);
   out.put(_erodibilityOrigin);
-  out.put(static_cast<std::int32_t>(_erodibility.size()));
-  for (double v : _erodibility) out.put(v);
+  out.put(static_cast<std::int32_t>(getErodibilityLevels()));
+  if (_erodibility.empty()) {
+    out.put(_currentErodibility);
+  } else {
+    for (double v : _erodibility) out.put(v);
+  }
   out.put(_alteredTopography);
   out.put(static_cast<std::uint8_t>(_handled ? 1 : 0));
   writeRecord(out);
@@ -496,15 +596,21 @@ bool DepositionSet::readBinary(std::istream& is, std::streamoff& left) {
   }
   // Takes the units only when they are whole; this column is untouched otherwise.
   if (!DepositionUnitCollection::readBinary(is, left)) return false;
+  resetScan();
   _lastFacies.setCode(code);
   _age = age;
   _waterDepth = wd;
   _residual = residual;
   _erodibilityStep = step;
   _erodibilityOrigin = origin;
-  _erodibility.swap(profile);
+  if (profile.size() == 1) {
+    _currentErodibility = profile[0];
+    std::vector<double>().swap(_erodibility);
+  } else {
+    _erodibility.swap(profile);
+  }
   _alteredTopography = altered;
   _handled = handled != 0;
-  updateErodibilityIndex();
+  lookUpErodibility();
   return true;
 }

@@ -201,6 +201,40 @@ double Domain::getDepositVolume(double zmin, double zmax) const {
   return meanThickness(nullptr, 0, _nx - 1, 0, _ny - 1, zmin, zmax);
 }
 
+double Domain::WholeVolumes::proportion(std::uint8_t f) const {
+  return deposit > kTiny ? family[f & 15U] / deposit : 0.0;
+}
+
+Domain::WholeVolumes Domain::getWholeVolumes(std::uint32_t families) const {
+  // With open bounds every column lies inside [lowest bottom, highest top], so each one's
+  // share is its own height, whatever the extremes: one walk gives the extremes and the
+  // sums, added in storage order as meanThickness adds them.
+  WholeVolumes v;
+  double zmax = QX_LOWEST_REAL;
+  double deposit = 0.0;
+  std::array<double, 16> sums{};
+  const std::size_t n = getCellCount();
+  for (std::size_t k = 0; k < n; ++k) {
+    const DepositionSet& c = _first_element[k];
+    const double b = c.getAbsoluteBottom();
+    const double t = c.getAbsoluteTop();
+    v.minBottom = std::min(v.minBottom, b);
+    zmax = std::max(zmax, t);
+    deposit += t - b;
+    if (families != 0) {
+      const double offset = c.getReferenceElevation() + c.getFlattening();
+      c.addFaciesThicknesses(families, b - offset, t - offset, sums.data());
+    }
+  }
+  if (!(zmax - v.minBottom >= kTiny) || n == 0) return v;
+  const double columns = static_cast<double>(static_cast<std::int64_t>(n));
+  v.deposit = deposit / columns;
+  for (std::size_t f = 0; f < sums.size(); ++f) {
+    if ((families >> f & 1U) != 0) v.family[f] = sums[f] / columns;
+  }
+  return v;
+}
+
 double Domain::volumeInBox(const Facies* family, int imin, int imax, int jmin, int jmax,
                            double zmin, double zmax) const {
   if (!isInside(imin, jmin) || !isInside(imax, jmax)) {

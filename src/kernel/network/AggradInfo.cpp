@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "kernel/foundations/Check.h"
 
@@ -22,19 +24,25 @@ bool AggradInfo::addFeeder(const AggradInfo& feeder, AggradInfo& sums) {
   } else if (feeder.th < QX_MIN_THICKNESS) {
     return false;
   }
-  fi.decrease(feeder.dch - dch);
+  // The grain size's decrease is worked out only for a feeder that brings something, and
+  // the uphill factor only uphill: each exponential is the same wherever it is taken.
+  const double delta = feeder.dch - dch;
+  fi.decreaseThickness(delta);
   if (z > fi.zflow) return false;
   // Uphill, the ground's rise beyond the feeder is taken off the thickness.
-  const double k = std::exp((feeder.dch - dch) / (2.0 * feeder.thdec));
   double t = fi.th;
-  if (z + t > feeder.z + k * feeder.th && z > feeder.z) {
-    t -= (z - feeder.z) * k;
-    if (t < 0.0) return false;
+  if (z > feeder.z) {
+    const double k = std::exp(delta / (2.0 * feeder.thdec));
+    if (z + t > feeder.z + k * feeder.th) {
+      t -= (z - feeder.z) * k;
+      if (t < 0.0) return false;
+    }
   }
   if (z + t > fi.zflow) {
     t = fi.zflow - z;
     QX_CHECK_MSG(t >= 0, "fi.th >= 0");
   }
+  fi.decreaseGrainSize(delta);
   sums.thdec += fi.thdec;
   sums.thp += fi.thp;
   sums.th += t;
@@ -52,7 +60,7 @@ bool AggradInfo::addFeeder(const AggradInfo& feeder, AggradInfo& sums) {
   return true;
 }
 
-void AggradInfo::decrease(double delta) {
+void AggradInfo::decreaseThickness(double delta) {
   QX_CHECK(delta < 0);
   QX_CHECK(thdec > 0);
   const double f = std::exp(delta / thdec);
@@ -60,6 +68,9 @@ void AggradInfo::decrease(double delta) {
   zflow -= thp - carried;
   thp = th = carried;
   QX_CHECK(grdec > 0);
+}
+
+void AggradInfo::decreaseGrainSize(double delta) {
   gr *= std::exp(delta / grdec);
 }
 
@@ -117,12 +128,16 @@ void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<Aggra
     QX_CHECK(pt->pos.y >= 0);
     QX_CHECK(pt->pos.y < ny);
   }
-  // Per cell the vector from the nearest channel cell found so far, in cells.
+  // Per cell the vector from the nearest channel cell found so far, in cells; kept from one
+  // event to the next, so that a map of the same size costs no new pages.
   const IPos unreached{nx + 1, 0};
-  Grid2D<IPos> v(dx, dy, nx, ny, map.getOx(), map.getOy());
-  v.fill(unreached);
-  for (const ChannelCell& c : cells) v.at(c.pos.x, c.pos.y) = IPos{0, 0};
-  IPos* g = v.getFirstElement();
+  const std::size_t cellCount = map.getCellCount();
+  thread_local std::vector<IPos> vectors;
+  vectors.assign(cellCount, unreached);
+  for (const ChannelCell& c : cells)
+    vectors[static_cast<std::size_t>(c.pos.x) +
+            static_cast<std::size_t>(c.pos.y) * static_cast<std::size_t>(nx)] = IPos{0, 0};
+  IPos* g = vectors.data();
   const auto at = [g, nx](int i, int j) -> IPos& {
     return g[static_cast<std::size_t>(i) +
              static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)];
@@ -157,12 +172,13 @@ void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<Aggra
     }
     for (int i = 1; i <= last; ++i) take(i, j, i - 1, j, 1, 0);
   }
-  // Sorted as (distance, index) pairs, which lie together in memory, rather than through the
-  // records' addresses; ties keep the records' row-by-row order.
-  thread_local std::vector<std::pair<double, std::size_t>> keys;
-  keys.clear();
-  keys.reserve(map.getCellCount());
+  // The order by (distance, index). A distance depends only on the vector's absolute
+  // components, so the vectors that occur are ranked once by their distance (equal
+  // distances share a rank), then the cells are counted out rank by rank, each rank in index
+  // order: the order a sort of (distance, index) pairs gives, in linear time.
   AggradInfo* records = map.getFirstElement();
+  int maxX = 0;
+  int maxY = 0;
   std::size_t k = 0;
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i, ++k) {
@@ -172,11 +188,40 @@ void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<Aggra
       const double a = d.x * dx;
       const double b = d.y * dy;
       r.dch = std::sqrt(a * a + b * b);
-      keys.emplace_back(r.dch, k);
+      maxX = std::max(maxX, std::abs(d.x));
+      maxY = std::max(maxY, std::abs(d.y));
     }
   }
-  std::sort(keys.begin(), keys.end());
-  order.clear();
-  order.reserve(keys.size());
-  for (const auto& key : keys) order.push_back(&records[key.second]);
+  const std::size_t width = static_cast<std::size_t>(maxX) + 1;
+  const std::size_t height = static_cast<std::size_t>(maxY) + 1;
+  const auto slot = [width](const IPos& d) {
+    return static_cast<std::size_t>(std::abs(d.x)) +
+           static_cast<std::size_t>(std::abs(d.y)) * width;
+  };
+  constexpr std::uint32_t kUnused = UINT32_MAX;
+  thread_local std::vector<std::uint32_t> rankOf;
+  thread_local std::vector<std::pair<double, std::size_t>> distinct;
+  thread_local std::vector<std::size_t> start;
+  rankOf.assign(width * height, kUnused);
+  for (k = 0; k < cellCount; ++k) rankOf[slot(g[k])] = 0;
+  distinct.clear();
+  for (std::size_t y = 0; y < height; ++y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      if (rankOf[x + y * width] == kUnused) continue;
+      const double a = static_cast<int>(x) * dx;
+      const double b = static_cast<int>(y) * dy;
+      distinct.emplace_back(std::sqrt(a * a + b * b), x + y * width);
+    }
+  }
+  std::sort(distinct.begin(), distinct.end());
+  std::uint32_t rank = 0;
+  for (std::size_t m = 0; m < distinct.size(); ++m) {
+    if (m > 0 && distinct[m].first != distinct[m - 1].first) ++rank;
+    rankOf[distinct[m].second] = rank;
+  }
+  start.assign(static_cast<std::size_t>(rank) + 2, 0);
+  for (k = 0; k < cellCount; ++k) ++start[rankOf[slot(g[k])] + 1];
+  for (std::size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
+  order.resize(cellCount);
+  for (k = 0; k < cellCount; ++k) order[start[rankOf[slot(g[k])]]++] = &records[k];
 }

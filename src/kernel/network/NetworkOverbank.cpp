@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -95,7 +96,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
         "   Flow not above the channel at " << dry << " channel cells: they feed no overbank");
   }
   spreadOverbank(lowRows, cells);
-  _amap.reset();
+  _amapSpare = std::move(_amap);
   _amapMaxI = INT_MAX;
   _amapMaxJ = INT_MAX;
   _lastOverbank = _iteration;
@@ -103,7 +104,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
 
 void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells) {
   if (_domain == nullptr || !_ch) return;
-  _amap.reset();
+  if (_amap) _amapSpare = std::move(_amap);
   const int nbx = _domain->getNx();
   const int nby = _domain->getNy();
   QX_CHECK(nbx > 0);
@@ -122,8 +123,21 @@ void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells)
   columns += nbx;
   rows = static_cast<std::int64_t>(lowRows) + nby + highRows;
   QX_CHECK(columns <= INT_MAX && rows <= INT_MAX);
-  _amap = std::make_unique<Grid2D<AggradInfo>>(dx, dy, static_cast<int>(columns),
-                                               static_cast<int>(rows), -mx * dx, -lowRows * dy);
+  // The last event's map is taken again when it has the same geometry: its pages are the
+  // process's already, where a new one would have the system clear them.
+  const int nx = static_cast<int>(columns);
+  const int ny = static_cast<int>(rows);
+  const double ox = -mx * dx;
+  const double oy = -lowRows * dy;
+  if (_amapSpare && _amapSpare->getNx() == nx && _amapSpare->getNy() == ny &&
+      _amapSpare->getDx() == dx && _amapSpare->getDy() == dy && _amapSpare->getOx() == ox &&
+      _amapSpare->getOy() == oy) {
+    _amap = std::move(_amapSpare);
+    _amap->fill(AggradInfo());
+  } else {
+    _amapSpare.reset();
+    _amap = std::make_unique<Grid2D<AggradInfo>>(dx, dy, nx, ny, ox, oy);
+  }
   if (_tracer != nullptr && _tracer->isDebugAggradation())
     traceMessage(_tracer, QX_LEVEL_DEBUG, *_amap);
   cells.clear();
@@ -167,19 +181,64 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   _amapMaxI = _amap->getNx() - 1;
   _amapMaxJ = _amap->getNy() - 1;
   const int mx = _domain->getMarginX();
-  for (AggradInfo* rec : order) {
-    const int X = rec->pos.x - mx;
-    const int Y = rec->pos.y - lowRows;
-    // Records in the margins are computed too: they pass the flood on.
-    if (!computeAggradInfo(rec) || !_domain->isInside(X, Y)) continue;
-    const double df = rec->df;
-    QX_CHECK(!std::isnan(df));
-    // Class 15 has no facies of its own: it is stored as the coarsest class.
-    const QX_int c = std::min(Facies::grainSizeToClass(rec->gr), QY_NB_CLASS_GR - 1);
-    const Facies facies =
-        c >= kLeveeClass ? Facies(QX_FACIES_LV, c) : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
-    _domain->at(X, Y).deposit(df * rec->th, facies, _iteration, *_massBalance);
+  // The order jumps across the map: the records a cell reads are asked for ahead (first the
+  // record, then its neighbours), and each deposit waits a few cells in a queue while its
+  // column comes to the cache. The computation reads only the map, so the deposits, which
+  // keep their order, find the block as they would have.
+  constexpr std::size_t kAhead = 8;
+  struct Pending {
+    DepositionSet* column;
+    double thickness;
+    Facies facies;
+  };
+  std::array<Pending, kAhead> queue{};
+  std::size_t queued = 0;  // entries added so far; the last kAhead of them wait
+  std::size_t done = 0;
+  const auto depositUpTo = [&](std::size_t end) {
+    for (; done < end; ++done) {
+      const Pending& q = queue[done % kAhead];
+      q.column->deposit(q.thickness, q.facies, _iteration, *_massBalance);
+    }
+  };
+  const std::size_t count = order.size();
+  const AggradInfo* records = _amap->getFirstElement();
+  const std::size_t width = static_cast<std::size_t>(_amapMaxI) + 1;
+  try {
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + 2 * kAhead < count) __builtin_prefetch(order[k + 2 * kAhead]);
+      if (k + kAhead < count) {
+        const IPos p = order[k + kAhead]->pos;
+        for (int b = std::max(p.y - 1, 0); b <= std::min(p.y + 1, _amapMaxJ); ++b) {
+          const AggradInfo* row = records + static_cast<std::size_t>(b) * width;
+          __builtin_prefetch(row + std::max(p.x - 1, 0));
+          __builtin_prefetch(row + p.x);
+          __builtin_prefetch(row + std::min(p.x + 1, _amapMaxI));
+        }
+      }
+      AggradInfo* rec = order[k];
+      const int X = rec->pos.x - mx;
+      const int Y = rec->pos.y - lowRows;
+      // Records in the margins are computed too: they pass the flood on.
+      if (!computeAggradInfo(rec) || !_domain->isInside(X, Y)) continue;
+      const double df = rec->df;
+      if (std::isnan(df)) depositUpTo(queued);
+      QX_CHECK(!std::isnan(df));
+      // Class 15 has no facies of its own: it is stored as the coarsest class.
+      const QX_int c = std::min(Facies::grainSizeToClass(rec->gr), QY_NB_CLASS_GR - 1);
+      const Facies facies = c >= kLeveeClass ? Facies(QX_FACIES_LV, c)
+                                             : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
+      if (queued - done == kAhead) depositUpTo(done + 1);
+      DepositionSet& column = _domain->at(X, Y);
+      column.prefetchDeposit();
+      queue[queued % kAhead] = Pending{&column, df * rec->th, facies};
+      ++queued;
+    }
+  } catch (...) {
+    // What came before the failure is deposited, as it would have been.
+    depositUpTo(queued);
+    throw;
   }
+  depositUpTo(queued);
 }
 
 bool Network::computeAggradInfo(AggradInfo* local) {

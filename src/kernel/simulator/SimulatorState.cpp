@@ -699,7 +699,7 @@ bool Simulator::hasLayeredErodibility() const {
   const std::size_t n = _domain->getCellCount();
   const DepositionSet* columns = _domain->getFirstElement();
   for (std::size_t k = 0; k < n; ++k) {
-    if (columns[k].getErodibilityProfile().size() > 1) return true;
+    if (columns[k].getErodibilityLevels() > 1) return true;
   }
   return false;
 }
@@ -711,7 +711,8 @@ void Simulator::updateErodibilityFromProfiles() {
   double highest = QX_LOWEST_REAL;
   std::size_t values = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    for (double v : columns[k].getErodibilityProfile()) {
+    for (std::size_t l = 0; l < columns[k].getErodibilityLevels(); ++l) {
+      const double v = columns[k].getErodibilityLevel(l);
       sum += v;
       highest = std::max(highest, v);
       ++values;

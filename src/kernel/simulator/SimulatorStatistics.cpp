@@ -24,8 +24,6 @@
 
 namespace {
 
-// "No bound" for the block's volume queries.
-constexpr double kOpen = QX_UNDEF_REAL;
 // Below this an overbank period or thickness means no overbank deposit.
 constexpr double kNoOverbank = 1e-6;
 
@@ -80,6 +78,10 @@ double sandForecast(const MeanderCalculator& c, const Parameters& p, double th, 
 constexpr std::array<std::uint8_t, 12> kRowFamilies = {
     QX_FACIES_CL, QX_FACIES_SP, QX_FACIES_CSI, QX_FACIES_CCH, QX_FACIES_CSII, QX_FACIES_LV,
     QX_FACIES_OB, QX_FACIES_MP, QX_FACIES_HP,  QX_FACIES_WL,  QX_FACIES_DR,   QX_FACIES_PL};
+
+std::uint32_t familyBit(std::uint8_t family) {
+  return 1U << family;
+}
 
 // The user's locale when asked and the environment names a valid one; the classic one
 // otherwise, so that a file always reads back.
@@ -181,18 +183,19 @@ double Simulator::forecastMeanderMeasure() const {
 
 double Simulator::getNetToGross() const {
   if (!isReady(true)) return 0.0;
-  return _domain->getFaciesProportion(QX_FACIES_PB, kOpen, kOpen);
+  return _domain->getWholeVolumes(familyBit(QX_FACIES_PB)).proportion(QX_FACIES_PB);
 }
 
 double Simulator::getPointBarAndLagProportion() const {
   if (!isReady(true)) return 0.0;
-  return _domain->getFaciesProportion(QX_FACIES_PB, kOpen, kOpen) +
-         _domain->getFaciesProportion(QX_FACIES_CL, kOpen, kOpen);
+  const Domain::WholeVolumes v =
+      _domain->getWholeVolumes(familyBit(QX_FACIES_PB) | familyBit(QX_FACIES_CL));
+  return v.proportion(QX_FACIES_PB) + v.proportion(QX_FACIES_CL);
 }
 
 double Simulator::getAggRate() const {
   if (!isReady(true)) return 0.0;
-  const double v = _domain->getDepositVolume(kOpen, kOpen);
+  const double v = _domain->getWholeVolumes(0).deposit;
   const std::uint32_t n = _network->getIteration();
   return n > 0 ? v / static_cast<double>(n) : v;
 }
@@ -317,12 +320,18 @@ std::string Simulator::buildStatisticsRow(bool userLocale) {
   const double U = forecastVelocity(c, in, h);
   const double A = apparentDiameter(p, c, in);
 
-  // The family proportions take V before the rate divides it.
-  const double V = _domain->getDepositVolume(kOpen, kOpen);
-  const auto proportion = [this, V](std::uint8_t family) {
-    return V > 0.0 ? _domain->getFaciesVolume(Facies(family), kOpen, kOpen) / V : 0.0;
-  };
+  // The family proportions take V before the rate divides it; one walk of the block gives
+  // the volumes of every family the row shows.
   const bool allProportions = _tracer->isStatsAllProportions();
+  std::uint32_t asked = familyBit(QX_FACIES_PB);
+  if (allProportions) {
+    for (std::uint8_t f : kRowFamilies) asked |= familyBit(f);
+  }
+  const Domain::WholeVolumes volumes = _domain->getWholeVolumes(asked);
+  const double V = volumes.deposit;
+  const auto proportion = [&volumes, V](std::uint8_t family) {
+    return V > 0.0 ? volumes.family[family] / V : 0.0;
+  };
   std::array<double, kRowFamilies.size()> families{};
   if (allProportions) {
     for (std::size_t k = 0; k < kRowFamilies.size(); ++k) families[k] = proportion(kRowFamilies[k]);
@@ -346,7 +355,7 @@ std::string Simulator::buildStatisticsRow(bool userLocale) {
 
   Row row(numberLocale(userLocale));
   row << n << c.abstractTimeFactor(in.W, in.L, in.S, in.E) * static_cast<double>(n)
-      << _domain->getMinAbsoluteBottom()
+      << volumes.minBottom
       << static_cast<double>(_network->getNbCutoffsSinceAvulsion())
       << static_cast<double>(_network->getNbChuteCutoffs())
       << static_cast<double>(_network->getNbAvulsions()) << tortuosity * sinuosity << tortuosity

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -302,4 +303,56 @@ TEST(DomainExport, ProportionsDoNotDependOnTheReferenceElevation) {
     EXPECT_NEAR(high.domain.getFaciesProportionInBox(f, 0, 2, 0, 0, 1000.2, 1001.5),
                 low.domain.getFaciesProportionInBox(f, 0, 2, 0, 0, 0.2, 1.5), 1e-9);
   }
+}
+
+// The one-walk volumes of the whole block equal the open-bound getters bit for bit, through
+// deposits (whose point-bar walk each column carries on), erosions, trims, offsets and
+// tectonics; the offsets' rounding makes the columns' bounds differ from their own tops.
+TEST(DomainExport, WholeVolumesAreTheOpenBoundVolumes) {
+  TestBlock b(10, 10, 4, 3, 1000.3);
+  Domain& d = b.domain;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const std::uint8_t families[] = {QX_FACIES_PB, QX_FACIES_OB, QX_FACIES_CL, QX_FACIES_PB};
+  std::uint32_t all = 0;
+  for (std::uint8_t f : families) all |= 1U << f;
+  std::uint32_t age = 1;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    for (std::size_t k = 0; k < d.getCellCount(); ++k) {
+      DepositionSet& c = d.getFirstElement()[k];
+      const double r = unit(random);
+      if (r < 0.55) {
+        c.deposit(0.6 * unit(random), Facies(families[(k + static_cast<std::size_t>(round)) % 4]),
+                  age, b.massBalance);
+      } else if (r < 0.75) {
+        c.erode(0.3 * unit(random), b.massBalance);
+      } else if (r < 0.8) {
+        c.trimBottom(0.05 * unit(random));
+      } else if (r < 0.85) {
+        c.setFlattening(unit(random) - 0.5);
+      } else if (r < 0.9) {
+        c.setTectonicRate(0.003 * (unit(random) - 0.5));
+        c.applyTectonics(3);
+      } else if (r < 0.92) {
+        c.setReferenceElevation(1000.0 + unit(random));
+      }
+    }
+    age += round % 50 == 49 ? 400U : 1U;  // a gap now and then: units of no thickness
+    const Domain::WholeVolumes pb = d.getWholeVolumes(1U << QX_FACIES_PB);
+    const Domain::WholeVolumes v = d.getWholeVolumes(all);
+    EXPECT_EQ(pb.minBottom, d.getMinAbsoluteBottom());
+    EXPECT_EQ(v.deposit, d.getDepositVolume(QX_UNDEF_REAL, QX_UNDEF_REAL));
+    EXPECT_EQ(pb.deposit, v.deposit);
+    for (std::uint8_t f : families) {
+      const double expected = d.getFaciesVolume(Facies(f), QX_UNDEF_REAL, QX_UNDEF_REAL);
+      EXPECT_EQ(v.family[f], expected) << int(f);
+      if (f == QX_FACIES_PB) {
+        EXPECT_EQ(pb.family[f], expected);
+      }
+      EXPECT_EQ(v.proportion(f), d.getFaciesProportion(f, QX_UNDEF_REAL, QX_UNDEF_REAL));
+    }
+    EXPECT_EQ(pb.family[QX_FACIES_OB], 0.0);  // not asked
+  }
+  EXPECT_GT(d.getFaciesVolume(Facies(QX_FACIES_PB), QX_UNDEF_REAL, QX_UNDEF_REAL), 0.0);
 }

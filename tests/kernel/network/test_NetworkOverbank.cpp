@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/block/Domain.h"
@@ -102,6 +103,34 @@ TEST(ChannelDistances, MatchTheNearestChannelCell) {
     worst = std::max(worst, largestError(set, nx, ny));
   }
   EXPECT_LE(worst, 2.0) << worst;  // 0.2 cell (1.7 m over these sets)
+}
+
+// The event walks the cells by distance, ties in storage order: the order a sort of
+// (distance, index) pairs gives, on square cells (many ties) and on cells of two sizes.
+TEST(ChannelDistances, OrderIsByDistanceThenIndex) {
+  std::mt19937 random(11);
+  for (const double dy : {10.0, 7.3}) {
+    for (int trial = 0; trial < 12; ++trial) {
+      SCOPED_TRACE(testing::Message() << "dy " << dy << ", trial " << trial);
+      const int nx = 9 + static_cast<int>(random() % 30);
+      const int ny = 5 + static_cast<int>(random() % 20);
+      std::vector<IPos> set;
+      const int n = 1 + static_cast<int>(random() % 8);
+      for (int k = 0; k < n; ++k)
+        set.push_back({static_cast<int>(random() % static_cast<unsigned>(nx)),
+                       static_cast<int>(random() % static_cast<unsigned>(ny))});
+      Grid2D<AggradInfo> map(10.0, dy, nx, ny, 0.0, 0.0);
+      std::vector<AggradInfo*> order;
+      computeChannelDistances(cellsAt(set), map, order);
+      std::vector<std::pair<double, std::size_t>> pairs;
+      for (std::size_t k = 0; k < map.getCellCount(); ++k)
+        pairs.emplace_back(map.getFirstElement()[k].dch, k);
+      std::sort(pairs.begin(), pairs.end());
+      ASSERT_EQ(order.size(), pairs.size());
+      for (std::size_t k = 0; k < order.size(); ++k)
+        ASSERT_EQ(order[k], map.getFirstElement() + pairs[k].second) << k;
+    }
+  }
 }
 
 TEST(ChannelDistances, Refusals) {

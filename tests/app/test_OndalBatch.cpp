@@ -376,6 +376,30 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
        "ondal: Error loading batch file! Unknown parameter :CHNL_WIDHT"},
       {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 2,
        "ondal: Error launching batch! (status 2) Cannot read topography from input file:"},
+      // A key or a value left empty would keep the default or drop the input it named.
+      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ ="), 1,
+       "ondal: Error loading batch file! Bad formated line ignored: TGX_DZ = (line 10 of "},
+      {replaced(batch, "EMAP_FILE = small_emap.tgx", "EMAP_FILE ="), 1,
+       "ondal: Error loading batch file! Bad formated line ignored: EMAP_FILE = (line 26 of "},
+      // A mistyped first sequence header, at its line.
+      {replaced(batch, "[NEW_SEQ]", "[NEW_SQE]"), 1,
+       "ondal: Error loading batch file! Unknown section: [NEW_SQE] (line 20 of "},
+      // An export over the batch file or over an input of a sequence.
+      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = small.txt"), 1,
+       "/small.txt is an input of the batch"},
+      {replaced(batch, "TOPO_FILE = small_topo.tgx", "TOPO_FILE = small_emap.tgx"), 1,
+       "/small_emap.tgx is an input of the batch"},
+      // An upside-down block export, refused before the run rather than after it.
+      {replaced(batch, "TGX_ZBOT = -4", "TGX_ZBOT = 5"), 1,
+       "ondal: Error loading batch file! Maximum elevation must be greater than minimum "
+       "elevation (TGX_ZBOT = 5, TGX_ZTOP = 4)"},
+      // Wells: the same file twice, and a file of neither well format, with its reason.
+      {replaced(batch, "WELL_FILE = small_well.onw",
+                "WELL_FILE = small_well.onw\nWELL_FILE = small_well.onw"),
+       1, "ondal: Error loading batch file! Well small_well already added"},
+      {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = in_empty.onw"), 2,
+       "Error loading well: in_empty Invalid or unknown well file: ",
+       [](const std::string& folder) { writeFile(folder + "/in_empty.onw", ""); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

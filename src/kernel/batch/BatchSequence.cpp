@@ -201,7 +201,8 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   std::string keyword;
   std::string value;
   std::map<std::string, int> given;
-  while (reader.next(tracer(), true, text, keyword, value) == ondal::BatchLine::Keyword) {
+  ondal::BatchLine kind = ondal::BatchLine::End;
+  while ((kind = reader.next(tracer(), true, text, keyword, value)) == ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchSequence>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr && !isNumericParameter(keyword)) {
       const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
@@ -232,6 +233,8 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return fail(refused + reader.where());
   }
+  if (kind == ondal::BatchLine::Malformed)
+    return fail(ondal::badLine(text) + reader.where());
   line = text;
   // Its iterations would otherwise be refused as if the upper limit were asked for.
   if (given.empty())

@@ -3,6 +3,7 @@
 // that leave the exports of an earlier run as they were.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -474,6 +475,48 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
 // Under an address-space limit the block of a large domain (in the parameters' range) cannot
 // be allocated: the reason names its size and what it asked for. (An address-sanitized
 // program reserves its shadow memory beyond any such limit: not run there.)
+// Stopped by its scheduler or by the user, a batch ends at the end of an iteration: no
+// temporary file is left beside the exports of the earlier run, which stay as they were.
+TEST(OndalBatch, ATerminatedBatchStopsWithoutLeavingItsTemporaryFiles) {
+  ScratchFolder folder;
+  prepareSmallBatch(folder.path(), smallBatch());
+  ASSERT_EQ(runBatchIn(folder.path()).status, 0);
+  const std::map<std::string, std::string> earlier = exportsUnder(folder.path());
+  // Long enough to be caught running.
+  writeFile(folder.file("small.txt"), replaced(smallBatch(), "CHNL_WIDTH = 25\nLAUNCH_IT = 60",
+                                               "CHNL_WIDTH = 25\nLAUNCH_IT = 1000000"));
+
+  ScratchFolder capture;
+  const std::string errPath = capture.file("stderr.txt");
+  std::string program = ONDAL_PROGRAM;
+  std::string option = "-b";
+  std::string file = folder.file("small.txt");
+  char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open("/dev/null", O_WRONLY);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // The statistics go to their temporary file while the sequences run.
+  const std::string running = folder.file("small.csv.tmp");
+  for (int k = 0; k < 3000 && !fs::exists(running); ++k) usleep(10000);
+  EXPECT_TRUE(fs::exists(running));
+  kill(child, SIGTERM);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+  EXPECT_EQ(WEXITSTATUS(wstatus), 9);
+  EXPECT_EQ(readFile(errPath), "ondal: Error launching batch! (status 9) Batch stopped by signal " +
+                                   std::to_string(SIGTERM) + "\n");
+  EXPECT_TRUE(exportsUnder(folder.path()) == earlier);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
 TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
   ScratchFolder folder;
   prepareSmallBatch(folder.path(),

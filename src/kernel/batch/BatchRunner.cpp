@@ -277,7 +277,8 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
   // The line of each keyword given, so that a second one is refused with both lines.
   std::map<std::string, int> given;
   ondal::BatchLine kind = ondal::BatchLine::End;
-  while ((kind = reader.next(tracer(), false, text, keyword, value)) == ondal::BatchLine::Keyword) {
+  while ((kind = reader.next(tracer(), false, text, keyword, value)) ==
+         ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchRunner>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr)
       return error("Unknown keyword for global section ignored: " + keyword + reader.where());
@@ -370,7 +371,8 @@ bool BatchRunner::checkWellInputs() {
   // A well's name names its file in a saved simulation.
   std::set<std::string> names;
   for (const std::string& name : _wells.names) {
-    if (!ondal::isSafeFileName(name)) return error("Well name " + name + " is not a valid file name");
+    if (!ondal::isSafeFileName(name))
+      return error("Well name " + name + " is not a valid file name");
     // The second would be refused by the simulator only once the run starts.
     if (!names.insert(name).second) return error("Well " + name + " already added");
   }

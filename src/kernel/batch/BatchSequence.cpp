@@ -202,7 +202,8 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   std::string value;
   std::map<std::string, int> given;
   ondal::BatchLine kind = ondal::BatchLine::End;
-  while ((kind = reader.next(tracer(), true, text, keyword, value)) == ondal::BatchLine::Keyword) {
+  while ((kind = reader.next(tracer(), true, text, keyword, value)) ==
+         ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchSequence>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr && !isNumericParameter(keyword)) {
       const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);

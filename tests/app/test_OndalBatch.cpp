@@ -385,6 +385,9 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       // A mistyped first sequence header, at its line.
       {replaced(batch, "[NEW_SEQ]", "[NEW_SQE]"), 1,
        "ondal: Error loading batch file! Unknown section: [NEW_SQE] (line 20 of "},
+      // A first line of a sequence without '=', at its line rather than at the header's.
+      {replaced(batch, sequence2, "CHNL_WIDTH 25\n"), 1,
+       "ondal: Error loading batch file! Unknown section: CHNL_WIDTH 25 (line 31 of "},
       // An export over the batch file or over an input of a sequence.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = small.txt"), 1,
        "/small.txt is an input of the batch"},

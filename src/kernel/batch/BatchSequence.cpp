@@ -237,6 +237,10 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   if (kind == ondal::BatchLine::Malformed)
     return fail(ondal::badLine(text) + reader.where());
   line = text;
+  // A first line without '=' ("CHNL_WIDTH 25") ends the section: named, it is not taken for
+  // a section left empty.
+  if (given.empty() && !line.empty() && line.front() != '[')
+    return fail("Unknown section: " + line + reader.where());
   // Its iterations would otherwise be refused as if the upper limit were asked for.
   if (given.empty())
     return fail("Sequence #" + std::to_string(index) + " holds no keyword (line " +

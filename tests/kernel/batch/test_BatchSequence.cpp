@@ -434,6 +434,8 @@ TEST_F(BatchSequenceTest, MistakesRefuseTheSectionNamingTheirLine) {
       {"LAUNCH_IT = 5\nCHNL_WIDTH =\n", "Bad formated line ignored: CHNL_WIDTH =" + atLine(2)},
       {"LAUNCH_IT = 5\nEMAP_FILE =\n", "Bad formated line ignored: EMAP_FILE =" + atLine(2)},
       {"LAUNCH_IT = 5\n= 4\n", "Bad formated line ignored: = 4" + atLine(2)},
+      // A first line without '=' is no empty section.
+      {"\nCHNL_WIDTH 25\nLAUNCH_IT = 5\n", "Unknown section: CHNL_WIDTH 25" + atLine(2)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.section);

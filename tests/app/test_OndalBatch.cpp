@@ -474,10 +474,6 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Under an address-space limit the block of a large domain (in the parameters' range) cannot
-// be allocated: the reason names its size and what it asked for. (An address-sanitized
-// program reserves its shadow memory beyond any such limit: not run there.)
 // Stopped by its scheduler or by the user, a batch ends at the end of an iteration: no
 // temporary file is left beside the exports of the earlier run, which stay as they were.
 TEST(OndalBatch, ATerminatedBatchStopsWithoutLeavingItsTemporaryFiles) {
@@ -520,6 +516,10 @@ TEST(OndalBatch, ATerminatedBatchStopsWithoutLeavingItsTemporaryFiles) {
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Under an address-space limit the block of a large domain (in the parameters' range) cannot
+// be allocated: the reason names its size and what it asked for. (An address-sanitized
+// program reserves its shadow memory beyond any such limit: not run there.)
 TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
   ScratchFolder folder;
   prepareSmallBatch(folder.path(),

@@ -1,6 +1,7 @@
 #include "BatchProgress.h"
 
 #include <climits>
+#include <csignal>
 #include <optional>
 #include <sstream>
 
@@ -14,6 +15,14 @@
 namespace ondal {
 
 namespace {
+
+volatile std::sig_atomic_t gInterruption = 0;
+
+extern "C" void onInterruption(int signal) {
+  gInterruption = signal;
+  // Only a flag here: the run stops at its next iteration, and a second signal is not held.
+  std::signal(signal, SIG_DFL);
+}
 
 // A terminal is read by eye: four refreshes a second look live without costing the run.
 constexpr double QX_TERMINAL_PERIOD = 0.25;
@@ -90,13 +99,23 @@ BatchProgress::BatchProgress(const BatchRunner& runner, const iSimulator& simula
       _line(stderr, isatty(fileno(stderr)) == 1),
       _begin(std::chrono::steady_clock::now()) {
   gProgress = this;
+  gInterruption = 0;
+  _previousInterrupt = std::signal(SIGINT, onInterruption);
+  _previousTerminate = std::signal(SIGTERM, onInterruption);
+  // A signal the caller ignores (a background job of a shell) stays ignored.
+  if (_previousInterrupt == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+  if (_previousTerminate == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
   setBeforeMessageHook(&BatchProgress::beforeMessage);
   if (iTracer* tracer = _simulator.getTracer()) tracer->setProgressCallback(&BatchProgress::onProgress);
 }
 
+int BatchProgress::interruption() { return static_cast<int>(gInterruption); }
+
 BatchProgress::~BatchProgress() {
   finish();
   if (iTracer* tracer = _simulator.getTracer()) tracer->setProgressCallback(nullptr);
+  if (_previousInterrupt != SIG_ERR) std::signal(SIGINT, _previousInterrupt);
+  if (_previousTerminate != SIG_ERR) std::signal(SIGTERM, _previousTerminate);
   setBeforeMessageHook(nullptr);
   gProgress = nullptr;
 }
@@ -107,6 +126,7 @@ void BatchProgress::finish() {
 }
 
 bool BatchProgress::onProgress(int /*n*/) {
+  if (gInterruption != 0) return false;
   BatchProgress* self = gProgress;
   if (self == nullptr || self->_finished) return true;
   const std::optional<RunningSequence>& running = self->_runner.runningSequence();

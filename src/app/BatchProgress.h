@@ -45,7 +45,9 @@ class ProgressLine {
 
 // The progress receiver of the batch mode: installed on the simulator's tracer for the
 // lifetime of this object, on standard error. It reads the running sequence from the runner
-// and the iteration from the simulator; its answer is always true.
+// and the iteration from the simulator. An interrupt or a termination request (SIGINT,
+// SIGTERM) while it lives stops the run at the end of its iteration, so that the batch
+// removes its temporary files; a second one ends the program at once.
 class BatchProgress {
  public:
   BatchProgress(const BatchRunner& runner, const iSimulator& simulator);
@@ -55,6 +57,8 @@ class BatchProgress {
 
   // Clears the line; later reports are ignored.
   void finish();
+  // The signal that stopped the run, 0 when none came.
+  static int interruption();
 
  private:
   static bool onProgress(int n);
@@ -65,6 +69,8 @@ class BatchProgress {
   ProgressLine _line;
   std::chrono::steady_clock::time_point _begin;
   bool _finished = false;
+  void (*_previousInterrupt)(int) = nullptr;
+  void (*_previousTerminate)(int) = nullptr;
 };
 
 }  // namespace ondal

@@ -82,6 +82,9 @@ int Main::runBatchMode() {
     progress.finish();
   }
   if (status == 0) return QX_EXIT_SUCCESS;
+  // Stopped between two iterations: the exports of an earlier run stay, none is left half.
+  if (const int signal = BatchProgress::interruption(); signal != 0)
+    traceError(tracer, ("Batch stopped by signal " + std::to_string(signal)).c_str());
   traceError(tracer, QX_RUN_FAILED);
   reportFailure(std::string(QX_RUN_FAILED) + " (status " + std::to_string(status) + ")");
   // A status outside the simulator's codes must still read as a failure.

@@ -3,6 +3,7 @@
 // that leave the exports of an earlier run as they were.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -376,6 +377,33 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
        "ondal: Error loading batch file! Unknown parameter :CHNL_WIDHT"},
       {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 2,
        "ondal: Error launching batch! (status 2) Cannot read topography from input file:"},
+      // A key or a value left empty would keep the default or drop the input it named.
+      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ ="), 1,
+       "ondal: Error loading batch file! Bad formated line ignored: TGX_DZ = (line 10 of "},
+      {replaced(batch, "EMAP_FILE = small_emap.tgx", "EMAP_FILE ="), 1,
+       "ondal: Error loading batch file! Bad formated line ignored: EMAP_FILE = (line 26 of "},
+      // A mistyped first sequence header, at its line.
+      {replaced(batch, "[NEW_SEQ]", "[NEW_SQE]"), 1,
+       "ondal: Error loading batch file! Unknown section: [NEW_SQE] (line 20 of "},
+      // A first line of a sequence without '=', at its line rather than at the header's.
+      {replaced(batch, sequence2, "CHNL_WIDTH 25\n"), 1,
+       "ondal: Error loading batch file! Unknown section: CHNL_WIDTH 25 (line 31 of "},
+      // An export over the batch file or over an input of a sequence.
+      {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = small.txt"), 1,
+       "/small.txt is an input of the batch"},
+      {replaced(batch, "TOPO_FILE = small_topo.tgx", "TOPO_FILE = small_emap.tgx"), 1,
+       "/small_emap.tgx is an input of the batch"},
+      // An upside-down block export, refused before the run rather than after it.
+      {replaced(batch, "TGX_ZBOT = -4", "TGX_ZBOT = 5"), 1,
+       "ondal: Error loading batch file! Maximum elevation must be greater than minimum "
+       "elevation (TGX_ZBOT = 5, TGX_ZTOP = 4)"},
+      // Wells: the same file twice, and a file of neither well format, with its reason.
+      {replaced(batch, "WELL_FILE = small_well.onw",
+                "WELL_FILE = small_well.onw\nWELL_FILE = small_well.onw"),
+       1, "ondal: Error loading batch file! Well small_well already added"},
+      {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = in_empty.onw"), 2,
+       "Error loading well: in_empty Invalid or unknown well file: ",
+       [](const std::string& folder) { writeFile(folder + "/in_empty.onw", ""); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -444,6 +472,48 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
       EXPECT_NE(e.path().extension(), ".tmp") << e.path();
   }
+}
+
+// Stopped by its scheduler or by the user, a batch ends at the end of an iteration: no
+// temporary file is left beside the exports of the earlier run, which stay as they were.
+TEST(OndalBatch, ATerminatedBatchStopsWithoutLeavingItsTemporaryFiles) {
+  ScratchFolder folder;
+  prepareSmallBatch(folder.path(), smallBatch());
+  ASSERT_EQ(runBatchIn(folder.path()).status, 0);
+  const std::map<std::string, std::string> earlier = exportsUnder(folder.path());
+  // Long enough to be caught running.
+  writeFile(folder.file("small.txt"), replaced(smallBatch(), "CHNL_WIDTH = 25\nLAUNCH_IT = 60",
+                                               "CHNL_WIDTH = 25\nLAUNCH_IT = 1000000"));
+
+  ScratchFolder capture;
+  const std::string errPath = capture.file("stderr.txt");
+  std::string program = ONDAL_PROGRAM;
+  std::string option = "-b";
+  std::string file = folder.file("small.txt");
+  char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open("/dev/null", O_WRONLY);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // The statistics go to their temporary file while the sequences run.
+  const std::string running = folder.file("small.csv.tmp");
+  for (int k = 0; k < 3000 && !fs::exists(running); ++k) usleep(10000);
+  EXPECT_TRUE(fs::exists(running));
+  kill(child, SIGTERM);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+  EXPECT_EQ(WEXITSTATUS(wstatus), 9);
+  EXPECT_EQ(readFile(errPath), "ondal: Error launching batch! (status 9) Batch stopped by signal " +
+                                   std::to_string(SIGTERM) + "\n");
+  EXPECT_TRUE(exportsUnder(folder.path()) == earlier);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

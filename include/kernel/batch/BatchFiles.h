@@ -11,7 +11,7 @@ class iTracer;
 namespace ondal {
 
 // What BatchLineReader::next stopped at.
-enum class BatchLine { Keyword, Section, End };
+enum class BatchLine { Keyword, Section, Malformed, End };
 
 // The lines of a batch file, counted, so that a refusal can name the line it refuses.
 class BatchLineReader {
@@ -22,8 +22,8 @@ class BatchLineReader {
   bool readLine(std::string& raw);
   // Reads a section's lines up to its next keyword line (split at its first '=', or at its
   // last one with splitAtLast) or up to a line without '=' (text holds it). Blank and
-  // comment lines are skipped, lines with an empty key or value warned of and skipped;
-  // every other line is traced at debug level.
+  // comment lines are skipped; a line with an empty key or value stops the reading as
+  // Malformed (text holds it); every other line is traced at debug level.
   BatchLine next(iTracer* tracer, bool splitAtLast, std::string& text, std::string& keyword,
                  std::string& value);
 
@@ -39,6 +39,9 @@ class BatchLineReader {
   std::string _path;
   int _lineNumber = 0;
 };
+
+// The refusal of a line with an empty key or value ("TGX_DZ ="), to be closed by where().
+std::string badLine(const std::string& text);
 
 // The path up to and including its last '/' or '\'; empty when it holds neither.
 std::string getDirectory(const std::string& path);

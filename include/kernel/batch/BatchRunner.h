@@ -180,6 +180,11 @@ class BatchRunner {
   // else the error "<what><file> is not writable".
   bool writable(const std::string& what, const std::string& file) const;
   bool checkDistinctExports();
+  // Every export file of the global section (the periodic block's files aside).
+  std::vector<std::string> exportFiles() const;
+  // No export may replace the batch file or a file the run reads (its wells, its surfaces,
+  // the inputs of its sequences): the next run of the batch would read the export instead.
+  bool checkExportsSpareTheInputs(const std::string& batchPath) const;
   bool error(const std::string& text) const;
 
   // The statistics files of the tracer, written under temporary names while the

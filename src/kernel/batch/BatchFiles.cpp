@@ -49,12 +49,14 @@ BatchLine BatchLineReader::next(iTracer* tracer, bool splitAtLast, std::string& 
     if (equal == std::string::npos) return BatchLine::Section;
     keyword = trim(std::string_view(text).substr(0, equal));
     value = trim(std::string_view(text).substr(equal + 1));
-    if (!keyword.empty() && !value.empty()) return BatchLine::Keyword;
-    traceMessage(tracer, QX_LEVEL_WARNING, "Bad formated line ignored: " << text);
+    // "TGX_DZ =" would otherwise run with the default the user meant to replace.
+    return !keyword.empty() && !value.empty() ? BatchLine::Keyword : BatchLine::Malformed;
   }
   text.clear();
   return BatchLine::End;
 }
+
+std::string badLine(const std::string& text) { return "Bad formated line ignored: " + text; }
 
 std::string BatchLineReader::where() const {
   return " (line " + std::to_string(_lineNumber) + " of " + _path + ")";

@@ -68,7 +68,14 @@ int BatchRunner::prepareGlobalInputs() {
       Core core(name);
       const std::string trajectory =
           _wells.trajectoryFiles.empty() ? "" : _wells.trajectoryFiles.at(i);
-      if (!core.readWellFile(_wells.files[i], trajectory) || !_simulator->addWell(name, core))
+      if (!core.readWellFile(_wells.files[i], trajectory)) {
+        // A file of neither well format leaves the wording to its caller.
+        const std::string reason = core.getLastError().empty()
+                                       ? "Invalid or unknown well file: " + _wells.files[i]
+                                       : core.getLastError();
+        return failure("Error loading well: " + name + "\n" + reason);
+      }
+      if (!_simulator->addWell(name, core))
         return failure("Error loading well: " + name + "\n" + core.getLastError());
     }
     // Only reported: the geologist compares them with the targets of the sequences.

@@ -136,7 +136,7 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
     return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
   // A mistyped header would otherwise drop every later sequence unnoticed.
   if (!line.empty()) return error("Unknown section: " + line + reader.where());
-  return true;
+  return checkExportsSpareTheInputs(path);
 }
 
 const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
@@ -276,7 +276,9 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
   std::string value;
   // The line of each keyword given, so that a second one is refused with both lines.
   std::map<std::string, int> given;
-  while (reader.next(tracer(), false, text, keyword, value) == ondal::BatchLine::Keyword) {
+  ondal::BatchLine kind = ondal::BatchLine::End;
+  while ((kind = reader.next(tracer(), false, text, keyword, value)) ==
+         ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchRunner>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr)
       return error("Unknown keyword for global section ignored: " + keyword + reader.where());
@@ -292,10 +294,16 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return error(refused + reader.where());
   }
+  if (kind == ondal::BatchLine::Malformed) return error(ondal::badLine(text) + reader.where());
   line = text;
   // The settings of two global sections would mix without a word.
   if (line == QX_GLOBAL_SECTION)
     return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
+  // A mistyped first sequence header ([NEW_SQE]) is named at its line, before the checks of
+  // the global settings could blame something else.
+  if (!line.empty() && line != QX_SEQUENCE_SECTION)
+    return line.front() == '[' ? error("Unknown section: " + line + reader.where())
+                               : error("Missing [NEW_SEQ] section");
   return checkGlobalSection(batchDirectory, batchName);
 }
 
@@ -361,8 +369,13 @@ bool BatchRunner::checkWellInputs() {
     return error("Please, provide the same number of well names than well files");
   }
   // A well's name names its file in a saved simulation.
-  for (const std::string& name : _wells.names)
-    if (!ondal::isSafeFileName(name)) return error("Well name " + name + " is not a valid file name");
+  std::set<std::string> names;
+  for (const std::string& name : _wells.names) {
+    if (!ondal::isSafeFileName(name))
+      return error("Well name " + name + " is not a valid file name");
+    // The second would be refused by the simulator only once the run starts.
+    if (!names.insert(name).second) return error("Well " + name + " already added");
+  }
   if (!_wells.trajectoryFiles.empty() && _wells.trajectoryFiles.size() != _wells.files.size())
     return error("Please, provide the same number of well trajectories than well files");
   for (const std::string& file : _wells.files)
@@ -407,6 +420,12 @@ bool BatchRunner::checkBlockExport(const std::string& base) {
   if (_block.on) {
     // A zero step would only fail the export after the whole simulation.
     if (!(_block.dz > 0.0)) return error("Wrong TGX_DZ value (must be > 0.)");
+    // Both given (-1 takes the block's own): upside down, the export would fail only after
+    // the whole simulation.
+    if (_block.zbot != -1.0 && _block.ztop != -1.0 && !(_block.ztop > _block.zbot))
+      return error("Maximum elevation must be greater than minimum elevation (TGX_ZBOT = " +
+                   ondal::formatDefault(_block.zbot) + ", TGX_ZTOP = " +
+                   ondal::formatDefault(_block.ztop) + ")");
     if (!_block.facies && !_block.grain && !_block.age)
       return error("TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing");
     if (_block.interval > 0) {
@@ -487,8 +506,7 @@ bool BatchRunner::checkHistogramExports(const std::string& base) {
   return true;
 }
 
-bool BatchRunner::checkDistinctExports() {
-  // Two exports into one file: the later would overwrite the earlier at the end of the run.
+std::vector<std::string> BatchRunner::exportFiles() const {
   std::vector<std::string> files;
   if (_block.on && _block.interval <= 0) files.push_back(_block.file);
   if (_topoOn) files.push_back(_topoFile);
@@ -500,9 +518,47 @@ bool BatchRunner::checkDistinctExports() {
   if (!_histogram.inWellsFile.empty()) files.push_back(_histogram.inWellsFile);
   if (!_histogram.outWellsFile.empty()) files.push_back(_histogram.outWellsFile);
   if (_extracted.on) files.insert(files.end(), _extracted.files.begin(), _extracted.files.end());
+  return files;
+}
+
+bool BatchRunner::checkDistinctExports() {
+  // Two exports into one file: the later would overwrite the earlier at the end of the run.
   std::set<std::string> seen;
-  for (const std::string& file : files)
+  for (const std::string& file : exportFiles())
     if (!seen.insert(std::filesystem::path(file).lexically_normal().string()).second)
       return error("Duplicate export file name " + file);
+  return true;
+}
+
+namespace {
+
+// One spelling per file: links and "a/../" resolved where the file exists.
+std::string samePathKey(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+  return (ec ? std::filesystem::path(path).lexically_normal() : canonical).string();
+}
+
+}  // namespace
+
+bool BatchRunner::checkExportsSpareTheInputs(const std::string& batchPath) const {
+  std::vector<std::string> inputs = {batchPath};
+  inputs.insert(inputs.end(), _wells.files.begin(), _wells.files.end());
+  inputs.insert(inputs.end(), _wells.trajectoryFiles.begin(), _wells.trajectoryFiles.end());
+  for (const std::string* file : {&_basementTopoFile, &_flatteningFile})
+    if (!file->empty()) inputs.push_back(*file);
+  for (const BatchSequence& s : _sequences) {
+    if (s._emapOn) inputs.push_back(s._emapFile);
+    if (s._newTopoOn) inputs.push_back(s._newTopoFile);
+    if (s._upperLimitOn && !s._upperLimitFile.empty()) inputs.push_back(s._upperLimitFile);
+    if (s._tectoOn) inputs.push_back(s._tectoFile);
+    if (s._newCenterlineOn && !s._newCenterlineFile.empty())
+      inputs.push_back(s._newCenterlineFile);
+  }
+  std::set<std::string> read;
+  for (const std::string& input : inputs) read.insert(samePathKey(input));
+  for (const std::string& file : exportFiles())
+    if (read.count(samePathKey(file)) != 0)
+      return error("Export file " + file + " is an input of the batch");
   return true;
 }

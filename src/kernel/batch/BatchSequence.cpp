@@ -201,7 +201,9 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   std::string keyword;
   std::string value;
   std::map<std::string, int> given;
-  while (reader.next(tracer(), true, text, keyword, value) == ondal::BatchLine::Keyword) {
+  ondal::BatchLine kind = ondal::BatchLine::End;
+  while ((kind = reader.next(tracer(), true, text, keyword, value)) ==
+         ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchSequence>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr && !isNumericParameter(keyword)) {
       const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
@@ -232,7 +234,13 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return fail(refused + reader.where());
   }
+  if (kind == ondal::BatchLine::Malformed)
+    return fail(ondal::badLine(text) + reader.where());
   line = text;
+  // A first line without '=' ("CHNL_WIDTH 25") ends the section: named, it is not taken for
+  // a section left empty.
+  if (given.empty() && !line.empty() && line.front() != '[')
+    return fail("Unknown section: " + line + reader.where());
   // Its iterations would otherwise be refused as if the upper limit were asked for.
   if (given.empty())
     return fail("Sequence #" + std::to_string(index) + " holds no keyword (line " +

@@ -369,8 +369,9 @@ TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExpo
 }
 
 TEST_F(BatchRunTest, AFailedPeriodicExportEndsTheBatchWithStatusOne) {
-  // Equal bounds: the block export refuses them at its first periodic export.
-  const int status = run("TGX_IT = 10\nTGX_DZ = 1\nTGX_FACIES = 1\nTGX_ZBOT = 5\nTGX_ZTOP = 5\n",
+  // A bottom above the block's top, known only once the block stands: the block export
+  // refuses it at its first periodic export (both bounds given are refused at the load).
+  const int status = run("TGX_IT = 10\nTGX_DZ = 1\nTGX_FACIES = 1\nTGX_ZBOT = 500\n",
                          sequence(kSmall + "LAUNCH_IT = 30\n") + sequence("LAUNCH_IT = 10\n"));
   EXPECT_EQ(status, QX_SIM_FAILURE);
   // The first sequence stops at its first export, and the batch with it.

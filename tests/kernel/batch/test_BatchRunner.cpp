@@ -128,6 +128,9 @@ TEST_F(BatchRunnerTest, TheLayoutOfTheFileIsCheckedWithItsTexts) {
       {"\xEF\xBB\xBF[GLOBAL]\n" + kStats + kSeq, true, {}},
       {"[GLOBAL]\n" + kStats + "TGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
       {"[GLOBAL]\n" + kStats, false, {"Missing [NEW_SEQ] section"}},
+      // Named before the checks of the global section could blame what it holds.
+      {"[GLOBAL]\n" + kStats + "[NEW_SQE]\n" + kSeq, false, {"Unknown section: [NEW_SQE]" + at(3)}},
+      {"[GLOBAL]\nTGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
       {"[GLOBAL]\n" + kStats + kSeq + "[NEW_SEQ2]\n" + kSeq,
        false,
        {"Unknown section: [NEW_SEQ2]" + at(5)}},
@@ -205,6 +208,8 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
     Texts warnings;
   };
   const std::string tgx = "TGX_DZ = 1\nTGX_FACIES = 1\n";
+  // The scratch folder named from beside it: another spelling of its files.
+  const std::string folderName = std::filesystem::path(scratch.path()).filename().string();
   const std::string noDir = dir() + "nodir/";
   const Case cases[] = {
       {"VERBOSE = 1\n",
@@ -367,10 +372,9 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        false,
        {"Bad formated values for EXP_WELL ignored: EXP_WELL = 20abc; 2; 0; 1" + at(3)},
        {}},
-      {kStats + "= 3\nTGX_DZ =\n",
-       true,
-       {},
-       {"Bad formated line ignored: = 3", "Bad formated line ignored: TGX_DZ ="}},
+      // A key or a value left empty would run with the default it meant to replace.
+      {kStats + "= 3\nTGX_DZ =\n", false, {"Bad formated line ignored: = 3" + at(3)}, {}},
+      {kStats + "TGX_DZ =\n", false, {"Bad formated line ignored: TGX_DZ =" + at(3)}, {}},
       {kStats + "VERBOSE = loud\n", false, {"Bad formatted value: loud for VERBOSE" + at(3)}, {}},
       {kStats + "TRACE_LEVEL = 5 quiet\n",
        false,
@@ -408,6 +412,25 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        false,
        {"Duplicate export file name " + dir() + "run.csv"},
        {}},
+      // An export over a file the run reads: the batch itself, a well, a surface.
+      {kStats + "TOPO_FILE = run.txt\n",
+       false,
+       {"Export file " + dir() + "run.txt is an input of the batch"},
+       {}},
+      {kStats + "WELL_FILE = w1.onw\nSLICE_Z = 1\nSLICE_FILE = ./w1.onw\n",
+       false,
+       {"Export file " + dir() + "./w1.onw is an input of the batch"},
+       {}},
+      {kStats + "FLATTENING_FILE = flat.txt\nTOPO_FILE = ../" + folderName + "/flat.txt\n",
+       false,
+       {"Export file " + dir() + "../" + folderName + "/flat.txt is an input of the batch"},
+       {}},
+      {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w1.onw\n", false, {"Well w1 already added"}, {}},
+      {tgx + "TGX_ZBOT = 5\nTGX_ZTOP = 5\n",
+       false,
+       {"Maximum elevation must be greater than minimum elevation (TGX_ZBOT = 5, TGX_ZTOP = 5)"},
+       {}},
+      {tgx + "TGX_ZBOT = -1\nTGX_ZTOP = -3\n", true, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.global);
@@ -559,7 +582,7 @@ TEST_F(BatchRunnerTest, ARefusedLoadCreatesAndChangesNoFile) {
 }
 
 TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
-  EXPECT_TRUE(load("# wells\nSTATS_IT = 10\nVERBOSE =\n"));
+  EXPECT_TRUE(load("# wells\nSTATS_IT = 10\n"));
   const auto at = [](int level, const std::string& text) {
     return std::make_pair(tracePrefix(level) + text + "\n", level);
   };
@@ -568,8 +591,6 @@ TEST_F(BatchRunnerTest, ALoadTracesItsStepsInOrder) {
       at(QX_LEVEL_DEBUG, "Reading line: [GLOBAL]"),
       at(QX_LEVEL_DEBUG, "Loading global parameters"),
       at(QX_LEVEL_DEBUG, "  Reading line: STATS_IT = 10"),
-      at(QX_LEVEL_DEBUG, "  Reading line: VERBOSE ="),
-      at(QX_LEVEL_WARNING, "Bad formated line ignored: VERBOSE ="),
       at(QX_LEVEL_DEBUG, "  Reading line: [NEW_SEQ]"),
       at(QX_LEVEL_DEBUG, "Loading Sequence # 0"),
       at(QX_LEVEL_DEBUG, "  Reading line: LAUNCH_IT = 10"),

@@ -368,8 +368,6 @@ TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndTheNextSectionFollows) {
       "  # a comment\n\n LAUNCH_IT = 5 \r\n"
       "# LAUNCH_IT = 0\n"
       "COND_WELLS_NEW_ALGO = 1\n"
-      "= 4\n"
-      "KEY =\n"
       "SED_LOAD_VOL_14 = 30\n"
       "COND_MIG_WELLS_FACTOR = 2\n"
       "[NEW_SEQ]\n"
@@ -384,12 +382,11 @@ TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndTheNextSectionFollows) {
   EXPECT_EQ(s._nbIterations, 5);
   EXPECT_EQ(s._userParameters, (std::map<std::string, double>{{"SED_LOAD_VOL_14", 30.0}}));
   EXPECT_EQ(s._condMigrationFactor, 2);
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING),
-            (Texts{"Bad formated line ignored: = 4", "Bad formated line ignored: KEY ="}));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), Texts{});
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"COND_WELLS_NEW_ALGO keyword is deprecated. New algo (>v5.5 always used)"});
   const Texts debug = capturedTextsAt(QX_LEVEL_DEBUG);
-  ASSERT_EQ(debug.size(), 8u);
+  ASSERT_EQ(debug.size(), 6u);
   EXPECT_EQ(debug.front(), "Loading Sequence # 7");
   EXPECT_EQ(debug[1], "  Reading line: LAUNCH_IT = 5");
   EXPECT_EQ(debug.back(), "  Reading line: [NEW_SEQ]");
@@ -433,6 +430,12 @@ TEST_F(BatchSequenceTest, MistakesRefuseTheSectionNamingTheirLine) {
       {"NEW_TOPO = topo.tgx\nLAUNCH_IT = 5\nNEW_TOPO = topo.tgx\n",
        "NEW_TOPO given twice in sequence #0, first at line 1" + atLine(3)},
       {"# nothing but a comment\n\n[NEW_SEQ]\n", "Sequence #0 holds no keyword" + atLine(0)},
+      // A key or a value left empty: the run would keep the default or drop the input.
+      {"LAUNCH_IT = 5\nCHNL_WIDTH =\n", "Bad formated line ignored: CHNL_WIDTH =" + atLine(2)},
+      {"LAUNCH_IT = 5\nEMAP_FILE =\n", "Bad formated line ignored: EMAP_FILE =" + atLine(2)},
+      {"LAUNCH_IT = 5\n= 4\n", "Bad formated line ignored: = 4" + atLine(2)},
+      // A first line without '=' is no empty section.
+      {"\nCHNL_WIDTH 25\nLAUNCH_IT = 5\n", "Unknown section: CHNL_WIDTH 25" + atLine(2)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.section);

@@ -19,7 +19,8 @@ inline constexpr const char* kDescriptionLine =
     "A process-based simulator of meandering channelized sedimentary reservoirs";
 
 // The citation's second and third lines.
-inline constexpr const char* kCitationModelsLine = "Process-based models of meandering channelized reservoirs";
+inline constexpr const char* kCitationModelsLine =
+    "Process-based models of meandering channelized reservoirs";
 inline constexpr const char* kCitationOwnershipLine =
     "Software owned and distributed by Veldor Halmo, KVT and Ostrave";
 

@@ -106,8 +106,7 @@ class iDomain {
   // The whole block as a TGX 3D grid of the selected variables ("Facies", "Grain Size",
   // "Age") on levels of step dz between zmin and zmax (1e30: the block's extent).
   virtual bool saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
-                        bool withAge, double zmin, double zmax,
-                        const std::string& order) const = 0;
+                        bool withAge, double zmin, double zmax, const std::string& order) const = 0;
 
   // The statistics of every well against its column, then the total; empty when no
   // column holds a well.

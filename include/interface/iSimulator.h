@@ -124,8 +124,7 @@ class iSimulator {
   // extended on each side by margins times the block's margins, georeferenced so that the
   // block's cells keep their positions, raised by the flattening surface when one is
   // loaded. The simulation is left as it was found.
-  virtual bool saveExtrapolatedTopo(const std::string& path, int margins,
-                                    bool trueTopography) = 0;
+  virtual bool saveExtrapolatedTopo(const std::string& path, int margins, bool trueTopography) = 0;
   // Erodibility maps loaded into the columns; convert rescales a map so that its values
   // less EROD_OFFSET average EROD_COEF. A file must be in the TGX format.
   virtual bool loadEMapFromFile(const std::string& path, bool convert) = 0;

@@ -1,11 +1,11 @@
 #include "BatchProgress.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <csignal>
 #include <optional>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "Console.h"
 #include "interface/iSimulator.h"
@@ -57,7 +57,8 @@ std::string progressText(const BatchPosition& position, double seconds) {
   return text.str();
 }
 
-ProgressLine::ProgressLine(std::FILE* stream, bool terminal) : _stream(stream), _terminal(terminal) {}
+ProgressLine::ProgressLine(std::FILE* stream, bool terminal)
+    : _stream(stream), _terminal(terminal) {}
 
 void ProgressLine::report(const BatchPosition& position, double seconds) {
   // The reports of other loops (a block write, a resampling) leave the iteration as it was.
@@ -106,10 +107,13 @@ BatchProgress::BatchProgress(const BatchRunner& runner, const iSimulator& simula
   if (_previousInterrupt == SIG_IGN) std::signal(SIGINT, SIG_IGN);
   if (_previousTerminate == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
   setBeforeMessageHook(&BatchProgress::beforeMessage);
-  if (iTracer* tracer = _simulator.getTracer()) tracer->setProgressCallback(&BatchProgress::onProgress);
+  if (iTracer* tracer = _simulator.getTracer())
+    tracer->setProgressCallback(&BatchProgress::onProgress);
 }
 
-int BatchProgress::interruption() { return static_cast<int>(gInterruption); }
+int BatchProgress::interruption() {
+  return static_cast<int>(gInterruption);
+}
 
 BatchProgress::~BatchProgress() {
   finish();

@@ -61,7 +61,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     bool hasValue = false;
     if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
       const std::string::size_type equal = arg.find('=');
-      const std::string name = arg.substr(2, equal == std::string::npos ? std::string::npos : equal - 2);
+      const std::string name =
+          arg.substr(2, equal == std::string::npos ? std::string::npos : equal - 2);
       option = findLong(name);
       shown = "--" + name;
       if (equal != std::string::npos) {
@@ -81,8 +82,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       break;
     }
     if (option->kind != OptionKind::Value) {
-      if (hasValue) line.error = "Option '" + shown + "' takes no value";
-      else apply(*option, "", line);
+      if (hasValue)
+        line.error = "Option '" + shown + "' takes no value";
+      else
+        apply(*option, "", line);
       continue;
     }
     if (!hasValue) {
@@ -116,7 +119,8 @@ std::string usageText(const std::string& program) {
     heads.push_back(head);
   }
   for (std::size_t k = 0; k < heads.size(); ++k)
-    text += heads[k] + std::string(width + 4 - heads[k].size(), ' ') + commandOptions()[k].usage + "\n";
+    text +=
+        heads[k] + std::string(width + 4 - heads[k].size(), ' ') + commandOptions()[k].usage + "\n";
   return text;
 }
 

@@ -10,7 +10,9 @@ namespace ondal {
 
 namespace {
 
-bool attachNothing() { return false; }
+bool attachNothing() {
+  return false;
+}
 void releaseNothing() {}
 
 ConsolePlatform gPlatform{attachNothing, releaseNothing};
@@ -20,8 +22,8 @@ std::string gLastCause;
 
 // The lines that close a failure: they repeat that something failed, not why.
 bool isClosingLine(const std::string& text) {
-  static const char* const closing[] = {"Problem with simulator action: ",
-                                        "Error loading batch file!", "Error launching batch!"};
+  static const char* const closing[] = {
+      "Problem with simulator action: ", "Error loading batch file!", "Error launching batch!"};
   for (const char* c : closing)
     if (text.compare(0, std::strlen(c), c) == 0) return true;
   return false;
@@ -63,7 +65,9 @@ void keepDetail(const char* text) {
 
 }  // namespace
 
-ConsolePlatform defaultConsolePlatform() { return ConsolePlatform{attachNothing, releaseNothing}; }
+ConsolePlatform defaultConsolePlatform() {
+  return ConsolePlatform{attachNothing, releaseNothing};
+}
 
 void setConsolePlatform(const ConsolePlatform& platform) {
   gPlatform = platform;
@@ -81,9 +85,13 @@ void freeParentConsole() {
   gAttached = false;
 }
 
-bool isParentConsoleAttached() { return gAttached; }
+bool isParentConsoleAttached() {
+  return gAttached;
+}
 
-void setBeforeMessageHook(void (*hook)()) { gBeforeMessage = hook; }
+void setBeforeMessageHook(void (*hook)()) {
+  gBeforeMessage = hook;
+}
 
 void onTracerMessage(const char* text, int level) {
   if (text == nullptr) text = "";
@@ -97,7 +105,9 @@ void onTracerMessage(const char* text, int level) {
   if (level == QX_LEVEL_FATAL) throw FatalMessage{};
 }
 
-const std::string& lastErrorCause() { return gLastCause; }
+const std::string& lastErrorCause() {
+  return gLastCause;
+}
 
 void clearLastErrorCause() {
   gLastCause.clear();

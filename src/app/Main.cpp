@@ -33,7 +33,8 @@ void reportFailure(const std::string& what) {
 }  // namespace
 
 Main::Main() : _simulator(createSimulator()) {
-  if (_simulator && _simulator->getParameters() != nullptr) _simulator->getParameters()->setFluvial();
+  if (_simulator && _simulator->getParameters() != nullptr)
+    _simulator->getParameters()->setFluvial();
   _noSplash = false;
 }
 

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
 #ifdef ONDAL_DESKTOP
     // Help, a refused line and a batch take the batch program's road: no toolkit call, no
     // display needed. Every other line opens the windows.
-    if (ondal::opensWindows(ondal::parseCommandLine(argc, argv))) return ondal::runDesktop(argc, argv);
+    if (ondal::opensWindows(ondal::parseCommandLine(argc, argv)))
+      return ondal::runDesktop(argc, argv);
 #endif
     return ondal::runBatchProgram(argc, argv);
   } catch (...) {

@@ -1,10 +1,10 @@
-#include "BatchProgress.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
 #include <string>
+
+#include "BatchProgress.h"
 
 namespace {
 
@@ -52,27 +52,29 @@ TEST(BatchProgress, Texts) {
   EXPECT_EQ(ondal::progressText(at(2, 500, INT_MAX, 512), 61.0),
             "Sequence #2: iteration 12, 0:01:01 elapsed");
   // A sequence of no iteration shows no share.
-  EXPECT_EQ(ondal::progressText(at(0, 40, 40, 40), 0.0), "Sequence #0: iteration 0 of 0, 0:00:00 elapsed");
+  EXPECT_EQ(ondal::progressText(at(0, 40, 40, 40), 0.0),
+            "Sequence #0: iteration 0 of 0, 0:00:00 elapsed");
 }
 
 TEST(BatchProgress, TerminalRewritesInPlaceFourTimesASecondAtMost) {
   Capture capture;
   ondal::ProgressLine line(capture.file(), true);
-  line.report(at(0, 0, 1000, 1), 0.0);     // shown at once
-  line.report(at(0, 0, 1000, 2), 0.1);     // too soon
-  line.report(at(0, 0, 1000, 3), 0.3);     // shown
-  line.report(at(0, 0, 1000, 3), 0.9);     // same iteration: another loop's report
-  line.report(at(0, 0, 1000, 100), 1.0);   // shown
+  line.report(at(0, 0, 1000, 1), 0.0);        // shown at once
+  line.report(at(0, 0, 1000, 2), 0.1);        // too soon
+  line.report(at(0, 0, 1000, 3), 0.3);        // shown
+  line.report(at(0, 0, 1000, 3), 0.9);        // same iteration: another loop's report
+  line.report(at(0, 0, 1000, 100), 1.0);      // shown
   line.report(at(1, 1000, 1005, 1001), 1.3);  // shorter: blanks cover the end of the last
   line.clear();
-  line.clear();                            // nothing left to clear
+  line.clear();  // nothing left to clear
   const std::string last = "Sequence #1: iteration 1 of 5 (20%), 0:00:01 elapsed";
   const std::string longest = "Sequence #0: iteration 100 of 1000 (10%), 0:00:01 elapsed";
   EXPECT_EQ(capture.text(),
             "\rSequence #0: iteration 1 of 1000 (0%), 0:00:00 elapsed"
             "\rSequence #0: iteration 3 of 1000 (0%), 0:00:00 elapsed"
-            "\r" + longest + "\r" + last + std::string(longest.size() - last.size(), ' ') +
-            "\r" + std::string(last.size(), ' ') + "\r");
+            "\r" +
+                longest + "\r" + last + std::string(longest.size() - last.size(), ' ') + "\r" +
+                std::string(last.size(), ' ') + "\r");
 }
 
 TEST(BatchProgress, PlainStreamGetsALineEveryTenSecondsAndNoCarriageReturn) {

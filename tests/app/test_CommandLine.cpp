@@ -1,17 +1,16 @@
-#include "CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "support/ProgramRun.h"
 
-using testing_support::ProgramResult;
-using testing_support::ScratchFolder;
 using testing_support::dataPath;
+using testing_support::ProgramResult;
 using testing_support::runProgram;
+using testing_support::ScratchFolder;
 
 namespace {
 
@@ -93,7 +92,8 @@ TEST(OndalProgram, HelpGoesToStandardOutputWithStatusZero) {
   for (const char* help : {"-h", "--help"}) {
     const ProgramResult result = run({help});
     EXPECT_EQ(result.status, 0) << help;
-    for (const char* text : kUsageTexts) EXPECT_NE(result.out.find(text), std::string::npos) << text;
+    for (const char* text : kUsageTexts)
+      EXPECT_NE(result.out.find(text), std::string::npos) << text;
     EXPECT_EQ(result.err, "");
   }
 }

@@ -16,7 +16,9 @@ bool fakeAttach() {
   ++gAttachCalls;
   return gAttachAnswer;
 }
-void fakeRelease() { ++gReleaseCalls; }
+void fakeRelease() {
+  ++gReleaseCalls;
+}
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -78,8 +80,8 @@ TEST_F(ConsoleTest, KeepsTheLastErrorThatNamesACause) {
   ondal::onTracerMessage((prefix + "Wrong TGX_DZ value (must be > 0.)\n").c_str(), QX_LEVEL_ERROR);
   EXPECT_EQ(ondal::lastErrorCause(), "Wrong TGX_DZ value (must be > 0.)");
   // A later cause replaces it; its line breaks become blanks.
-  ondal::onTracerMessage((prefix + "Cannot read topography from input file: t.tgx:\nshort\n").c_str(),
-                         QX_LEVEL_ERROR);
+  ondal::onTracerMessage(
+      (prefix + "Cannot read topography from input file: t.tgx:\nshort\n").c_str(), QX_LEVEL_ERROR);
   // Neither the closing lines nor the messages of other levels count.
   for (const char* closing : {"Problem with simulator action: launch\n",
                               "Error loading batch file!\n", "Error launching batch!\n"})

@@ -24,11 +24,11 @@
 #include "support/Sha256.h"
 
 namespace fs = std::filesystem;
-using testing_support::ProgramResult;
-using testing_support::ScratchFolder;
 using testing_support::dataPath;
+using testing_support::ProgramResult;
 using testing_support::readFile;
 using testing_support::runProgram;
+using testing_support::ScratchFolder;
 using testing_support::sha256Hex;
 using testing_support::writeFile;
 
@@ -43,7 +43,8 @@ const char* const kInputs[] = {"small_emap.tgx", "small_well.onw"};
 std::map<std::string, std::string> filesUnder(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = readFile(e.path().string());
+    if (e.is_regular_file())
+      files[fs::relative(e.path(), folder).string()] = readFile(e.path().string());
   return files;
 }
 
@@ -112,7 +113,8 @@ void setDynamicValue(const std::string& file, const std::string& key, const std:
 
 void prepareSmallBatch(const std::string& folder, const std::string& batchText) {
   writeFile(folder + "/small.txt", batchText);
-  for (const char* input : kInputs) fs::copy_file(dataPath(std::string("batch/") + input), folder + "/" + input);
+  for (const char* input : kInputs)
+    fs::copy_file(dataPath(std::string("batch/") + input), folder + "/" + input);
 }
 
 ProgramResult runBatchIn(const std::string& folder, const std::string& batch = "small.txt") {
@@ -121,7 +123,9 @@ ProgramResult runBatchIn(const std::string& folder, const std::string& batch = "
   return runProgram({"-b", folder + "/" + batch}, capture.path(), capture.path());
 }
 
-std::string smallBatch() { return readFile(dataPath("batch/small.txt")); }
+std::string smallBatch() {
+  return readFile(dataPath("batch/small.txt"));
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::string::size_type at = text.find(from);
@@ -194,9 +198,9 @@ TEST(OndalBatch, SmallBatchEndsWellAndEveryExportReadsBack) {
   EXPECT_EQ(block.getNz(), 16);
   // The reader keeps the first variable; the header names the three, each node holds them.
   const std::string text = readFile(folder.file("small.tgx"));
-  for (const char* header : {"TGX_NB_VARIABLES 3\n", "TGX_VARIABLE_1 Facies\n",
-                             "TGX_VARIABLE_2 Grain Size\n", "TGX_VARIABLE_3 Age\n",
-                             "TGX_LOCATION 0 0 -3.75\n", "TGX_LAGS 10 10 0.5\n"})
+  for (const char* header :
+       {"TGX_NB_VARIABLES 3\n", "TGX_VARIABLE_1 Facies\n", "TGX_VARIABLE_2 Grain Size\n",
+        "TGX_VARIABLE_3 Age\n", "TGX_LOCATION 0 0 -3.75\n", "TGX_LAGS 10 10 0.5\n"})
     EXPECT_NE(text.find(header), std::string::npos) << header;
   const std::vector<std::string> blockLines = lines(text);
   const auto values = std::find(blockLines.begin(), blockLines.end(), "TGX_VALUES ");
@@ -547,8 +551,8 @@ TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   EXPECT_EQ(result.err.find('\r'), std::string::npos);
   // A plain line every ten seconds at most: a sample of well under a minute writes few.
   EXPECT_LE(lines(result.err).size(), 5u) << result.err;
-  for (const char* file : {"sample.tgx", "sample.csv", "sample_histo.csv", "w_60_60.onw",
-                           "sample_topography.tgx"})
+  for (const char* file :
+       {"sample.tgx", "sample.csv", "sample_histo.csv", "w_60_60.onw", "sample_topography.tgx"})
     EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;
 }
 
@@ -565,6 +569,7 @@ TEST(OndalBatch, OnATerminalTheProgressIsOneLineRewrittenInPlaceAndClearedAtTheE
   const std::string::size_type last = shown.find_last_of('\r', shown.size() - 2);
   ASSERT_NE(last, std::string::npos);
   EXPECT_EQ(shown.back(), '\r');
-  EXPECT_EQ(shown.substr(last + 1, shown.size() - last - 2).find_first_not_of(' '), std::string::npos)
+  EXPECT_EQ(shown.substr(last + 1, shown.size() - last - 2).find_first_not_of(' '),
+            std::string::npos)
       << shown;
 }

@@ -10,11 +10,11 @@
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
-using testing_support::ProgramResult;
-using testing_support::ScratchFolder;
 using testing_support::dataPath;
+using testing_support::ProgramResult;
 using testing_support::readFile;
 using testing_support::runProgram;
+using testing_support::ScratchFolder;
 using testing_support::writeFile;
 
 namespace {
@@ -86,9 +86,9 @@ TEST(OndalContinuation, ABatchSplitAtItsSequenceBoundaryGivesTheWholeRunsExports
   ASSERT_EQ(one.status, 0) << one.out << one.err;
   ScratchFolder rest;
   fs::copy(first.file("snap1"), rest.file("snap1"));
-  const ProgramResult two = runBatch(
-      rest.path(), global + "[NEW_SEQ]\nSNAP_LOAD_DIR = snap1\n" +
-                       batch.substr(second + std::string("[NEW_SEQ]").size()));
+  const ProgramResult two =
+      runBatch(rest.path(), global + "[NEW_SEQ]\nSNAP_LOAD_DIR = snap1\n" +
+                                batch.substr(second + std::string("[NEW_SEQ]").size()));
   ASSERT_EQ(two.status, 0) << two.out << two.err;
 
   for (const char* file : {"small.tgx", "small_topo.tgx", "w_20_15.onw", "small.slice_z=-1.tgx"}) {
@@ -96,7 +96,8 @@ TEST(OndalContinuation, ABatchSplitAtItsSequenceBoundaryGivesTheWholeRunsExports
     ASSERT_FALSE(expected.empty()) << file;
     EXPECT_TRUE(readFile(rest.file(file)) == expected) << file;
   }
-  const std::vector<std::string> rows = rowsAfter(readFile(whole.file("small.csv")), kFirstSequenceEnd);
+  const std::vector<std::string> rows =
+      rowsAfter(readFile(whole.file("small.csv")), kFirstSequenceEnd);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rowsAfter(readFile(rest.file("small.csv")), kFirstSequenceEnd), rows);
 }

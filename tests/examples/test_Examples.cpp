@@ -150,8 +150,8 @@ TEST(Examples, TheReadmeRunsSeveralSeedsOfTheSampleInParallelEachInItsOwnFolder)
   const std::string::size_type firstEnd = block.find('\n');
   ASSERT_NE(firstEnd, std::string::npos);
   const std::string script = "set -e\n" + block.substr(0, firstEnd + 1) + "export EXAMPLE='" +
-                             examplePath("sample") + "' ONDAL='" + ONDAL_PROGRAM + "' FIRST=2 N=3 J=2\n" +
-                             block.substr(firstEnd + 1);
+                             examplePath("sample") + "' ONDAL='" + ONDAL_PROGRAM +
+                             "' FIRST=2 N=3 J=2\n" + block.substr(firstEnd + 1);
   ScratchFolder work;
   ASSERT_EQ(runShell(script, work.path()), 0) << readFile(work.file("command.log"));
 

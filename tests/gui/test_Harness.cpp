@@ -1,27 +1,28 @@
 // The window-test harness catches what it must: unexpected, missing and mismatched
 // dialogs, toolkit assertions and error messages; and answers dialogs as scripted.
-#include <fstream>
-
 #include <gtest/gtest-spi.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+
+#include <fstream>
 
 #include "GuiHarness.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using ondal::test::DialogKind;
-using ondal::test::GuiTest;
 using ondal::test::answerWith;
 using ondal::test::answerWithFile;
+using ondal::test::DialogKind;
 using ondal::test::dialogs;
+using ondal::test::GuiTest;
 
 using HarnessTest = GuiTest;
 
 TEST_F(HarnessTest, AScriptedBoxGetsItsAnswerWithoutBeingShown) {
-  dialogs().expect({DialogKind::Message, "Confirm", "Do you really want to reset ?", answerWith(wxID_NO)});
+  dialogs().expect(
+      {DialogKind::Message, "Confirm", "Do you really want to reset ?", answerWith(wxID_NO)});
   EXPECT_EQ(wxMessageBox("The current simulation will not be saved in the current project.\n"
                          "Do you really want to reset ?",
                          "Confirm", wxYES_NO | wxICON_WARNING),
@@ -30,7 +31,8 @@ TEST_F(HarnessTest, AScriptedBoxGetsItsAnswerWithoutBeingShown) {
 }
 
 TEST_F(HarnessTest, AFileDialogGetsItsPath) {
-  dialogs().expect({DialogKind::File, "Save Facies Colormap", "", answerWithFile("/tmp/colours.txt")});
+  dialogs().expect(
+      {DialogKind::File, "Save Facies Colormap", "", answerWithFile("/tmp/colours.txt")});
   wxFileDialog dialog(nullptr, "Save Facies Colormap", "", "", "*", wxFD_SAVE);
   ASSERT_EQ(dialog.ShowModal(), wxID_OK);
   EXPECT_EQ(dialog.GetPath().ToStdString(), "/tmp/colours.txt");
@@ -52,7 +54,8 @@ TEST_F(HarnessTest, AnOpenFileDialogReportsThePathItWasGivenNotOneOfItsOwn) {
 
 TEST_F(HarnessTest, UnexpectedMissingAndMismatchedDialogsFail) {
   EXPECT_NONFATAL_FAILURE(
-      EXPECT_EQ(wxMessageBox("Histogram can't be computed!", "Error!", wxOK | wxICON_ERROR), wxCANCEL),
+      EXPECT_EQ(wxMessageBox("Histogram can't be computed!", "Error!", wxOK | wxICON_ERROR),
+                wxCANCEL),
       "unexpected message box \"Error!\"");
 
   dialogs().expect({DialogKind::Message, "Warning!", "", answerWith(wxID_OK)});
@@ -60,7 +63,8 @@ TEST_F(HarnessTest, UnexpectedMissingAndMismatchedDialogsFail) {
 
   dialogs().reset();
   dialogs().expect({DialogKind::Message, "Error!", "Cannot export emap", answerWith(wxID_OK)});
-  EXPECT_NONFATAL_FAILURE(wxMessageBox("Cannot export topography", "Error!"), "lacks \"Cannot export emap\"");
+  EXPECT_NONFATAL_FAILURE(wxMessageBox("Cannot export topography", "Error!"),
+                          "lacks \"Cannot export emap\"");
 }
 
 TEST_F(HarnessTest, ToolkitAssertionsAndErrorsAreFailures) {

@@ -3,10 +3,9 @@
 // Writes that fail part way, as on a full device: while the limit holds, a file cannot grow
 // beyond the given size and the write that would make it so fails.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-
-#include <gtest/gtest.h>
 
 namespace testing_support {
 

@@ -2,9 +2,9 @@
 
 // A small vertical well core for the tests of wells: two samples, PB over OB.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "kernel/cores/Core.h"
 

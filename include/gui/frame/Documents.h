@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <wx/string.h>
+
+#include <functional>
 
 namespace ondal {
 

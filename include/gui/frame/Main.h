@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include <wx/app.h>
 #include <wx/string.h>
+
+#include <memory>
 
 class iSimulator;
 class wxCmdLineParser;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <wx/panel.h>
+
+#include <vector>
 
 struct AggradationParams;
 class DistributionGeneratorInput;
@@ -21,9 +21,8 @@ class wxStaticText;
 class AggradationInput : public wxPanel {
  public:
   AggradationInput(wxWindow* parent, wxWindowID id = wxID_ANY,
-                   const wxPoint& position = wxDefaultPosition,
-                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
-                   const wxString& name = "Aggradation");
+                   const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                   long style = wxTAB_TRAVERSAL, const wxString& name = "Aggradation");
 
   void getParams(AggradationParams& group) const;
   void setParams(const AggradationParams& group);

@@ -8,8 +8,8 @@ struct NexusTargets;
 // What the parameter pages ask of the window that owns them (the main window): the
 // non-expert computation, the flattening lock of the equilibrium profile, a reading of
 // the Domain page, the chain from the channel's wavelength to the automatic erodibility
-// coefficient, the collection of every page and the colour choosers' shared data. A page finds its owner anew on every use
-// (ondal::pageOwner) and keeps no pointer to it.
+// coefficient, the collection of every page and the colour choosers' shared data. A page finds its
+// owner anew on every use (ondal::pageOwner) and keeps no pointer to it.
 class PageOwner {
  public:
   virtual ~PageOwner() = default;

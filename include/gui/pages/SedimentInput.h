@@ -28,7 +28,9 @@ class SedimentInput : public BasePanel {
   void onClassText(wxCommandEvent& event);
 
   NumericControl* getConcentration() const { return _concentration; }
-  NumericControl* getClassField(int index) const { return _classFields[static_cast<std::size_t>(index)]; }
+  NumericControl* getClassField(int index) const {
+    return _classFields[static_cast<std::size_t>(index)];
+  }
   wxStaticText* getTotal() const { return _total; }
   wxButton* getTemplateButton(int index) const { return _buttons[static_cast<std::size_t>(index)]; }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include <wx/dialog.h>
 #include <wx/string.h>
+
+#include <string>
 
 #include "kernel/grids/GridGeometry.h"
 

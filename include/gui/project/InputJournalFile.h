@@ -1,9 +1,9 @@
 #pragma once
 
+#include <wx/string.h>
+
 #include <fstream>
 #include <string>
-
-#include <wx/string.h>
 
 class ColorRGB;
 

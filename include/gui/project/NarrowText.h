@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <wx/string.h>
+
+#include <string>
 
 namespace ondal {
 

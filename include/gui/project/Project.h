@@ -136,8 +136,7 @@ class Project {
                          const GridParams* pageGrid = nullptr);
   bool importFlattening(const wxString& source, wxString& name,
                         const GridParams* pageGrid = nullptr);
-  bool importTectonic(const wxString& source, wxString& name,
-                      const GridParams* pageGrid = nullptr);
+  bool importTectonic(const wxString& source, wxString& name, const GridParams* pageGrid = nullptr);
   bool importTopography(const wxString& source, wxString& name,
                         const GridParams* pageGrid = nullptr);
   // A LAS log is stored in the program's own well format under the safe file form of its

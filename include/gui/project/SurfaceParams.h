@@ -15,8 +15,9 @@ struct SurfaceParams {
   bool fromJournal(InputJournalFile& journal);
   void toJournal(JournalWriter& journal) const;
 
-  int _type = 0;    // 0 none, 1 constant, 2 file
-  int _option = 0;  // 0 exceed (upper limit), 1 replace, 2 aggrade, 3 erode from the top, 4 from the bottom
+  int _type = 0;  // 0 none, 1 constant, 2 file
+  int _option =
+      0;  // 0 exceed (upper limit), 1 replace, 2 aggrade, 3 erode from the top, 4 from the bottom
   int _fillingFacies = 0;
   double _constantElevation = 0.0;
   wxString _surfaceFile;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <wx/string.h>
+
+#include <vector>
 
 #include "kernel/cores/UserClass.h"
 

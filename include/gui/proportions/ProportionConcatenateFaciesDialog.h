@@ -1,9 +1,9 @@
 #pragma once
 
+#include <wx/dialog.h>
+
 #include <string>
 #include <vector>
-
-#include <wx/dialog.h>
 
 class wxCheckBox;
 class wxTextCtrl;
@@ -13,8 +13,7 @@ class wxTextCtrl;
 class ProportionConcatenateFaciesDialog : public wxDialog {
  public:
   ProportionConcatenateFaciesDialog(const std::vector<std::string>& keys,
-                                    const std::vector<std::string>& descriptions,
-                                    wxWindow* parent);
+                                    const std::vector<std::string>& descriptions, wxWindow* parent);
   ~ProportionConcatenateFaciesDialog() override = default;
 
   // Each key's box state in list order, and the new name as typed.

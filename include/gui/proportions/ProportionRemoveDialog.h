@@ -1,9 +1,9 @@
 #pragma once
 
+#include <wx/dialog.h>
+
 #include <string>
 #include <vector>
-
-#include <wx/dialog.h>
 
 class wxCheckBox;
 

@@ -25,15 +25,15 @@ ColorRGB lightened(const ColorRGB& c);
 
 // What a view selected for the colour of a block cell.
 struct CellColoring {
-  int coding = 0;                 // 0 to 4 for the block map
-  bool erodibility = false;       // coding 5
-  bool topography = false;        // coding 6
-  double topographyMin = 0.0;     // the block's lowest relative water surface
-  double topographyMax = 0.0;     // its highest relative top
-  const Topo* zCut = nullptr;     // the Z-cut surface (relative) when the cut is on
-  bool zSlice = false;            // the Z slice wins over the Z cut
-  double zSliceElevation = 0.0;   // absolute
-  bool upperLimit = false;        // shown, and the simulation has one
+  int coding = 0;                // 0 to 4 for the block map
+  bool erodibility = false;      // coding 5
+  bool topography = false;       // coding 6
+  double topographyMin = 0.0;    // the block's lowest relative water surface
+  double topographyMax = 0.0;    // its highest relative top
+  const Topo* zCut = nullptr;    // the Z-cut surface (relative) when the cut is on
+  bool zSlice = false;           // the Z slice wins over the Z cut
+  double zSliceElevation = 0.0;  // absolute
+  bool upperLimit = false;       // shown, and the simulation has one
 };
 
 // The unit a cell shows: facies and age.

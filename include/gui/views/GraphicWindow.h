@@ -1,8 +1,8 @@
 #pragma once
 
-#include <iosfwd>
-
 #include <wx/frame.h>
+
+#include <iosfwd>
 
 class FaciesColorMap;
 class GraphicWindowRegistry;

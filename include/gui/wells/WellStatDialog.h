@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <wx/dialog.h>
+
+#include <vector>
 
 class WellStat;
 class wxGrid;

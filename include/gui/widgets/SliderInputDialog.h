@@ -1,13 +1,13 @@
 #pragma once
 
-#include <type_traits>
-
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <type_traits>
 
 #include "gui/project/NumericControl.h"
 #include "kernel/foundations/Check.h"

@@ -13,9 +13,8 @@ class wxCommandEvent;
 class TimeProcessInput : public wxPanel {
  public:
   TimeProcessInput(wxWindow* parent, wxWindowID id = wxID_ANY,
-                   const wxPoint& position = wxDefaultPosition,
-                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
-                   const wxString& name = wxPanelNameStr);
+                   const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                   long style = wxTAB_TRAVERSAL, const wxString& name = wxPanelNameStr);
 
   // The Poisson mean is handed out truncated toward zero.
   void getDescription(TimeProcessDescription& out) const;

@@ -104,9 +104,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
                         double tolerance, bool upstream) const;
   // The cells that may follow cur (reached from prev), in neighbour order, with weights
   // summing to 1; the count.
-  int findRouteCandidates(const IPos& cur, double wCur, double aCur, const IPos& prev,
-                          bool leaving, bool upstream, double tolerance,
-                          std::array<IPos, 8>& cells, std::array<double, 8>& weights) const;
+  int findRouteCandidates(const IPos& cur, double wCur, double aCur, const IPos& prev, bool leaving,
+                          bool upstream, double tolerance, std::array<IPos, 8>& cells,
+                          std::array<double, 8>& weights) const;
   bool hasPassedMargin(int i, int j, bool upstream) const;
   // The neighbour offset nearest to the angle (radians); (0, 0) with a fatal message for an
   // angle that gives no direction.
@@ -129,8 +129,8 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   bool getCore(int i, int j, Core& core, double bottom, double top) const;
   // "Well_at_<i>-<j>" for i from max(1, imin) to min(nx, imax) outer and j likewise inner,
   // both limits included; all or nothing.
-  bool getGridCores(std::vector<Core>& cores, int imin, int jmin, int imax, int jmax,
-                    double bottom, double top) const;
+  bool getGridCores(std::vector<Core>& cores, int imin, int jmin, int imax, int jmax, double bottom,
+                    double top) const;
 
   // ---- imported surfaces and maps (DomainSurfaces.cpp); each load does all or nothing
   // Each column's erodibility profile by nearest node through world coordinates, holes
@@ -157,8 +157,8 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   void setErodibilityFromUpperLimit(double coefficient);
   // Erodibility peaking on the channel's centerline, decaying over widths scaled by fx
   // along x and fy along y; false, the grid untouched, when either scale is not positive.
-  bool getErodibilityMapFromCenterline(GridReal& grid, const iChannel& channel,
-                                       double coefficient, double fx, double fy) const;
+  bool getErodibilityMapFromCenterline(GridReal& grid, const iChannel& channel, double coefficient,
+                                       double fx, double fy) const;
   bool getErodibilityMap(GridReal& grid) const;
   bool getTectonicMap(GridReal& grid) const;
   // Absolute upper limits, 1e30 where a column has none.
@@ -183,18 +183,16 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // 1: n up to its highest top, 2: both given, 3: z0 from its lowest bottom. Sets upper to
   // the highest level and answers n - 1, or 0 with a warning when no level results.
   // Raises a consistency failure for dz <= 0, an empty extent or an n beyond an int.
-  int computeVerticalDiscretization(double dz, double& z0, double& upper, int& n,
-                                    int policy) const;
+  int computeVerticalDiscretization(double dz, double& z0, double& upper, int& n, int policy) const;
 
   // ---- export and volumes (DomainExport.cpp)
   // A box (indices inclusive) as a regular 3D grid file of the selected variables, in
   // the order facies, grain size, age, sampled at the centres of the dz slices of
   // [zmin, zmax]; zmin and zmax of 1e30 are the block's extent, others are widened by the
   // flattening surface's range. False with an error message; the old file then stays.
-  bool saveSimu(const std::string& path, GridFormat format, double dz, int imin, int imax,
-                int jmin, int jmax, bool withFacies, bool withGrainSize, bool withAge,
-                double zmin, double zmax, const std::string& order,
-                const std::string& undefinedText) const;
+  bool saveSimu(const std::string& path, GridFormat format, double dz, int imin, int imax, int jmin,
+                int jmax, bool withFacies, bool withGrainSize, bool withAge, double zmin,
+                double zmax, const std::string& order, const std::string& undefinedText) const;
   // Mean thickness per column of the deposits, or of one facies family, between two
   // absolute elevations (1e30: the block's extent), over the block or a box.
   double getFaciesVolume(Facies facies, double zmin, double zmax) const;
@@ -268,8 +266,7 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
                       const int* n) const override;
   bool getRegular(int imin, int imax, int jmin, int jmax, double dz,
                   std::vector<std::uint8_t>& facies, std::vector<int>* ages,
-                  std::vector<double>* grainSizes, const double* z0,
-                  const int* n) const override;
+                  std::vector<double>* grainSizes, const double* z0, const int* n) const override;
   std::vector<std::uint8_t> getRegularFacies(double dz, double z0, int n) const override;
   std::vector<double> getRegularOutput3(double dz, double z0, int n) const override;
   std::vector<int> getRegularOutput2(double dz, double z0, int n) const override;

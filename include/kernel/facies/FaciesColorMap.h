@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/foundations/ColorRGB.h"
 #include "kernel/facies/Facies.h"
+#include "kernel/foundations/ColorRGB.h"
 
 // The colour codings of the graphic windows.
 enum FaciesColorCoding : QX_int {

@@ -4,8 +4,8 @@
 #include <iosfwd>
 #include <vector>
 
-#include "kernel/foundations/Constants.h"
 #include "kernel/facies/DepositionUnit.h"
+#include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Geometry.h"
 
 namespace ondal {

@@ -69,8 +69,10 @@ void Attribute<T>::normalise() {
     } else {
       const double q = (_value - _lower_boundary) / _period;
       if (std::isfinite(q)) {
-        if (q > 1) _value -= (std::ceil(q) - 1) * _period;
-        else if (q < 0) _value += std::ceil(-q) * _period;
+        if (q > 1)
+          _value -= (std::ceil(q) - 1) * _period;
+        else if (q < 0)
+          _value += std::ceil(-q) * _period;
         // Rounding of a huge value can leave it one period off: a few exact steps mend it.
         for (int k = 0; k < 4 && (_value - _lower_boundary) / _period > 1; ++k) _value -= _period;
         for (int k = 0; k < 4 && (_value - _lower_boundary) / _period < 0; ++k) _value += _period;

@@ -18,7 +18,9 @@ void* acquireLargeBlock(std::size_t bytes);
 void releaseLargeBlock(void* block) noexcept;
 
 // True when an array of that many bytes is worth a large block.
-constexpr bool isLargeBlock(std::size_t bytes) { return bytes >= 2 * QX_LARGE_BLOCK_ALIGNMENT; }
+constexpr bool isLargeBlock(std::size_t bytes) {
+  return bytes >= 2 * QX_LARGE_BLOCK_ALIGNMENT;
+}
 
 // Destroys the n cells of an array made by makeCellArray and frees its storage.
 template <class T>
@@ -30,7 +32,7 @@ struct CellArrayDeleter {
     if (large)
       releaseLargeBlock(cells);
     else
-      ::operator delete(cells, std::align_val_t{alignof(T)});
+      ::operator delete (cells, std::align_val_t{alignof(T)});
   }
 };
 
@@ -42,7 +44,8 @@ template <class T>
 CellArray<T> makeCellArray(std::size_t n) {
   const std::size_t bytes = n * sizeof(T);
   const bool large = isLargeBlock(bytes);
-  void* raw = large ? acquireLargeBlock(bytes) : ::operator new(bytes, std::align_val_t{alignof(T)});
+  void* raw =
+      large ? acquireLargeBlock(bytes) : ::operator new (bytes, std::align_val_t{alignof(T)});
   T* cells = static_cast<T*>(raw);
   try {
     std::uninitialized_value_construct_n(cells, n);
@@ -50,7 +53,7 @@ CellArray<T> makeCellArray(std::size_t n) {
     if (large)
       releaseLargeBlock(raw);
     else
-      ::operator delete(raw, std::align_val_t{alignof(T)});
+      ::operator delete (raw, std::align_val_t{alignof(T)});
     throw;
   }
   return CellArray<T>(cells, CellArrayDeleter<T>{n, large});

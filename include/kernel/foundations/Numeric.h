@@ -64,8 +64,7 @@ enum class RealScan {
 // converted exactly; an exponent mark without digits, a value beyond the double range, "inf"
 // and "nan" fail as in a stream, an underflow keeps its tiny value. With more, text may follow
 // last, so a number that touches last answers Cut; without it, last is the end of the input.
-RealScan scanReal(const char* first, const char* last, bool more, double& value,
-                  const char*& next);
+RealScan scanReal(const char* first, const char* last, bool more, double& value, const char*& next);
 
 // A run of reals as a text stream extracts them one after the other from [first, last):
 // whitespace skipped, and a word equal to the undefined text (when one is given) taken as the

@@ -144,8 +144,8 @@ class MeanderCalculator {
   // so they are defined with the proportions (kernel/proportions/WellInference.h), which
   // callers include.
   static NexusTargets inferNexusFromWells(const std::vector<Core>& cores, iTracer* tracer,
-                                          NexusTargets targets, bool* ok,
-                                          std::string histogramFile, int levelCount);
+                                          NexusTargets targets, bool* ok, std::string histogramFile,
+                                          int levelCount);
   static GeologicalUnits clusterWells(const std::vector<Core>& cores, iTracer* tracer,
                                       GeologicalUnits* units, bool* ok, bool channelized);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -228,8 +227,8 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // Fills the whole channel as abandoned and deletes its points.
   void fillAbandoned(Domain& domain, MassBalance& mb, std::uint32_t age, int plugSide, double x);
   // Fills (from, _last) with its sand upstream, then removes that reach.
-  void fillDownstreamReach(ChannelPoint* from, Domain& domain, MassBalance& mb,
-                           std::uint32_t age, double x);
+  void fillDownstreamReach(ChannelPoint* from, Domain& domain, MassBalance& mb, std::uint32_t age,
+                           double x);
   // Fills a cut-off loop (from, to) with sand plugs at both ends, then removes the points
   // strictly between from and to, which are joined.
   void fillCutoffReach(ChannelPoint* from, ChannelPoint* to, Domain& domain, MassBalance& mb,
@@ -297,8 +296,8 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // saved simulation goes on exactly; the wells are linked again by the simulator.
   void writeState(ondal::StateWriter& out) const;
   // The channel written by writeState, or null with the reason when the text is refused.
-  static std::unique_ptr<Channel> readState(MeanderCalculator* calculator,
-                                            ondal::StateReader& in, std::string& error);
+  static std::unique_ptr<Channel> readState(MeanderCalculator* calculator, ondal::StateReader& in,
+                                            std::string& error);
   void trace(std::string& text, const std::string& title, bool allPoints) const;
 
   // ---- state

@@ -115,8 +115,7 @@ class ChannelPoint final : public iChannelPoint, public WellPoint {
   static void smoothElevations(ChannelPoint* from, const ChannelPoint* to);
   // One point of that pass: the mean of its elevation and its neighbours', or, at the first
   // or the last point of the pass, of its own twice and its one neighbour's.
-  static double smoothedElevation(double before, double own, double after, bool first,
-                                  bool last) {
+  static double smoothedElevation(double before, double own, double after, bool first, bool last) {
     if (first) return (2.0 * own + after) / 3.0;
     if (last) return (2.0 * own + before) / 3.0;
     return (before + own + after) / 3.0;
@@ -165,8 +164,8 @@ class ChannelPoint final : public iChannelPoint, public WellPoint {
   double _curvature = 0.0;
   double _distPrev = 0.0;
   double _curvAbscissa = 0.0;
-  Vector2D _normal{0.0, 1.0};  // until the channel sets it
-  double _lastRaise = 0.0;     // 0 after a lowering
+  Vector2D _normal{0.0, 1.0};                // until the channel sets it
+  double _lastRaise = 0.0;                   // 0 after a lowering
   MeanderCalculator* _calculator = nullptr;  // not owned
 };
 

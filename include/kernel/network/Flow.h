@@ -59,8 +59,7 @@ class Flow {
   // Appends the graded profile of the optimised point-bar option; hflow is the height of
   // the flow's top above the base of zmin and zmax.
   void optimGrainSizeProfile(double zmin, double zmax, std::vector<double>& grains,
-                             std::vector<double>& elevations, double hflow,
-                             iTracer* tracer) const;
+                             std::vector<double>& elevations, double hflow, iTracer* tracer) const;
   std::string toString() const;
 
   // Every value of the flow, for a saved simulation that goes on exactly (ChannelState.cpp).

@@ -302,15 +302,15 @@ class Network {
   GaussianDistributionGenerator _normalGenerator;            // the overbank aggradation's
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
-  std::unique_ptr<Channel> _ghost;            // only during ghost migration
-  std::unique_ptr<Grid2D<AggradInfo>> _amap;  // only during an overbank event
+  std::unique_ptr<Channel> _ghost;                 // only during ghost migration
+  std::unique_ptr<Grid2D<AggradInfo>> _amap;       // only during an overbank event
   std::unique_ptr<Grid2D<AggradInfo>> _amapSpare;  // the last event's, for the next one
-  int _amapMaxI = INT_MAX;                    // the map's last column and row
+  int _amapMaxI = INT_MAX;                         // the map's last column and row
   int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;
-  Parameters* _parameters;         // not owned
-  iTracer* _tracer;                // not owned: the calculator's
-  MeanderCalculator* _calculator;  // not owned
-  SeedGenerator* _seedGenerator;   // not owned
+  Parameters* _parameters;          // not owned
+  iTracer* _tracer;                 // not owned: the calculator's
+  MeanderCalculator* _calculator;   // not owned
+  SeedGenerator* _seedGenerator;    // not owned
   MassBalance* const _massBalance;  // not owned, never null
 };

@@ -330,8 +330,7 @@ class Simulator : public iSimulator {
   // The work of the topography replacements: the channel abandoned, the block's
   // topography replaced, dated with the current iteration, then the altered topography
   // recomputed; the failure traced.
-  bool replaceTopography(const GridReal& surface, int mode, int facies,
-                         const std::string& failure);
+  bool replaceTopography(const GridReal& surface, int mode, int facies, const std::string& failure);
   // A grid file that must be a TGX file: false, with the text traced, otherwise.
   bool isTgxFile(const std::string& path, const std::string& refusal) const;
   // The surface resampled onto the block and taken as the flattening surface, the
@@ -351,8 +350,7 @@ class Simulator : public iSimulator {
   // The simulation folder (SimulatorState.cpp). Every file of a save is written into a
   // stage beside the folder's files, then renamed over them once all are written.
   bool stageFiles(const std::string& stage);
-  bool commitStage(const std::string& stage, const std::string& folder,
-                   const std::string& failure);
+  bool commitStage(const std::string& stage, const std::string& folder, const std::string& failure);
   // The steps of a load, on a simulation set aside; the live state, moved out whole and
   // put back when a step fails.
   struct LiveState;

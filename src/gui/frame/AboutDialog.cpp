@@ -32,16 +32,16 @@ AboutDialog::AboutDialog(wxWindow* parent)
                             wxBITMAP_TYPE_PNG),
              0, wxFIXED_MINSIZE);
   logos->Add(new wxStaticText(this, wxID_ANY, "      "));
-  logos->Add(new ImagePanel(this, ondal::besideExecutable("/../doc/logo_ostrave.png"),
-                            wxBITMAP_TYPE_PNG),
-             0, wxFIXED_MINSIZE);
+  logos->Add(
+      new ImagePanel(this, ondal::besideExecutable("/../doc/logo_ostrave.png"), wxBITMAP_TYPE_PNG),
+      0, wxFIXED_MINSIZE);
   top->Add(logos, 0, wxALL | wxALIGN_CENTER, 5);
 
   auto* owners = new wxBoxSizer(wxHORIZONTAL);
-  owners->Add(new wxStaticText(this, wxID_ANY,
-                               wxString(kOwnershipLine) + "\n" + kMakersLine + "\n" +
-                                   kDescriptionLine + "\n",
-                               wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL));
+  owners->Add(new wxStaticText(
+      this, wxID_ANY,
+      wxString(kOwnershipLine) + "\n" + kMakersLine + "\n" + kDescriptionLine + "\n",
+      wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL));
   top->Add(owners, 0, wxALL | wxALIGN_CENTER, 5);
 
   wxString banner;
@@ -54,12 +54,11 @@ AboutDialog::AboutDialog(wxWindow* parent)
     buildDate = ondal::fromNarrow(parameters->getBuildDate());
   }
   auto* product = new wxBoxSizer(wxHORIZONTAL);
-  product->Add(new ImagePanel(this, ondal::besideExecutable("/../doc/logo_ondal.png"),
-                              wxBITMAP_TYPE_PNG),
-               1, wxFIXED_MINSIZE);
-  product->Add(new wxStaticText(this, wxID_ANY, "           "));
   product->Add(
-      new wxStaticText(this, wxID_ANY, banner + "\n" + "Released on " + buildDate + "\n"));
+      new ImagePanel(this, ondal::besideExecutable("/../doc/logo_ondal.png"), wxBITMAP_TYPE_PNG), 1,
+      wxFIXED_MINSIZE);
+  product->Add(new wxStaticText(this, wxID_ANY, "           "));
+  product->Add(new wxStaticText(this, wxID_ANY, banner + "\n" + "Released on " + buildDate + "\n"));
   top->Add(product, 0, wxALL | wxALIGN_CENTER, 5);
 
   auto* web = new wxBoxSizer(wxHORIZONTAL);

@@ -1,10 +1,10 @@
 #include "gui/frame/Documents.h"
 
-#include <memory>
-
 #include <wx/log.h>
 #include <wx/mimetype.h>
 #include <wx/utils.h>
+
+#include <memory>
 
 #include "gui/project/Paths.h"
 

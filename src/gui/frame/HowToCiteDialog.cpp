@@ -14,9 +14,9 @@ HowToCiteDialog::HowToCiteDialog(wxWindow* parent)
                wxCAPTION) {
   using namespace ondal::build;
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new ImagePanel(this, ondal::besideExecutable("/../doc/ondal_splash.png"),
-                          wxBITMAP_TYPE_PNG),
-           0, wxFIXED_MINSIZE, 5);
+  top->Add(
+      new ImagePanel(this, ondal::besideExecutable("/../doc/ondal_splash.png"), wxBITMAP_TYPE_PNG),
+      0, wxFIXED_MINSIZE, 5);
   top->Add(new wxStaticText(this, wxID_ANY,
                             "Please, acknowledge ONDAL by using the following reference:"),
            0, wxALL | wxEXPAND, 5);

@@ -1,10 +1,6 @@
 #include "gui/frame/Main.h"
 
 #include <GL/freeglut.h>
-
-#include <string>
-#include <vector>
-
 #include <wx/bitmap.h>
 #include <wx/cmdline.h>
 #include <wx/filefn.h>
@@ -15,6 +11,9 @@
 #include <wx/msgdlg.h>
 #include <wx/splash.h>
 #include <wx/utils.h>
+
+#include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "Console.h"
@@ -72,8 +71,7 @@ void Main::OnInitCmdLine(wxCmdLineParser& parser) {
 }
 
 bool Main::OnCmdLineParsed(wxCmdLineParser& parser) {
-  if (parser.Found("v"))
-    _simulator->getTracer()->setLevel(QX_LEVEL_LISTING);
+  if (parser.Found("v")) _simulator->getTracer()->setLevel(QX_LEVEL_LISTING);
   if (parser.Found("s")) _noSplash = true;
   wxString batch;
   if (parser.Found("b", &batch)) _batchFileName = batch;

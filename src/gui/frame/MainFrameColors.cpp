@@ -1,12 +1,12 @@
 // The main window's commands on the display's facies colours: the colour dialog, the
 // default colours, and the colour-map file.
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include <wx/colourdata.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "gui/frame/MainFrame.h"
 #include "gui/pages/ObjectColorInput.h"

@@ -92,8 +92,9 @@ void MainFrame::showHistogram(int source, bool cumulative) {
         *this,
         source == 1 ? "Computing Histogram on wells" : "Computing Histogram on the simulation",
         wxEmptyString);
-    window = new HistogramCanvas(_project.get(), cumulative ? 1000 : 10, facies, attributes, source, this,
-                                 cumulative, QX_UNDEF_REAL, QX_UNDEF_REAL, cumulative ? 0 : 2);
+    window =
+        new HistogramCanvas(_project.get(), cumulative ? 1000 : 10, facies, attributes, source,
+                            this, cumulative, QX_UNDEF_REAL, QX_UNDEF_REAL, cumulative ? 0 : 2);
   }
   showComputed(window, "Histogram can't be computed!", this);
 }

@@ -51,9 +51,9 @@
 namespace {
 
 const char* const kSummaryCaptions[] = {
-    "Domain:",         "Imported Topography:", "Wells:",          "Erodibility:",
-    "Channel:",        "Avulsions:",           "Equilibrium Profile:", "Aggradation:",
-    "Sediment Load:",  "Grain Size:",          "Mass Balance:",   "Graphical ZCut option:"};
+    "Domain:",       "Imported Topography:",  "Wells:",       "Erodibility:",   "Channel:",
+    "Avulsions:",    "Equilibrium Profile:",  "Aggradation:", "Sediment Load:", "Grain Size:",
+    "Mass Balance:", "Graphical ZCut option:"};
 
 constexpr int kUnsetInteger = 2147483647;
 
@@ -113,8 +113,8 @@ void MainFrame::buildParameterNotebook() {
   systemRow->Add(new wxStaticText(initialization, wxID_ANY, "System Type:"), 0,
                  wxALIGN_CENTER | wxLEFT | wxRIGHT, 5);
   wxString systemTypes[] = {"Fluvial", "Turbidite"};
-  _systemChoice = new wxChoice(initialization, ID_SYSTEM_TYPE, wxDefaultPosition,
-                               wxSize(200, -1), 2, systemTypes);
+  _systemChoice = new wxChoice(initialization, ID_SYSTEM_TYPE, wxDefaultPosition, wxSize(200, -1),
+                               2, systemTypes);
   _systemChoice->SetSelection(0);
   systemRow->Add(_systemChoice, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 5);
   _restoreButton = new wxButton(initialization, ID_RESTORE_DEFAULTS, "Restore Default Parameters",
@@ -148,9 +148,9 @@ void MainFrame::buildParameterNotebook() {
   addTab(avulsions, "Avulsions");
 
   auto* aggradation = newPage();
-  _equilibriumPage = new EquilibriumProfileInput(aggradation, wxID_ANY, wxDefaultPosition,
-                                                 wxDefaultSize, wxTAB_TRAVERSAL,
-                                                 "Equilibrium Profile");
+  _equilibriumPage =
+      new EquilibriumProfileInput(aggradation, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTAB_TRAVERSAL, "Equilibrium Profile");
   place(aggradation, _equilibriumPage);
   _aggradationPage = new AggradationInput(aggradation, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxTAB_TRAVERSAL, "Aggradation");
@@ -295,8 +295,8 @@ void MainFrame::refreshPages() {
   }
 
   PageGroups groups;
-  auto& [domain, surface, wells, network, erodibility, avulsion, equilibrium, aggradation,
-         sediment, grainsize, massBalance, simulation] = groups;
+  auto& [domain, surface, wells, network, erodibility, avulsion, equilibrium, aggradation, sediment,
+         grainsize, massBalance, simulation] = groups;
   // The entry mode (sizes or node counts) is the user's choice on the page, not a parameter.
   DomainParams shownDomain;
   _domainPage->getParams(shownDomain);
@@ -453,7 +453,9 @@ void MainFrame::restoreDefaultParameters(bool refreshNexus) {
   _refreshPeriod = 100;
 }
 
-void MainFrame::onPageChanged(wxBookCtrlEvent&) { updateSummaryPage(); }
+void MainFrame::onPageChanged(wxBookCtrlEvent&) {
+  updateSummaryPage();
+}
 
 void MainFrame::onRestoreDefaults(wxCommandEvent&) {
   if (wxMessageBox("You are about to restore all default parameters\nDo you want to continue ?",
@@ -479,9 +481,9 @@ void MainFrame::onSystemType(wxCommandEvent&) {
   }
   iTracer* tracer = getTracer();
   if (tracer->getLevel() > 3) {
-    tracer->print(std::string("    Info      : Using ") + (turbidite ? "Turbidite" : "Fluvial") +
-                      " System",
-                  4);
+    tracer->print(
+        std::string("    Info      : Using ") + (turbidite ? "Turbidite" : "Fluvial") + " System",
+        4);
   }
   _gws.resetViews(true);
   restoreDefaultParameters(true);
@@ -523,4 +525,6 @@ bool MainFrame::applyNonExpert(const NexusTargets& targets) {
   return false;
 }
 
-void MainFrame::applyNonExpertParameters(const NexusTargets& targets) { applyNonExpert(targets); }
+void MainFrame::applyNonExpertParameters(const NexusTargets& targets) {
+  applyNonExpert(targets);
+}

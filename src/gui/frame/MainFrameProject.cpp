@@ -36,7 +36,9 @@ const char* const kSaveFailed =
     "to save it in a new location.\nThe project is kept as it was last saved.\n";
 const char* const kNoProject = "Warning: You must start an existing project before.";
 
-std::string recentName(int i) { return "LAST_PROJECT_" + std::to_string(i); }
+std::string recentName(int i) {
+  return "LAST_PROJECT_" + std::to_string(i);
+}
 
 void trace(iTracer* tracer, int level, const wxString& text) {
   if (tracer != nullptr && tracer->isActive(level))
@@ -238,9 +240,13 @@ void MainFrame::onSaveProject(wxCommandEvent& event) {
 
 // ---- Navigation between the saved sequences ----
 
-void MainFrame::onNavigateForward(wxCommandEvent&) { moveToSequence(true); }
+void MainFrame::onNavigateForward(wxCommandEvent&) {
+  moveToSequence(true);
+}
 
-void MainFrame::onNavigateBackward(wxCommandEvent&) { moveToSequence(false); }
+void MainFrame::onNavigateBackward(wxCommandEvent&) {
+  moveToSequence(false);
+}
 
 void MainFrame::moveToSequence(bool forward) {
   if (!_project) {
@@ -268,7 +274,9 @@ void MainFrame::moveToSequence(bool forward) {
 
 // ---- Exit and closing ----
 
-void MainFrame::onExit(wxCommandEvent&) { Close(false); }
+void MainFrame::onExit(wxCommandEvent&) {
+  Close(false);
+}
 
 void MainFrame::onClose(wxCloseEvent& event) {
   if (_project && _project->getSequenceStartIteration() == 0) {
@@ -279,9 +287,10 @@ void MainFrame::onClose(wxCloseEvent& event) {
     const bool written = _project->saveIteration();
     _project->setSaved(saved);
     if (!written) {
-      error("Error: Cannot save initial parameters.\nLook at the Message Window for more "
-            "details.\n",
-            this);
+      error(
+          "Error: Cannot save initial parameters.\nLook at the Message Window for more "
+          "details.\n",
+          this);
       trace(getTracer(), QX_LEVEL_ERROR, "Cannot save iteration 0 of project");
     }
   }

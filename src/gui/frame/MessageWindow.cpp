@@ -24,14 +24,12 @@ wxFont messageFont() {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(MessageWindow, wxFrame)
-  EVT_CLOSE(MessageWindow::onClose)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MessageWindow, wxFrame) EVT_CLOSE(MessageWindow::onClose) wxEND_EVENT_TABLE()
 
-MessageWindow::MessageWindow(wxWindow* parent, const wxString& title, wxMenuItem* item,
-                             bool WXUNUSED(flag))
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(500, 100),
-              wxDEFAULT_FRAME_STYLE, "frame"),
+    MessageWindow::MessageWindow(wxWindow* parent, const wxString& title, wxMenuItem* item,
+                                 bool WXUNUSED(flag))
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(500, 100), wxDEFAULT_FRAME_STYLE,
+              "frame"),
       _item(item) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   _text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(500, 100),
@@ -60,7 +58,9 @@ void MessageWindow::appendText(const wxString& text) {
   if (_text != nullptr) _text->AppendText(text);
 }
 
-wxString MessageWindow::getText() const { return _text != nullptr ? _text->GetValue() : wxString(); }
+wxString MessageWindow::getText() const {
+  return _text != nullptr ? _text->GetValue() : wxString();
+}
 
 void MessageWindow::onClose(wxCloseEvent& event) {
   if (event.CanVeto()) {
@@ -82,7 +82,8 @@ void MessageWindow::onHide(wxCommandEvent&) {
 void onTracerMessage(const char* text, int level) {
   if (text == nullptr) text = "";
   if (MainFrame* frame = ondal::mainFrame()) {
-    if (MessageWindow* window = frame->getMessageWindow()) window->appendText(ondal::fromNarrow(text));
+    if (MessageWindow* window = frame->getMessageWindow())
+      window->appendText(ondal::fromNarrow(text));
   }
   // Standard output as without a window; a fatal message then throws -1 from there.
   ondal::onTracerMessage(text, level);

@@ -21,7 +21,9 @@ constexpr int kFaciesChoiceId = 1;
 constexpr int kDrapingFacies = 12;
 constexpr int kPelagicFacies = 13;
 
-bool fluvial() { return ondal::currentParameters()->isFluvial(); }
+bool fluvial() {
+  return ondal::currentParameters()->isFluvial();
+}
 
 wxBoxSizer* labelledRow(wxWindow* parent, const wxString& label) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -183,11 +185,21 @@ void AggradationInput::updateSummary(wxStaticText* label) const {
   const bool isFluvial = fluvial();
   wxString text = "Aggradation: ";
   switch (_type) {
-    case 1: text += "Draping: \n"; break;
-    case 2: text += "Overbank: \n"; break;
-    case 3: text += "Ghost Migration: \n"; break;
-    case 4: text += "Erosion: \n"; break;
-    default: text += "No aggradation"; break;
+    case 1:
+      text += "Draping: \n";
+      break;
+    case 2:
+      text += "Overbank: \n";
+      break;
+    case 3:
+      text += "Ghost Migration: \n";
+      break;
+    case 4:
+      text += "Erosion: \n";
+      break;
+    default:
+      text += "No aggradation";
+      break;
   }
   if (_type != 0) {
     text += blanks + "Occurence = " + _occurrence->toString();
@@ -196,7 +208,8 @@ void AggradationInput::updateSummary(wxStaticText* label) const {
     if (occurrence._type != 0) text += "\n" + blanks + "Thickness = " + _thickness->toString();
   }
   text += "\n" + blanks + wxString::Format("Extension = %gm", _decrease->parseRealText());
-  if (isFluvial) text += "\n" + blanks + wxString::Format("Wetland = %g%%", _wetland->parseRealText());
+  if (isFluvial)
+    text += "\n" + blanks + wxString::Format("Wetland = %g%%", _wetland->parseRealText());
   text += "\n" + blanks + (isFluvial ? "Draping Intensity = " : "Pelagic Intensity = ") +
           wxString::Format("%gm/10000it", _intensity->parseRealText());
   label->SetLabel(text);

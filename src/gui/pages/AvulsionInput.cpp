@@ -24,8 +24,8 @@ wxBoxSizer* labelledRow(wxWindow* parent, const wxString& label) {
 }  // namespace
 
 AvulsionInput::AvulsionInput(wxWindow* parent) : BasePanel(parent) {
-  auto* box = new wxStaticBox(this, wxID_ANY, "Avulsion", wxDefaultPosition, wxDefaultSize, 0,
-                              "groupBox");
+  auto* box =
+      new wxStaticBox(this, wxID_ANY, "Avulsion", wxDefaultPosition, wxDefaultSize, 0, "groupBox");
   auto* sizer = new wxStaticBoxSizer(box, wxVERTICAL);
   auto addRow = [sizer](wxBoxSizer* row) { sizer->Add(row, 1, wxEXPAND | wxALL, 5); };
   constexpr int kAround = wxALIGN_CENTER | wxLEFT | wxRIGHT;
@@ -37,8 +37,8 @@ AvulsionInput::AvulsionInput(wxWindow* parent) : BasePanel(parent) {
   addRow(row);
 
   row = labelledRow(this, "Local Avulsion:");
-  _local = new TimeProcessInput(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTAB_TRAVERSAL, "Time Process Input Panel");
+  _local = new TimeProcessInput(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                "Time Process Input Panel");
   row->Add(_local, 0, kAround, 5);
   addRow(row);
 
@@ -95,7 +95,9 @@ void AvulsionInput::updateControls() {
   _probability2->Enable(splays);
 }
 
-void AvulsionInput::onNoSplayChanged(wxCommandEvent&) { updateControls(); }
+void AvulsionInput::onNoSplayChanged(wxCommandEvent&) {
+  updateControls();
+}
 
 void AvulsionInput::updateSummary(wxStaticText* label) const {
   const wxString blanks = "      ";

@@ -1,13 +1,13 @@
 #include "gui/pages/DomainInput.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "gui/pages/PageFiles.h"
 #include "gui/pages/PageOwner.h"
@@ -37,8 +37,8 @@ enum {
 }  // namespace
 
 DomainInput::DomainInput(wxWindow* parent) : BasePanel(parent) {
-  auto* staticBox = new wxStaticBox(this, wxID_ANY, "Domain", wxDefaultPosition, wxDefaultSize,
-                                    0, "groupBox");
+  auto* staticBox =
+      new wxStaticBox(this, wxID_ANY, "Domain", wxDefaultPosition, wxDefaultSize, 0, "groupBox");
   _sizer = new wxStaticBoxSizer(staticBox, wxVERTICAL);
   wxWindow* owner = staticBox;
   const int flags = wxALL | wxALIGN_CENTER_VERTICAL;
@@ -71,8 +71,8 @@ DomainInput::DomainInput(wxWindow* parent) : BasePanel(parent) {
   _width = field(row2, ID_WIDTH, true, true);
 
   auto* row3 = new wxBoxSizer(wxHORIZONTAL);
-  _nodesButton = new wxRadioButton(owner, ID_NODES_MODE, "Give Number of Nodes:",
-                                   wxDefaultPosition, wxSize(210, -1));
+  _nodesButton = new wxRadioButton(owner, ID_NODES_MODE, "Give Number of Nodes:", wxDefaultPosition,
+                                   wxSize(210, -1));
   row3->Add(_nodesButton, 0, flags, 5);
   label(row3, "NX", 80);
   _nx = field(row3, ID_NX, false, true);
@@ -158,11 +158,14 @@ void DomainInput::updateSummary(wxStaticText* label) {
   const wxString blanks(' ', 6);
   wxString text = "Domain: \n";
   text << blanks << "Size = " << wxString::Format("%g", _length->parseRealText()) << "m"
-       << " * " << wxString::Format("%g", _width->parseRealText()) << "m" << "\n";
+       << " * " << wxString::Format("%g", _width->parseRealText()) << "m"
+       << "\n";
   text << blanks << "Discretization = " << wxString::Format("%g", _dx->parseRealText()) << "m"
-       << " * " << wxString::Format("%g", _dy->parseRealText()) << "m" << "\n";
+       << " * " << wxString::Format("%g", _dy->parseRealText()) << "m"
+       << "\n";
   text << blanks << "Initial Elevation = " << wxString::Format("%g", _elevation->parseRealText())
-       << "m" << "\n";
+       << "m"
+       << "\n";
   text << blanks << "Flattening Surface = " << _flatteningLabel->GetLabel();
   label->SetLabel(text);
 }
@@ -174,7 +177,9 @@ void DomainInput::updateControls(bool sizeMode) {
   _ny->Enable(!sizeMode);
 }
 
-void DomainInput::onModeChanged(wxCommandEvent&) { updateControls(_sizeButton->GetValue()); }
+void DomainInput::onModeChanged(wxCommandEvent&) {
+  updateControls(_sizeButton->GetValue());
+}
 
 void DomainInput::showCount(NumericControl* field, int count) {
   if (count == QX_UNDEF_INT)
@@ -233,9 +238,8 @@ void DomainInput::onValueChanged(wxCommandEvent& event) {
 
 void DomainInput::onFlatteningFile(wxCommandEvent&) {
   wxString name;
-  const ondal::PageFileChoice choice =
-      ondal::choosePageFile(*this, _project, "Loading Flattening File", ondal::PageImport::Flattening,
-                            name);
+  const ondal::PageFileChoice choice = ondal::choosePageFile(
+      *this, _project, "Loading Flattening File", ondal::PageImport::Flattening, name);
   if (choice == ondal::PageFileChoice::Imported)
     _flatteningLabel->SetLabel(name);
   else if (choice == ondal::PageFileChoice::Failed)

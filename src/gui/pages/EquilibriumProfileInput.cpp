@@ -19,8 +19,8 @@ EquilibriumProfileInput::EquilibriumProfileInput(wxWindow* parent, wxWindowID id
   wxWindow* owner = box->GetStaticBox();
   const int flags = wxALL | wxALIGN_CENTER_VERTICAL;
   auto label = [&](wxBoxSizer* row, const wxString& text) {
-    row->Add(new wxStaticText(owner, wxID_ANY, text, wxDefaultPosition, wxSize(200, -1)), 0,
-             flags, 5);
+    row->Add(new wxStaticText(owner, wxID_ANY, text, wxDefaultPosition, wxSize(200, -1)), 0, flags,
+             5);
   };
 
   auto* row1 = new wxBoxSizer(wxHORIZONTAL);
@@ -65,8 +65,7 @@ void EquilibriumProfileInput::setParams(const EquilibriumProfileParams& params) 
 void EquilibriumProfileInput::updateSummary(wxStaticText* summary) {
   const wxString blanks(' ', 6);
   wxString text = "Equilibrium Profile: \n";
-  text << blanks << "Elevation = " << wxString::Format("%g", _elevation->parseRealText())
-       << "m\n";
+  text << blanks << "Elevation = " << wxString::Format("%g", _elevation->parseRealText()) << "m\n";
   text << blanks << "Changes =  " << _changes->toString();
   TimeProcessDescription changes;
   _changes->getDescription(changes);

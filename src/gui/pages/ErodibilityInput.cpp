@@ -23,7 +23,9 @@ constexpr int kFileId = 1;
 constexpr int kCoefficientId = 2;
 constexpr int kOffsetId = 3;
 
-bool fileMode(int mode) { return mode == 1 || mode == 2; }
+bool fileMode(int mode) {
+  return mode == 1 || mode == 2;
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ ErodibilityInput::ErodibilityInput(wxWindow* parent) : BasePanel(parent) {
   row->Add(_fileLabel, 1, wxALIGN_CENTER | wxALL, 5);
 
   row = labelledRow("Erodibility Coefficient:");
-  _coefficient = new AutoNumericControl(this, kCoefficientId, 0.0, wxDefaultPosition, wxSize(80, -1));
+  _coefficient =
+      new AutoNumericControl(this, kCoefficientId, 0.0, wxDefaultPosition, wxSize(80, -1));
   _coefficient->setReal(true);
   _coefficient->setExponent(true);
   _coefficient->setPositive(true);
@@ -108,7 +111,9 @@ double ErodibilityInput::getAutoValue(int windowId) {
   return calculator->erodCoefForWavelength(wavelength);
 }
 
-void ErodibilityInput::refreshAutoValue() { _coefficient->refresh(); }
+void ErodibilityInput::refreshAutoValue() {
+  _coefficient->refresh();
+}
 
 void ErodibilityInput::fillModeChoice() {
   _modeChoice->Clear();
@@ -140,7 +145,8 @@ void ErodibilityInput::updateRangeDisplay() {
     if (!_mapLoaded) {
       first = "Error reading EMap file!";
     } else if (_mode == 1) {
-      first = wxString::Format("Absolute: Min=%.2e / Max=%.2e", _map.getMinimum(), _map.getMaximum());
+      first =
+          wxString::Format("Absolute: Min=%.2e / Max=%.2e", _map.getMinimum(), _map.getMaximum());
     } else if (_coefficient->isNumber() && _offset->isNumber()) {
       const double minimum = _map.getMinimum();
       const double maximum = _map.getMaximum();
@@ -148,8 +154,9 @@ void ErodibilityInput::updateRangeDisplay() {
       const double c = _coefficient->getValue();
       const double o = _offset->parseRealText();
       const double m = _map.getShiftedMean(o);
-      second = wxString::Format("Absolute: Min=%.2e / Max=%.2e", EMap::normalizeValue(c, o, m, minimum),
-                                EMap::normalizeValue(c, o, m, maximum));
+      second =
+          wxString::Format("Absolute: Min=%.2e / Max=%.2e", EMap::normalizeValue(c, o, m, minimum),
+                           EMap::normalizeValue(c, o, m, maximum));
     } else {
       first = "Wrong coefficient or offset values!";
     }
@@ -160,7 +167,8 @@ void ErodibilityInput::updateRangeDisplay() {
 
 void ErodibilityInput::updateSummary(wxStaticText* label) const {
   const wxString blanks = "      ";
-  wxString text = "Erodibility: \n" + blanks + wxString::Format("Coefficient = %g", _coefficient->getValue());
+  wxString text =
+      "Erodibility: \n" + blanks + wxString::Format("Coefficient = %g", _coefficient->getValue());
   if (_mode == 1)
     text += "\n" + blanks + "Loaded from " + _fileLabel->GetLabel();
   else if (_mode == 2)
@@ -180,7 +188,8 @@ void ErodibilityInput::onModeChoice(wxCommandEvent&) {
 
 void ErodibilityInput::onFileButton(wxCommandEvent&) {
   wxString name;
-  if (ondal::choosePageFile(*this, _project, "Loading Erodibility Map", ondal::PageImport::Erodibility,
+  if (ondal::choosePageFile(*this, _project, "Loading Erodibility Map",
+                            ondal::PageImport::Erodibility,
                             name) != ondal::PageFileChoice::Imported)
     return;
   _fileLabel->SetLabel(name);
@@ -188,4 +197,6 @@ void ErodibilityInput::onFileButton(wxCommandEvent&) {
   updateRangeDisplay();
 }
 
-void ErodibilityInput::onValueText(wxCommandEvent&) { updateRangeDisplay(); }
+void ErodibilityInput::onValueText(wxCommandEvent&) {
+  updateRangeDisplay();
+}

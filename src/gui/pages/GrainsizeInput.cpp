@@ -46,8 +46,8 @@ GrainsizeInput::GrainsizeInput(wxWindow* parent) : BasePanel(parent) {
   sizer->Add(column, 0, wxEXPAND | wxALL, 5);
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  _thresholdLabel = new wxStaticText(this, wxID_ANY, "Rouse Threshold:", wxDefaultPosition,
-                                     wxSize(130, -1));
+  _thresholdLabel =
+      new wxStaticText(this, wxID_ANY, "Rouse Threshold:", wxDefaultPosition, wxSize(130, -1));
   row->Add(_thresholdLabel, 0, wxALIGN_CENTER | wxALL, 5);
   _threshold = ondal::numericField(this, wxID_ANY, 80, {true, false, false});
   row->Add(_threshold, 0, wxALIGN_CENTER | wxALL, 5);
@@ -123,7 +123,9 @@ void GrainsizeInput::updateControls() {
   if (_sediment != nullptr) _sediment->setClassesEnabled(rouse);
 }
 
-void GrainsizeInput::onVariableChoice(wxCommandEvent&) { updateControls(); }
+void GrainsizeInput::onVariableChoice(wxCommandEvent&) {
+  updateControls();
+}
 
 void GrainsizeInput::updateSummary(wxStaticText* label) const {
   wxString text = "Grain size Control:\n";
@@ -138,9 +140,9 @@ void GrainsizeInput::updateSummary(wxStaticText* label) const {
   else if (_buttons[kProxy]->GetValue())
     text += "Proxy";
   else if (_buttons[kOptimized]->GetValue())
-    text += wxString::Format("Optimized [Min = %g / Max = %g / Alpha = %g]",
-                             _minClass->parseRealText(), _maxClass->parseRealText(),
-                             _alpha->parseRealText());
+    text +=
+        wxString::Format("Optimized [Min = %g / Max = %g / Alpha = %g]", _minClass->parseRealText(),
+                         _maxClass->parseRealText(), _alpha->parseRealText());
   else
     text += "Unknown";
   label->SetLabel(text);

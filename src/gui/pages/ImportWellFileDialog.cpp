@@ -34,8 +34,8 @@ ImportWellFileDialog::ImportWellFileDialog(wxWindow* parent)
   top->Add(_add_button, 0, wxALL, 5);
   top->Add(_clear_button, 0, wxALL, 5);
   _main_sizer->Add(top, 0, wxEXPAND | wxALL, 5);
-  _rows_window = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxHSCROLL | wxVSCROLL);
+  _rows_window =
+      new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
   _main_sizer->Add(_rows_window, 1, wxEXPAND | wxALL, 5);
   _main_sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 5);
   _grid = new wxFlexGridSizer(QX_GRID_COLUMNS, 5, 5);
@@ -81,9 +81,13 @@ void ImportWellFileDialog::columnTexts(int offset, wxArrayString& files) const {
   }
 }
 
-void ImportWellFileDialog::getWellFiles(wxArrayString& files) { columnTexts(6, files); }
+void ImportWellFileDialog::getWellFiles(wxArrayString& files) {
+  columnTexts(6, files);
+}
 
-void ImportWellFileDialog::getTrajectoryFiles(wxArrayString& files) { columnTexts(8, files); }
+void ImportWellFileDialog::getTrajectoryFiles(wxArrayString& files) {
+  columnTexts(8, files);
+}
 
 wxTextCtrl* ImportWellFileDialog::addRow() {
   ++_nb_rows;
@@ -141,9 +145,13 @@ void ImportWellFileDialog::fitToRows() {
   _main_sizer->Layout();
 }
 
-void ImportWellFileDialog::onAdd(wxCommandEvent&) { addRow(); }
+void ImportWellFileDialog::onAdd(wxCommandEvent&) {
+  addRow();
+}
 
-void ImportWellFileDialog::onClear(wxCommandEvent&) { resetRows(); }
+void ImportWellFileDialog::onClear(wxCommandEvent&) {
+  resetRows();
+}
 
 void ImportWellFileDialog::onBrowseWellFiles(wxCommandEvent& event) {
   wxTextCtrl* path = fieldAt(event.GetId() - 1);

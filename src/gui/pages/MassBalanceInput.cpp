@@ -18,8 +18,8 @@ MassBalanceInput::MassBalanceInput(wxWindow* parent) : BasePanel(parent) {
   auto* sizer = new wxStaticBoxSizer(box, wxVERTICAL);
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  _check = new wxCheckBox(this, kCheckId, "Activate Mass Balance", wxDefaultPosition,
-                          wxDefaultSize, 0, wxDefaultValidator, "check");
+  _check = new wxCheckBox(this, kCheckId, "Activate Mass Balance", wxDefaultPosition, wxDefaultSize,
+                          0, wxDefaultValidator, "check");
   row->Add(_check, 0, wxALIGN_CENTER | wxALL, 5);
   sizer->Add(row, 0, wxEXPAND | wxALL, 5);
 
@@ -59,7 +59,9 @@ void MassBalanceInput::updateSummary(wxStaticText* label) const {
   label->SetLabel(text);
 }
 
-void MassBalanceInput::onActivate(wxCommandEvent&) { enableCoefficient(_check->GetValue()); }
+void MassBalanceInput::onActivate(wxCommandEvent&) {
+  enableCoefficient(_check->GetValue());
+}
 
 void MassBalanceInput::setAvailable(bool available) {
   _check->Enable(available);

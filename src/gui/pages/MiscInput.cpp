@@ -68,8 +68,8 @@ MiscInput::MiscInput(wxWindow* parent) : BasePanel(parent) {
   _statistics = check(row, ID_STATISTICS, "Generate Statistics:", false);
   // A radio group always holds a chosen button: a hidden one holds it until the user
   // chooses "Every" or "Before each Avulsion".
-  auto* unchosen = new wxRadioButton(owner, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                     wxRB_GROUP);
+  auto* unchosen =
+      new wxRadioButton(owner, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   unchosen->SetValue(true);
   unchosen->Hide();
   _statsEvery = new wxRadioButton(owner, wxID_ANY, "Every");
@@ -86,9 +86,9 @@ MiscInput::MiscInput(wxWindow* parent) : BasePanel(parent) {
   _condAvulsion = check(newRow(), wxID_ANY, "Avulsion Conditioning by Wells", true);
   _condAvulsionMP = check(newRow(), wxID_ANY, "Expel Channel to Honor MP/HP", false);
   row = newRow();
-  _blockAvulsion = check(
-      row, ID_BLOCK_AVULSION,
-      "Block Avulsion to Prevent Depositing MP/HP in Sand Wells with Ratio:", true);
+  _blockAvulsion =
+      check(row, ID_BLOCK_AVULSION,
+            "Block Avulsion to Prevent Depositing MP/HP in Sand Wells with Ratio:", true);
   _sandRatio = field(row, 0.5, true);
   _sandRatio->SetToolTip("Proportion of Sand to be protected");
   row = newRow();
@@ -96,7 +96,8 @@ MiscInput::MiscInput(wxWindow* parent) : BasePanel(parent) {
                                  "Migration Conditioning by Wells at Maximum Distance:", true);
   _migrationFactor = field(row, 15, false);
   _migrationFactor->SetToolTip("Factor of Channel Width");
-  _forceAvulsion = check(newRow(), wxID_ANY, "Force Avulsion to Attract Channel in Sand Wells", true);
+  _forceAvulsion =
+      check(newRow(), wxID_ANY, "Force Avulsion to Attract Channel in Sand Wells", true);
 
   heading("Migration Options:");
   row = newRow();
@@ -115,8 +116,8 @@ MiscInput::MiscInput(wxWindow* parent) : BasePanel(parent) {
     // The default channel of the parameters current now; not recomputed later.
     ondal::PageCalculator calculator;
     const double meanDepth = calculator->meanDepthFromMaxDepth(calculator->defaultMaxDepth());
-    _friction = field(row, calculator->frictionCoefficient(meanDepth, calculator->defaultWavelength()),
-                      true);
+    _friction = field(
+        row, calculator->frictionCoefficient(meanDepth, calculator->defaultWavelength()), true);
   }
   row = newRow();
   _bankErodibilityCheck = check(row, ID_BANK_ERODIBILITY, "Bank Erodibility Coefficient:", false);

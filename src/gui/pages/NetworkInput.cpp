@@ -106,13 +106,16 @@ NetworkInput::NetworkInput(wxWindow* parent) : BasePanel(parent) {
   Bind(wxEVT_BUTTON, &NetworkInput::onCenterlineFile, this, kFileId);
   // The chain of automatic values: depth to width, width to wavelength, wavelength to the
   // erodibility coefficient.
-  Bind(wxEVT_TEXT, [this](wxCommandEvent&) { _width->refresh(); }, kMaxDepthId);
-  Bind(wxEVT_TEXT, [this](wxCommandEvent&) { _wavelength->refresh(); }, kWidthId);
-  Bind(wxEVT_TEXT,
-       [](wxCommandEvent&) {
-         if (PageOwner* owner = ondal::pageOwner()) owner->refreshAutoErodibility();
-       },
-       kWavelengthId);
+  Bind(
+      wxEVT_TEXT, [this](wxCommandEvent&) { _width->refresh(); }, kMaxDepthId);
+  Bind(
+      wxEVT_TEXT, [this](wxCommandEvent&) { _wavelength->refresh(); }, kWidthId);
+  Bind(
+      wxEVT_TEXT,
+      [](wxCommandEvent&) {
+        if (PageOwner* owner = ondal::pageOwner()) owner->refreshAutoErodibility();
+      },
+      kWavelengthId);
   SetSizer(sizer);
   sizer->Fit(this);
 }
@@ -198,9 +201,13 @@ void NetworkInput::updateSummary(wxStaticText* label) const {
   label->SetLabel(text);
 }
 
-void NetworkInput::onImportCenterline(wxCommandEvent&) { importChanged(); }
+void NetworkInput::onImportCenterline(wxCommandEvent&) {
+  importChanged();
+}
 
-void NetworkInput::onTossCenterline(wxCommandEvent&) { tossChanged(); }
+void NetworkInput::onTossCenterline(wxCommandEvent&) {
+  tossChanged();
+}
 
 void NetworkInput::importChanged() {
   const bool checked = _import->GetValue();
@@ -227,7 +234,7 @@ void NetworkInput::tossChanged() {
 
 void NetworkInput::onCenterlineFile(wxCommandEvent&) {
   wxString name;
-  if (ondal::choosePageFile(*this, _project, "Loading CenterlineFile", ondal::PageImport::Centerline,
-                            name) == ondal::PageFileChoice::Imported)
+  if (ondal::choosePageFile(*this, _project, "Loading CenterlineFile",
+                            ondal::PageImport::Centerline, name) == ondal::PageFileChoice::Imported)
     _fileLabel->SetLabel(name);
 }

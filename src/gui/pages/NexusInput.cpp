@@ -1,13 +1,13 @@
 #include "gui/pages/NexusInput.h"
 
-#include <cmath>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <cmath>
 
 #include "gui/pages/PageOwner.h"
 #include "gui/project/KernelRoad.h"
@@ -125,12 +125,24 @@ void NexusInput::setStarted(bool started) {
 void NexusInput::on_click(wxCommandEvent& event) {
   ondal::PageCalculator calculator;
   switch (event.GetId()) {
-    case ID_RIBBON: _index->setValue(calculator->sandBodyIndexPreset(1)); break;
-    case ID_STD_INDEX: _index->setValue(calculator->sandBodyIndexPreset(2)); break;
-    case ID_SHEET: _index->setValue(calculator->sandBodyIndexPreset(3)); break;
-    case ID_LOW: _ratio->setValue(calculator->netToGrossPreset(1)); break;
-    case ID_STD_RATIO: _ratio->setValue(calculator->netToGrossPreset(2)); break;
-    case ID_HIGH: _ratio->setValue(calculator->netToGrossPreset(3)); break;
+    case ID_RIBBON:
+      _index->setValue(calculator->sandBodyIndexPreset(1));
+      break;
+    case ID_STD_INDEX:
+      _index->setValue(calculator->sandBodyIndexPreset(2));
+      break;
+    case ID_SHEET:
+      _index->setValue(calculator->sandBodyIndexPreset(3));
+      break;
+    case ID_LOW:
+      _ratio->setValue(calculator->netToGrossPreset(1));
+      break;
+    case ID_STD_RATIO:
+      _ratio->setValue(calculator->netToGrossPreset(2));
+      break;
+    case ID_HIGH:
+      _ratio->setValue(calculator->netToGrossPreset(3));
+      break;
     default: {
       iTracer* tracer = ondal::tracerOnRoad();
       if (tracer != nullptr && tracer->isActive(QX_LEVEL_FATAL))

@@ -15,11 +15,11 @@ ObjectColorInput::ObjectColorInput(wxWindow* parent, const wxString& label, Colo
       _savedBlue(colour.blue()),
       _colour(&colour) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxStaticText(this, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0,
-                            "staticText"),
-           1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-  _button = new wxButton(this, 0, "Change", wxDefaultPosition, wxDefaultSize, 0,
-                         wxDefaultValidator, "button");
+  row->Add(
+      new wxStaticText(this, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "staticText"), 1,
+      wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  _button = new wxButton(this, 0, "Change", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                         "button");
   _button->SetBackgroundColour(toColour(colour));
   row->Add(_button, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   SetSizer(row);

@@ -22,11 +22,16 @@ bool importIntoProject(Project& project, PageImport kind, const wxString& path, 
     grid = &pageGrid;
   }
   switch (kind) {
-    case PageImport::Flattening: return project.importFlattening(path, name, grid);
-    case PageImport::Topography: return project.importTopography(path, name, grid);
-    case PageImport::Tectonic: return project.importTectonic(path, name, grid);
-    case PageImport::Centerline: return project.importCenterline(path, name);
-    case PageImport::Erodibility: return project.importErodibility(path, name, grid);
+    case PageImport::Flattening:
+      return project.importFlattening(path, name, grid);
+    case PageImport::Topography:
+      return project.importTopography(path, name, grid);
+    case PageImport::Tectonic:
+      return project.importTectonic(path, name, grid);
+    case PageImport::Centerline:
+      return project.importCenterline(path, name);
+    case PageImport::Erodibility:
+      return project.importErodibility(path, name, grid);
   }
   return false;
 }
@@ -43,8 +48,8 @@ Project* projectOrWarn(Project* project) {
 PageFileChoice choosePageFile(wxWindow& page, Project* project, const wxString& message,
                               PageImport kind, wxString& name) {
   if (projectOrWarn(project) == nullptr) return PageFileChoice::NoProject;
-  wxFileDialog dialog(&page, message, "", "", "*", wxFD_OPEN | wxFD_CHANGE_DIR,
-                      wxDefaultPosition, wxDefaultSize, "filedlg");
+  wxFileDialog dialog(&page, message, "", "", "*", wxFD_OPEN | wxFD_CHANGE_DIR, wxDefaultPosition,
+                      wxDefaultSize, "filedlg");
   if (dialog.ShowModal() != wxID_OK) return PageFileChoice::Cancelled;
   const wxString path = dialog.GetPath();
   wxString imported;

@@ -1,11 +1,11 @@
 #include "gui/pages/SedimentInput.h"
 
-#include <limits>
-
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <limits>
 
 #include "gui/project/DescriptionJournal.h"
 #include "gui/project/KernelRoad.h"
@@ -49,13 +49,14 @@ SedimentInput::SedimentInput(wxWindow* parent)
   sizer->Add(row, 0, wxEXPAND | wxALL, 5);
 
   row = new wxBoxSizer(wxHORIZONTAL);
-  auto* templateLabel = new wxStaticText(this, wxID_ANY, "Load Sediment Template:",
-                                         wxDefaultPosition, wxSize(220, -1));
+  auto* templateLabel = new wxStaticText(
+      this, wxID_ANY, "Load Sediment Template:", wxDefaultPosition, wxSize(220, -1));
   _classLabels.push_back(templateLabel);
   row->Add(templateLabel, 0, wxALIGN_CENTER | wxALL, 5);
   for (int k = 0; k < kTemplateCount; ++k) {
-    auto* button = new wxButton(this, kFirstTemplateId + k, _templateNames[static_cast<std::size_t>(k)],
-                                wxDefaultPosition, wxSize(100, -1));
+    auto* button =
+        new wxButton(this, kFirstTemplateId + k, _templateNames[static_cast<std::size_t>(k)],
+                     wxDefaultPosition, wxSize(100, -1));
     _buttons.push_back(button);
     row->Add(button, 0, wxALIGN_CENTER | wxALL, 5);
   }
@@ -68,7 +69,8 @@ SedimentInput::SedimentInput(wxWindow* parent)
                                     wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
     _classNumbers.push_back(number);
     numbers->Add(number, 1, wxALIGN_CENTER | wxALL, 2);
-    auto* field = new NumericControl(this, kFirstClassId + i, 0.0, wxDefaultPosition, wxSize(40, -1));
+    auto* field =
+        new NumericControl(this, kFirstClassId + i, 0.0, wxDefaultPosition, wxSize(40, -1));
     field->setReal(false);
     field->setPositive(true);
     _classFields.push_back(field);
@@ -91,7 +93,8 @@ SedimentInput::SedimentInput(wxWindow* parent)
 
   for (int k = 0; k < kTemplateCount; ++k)
     Bind(wxEVT_BUTTON, &SedimentInput::onTemplate, this, kFirstTemplateId + k);
-  Bind(wxEVT_TEXT, &SedimentInput::onClassText, this, kFirstClassId, kFirstClassId + kClassCount - 1);
+  Bind(wxEVT_TEXT, &SedimentInput::onClassText, this, kFirstClassId,
+       kFirstClassId + kClassCount - 1);
   SetSizer(sizer);
   sizer->Fit(this);
 }

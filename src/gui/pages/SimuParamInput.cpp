@@ -24,9 +24,13 @@ SimuParamInput::SimuParamInput(wxWindow* parent) : BasePanel(parent) {
   Fit();
 }
 
-void SimuParamInput::getParams(SimuParamParams& params) { _seed->getSeed(params._seed); }
+void SimuParamInput::getParams(SimuParamParams& params) {
+  _seed->getSeed(params._seed);
+}
 
-void SimuParamInput::setParams(const SimuParamParams& params) { _seed->setSeed(params._seed); }
+void SimuParamInput::setParams(const SimuParamParams& params) {
+  _seed->setSeed(params._seed);
+}
 
 void SimuParamInput::refreshSeed() {
   _seed->setSeed(ondal::currentParameters()->getInt("SIM_SEED"));

@@ -93,8 +93,8 @@ SurfaceInput::SurfaceInput(wxWindow* parent) : BasePanel(parent) {
   _options[2] = new wxRadioButton(owner, ID_AGGRADE, "Aggrade Up to Imported Surface");
   _options[3] = new wxRadioButton(owner, ID_ERODE_TOP, "Erode Down to Imported Surface");
   _options[4] = new wxRadioButton(owner, ID_ERODE_BOTTOM, "Erode Up to Imported Surface");
-  _options[0] = new wxRadioButton(owner, ID_EXCEED,
-                                  "Stop when Exceeded Imported Surface (Upper limit)");
+  _options[0] =
+      new wxRadioButton(owner, ID_EXCEED, "Stop when Exceeded Imported Surface (Upper limit)");
   for (int option : {1, 2, 3, 4, 0}) column->Add(_options[option], 0, wxALL, 3);
   _options[0]->SetValue(true);
   row4->Add(column, 0, wxALL, 5);
@@ -196,12 +196,24 @@ void SurfaceInput::fillChoices() {
   for (const FaciesItem& item : kFaciesItems) {
     bool present = false;
     switch (item.present) {
-      case Present::Always: present = true; break;
-      case Present::Fluvial: present = fluvial; break;
-      case Present::Turbidite: present = turbidite; break;
-      case Present::DebugAlways: present = debug; break;
-      case Present::DebugFluvial: present = debug && fluvial; break;
-      case Present::DebugTurbidite: present = debug && turbidite; break;
+      case Present::Always:
+        present = true;
+        break;
+      case Present::Fluvial:
+        present = fluvial;
+        break;
+      case Present::Turbidite:
+        present = turbidite;
+        break;
+      case Present::DebugAlways:
+        present = debug;
+        break;
+      case Present::DebugFluvial:
+        present = debug && fluvial;
+        break;
+      case Present::DebugTurbidite:
+        present = debug && turbidite;
+        break;
     }
     if (!present) continue;
     _faciesChoice->Append(item.name);
@@ -221,7 +233,9 @@ void SurfaceInput::onChoice(wxCommandEvent&) {
   updateControls();
 }
 
-void SurfaceInput::onOptionButton(wxCommandEvent&) { updateControls(); }
+void SurfaceInput::onOptionButton(wxCommandEvent&) {
+  updateControls();
+}
 
 void SurfaceInput::onSurfaceFileButton(wxCommandEvent&) {
   wxString name;
@@ -237,7 +251,9 @@ void SurfaceInput::onTectonicFileButton(wxCommandEvent&) {
     _tectonicLabel->SetLabel(name);
 }
 
-void SurfaceInput::onTectonicReset(wxCommandEvent&) { _tectonicLabel->SetLabel("None"); }
+void SurfaceInput::onTectonicReset(wxCommandEvent&) {
+  _tectonicLabel->SetLabel("None");
+}
 
 void SurfaceInput::updateSummary(wxStaticText* summary) {
   wxString text = "Imported Surface: \n" + wxString(' ', 6);
@@ -253,8 +269,8 @@ void SurfaceInput::updateSummary(wxStaticText* summary) {
   if (option == 0)
     text << " (Exceed)";
   else if (option == 1 || option == 2)
-    text << " (" << (option == 1 ? "Replace" : "Aggrade") << " using Facies : "
-         << Facies::getFamilyInfo(_facies).getName() << ")";
+    text << " (" << (option == 1 ? "Replace" : "Aggrade")
+         << " using Facies : " << Facies::getFamilyInfo(_facies).getName() << ")";
   else if (option == 3)
     text << " (Erode from top)";
   else

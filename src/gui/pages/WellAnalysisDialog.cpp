@@ -36,8 +36,8 @@ WellAnalysisDialog::WellAnalysisDialog(Project* project, double maxBreak, wxWind
   _ready = _project->extractWells(_wells) && !_wells.empty();
   _main_sizer = new wxBoxSizer(wxVERTICAL);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(new wxStaticText(this, wxID_ANY, "Number of units:"), 0,
-           wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  top->Add(new wxStaticText(this, wxID_ANY, "Number of units:"), 0, wxALL | wxALIGN_CENTER_VERTICAL,
+           5);
   _nb_units_ctrl = new NumericControl(this, 0, 1.0, wxDefaultPosition, wxSize(60, -1));
   _nb_units_ctrl->setReal(false);
   _nb_units_ctrl->setExponent(false);
@@ -228,8 +228,10 @@ void WellAnalysisDialog::onPrint(wxCommandEvent&) {
     };
     // Numbered as the row's label: 1 for the bottom row of the grid.
     traceMessage(tracer, QX_LEVEL_INFO,
-                 "  Unit #" << (_nb_rows - r) << " from " << value(1) << "m" << " to " << value(2)
-                            << "m:" << " Hmax = " << value(4) << "m, " << " N/G = " << value(5)
-                            << "%, " << " Isbx = " << value(6));
+                 "  Unit #" << (_nb_rows - r) << " from " << value(1) << "m"
+                            << " to " << value(2) << "m:"
+                            << " Hmax = " << value(4) << "m, "
+                            << " N/G = " << value(5) << "%, "
+                            << " Isbx = " << value(6));
   }
 }

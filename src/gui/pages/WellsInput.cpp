@@ -87,19 +87,21 @@ const char* const kDeleteMark[] = {
     "     ......     ", "    ...  ...    ", "   ...    ...   ", "  ...      ...  ",
     " ...        ... ", " ..          .. ", "                "};
 
-void errorBox(const wxString& text) { wxMessageBox(text, "Error!", wxOK | wxICON_ERROR); }
+void errorBox(const wxString& text) {
+  wxMessageBox(text, "Error!", wxOK | wxICON_ERROR);
+}
 
 // A header of the class rows: blank labels above the row's buttons and its facies, colour
 // and master controls, titled labels sharing the width between them.
 wxPanel* newHeader(wxWindow* parent, std::initializer_list<const char*> titles) {
   auto* header = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
   auto* line = new wxBoxSizer(wxHORIZONTAL);
-  line->Add(new wxStaticText(header, wxID_ANY, "", wxDefaultPosition, wxSize(90, -1)), 0,
-            wxLEFT, 2);
+  line->Add(new wxStaticText(header, wxID_ANY, "", wxDefaultPosition, wxSize(90, -1)), 0, wxLEFT,
+            2);
   for (const char* title : titles)
     line->Add(new wxStaticText(header, wxID_ANY, title), 1, wxLEFT, 5);
-  line->Add(new wxStaticText(header, wxID_ANY, "", wxDefaultPosition, wxSize(180, -1)), 0,
-            wxLEFT, 5);
+  line->Add(new wxStaticText(header, wxID_ANY, "", wxDefaultPosition, wxSize(180, -1)), 0, wxLEFT,
+            5);
   header->SetSizer(line);
   header->Hide();
   return header;
@@ -133,9 +135,9 @@ WellsInput::WellsInput(FaciesColorMap* colorMap, wxWindow* parent)
   wells->Add(line2, 0, wxEXPAND);
 
   auto* line3 = new wxBoxSizer(wxHORIZONTAL);
-  line3->Add(new wxStaticText(owner, wxID_ANY, "Relaxation (%):", wxDefaultPosition,
-                              wxSize(200, -1)),
-             0, flags, 5);
+  line3->Add(
+      new wxStaticText(owner, wxID_ANY, "Relaxation (%):", wxDefaultPosition, wxSize(200, -1)), 0,
+      flags, 5);
   _relax = new NumericControl(owner, wxID_ANY, 0.0, wxDefaultPosition, wxSize(80, -1));
   _relax->setReal(true);
   _relax->setPositive(true);
@@ -155,8 +157,8 @@ WellsInput::WellsInput(FaciesColorMap* colorMap, wxWindow* parent)
   wells->Add(line4, 0, wxEXPAND);
 
   auto* line5 = new wxBoxSizer(wxHORIZONTAL);
-  _analysis = new wxButton(owner, ID_ANALYSIS, "Well Analysis Tool", wxDefaultPosition,
-                           wxSize(220, -1));
+  _analysis =
+      new wxButton(owner, ID_ANALYSIS, "Well Analysis Tool", wxDefaultPosition, wxSize(220, -1));
   _analysis->Enable(false);
   line5->Add(_analysis, 0, flags, 5);
   _flattening_note = new wxStaticText(owner, wxID_ANY, "", wxDefaultPosition, wxSize(200, -1));
@@ -247,12 +249,11 @@ void WellsInput::setStarted(bool started) {
   _delete->Enable(!frozen);
   _clear->Enable(!frozen);
   _analysis->Enable(!frozen && !_flattening_used);
-  for (wxWindow* option : std::initializer_list<wxWindow*>{_stop_honored, _relax, _closure_on,
-                                                           _closure_value})
+  for (wxWindow* option :
+       std::initializer_list<wxWindow*>{_stop_honored, _relax, _closure_on, _closure_value})
     option->Enable(!empty);
   const int type = _classes.getType();
-  const bool editable =
-      !frozen && (type == QX_CLASSES_DISCRETE || type == QX_CLASSES_CONTINUOUS);
+  const bool editable = !frozen && (type == QX_CLASSES_DISCRETE || type == QX_CLASSES_CONTINUOUS);
   _add_class->Enable(editable);
   _reset_classes->Enable(editable);
   for (int row = 0; row < getNbClassRows(); ++row) {
@@ -263,13 +264,15 @@ void WellsInput::setStarted(bool started) {
   _flattening_note->SetLabel(_flattening_used ? "Flattening surface used" : "");
 }
 
-void WellsInput::setFlatteningUsed(bool used) { _flattening_used = used; }
+void WellsInput::setFlatteningUsed(bool used) {
+  _flattening_used = used;
+}
 
 void WellsInput::deleteWell(int index) {
   if (index >= 0 && index < static_cast<int>(_well_list->GetCount())) {
     _well_list->Delete(static_cast<unsigned int>(index));
     _well_list->SetSelection(index < static_cast<int>(_well_list->GetCount()) ? index
-                                                                               : wxNOT_FOUND);
+                                                                              : wxNOT_FOUND);
   }
   if (_well_list->GetCount() == 0) clearClasses();
   setStarted(false);
@@ -323,7 +326,9 @@ void WellsInput::onImport(wxCommandEvent&) {
   setStarted(false);
 }
 
-void WellsInput::onDelete(wxCommandEvent&) { deleteWell(_well_list->GetSelection()); }
+void WellsInput::onDelete(wxCommandEvent&) {
+  deleteWell(_well_list->GetSelection());
+}
 
 void WellsInput::onClear(wxCommandEvent&) {
   _well_list->Clear();
@@ -339,15 +344,16 @@ void WellsInput::onWellAnalysis(wxCommandEvent&) {
   if (wxTheApp == nullptr || wxTheApp->GetTopWindow() == nullptr || _project == nullptr) return;
   // The project takes the list and the classes as the page shows them.
   if (PageOwner* owner = ondal::pageOwner()) owner->collectParameters();
-  const double closure =
-      _closure_on->GetValue() ? _closure_value->parseRealText() : QX_UNDEF_REAL;
+  const double closure = _closure_on->GetValue() ? _closure_value->parseRealText() : QX_UNDEF_REAL;
   WellAnalysisDialog dialog(_project, closure, this);
   if (dialog.isReady()) dialog.ShowModal();
 }
 
 // ---------------------------------------------------------------- the user classes
 
-int WellsInput::getNbClassRows() const { return static_cast<int>(_class_rows->GetItemCount()); }
+int WellsInput::getNbClassRows() const {
+  return static_cast<int>(_class_rows->GetItemCount());
+}
 
 namespace {
 
@@ -459,8 +465,8 @@ bool WellsInput::setUserClasses(UserClassList list) {
   if (type == QX_CLASSES_UNDEFINED)
     return _well_list->GetCount() > 0 ? loadClassesFromWells() : true;
   _classes.setType(type);
-  traceMessage(ondal::tracerOnRoad(), QX_LEVEL_DEBUG, "Using " << _classes.typeName()
-                                                                 << " attribute.");
+  traceMessage(ondal::tracerOnRoad(), QX_LEVEL_DEBUG,
+               "Using " << _classes.typeName() << " attribute.");
   bool result = true;
   if (type == QX_CLASSES_STANDARD) {
     _class_note->SetLabel("Note: Using standard facies. No user class created.");
@@ -502,8 +508,8 @@ bool WellsInput::loadClassesFromWells() {
     if (!opened) {
       errorBox("Invalid or unknown well file: " + entry);
     } else if (!read) {
-      errorBox(ondal::fromNarrow(_classes.getLastError()) + "\nThis well will be ignored: " +
-               entry);
+      errorBox(ondal::fromNarrow(_classes.getLastError()) +
+               "\nThis well will be ignored: " + entry);
     }
     if (read)
       ++index;
@@ -594,7 +600,9 @@ void WellsInput::onAddClass(wxCommandEvent&) {
   addClassRow(c);
 }
 
-void WellsInput::onResetClasses(wxCommandEvent&) { loadClassesFromWells(); }
+void WellsInput::onResetClasses(wxCommandEvent&) {
+  loadClassesFromWells();
+}
 
 void WellsInput::onClassUp(wxCommandEvent& event) {
   const int index = findClassRow(event);

@@ -61,7 +61,8 @@ void ZCutInput::getParams(ZCutParams& params) {
 }
 
 void ZCutInput::updateSummary(wxStaticText* summary) {
-  wxString text = "Graphical ZCut option: \n" + wxString(' ', 6) + "File : " + _fileLabel->GetLabel();
+  wxString text =
+      "Graphical ZCut option: \n" + wxString(' ', 6) + "File : " + _fileLabel->GetLabel();
   if (_fileLabel->GetLabel() != "None")
     text << ", Elevation offset " << wxString::Format("%g", _offset->parseRealText()) << "m";
   summary->SetLabel(text);

@@ -11,7 +11,6 @@ namespace {
 const char* const kTypeWords[] = {"none", "draping", "overbank", "ghostmigration", "erosive"};
 }  // namespace
 
-
 AggradationParams::AggradationParams()
     : _occurrence(ondal::defaultTimeProcess("AG_OB")),
       _thickness(ondal::defaultDistribution("AG_OB")) {
@@ -64,9 +63,12 @@ void AggradationParams::toJournal(JournalWriter& journal) const {
   journal.beginSection("Intensity");
   distributionToJournal(_thickness, journal);
   journal.endSection();
-  if (ondal::currentParameters()->isFluvial()) journal.writeReal("Peatland proportion (%)", _wetland);
+  if (ondal::currentParameters()->isFluvial())
+    journal.writeReal("Peatland proportion (%)", _wetland);
   journal.writeReal("Pelagic/Draping intensity (m / 10000 it)", _intensity);
-  const char* facies = _drapingFacies == 12 ? "draping" : _drapingFacies == 13 ? "pelagic" : "undefined";
+  const char* facies = _drapingFacies == 12   ? "draping"
+                       : _drapingFacies == 13 ? "pelagic"
+                                              : "undefined";
   journal.writeString("Draping Facies", facies);
   journal.endSection();
 }
@@ -95,7 +97,8 @@ bool AggradationParams::fromJournal(InputJournalFile& journal, const wxString& t
   }
   if (failed) {
     // Written before the draping facies existed.
-    ondal::traceJournalWarning("Old journal detected < 5.906. Draping facies is set to default value");
+    ondal::traceJournalWarning(
+        "Old journal detected < 5.906. Draping facies is set to default value");
     _drapingFacies = 0;
     return false;
   }

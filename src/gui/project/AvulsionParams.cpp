@@ -9,7 +9,6 @@
 #include "interface/iParameters.h"
 #include "kernel/foundations/Numeric.h"
 
-
 AvulsionParams::AvulsionParams()
     : _local(ondal::defaultTimeProcess("AV_LOC")), _regional(ondal::defaultTimeProcess("AV_REG")) {
   const iParameters* p = ondal::currentParameters();

@@ -94,7 +94,8 @@ void distributionToJournal(const DistributionDescription& description, JournalWr
       const bool normal = description._type == 2;
       journal.writeString("Distribution type", normal ? "normal" : "lognormal");
       journal.beginSection(normal ? "Normal distribution" : "Lognormal distribution");
-      journal.writeReal("Mean value", normal ? description._normalMean : description._lognormalMean);
+      journal.writeReal("Mean value",
+                        normal ? description._normalMean : description._lognormalMean);
       journal.writeReal("Standard deviation",
                         normal ? description._normalStdev : description._lognormalStdev);
       journal.endSection();

@@ -7,12 +7,11 @@
 #include "interface/iParameters.h"
 
 namespace {
-const char* const kValueSuffixes[] = {"_CONST",      "_MIN",         "_MAX",
-                                      "_NORM_MEAN",  "_NORM_STDEV",  "_LOGNORM_MEAN",
-                                      "_LOGNORM_STDEV"};
+const char* const kValueSuffixes[] = {"_CONST",      "_MIN",          "_MAX",          "_NORM_MEAN",
+                                      "_NORM_STDEV", "_LOGNORM_MEAN", "_LOGNORM_STDEV"};
 
 double& valueAt(DistributionDescription& d, int i) {
-  double* const values[] = {&d._constant,   &d._min,           &d._max,           &d._normalMean,
+  double* const values[] = {&d._constant,    &d._min,           &d._max,           &d._normalMean,
                             &d._normalStdev, &d._lognormalMean, &d._lognormalStdev};
   return *values[i];
 }

@@ -38,8 +38,12 @@ void DomainParams::getNodeCounts(int& nx, int& ny) const {
   ny = ondal::nodeCountFor(_width, _dy);
 }
 
-void DomainParams::setNodeCountX(int n) { _length = (n - 1.0) * _dx; }
-void DomainParams::setNodeCountY(int n) { _width = (n - 1.0) * _dy; }
+void DomainParams::setNodeCountX(int n) {
+  _length = (n - 1.0) * _dx;
+}
+void DomainParams::setNodeCountY(int n) {
+  _width = (n - 1.0) * _dy;
+}
 
 GridParams DomainParams::toGridParams() const {
   int nx = 0, ny = 0;
@@ -110,15 +114,15 @@ void DomainParams::toJournal(JournalWriter& journal, bool enabled) const {
 
 bool DomainParams::fromJournal(InputJournalFile& journal, bool enabled) {
   if (!enabled) return false;
-  bool failed = journal.readLine(_systemType) || journal.readReal(_locationX) ||
-                journal.readReal(_locationY);
+  bool failed =
+      journal.readLine(_systemType) || journal.readReal(_locationX) || journal.readReal(_locationY);
   if (!failed) {
     int nx = 0, ny = 0;
     double dx = _dx, dy = _dy;
     nx = ondal::nodeCountFor(_length, _dx);
     ny = ondal::nodeCountFor(_width, _dy);
-    failed = journal.readInt(nx) || journal.readInt(ny) || journal.readReal(dx) ||
-             journal.readReal(dy);
+    failed =
+        journal.readInt(nx) || journal.readInt(ny) || journal.readReal(dx) || journal.readReal(dy);
     if (!failed) {
       _dx = dx;
       _dy = dy;

@@ -28,8 +28,8 @@ bool given(double v) {
 
 wxBoxSizer* labelledRow(wxDialog& dialog, const wxString& label, int labelWidth) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxStaticText(&dialog, wxID_ANY, label, wxDefaultPosition, wxSize(labelWidth, -1)),
-           0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+  row->Add(new wxStaticText(&dialog, wxID_ANY, label, wxDefaultPosition, wxSize(labelWidth, -1)), 0,
+           wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
   return row;
 }
 

@@ -8,7 +8,9 @@
 #include "kernel/foundations/Numeric.h"
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::size_t skipBlanks(const std::string& line, std::size_t at) {
   while (at < line.size() && isBlank(line[at])) ++at;

@@ -22,15 +22,21 @@ iParameters* currentParameters() {
   return parameters;
 }
 
-iTracer* currentTracer() { return simulatorOnRoad()->getTracer(); }
+iTracer* currentTracer() {
+  return simulatorOnRoad()->getTracer();
+}
 
-iSimulator* currentSimulator() { return simulatorOnRoad(); }
+iSimulator* currentSimulator() {
+  return simulatorOnRoad();
+}
 
 iTracer* tracerOnRoad() {
   if (roadSimulator != nullptr) return roadSimulator->getTracer();
   return ownerTracer();
 }
 
-void setRoadSimulator(iSimulator* simulator) { roadSimulator = simulator; }
+void setRoadSimulator(iSimulator* simulator) {
+  roadSimulator = simulator;
+}
 
 }  // namespace ondal

@@ -17,6 +17,8 @@ wxString fromNarrow(const char* text) {
   return converted;
 }
 
-wxString fromNarrow(const std::string& text) { return fromNarrow(text.c_str()); }
+wxString fromNarrow(const std::string& text) {
+  return fromNarrow(text.c_str());
+}
 
 }  // namespace ondal

@@ -93,7 +93,8 @@ bool NetworkParams::fromJournal(InputJournalFile& journal) {
   }
   if (distributionFromJournal(_scale, journal)) {
     // Written before the variable scale: its place held an entry that is lost.
-    ondal::traceJournalWarning("Old journal detected < 5.701. Domain margin is set to default value");
+    ondal::traceJournalWarning(
+        "Old journal detected < 5.701. Domain margin is set to default value");
     _margin = kOldJournalMargin;
   } else if (journal.readReal(_margin)) {
     return true;

@@ -30,8 +30,12 @@ struct LeadingNumber {
   double value = 0.0;
 };
 
-bool isBlank(wxUniChar c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+bool isBlank(wxUniChar c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(wxUniChar c) {
+  return c >= '0' && c <= '9';
+}
 
 // The C library's conversion in the "C" locale, so that '.' is the decimal point whatever
 // locale the program runs in.
@@ -81,7 +85,9 @@ LeadingNumber readLeadingNumber(const wxString& text) {
   return number;
 }
 
-std::string quoted(const wxString& text) { return "'" + ondal::toNarrow(text) + "'"; }
+std::string quoted(const wxString& text) {
+  return "'" + ondal::toNarrow(text) + "'";
+}
 
 // How long a hint stays up when nothing else hides it.
 constexpr int kHintMilliseconds = 4000;
@@ -135,7 +141,9 @@ void NumericControl::onKillFocus(wxFocusEvent& event) {
   event.Skip();
 }
 
-void NumericControl::setValue(const double& value) { SetValue(formatValue(value, _real)); }
+void NumericControl::setValue(const double& value) {
+  SetValue(formatValue(value, _real));
+}
 
 double NumericControl::parseRealText() const {
   std::string error;

@@ -9,6 +9,8 @@ wxString executableFolder() {
   return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
 }
 
-wxString besideExecutable(const wxString& relative) { return executableFolder() + relative; }
+wxString besideExecutable(const wxString& relative) {
+  return executableFolder() + relative;
+}
 
 }  // namespace ondal

@@ -1,7 +1,5 @@
 #include "gui/project/Project.h"
 
-#include "gui/project/JournalBlock.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +20,7 @@
 
 #include "Console.h"
 #include "ProjectSupport.h"
+#include "gui/project/JournalBlock.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NarrowText.h"
 #include "interface/iDomain.h"
@@ -508,8 +507,8 @@ bool Project::journalSequence() {
 
 void Project::writeParameterGroups(bool initial) {
   // The groups in the block's order: the values of the sequence's start.
-  JournalBlock g{_seqSimulation, _seqDomain,      _seqSurface,   _seqWells,
-                 _seqNetwork,    _seqErodibility, _seqAvulsion,  _seqProfile,
+  JournalBlock g{_seqSimulation, _seqDomain,      _seqSurface,     _seqWells,
+                 _seqNetwork,    _seqErodibility, _seqAvulsion,    _seqProfile,
                  _seqGrainsize,  _seqSediment,    _seqMassBalance, _seqAggradation};
   if (initial) {
     getDomainParams(g.domain);

@@ -57,8 +57,8 @@ std::string storedWellName(const std::string& path) {
 std::string wellFileFor(const std::string& folder, const std::string& name) {
   const std::string stem = ondal::safeFileName(name);
   std::string candidate = stem;
-  for (int suffix = 2; stem != name && pathExists(folder + candidate) &&
-                       storedWellName(folder + candidate) != name;
+  for (int suffix = 2;
+       stem != name && pathExists(folder + candidate) && storedWellName(folder + candidate) != name;
        ++suffix)
     candidate = stem + "_" + std::to_string(suffix);
   return candidate;
@@ -102,19 +102,16 @@ bool Project::importErodibility(const wxString& source, wxString& name,
                     pageGrid);
 }
 
-bool Project::importFlattening(const wxString& source, wxString& name,
-                               const GridParams* pageGrid) {
-  return importGrid(source, name, getFlatteningDir(), "   Copying flattening from ",
-                    "flattening", pageGrid);
-}
-
-bool Project::importTectonic(const wxString& source, wxString& name, const GridParams* pageGrid) {
-  return importGrid(source, name, getTectonicDir(), "   Copying Tectonic from ", "tecto",
+bool Project::importFlattening(const wxString& source, wxString& name, const GridParams* pageGrid) {
+  return importGrid(source, name, getFlatteningDir(), "   Copying flattening from ", "flattening",
                     pageGrid);
 }
 
-bool Project::importTopography(const wxString& source, wxString& name,
-                               const GridParams* pageGrid) {
+bool Project::importTectonic(const wxString& source, wxString& name, const GridParams* pageGrid) {
+  return importGrid(source, name, getTectonicDir(), "   Copying Tectonic from ", "tecto", pageGrid);
+}
+
+bool Project::importTopography(const wxString& source, wxString& name, const GridParams* pageGrid) {
   return importGrid(source, name, getTopographyDir(), "   Copying Topography from ", "topo",
                     pageGrid);
 }
@@ -143,7 +140,8 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
     return false;
   }
   if (isSameFile(from, narrow(destination))) return true;
-  const wxString conversion = "Error: Error while converting " + wxString(word) + " file: " + source;
+  const wxString conversion =
+      "Error: Error while converting " + wxString(word) + " file: " + source;
   GridReal grid;
   if (format != QX_GRID_CPS3) {
     GridParams preset;
@@ -171,8 +169,7 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
   return true;
 }
 
-bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFile,
-                         wxString& name) {
+bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFile, wxString& name) {
   _importFailureShown = false;
   if (!_open) return false;
   const std::string from = narrow(wellFile);
@@ -187,7 +184,8 @@ bool Project::importWell(const wxString& wellFile, const wxString& trajectoryFil
   // takes the safe form, and the file keeps the full name.
   const wxString stored = ondal::fromNarrow(
       format == QX_WELL_FORMAT_LAS ? wellFileFor(narrow(getWellsDir()), wellName) : wellName);
-  if (!keptByJournal(format == QX_WELL_FORMAT_LAS ? "file name" : "well name", stored)) return false;
+  if (!keptByJournal(format == QX_WELL_FORMAT_LAS ? "file name" : "well name", stored))
+    return false;
   const wxString destination = getWellsDir() + stored;
   debug("   Copy Well from " + wellFile + " into " + destination);
   if (format == QX_WELL_FORMAT_OWN) {

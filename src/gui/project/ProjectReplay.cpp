@@ -27,13 +27,13 @@ bool Project::readJournalSequence(InputJournalFile& journal, int& length) {
   if (g.fromJournal(journal, false)) return false;
   int iterations = 0;
   if (journal.readInt(iterations)) return false;
-  const bool failed =
-      g.simulation.toParameters(false) || setDomainParams(g.domain, false) ||
-      setSurfaceParams(g.surface, false) || setWellsParams(g.wells, false) ||
-      setNetworkParams(g.network, false) || setErodibilityParams(g.erodibility, false) ||
-      g.avulsion.toParameters(false) || g.grainsize.toParameters(false) ||
-      g.sediment.toParameters(false) || g.massBalance.toParameters(false) ||
-      g.aggradation.toParameters(false) || g.profile.toParameters(false);
+  const bool failed = g.simulation.toParameters(false) || setDomainParams(g.domain, false) ||
+                      setSurfaceParams(g.surface, false) || setWellsParams(g.wells, false) ||
+                      setNetworkParams(g.network, false) ||
+                      setErodibilityParams(g.erodibility, false) ||
+                      g.avulsion.toParameters(false) || g.grainsize.toParameters(false) ||
+                      g.sediment.toParameters(false) || g.massBalance.toParameters(false) ||
+                      g.aggradation.toParameters(false) || g.profile.toParameters(false);
   length = iterations;
   return !failed;
 }
@@ -65,8 +65,7 @@ bool Project::startInputJournal() {
   _inputJournal.setPath(_inputJournalName);
   if (_inputJournal.open()) return false;
   if (readJournalInitialBlock(_inputJournal) &&
-      (_journalSequenceCount == 0 ||
-       readJournalSequence(_inputJournal, _journalSequenceLength))) {
+      (_journalSequenceCount == 0 || readJournalSequence(_inputJournal, _journalSequenceLength))) {
     _journalMode = true;
     return true;
   }

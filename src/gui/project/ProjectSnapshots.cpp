@@ -177,8 +177,7 @@ bool Project::loadIteration(int n) {
     _sequenceStart = 0;
     return false;
   }
-  if (!progress(1) ||
-      !copyReplacing(narrow(copy), narrow(_outputJournal.getPath()))) {
+  if (!progress(1) || !copyReplacing(narrow(copy), narrow(_outputJournal.getPath()))) {
     if (n != 0) {
       clearSimulator();
       _sequenceStart = 0;
@@ -204,14 +203,13 @@ bool Project::loadSnapshot(int n, const wxString& folder) {
     return fail("Error: The format of the Dynamic Parameters file is not correct." +
                 wxString(QX_READ_MORE));
   if (!_simulator.getLastError().empty())
-    wxMessageBox("Warning while reading parameters.\n" +
+    wxMessageBox(
+        "Warning while reading parameters.\n" + ondal::fromNarrow(_simulator.getLastError()),
+        "Warning!", wxOK | wxICON_ERROR);
+  if (_simulator.getIteration() != n) {
+    wxMessageBox("Inconsistency between age and folder name iteration (old project detected).\n" +
                      ondal::fromNarrow(_simulator.getLastError()),
                  "Warning!", wxOK | wxICON_ERROR);
-  if (_simulator.getIteration() != n) {
-    wxMessageBox(
-        "Inconsistency between age and folder name iteration (old project detected).\n" +
-            ondal::fromNarrow(_simulator.getLastError()),
-        "Warning!", wxOK | wxICON_ERROR);
     _simulator.setIteration(n);
   }
   if (!progress(1)) return false;
@@ -247,9 +245,8 @@ bool Project::loadSnapshot(int n, const wxString& folder) {
             "No centerline at this time of the simulation(will be created at next launch)");
   } else if (isRegularFile(narrow(centerline))) {
     if (!_simulator.replaceCenterlineFromFile(narrow(centerline), false))
-      return fail(
-          "Error: Input centerline file has a bad format or centerline is too short." +
-          wxString(QX_READ_MORE));
+      return fail("Error: Input centerline file has a bad format or centerline is too short." +
+                  wxString(QX_READ_MORE));
     // A new channel starts the network's counters (cutoffs, avulsions) afresh: the saved
     // ones are read once more, so the status line goes on from the saved run. The
     // iteration stays the folder's, as settled above.
@@ -304,8 +301,8 @@ bool Project::saveAs(const wxString& name, const wxString& location) {
   const wxString oldDirectory = _directory;
   const wxString oldJournal = _outputJournal.getPath();
   const bool oldDefault = _default;
-  const wxString oldInputs[] = {getWellsDir(),     getErodibilityDir(), getTopographyDir(),
-                                getTectonicDir(),  getFlatteningDir(),  getCenterlineDir()};
+  const wxString oldInputs[] = {getWellsDir(),    getErodibilityDir(), getTopographyDir(),
+                                getTectonicDir(), getFlatteningDir(),  getCenterlineDir()};
   std::vector<int> saved;
   const bool running = _simulator.getIteration() != 0;
   const bool listed = running && listIterations(saved);

@@ -8,9 +8,15 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool isSeparator(char c) { return isBlank(c) || isLineEnd(c); }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+bool isSeparator(char c) {
+  return isBlank(c) || isLineEnd(c);
+}
 
 }  // namespace
 
@@ -71,9 +77,13 @@ bool SettingsTextReader::parseReal(const std::string& word, double& out) {
   return true;
 }
 
-bool SettingsTextReader::readInt(int& out) { return parseInt(readWord(), out); }
+bool SettingsTextReader::readInt(int& out) {
+  return parseInt(readWord(), out);
+}
 
-bool SettingsTextReader::readReal(double& out) { return parseReal(readWord(), out); }
+bool SettingsTextReader::readReal(double& out) {
+  return parseReal(readWord(), out);
+}
 
 bool SettingsTextReader::readFlag() {
   int v = 0;

@@ -13,7 +13,9 @@ bool SimuParamParams::toParameters(bool /*apply*/) const {
   return false;
 }
 
-void SimuParamParams::fromParameters() { _seed = ondal::currentParameters()->getInt("SIM_SEED"); }
+void SimuParamParams::fromParameters() {
+  _seed = ondal::currentParameters()->getInt("SIM_SEED");
+}
 
 bool SimuParamParams::fromJournal(InputJournalFile& journal) {
   unsigned seed = 0;

@@ -11,8 +11,8 @@
 namespace {
 // The filling facies words and their family ids, in the order they are looked up.
 const std::pair<const char*, int> kFaciesWords[] = {
-    {"undefined", 0}, {"draping", 12},  {"pelagic", 13},     {"pointbar", 2},
-    {"overbank", 8},  {"levee", 7},     {"channelfill", 10}, {"hemipelagicplug", 10},
+    {"undefined", 0}, {"draping", 12}, {"pelagic", 13},     {"pointbar", 2},
+    {"overbank", 8},  {"levee", 7},    {"channelfill", 10}, {"hemipelagicplug", 10},
     {"mudplug", 9},   {"wetland", 11},
 };
 

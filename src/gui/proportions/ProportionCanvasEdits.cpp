@@ -41,7 +41,9 @@ void ProportionCanvas::bindEditCommands() {
   Bind(wxEVT_MENU, &ProportionCanvas::onCopy, this, ID_PROPORTION_COPY);
 }
 
-bool ProportionCanvas::isGrainMode() const { return _display_mode == 1; }
+bool ProportionCanvas::isGrainMode() const {
+  return _display_mode == 1;
+}
 
 ColorRGB ProportionCanvas::keyColour(const std::string& key) const {
   if (isGrainMode()) return _cmap.getGrainColor(key);

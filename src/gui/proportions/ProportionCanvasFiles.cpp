@@ -40,8 +40,7 @@ bool ProportionCanvas::showsUnavailable() const {
 }
 
 void ProportionCanvas::cannotWrite(const wxString& path) {
-  wxMessageBox("Cannot write file " + path, "Warning!", wxOK | wxICON_EXCLAMATION | wxCENTRE,
-               this);
+  wxMessageBox("Cannot write file " + path, "Warning!", wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
 }
 
 void ProportionCanvas::onStatistics(wxCommandEvent&) {
@@ -58,8 +57,8 @@ void ProportionCanvas::onStatistics(wxCommandEvent&) {
       dialog = std::make_unique<ProportionGridDialog>(shown, *total, _observer._removed,
                                                       showsUnavailable(), this);
     else
-      dialog = std::make_unique<ProportionGridDialog>(shown, _observer._removed,
-                                                      showsUnavailable(), this);
+      dialog = std::make_unique<ProportionGridDialog>(shown, _observer._removed, showsUnavailable(),
+                                                      this);
   }
   if (dialog->ShowModal() == wxID_OK) {
     wxCommandEvent save(wxEVT_MENU, ID_PROPORTION_SAVE);
@@ -117,8 +116,8 @@ bool ProportionCanvas::saveSlice(const std::string& path, double bottom, double 
   const Core* first = nullptr;
   for (const std::vector<Core>& group : _cores)
     if (first == nullptr && !group.empty()) first = &group.front();
-  const std::unique_ptr<Proportion> probe(first != nullptr ? computeProportion({*first}, bottom, top)
-                                                           : nullptr);
+  const std::unique_ptr<Proportion> probe(
+      first != nullptr ? computeProportion({*first}, bottom, top) : nullptr);
   const bool withTotal = probe != nullptr;
   OutDataFile file(path, true);
   file.writeComment(_title.ToStdString() + " Proportion Slice");

@@ -49,16 +49,16 @@ wxGrid* proportionGrid(wxWindow* parent, const Proportion& p, const Proportion* 
                        Columns cols) {
   const int levels = static_cast<int>(p.nb_levels());
   const int rows = levels + (total != nullptr ? 1 : 0);
-  const int columns = static_cast<int>(p.columnCount(cols.removed, cols.unavailable, cols.total, false));
+  const int columns =
+      static_cast<int>(p.columnCount(cols.removed, cols.unavailable, cols.total, false));
   auto* grid = new wxGrid(parent, 1, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
   grid->SetScrollRate(20, 20);
   grid->CreateGrid(rows, columns);
   for (int k = 0; k < levels; ++k) grid->SetRowLabelValue(k, wxString::Format("Level %i", k + 1));
   if (total != nullptr) grid->SetRowLabelValue(levels, "Total");
   for (int c = 0; c < columns; ++c)
-    grid->SetColLabelValue(
-        c, wxString(p.columnName(static_cast<QX_int>(c), cols.removed, cols.unavailable,
-                                 cols.total, false)));
+    grid->SetColLabelValue(c, wxString(p.columnName(static_cast<QX_int>(c), cols.removed,
+                                                    cols.unavailable, cols.total, false)));
   grid->EnableEditing(false);
   const double dz = (p._max - p._min) / static_cast<double>(p._nl);
   double bottom = p._min;
@@ -81,10 +81,10 @@ wxGrid* proportionGrid(wxWindow* parent, const Proportion& p, const Proportion* 
 ProportionGridDialog::ProportionGridDialog(const std::vector<const Proportion*>& proportions,
                                            const Proportion& total, bool withRemoved,
                                            bool withUnavailable, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Proportion Statistics", wxDefaultPosition, wxSize(800, 600),
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxVSCROLL |
-                   wxALWAYS_SHOW_SB,
-               "dialog") {
+    : wxDialog(
+          parent, wxID_ANY, "Proportion Statistics", wxDefaultPosition, wxSize(800, 600),
+          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxVSCROLL | wxALWAYS_SHOW_SB,
+          "dialog") {
   build(proportions, &total, withRemoved, withUnavailable);
   wxAcceleratorEntry keys[2];
   keys[0].Set(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
@@ -93,18 +93,16 @@ ProportionGridDialog::ProportionGridDialog(const std::vector<const Proportion*>&
 }
 
 ProportionGridDialog::ProportionGridDialog(const std::vector<const Proportion*>& proportions,
-                                           bool withRemoved, bool withUnavailable,
-                                           wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Proportion Statistics", wxDefaultPosition, wxSize(800, 600),
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxVSCROLL |
-                   wxALWAYS_SHOW_SB,
-               "dialog") {
+                                           bool withRemoved, bool withUnavailable, wxWindow* parent)
+    : wxDialog(
+          parent, wxID_ANY, "Proportion Statistics", wxDefaultPosition, wxSize(800, 600),
+          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxVSCROLL | wxALWAYS_SHOW_SB,
+          "dialog") {
   build(proportions, nullptr, withRemoved, withUnavailable);
 }
 
 void ProportionGridDialog::build(const std::vector<const Proportion*>& proportions,
-                                 const Proportion* total, bool withRemoved,
-                                 bool withUnavailable) {
+                                 const Proportion* total, bool withRemoved, bool withUnavailable) {
   const Columns cols{withRemoved, withUnavailable, total != nullptr};
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   for (const Proportion* p : proportions)

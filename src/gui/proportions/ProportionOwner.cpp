@@ -2,12 +2,13 @@
 
 namespace ondal {
 
-ProgressScope::ProgressScope(ProportionOwner& owner, const wxString& title,
-                             const wxString& message)
+ProgressScope::ProgressScope(ProportionOwner& owner, const wxString& title, const wxString& message)
     : _owner(owner) {
   _owner.startProgress(title, message);
 }
 
-ProgressScope::~ProgressScope() { _owner.stopProgress(); }
+ProgressScope::~ProgressScope() {
+  _owner.stopProgress();
+}
 
 }  // namespace ondal

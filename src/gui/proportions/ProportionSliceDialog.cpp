@@ -20,8 +20,8 @@ NumericControl* addBoundRow(wxDialog& dialog, wxBoxSizer* sizer, const wxString&
 
 }  // namespace
 
-ProportionSliceDialog::ProportionSliceDialog(const wxString& lowerLabel,
-                                             const wxString& upperLabel, wxWindow* parent)
+ProportionSliceDialog::ProportionSliceDialog(const wxString& lowerLabel, const wxString& upperLabel,
+                                             wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Proportion Slice Dialog", wxDefaultPosition, wxDefaultSize,
                wxCAPTION, "dialog") {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -30,6 +30,10 @@ ProportionSliceDialog::ProportionSliceDialog(const wxString& lowerLabel,
   ondal::finishOkCancelDialog(*this, sizer);
 }
 
-double ProportionSliceDialog::getMin() const { return _minipt->parseRealText(); }
+double ProportionSliceDialog::getMin() const {
+  return _minipt->parseRealText();
+}
 
-double ProportionSliceDialog::getMax() const { return _maxipt->parseRealText(); }
+double ProportionSliceDialog::getMax() const {
+  return _maxipt->parseRealText();
+}

@@ -17,7 +17,9 @@ namespace {
 
 const ColorRGB kDarkGrey(0.2, 0.2, 0.2);
 
-double mix(double a, double b, double t) { return a + t * (b - a); }
+double mix(double a, double b, double t) {
+  return a + t * (b - a);
+}
 
 std::uint32_t clampedAge(std::int64_t age) {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(age, 0, UINT32_MAX));
@@ -49,9 +51,11 @@ ColorRGB erodibilityRamp(double x) {
 }
 
 ColorRGB topographyRamp(double v, double minimum, double maximum) {
-  static const ColorRGB knotColors[5] = {
-      {0.19, 0.19, 0.56}, {0.17, 0.83, 0.44}, {0.97, 0.99, 0.59}, {0.5, 0.37, 0.34},
-      {0.94, 0.94, 0.94}};
+  static const ColorRGB knotColors[5] = {{0.19, 0.19, 0.56},
+                                         {0.17, 0.83, 0.44},
+                                         {0.97, 0.99, 0.59},
+                                         {0.5, 0.37, 0.34},
+                                         {0.94, 0.94, 0.94}};
   if (v <= minimum) return kDarkGrey;
   if (v > maximum) return ColorRGB(0.8, 0.2, 0.8);
   const double q = (maximum - minimum) / 4.0;
@@ -125,8 +129,8 @@ namespace {
 
 // Stacks a rectangle of the given thickness at z, cut at the top limit; false once the limit
 // is reached.
-bool stack(std::vector<ColumnRect>& rects, double left, double right, double& z,
-           double thickness, double topLimit, const ColorRGB& color) {
+bool stack(std::vector<ColumnRect>& rects, double left, double right, double& z, double thickness,
+           double topLimit, const ColorRGB& color) {
   const double h = std::min(thickness, topLimit - z);
   if (h <= 0.0) return false;
   rects.push_back({left, z, right, z + h, color});

@@ -1,13 +1,13 @@
 #include "gui/views/FaciesColorMapDialog.h"
 
-#include <algorithm>
-
 #include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "gui/pages/ObjectColorInput.h"
 #include "gui/project/NarrowText.h"

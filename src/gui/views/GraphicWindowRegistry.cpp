@@ -1,8 +1,8 @@
 #include "gui/views/GraphicWindowRegistry.h"
 
-#include <algorithm>
-
 #include <wx/msgdlg.h>
+
+#include <algorithm>
 
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/InterfaceCanvas.h"

@@ -1,6 +1,9 @@
 // The graphic settings file "graphics.txt" of a project: the number of windows, then one
 // block of 52 lines per window with its frame's place and size and its canvas's display
 // state, one value or one bounded view value per line.
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -8,9 +11,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include "gui/project/NarrowText.h"
 #include "gui/project/SettingsTextReader.h"
@@ -30,13 +30,17 @@ constexpr std::streamoff kMaxFileBytes = 1 << 20;
 // Frame places and sizes a display can take; others let the toolkit choose.
 constexpr int kMaxFramePixels = 32000;
 
-iTracer* tracer() { return ondal::ownerTracer(); }
+iTracer* tracer() {
+  return ondal::ownerTracer();
+}
 
 std::string settingsPath(const wxString& folder) {
   return ondal::toNarrow(folder + wxFileName::GetPathSeparator() + "graphics.txt");
 }
 
-void writeFlag(std::ostream& out, bool flag) { out << (flag ? 1 : 0) << '\n'; }
+void writeFlag(std::ostream& out, bool flag) {
+  out << (flag ? 1 : 0) << '\n';
+}
 
 // Of an attribute line, the default and the value, taken into the increment, bounds and
 // period the canvas gives and normalised; a number missing leaves what it would set.
@@ -106,8 +110,7 @@ bool GraphicWindow::writeProperties(std::ostream& out) const {
   for (const Attribute<int>* a : {&c._boxIMin, &c._boxIMax, &c._boxJMin, &c._boxJMax}) {
     out << a->toString() << '\n';
   }
-  for (const Attribute<double>* a :
-       {&c._distance, &c._tilt, &c._azimuth, &c._shiftX, &c._shiftY}) {
+  for (const Attribute<double>* a : {&c._distance, &c._tilt, &c._azimuth, &c._shiftX, &c._shiftY}) {
     out << a->toString() << '\n';
   }
   writeFlag(out, c._display.showCube);

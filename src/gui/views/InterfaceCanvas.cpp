@@ -1,18 +1,17 @@
 #include "gui/views/InterfaceCanvas.h"
 
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <GL/freeglut.h>
+#include <wx/dcclient.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-
-#include <wx/dcclient.h>
-#include <wx/filename.h>
-#include <wx/msgdlg.h>
 
 #include "CanvasSupport.h"
 #include "gui/project/NarrowText.h"
@@ -51,18 +50,21 @@ double highestTop(const Network* network) {
   return d != nullptr ? std::max(d->getMaxRelativeTopography(), d->getMinRelativeBottom()) : 0.0;
 }
 
-iParameters* parameters() { return ondal::ownerParameters(); }
+iParameters* parameters() {
+  return ondal::ownerParameters();
+}
 
 using ondal::canvas::reportError;
 
 // The largest magnitude a viewport side or offset may take as an int.
-bool fitsPixels(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
+bool fitsPixels(double v) {
+  return std::isfinite(v) && std::fabs(v) < 1e9;
+}
 
 }  // namespace
 
-InterfaceCanvas::InterfaceCanvas(Network* network, FaciesColorMap* colorMap,
-                                 GraphicWindow* parent, const wxSize& size,
-                                 const wxString& number)
+InterfaceCanvas::InterfaceCanvas(Network* network, FaciesColorMap* colorMap, GraphicWindow* parent,
+                                 const wxSize& size, const wxString& number)
     : wxGLCanvas(parent, ondal::canvasAttributes(), wxID_ANY, wxDefaultPosition, size, 0,
                  "GraphicWindow"),
       _colorMap(colorMap),
@@ -112,7 +114,8 @@ InterfaceCanvas::~InterfaceCanvas() {
 }
 
 void InterfaceCanvas::initialize() {
-  _zSliceDialog = new SliderInputDialog<double, InterfaceCanvas>(&_zSlice, "Z Slice Position (m)", this);
+  _zSliceDialog =
+      new SliderInputDialog<double, InterfaceCanvas>(&_zSlice, "Z Slice Position (m)", this);
   _zSliceDialog->setCallback(&InterfaceCanvas::rebuildDisplayLists);
   _zSliceDialog->_close_callback = &InterfaceCanvas::onZSliceClosed;
 
@@ -318,8 +321,8 @@ void InterfaceCanvas::resetView(bool full) {
     _exaggeration3D.normalise();
     _exaggeration3D._default = 10;
     computeZRange();
-    for (Attribute<double>* a : {&_xMin, &_xMax, &_yMin, &_yMax, &_zMin, &_zMax, &_distance,
-                                 &_tilt, &_azimuth, &_shiftX, &_shiftY}) {
+    for (Attribute<double>* a : {&_xMin, &_xMax, &_yMin, &_yMax, &_zMin, &_zMax, &_distance, &_tilt,
+                                 &_azimuth, &_shiftX, &_shiftY}) {
       a->_value = a->_default;
     }
     for (Attribute<int>* a : {&_boxIMin, &_boxIMax, &_boxJMin, &_boxJMax}) a->_value = a->_default;
@@ -736,8 +739,8 @@ void InterfaceCanvas::viewToWorld(double& a, double& b) const {
       const double k = xSection ? node.get_ordinate() : node.get_abscissa();
       const int ci = xSection ? i : static_cast<int>(std::max(-1.0, std::min(k, 1e9)));
       const int cj = xSection ? static_cast<int>(std::max(-1.0, std::min(k, 1e9))) : j;
-      const bool inside = std::isfinite(k) && ci >= 0 && ci < grid.getNx() && cj >= 0 &&
-                          cj < grid.getNy();
+      const bool inside =
+          std::isfinite(k) && ci >= 0 && ci < grid.getNx() && cj >= 0 && cj < grid.getNy();
       b = inside ? b + d->getReferenceElevation() + d->at(ci, cj).getFlattening() : kNoValue;
       a = xSection ? along.get_ordinate() : along.get_abscissa();
       break;
@@ -762,7 +765,9 @@ void InterfaceCanvas::getSceneMapping(Point2D& origin, Point2D& scale) const {
 
 // ---- text
 
-std::string bitmapTextKept(const std::string& text) { return text.substr(0, 255); }
+std::string bitmapTextKept(const std::string& text) {
+  return text.substr(0, 255);
+}
 
 int bitmapTextStart(int x, int centred, const std::string& text) {
   const int n = static_cast<int>(bitmapTextKept(text).size());

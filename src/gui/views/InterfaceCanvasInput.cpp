@@ -21,7 +21,9 @@
 
 namespace {
 
-iTracer* tracer() { return ondal::ownerTracer(); }
+iTracer* tracer() {
+  return ondal::ownerTracer();
+}
 
 // The pixels a pointer moved since a position; none from a position not yet taken. The
 // steps of an attribute are added one at a time, so the count is kept within a screen's
@@ -547,7 +549,7 @@ void InterfaceCanvas::editExaggeration() {
   dialog.setCallback(&InterfaceCanvas::onExaggerationSlider);
   dialog.setRange(exaggeration._lower_boundary, exaggeration._upper_boundary, 1000);
   const double field = dialog.ShowModal() == wxID_OK ? dialog.fieldValue()
-                                                      : std::numeric_limits<double>::quiet_NaN();
+                                                     : std::numeric_limits<double>::quiet_NaN();
   if (std::isfinite(field)) {
     edited = field;
   } else {
@@ -572,8 +574,7 @@ void InterfaceCanvas::onExaggerationSlider() {
 namespace {
 
 // The modal dialog of one section; the section and its number agree afterwards.
-void editSection(InterfaceCanvas& canvas, Attribute<int>& section, int& number,
-                 const char* label) {
+void editSection(InterfaceCanvas& canvas, Attribute<int>& section, int& number, const char* label) {
   const int count = section._upper_boundary + 1;
   // A grid of one column (or row) has no other section to choose.
   if (count < 2) return;

@@ -1,6 +1,7 @@
 // The display lists of the aerial view and of the X and Y sections, their texts, labels,
 // scale bars, zoom box, ruler and the description of the unit under the pointer.
 #include <GL/gl.h>
+#include <wx/string.h>
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <wx/string.h>
 
 #include "CanvasSupport.h"
 #include "gui/project/SimulatorOwner.h"
@@ -58,7 +57,9 @@ namespace {
 
 using ondal::canvas::hasUpperLimit;
 using ondal::canvas::turbiditeOrLobe;
-void reportCanvasError(const std::string& text) { ondal::canvas::reportError(text); }
+void reportCanvasError(const std::string& text) {
+  ondal::canvas::reportError(text);
+}
 
 void color(const ColorRGB& c) {
   glColor3f(static_cast<float>(c.red()), static_cast<float>(c.green()),
@@ -371,7 +372,8 @@ void InterfaceCanvas::sectionList(bool xSection) {
                    QX_UNDEF_REAL);
     glBegin(GL_LINES);
     glColor3f(1, 0, 0);
-    for (double x : {left, left + cell / 2, left + cell}) line(x, well->getBottom(), x, well->getTop());
+    for (double x : {left, left + cell / 2, left + cell})
+      line(x, well->getBottom(), x, well->getTop());
     glColor3f(1, 1, 1);
     line(left, well->getActiveLevel(), left + cell, well->getActiveLevel());
     glEnd();
@@ -522,7 +524,8 @@ void InterfaceCanvas::buildWellLabelsList() {
         if (well == nullptr) continue;
         const Well* named = well->getParent() != nullptr ? well->getParent() : well;
         if (!drawn.insert(named->getName()).second) continue;
-        const int x = static_cast<int>((k * cell - low) / ((high - low) / _viewportWidth) + _viewportX);
+        const int x =
+            static_cast<int>((k * cell - low) / ((high - low) / _viewportWidth) + _viewportX);
         setWellColor(*well, true);
         drawBitmapText(this, x, _height - 46, 1, "%s", named->getName().c_str());
       }
@@ -677,14 +680,17 @@ void InterfaceCanvas::drawScaleBar(bool horizontal) {
   stroke(length, 0, length, 2.5 * e);
   for (double b : {0.0, e, 2 * e}) stroke(0, b, length, b);
   glEnd();
-  drawBitmapText(this, ax, ay - 15, 0, "%s",
-                 wxString::Format("%gm", length).ToStdString().c_str());
+  drawBitmapText(this, ax, ay - 15, 0, "%s", wxString::Format("%gm", length).ToStdString().c_str());
   glPopAttrib();
 }
 
-void InterfaceCanvas::drawHorizontalScaleBar() { drawScaleBar(true); }
+void InterfaceCanvas::drawHorizontalScaleBar() {
+  drawScaleBar(true);
+}
 
-void InterfaceCanvas::drawVerticalScaleBar() { drawScaleBar(false); }
+void InterfaceCanvas::drawVerticalScaleBar() {
+  drawScaleBar(false);
+}
 
 // ---------------------------------------------------------------- measuring tools
 
@@ -804,7 +810,8 @@ std::string InterfaceCanvas::cellInfoText() const {
   switch (_colorCoding) {
     case CODING_GRAIN:
       return found && facies.getGrainClass() != 0
-                 ? wxString::Format("Grain: %d", static_cast<int>(facies.getGrainClass())).ToStdString()
+                 ? wxString::Format("Grain: %d", static_cast<int>(facies.getGrainClass()))
+                       .ToStdString()
                  : std::string("Grain: ?");
     case CODING_AGE:
       return found && age != 0 ? wxString::Format("Age: %u", age).ToStdString()

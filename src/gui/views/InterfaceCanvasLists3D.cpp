@@ -61,7 +61,9 @@ void normal(const double* a, const double* b, const double* c) {
 
 }  // namespace
 
-double InterfaceCanvas::sceneZFactor() const { return _exaggeration3D._value / zScaleDivisor; }
+double InterfaceCanvas::sceneZFactor() const {
+  return _exaggeration3D._value / zScaleDivisor;
+}
 
 void InterfaceCanvas::rebuild3DLists() {
   buildDomainCubeList();
@@ -157,8 +159,8 @@ void InterfaceCanvas::forEachBoxColumn(
   Point2D origin;
   Point2D scale;
   getSceneMapping(origin, scale);
-  SceneBox cell{0, 0, 0, d->getDx() * scale.get_abscissa(), d->getDy() * scale.get_ordinate(), 0,
-                ColorRGB()};
+  SceneBox cell{
+      0, 0, 0, d->getDx() * scale.get_abscissa(), d->getDy() * scale.get_ordinate(), 0, ColorRGB()};
   for (int j = _boxJMin._value; j <= _boxJMax._value; ++j) {
     for (int i = _boxIMin._value; i <= _boxIMax._value; ++i) {
       cell.x = origin.get_abscissa() + (i * d->getDx() - _xMin._value) * scale.get_abscissa();
@@ -395,8 +397,9 @@ void InterfaceCanvas::buildSurfaceList() {
     const double f = sceneZFactor();
     const int ni = _boxIMax._value - _boxIMin._value + 2;
     auto node = [&](int i, int j, double* p) {
-      const std::size_t k = static_cast<std::size_t>(j - _boxJMin._value) * static_cast<std::size_t>(ni) +
-                            static_cast<std::size_t>(i - _boxIMin._value);
+      const std::size_t k =
+          static_cast<std::size_t>(j - _boxJMin._value) * static_cast<std::size_t>(ni) +
+          static_cast<std::size_t>(i - _boxIMin._value);
       p[0] = origin.get_abscissa() + (i - _xMin._value / d->getDx()) * cw - cw / 2;
       p[1] = origin.get_ordinate() + (j - _yMin._value / d->getDy()) * ch - ch / 2;
       p[2] = heights[k] * f;

@@ -3,16 +3,15 @@
 // its file only once complete.
 #include <GL/gl.h>
 #include <sys/stat.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include "CanvasSupport.h"
 #include "gui/project/NarrowText.h"
@@ -31,7 +30,9 @@ void usualPermissions(const std::string& path) {
 
 }  // namespace
 
-void InterfaceCanvas::redraw() { drawAndSave(wxString()); }
+void InterfaceCanvas::redraw() {
+  drawAndSave(wxString());
+}
 
 void InterfaceCanvas::drawAndSave(const wxString& shot) {
   if (!render()) return;

@@ -37,11 +37,10 @@ wxString matchingLine(const char* what, const WellStat& total, WellStat::Row row
 
 WellStatDialog::WellStatDialog(const WellStat& total, const std::vector<WellStat>& wells,
                                wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Well Conditioning Statistics", wxDefaultPosition,
-               wxSize(800, 600),
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxVSCROLL |
-                   wxALWAYS_SHOW_SB,
-               "dialog") {
+    : wxDialog(
+          parent, wxID_ANY, "Well Conditioning Statistics", wxDefaultPosition, wxSize(800, 600),
+          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxVSCROLL | wxALWAYS_SHOW_SB,
+          "dialog") {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(boldText(this, "\nMatching Data up to Active Level:"), 0, wxEXPAND);
   const auto line = [this, sizer](const wxString& text) {
@@ -64,8 +63,8 @@ WellStatDialog::WellStatDialog(const WellStat& total, const std::vector<WellStat
                                        wxHSCROLL | wxVSCROLL, "panel");
     panel->SetScrollRate(20, 20);
     auto* inner = new wxBoxSizer(wxVERTICAL);
-    auto* grid = new wxGrid(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS,
-                            "grid");
+    auto* grid =
+        new wxGrid(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
     buildWellGrid(grid, well);
     inner->Add(grid, 1, wxEXPAND);
     panel->SetSizer(inner);
@@ -130,7 +129,9 @@ void WellStatDialog::buildWellGrid(wxGrid* grid, const WellStat& stat) {
     const Column& column = columns[c];
     grid->SetColLabelValue(c, column.label);
     for (int r = 0; r < 3; ++r)
-      grid->SetCellValue(r, c, wxString::Format(column.format,
-                                                stat.value(column.row, static_cast<WellStat::Column>(r))));
+      grid->SetCellValue(
+          r, c,
+          wxString::Format(column.format,
+                           stat.value(column.row, static_cast<WellStat::Column>(r))));
   }
 }

@@ -22,9 +22,13 @@ AutoNumericControl::AutoNumericControl(BasePanel* owner, wxWindowID id, const do
   Bind(wxEVT_TOGGLEBUTTON, &AutoNumericControl::onToggle, this, 0);
 }
 
-double AutoNumericControl::getValue() const { return _control->parseRealText(); }
+double AutoNumericControl::getValue() const {
+  return _control->parseRealText();
+}
 
-bool AutoNumericControl::isNumber() const { return _control->isNumber(); }
+bool AutoNumericControl::isNumber() const {
+  return _control->isNumber();
+}
 
 void AutoNumericControl::setValue(const double& value) {
   _control->setValue(value);
@@ -51,7 +55,9 @@ void AutoNumericControl::refresh() {
   if (isAuto()) _control->setValue(_owner->getAutoValue(_control->GetId()));
 }
 
-bool AutoNumericControl::isAuto() const { return _toggle->GetValue(); }
+bool AutoNumericControl::isAuto() const {
+  return _toggle->GetValue();
+}
 
 void AutoNumericControl::onToggle(wxCommandEvent&) {
   _control->Enable(!isAuto());

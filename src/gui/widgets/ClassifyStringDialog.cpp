@@ -1,11 +1,11 @@
 #include "gui/widgets/ClassifyStringDialog.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "gui/widgets/DialogLayout.h"
 

@@ -27,7 +27,9 @@ void finish(wxDialog& dialog, wxBoxSizer* sizer, long buttons) {
 
 }  // namespace
 
-void finishOkDialog(wxDialog& dialog, wxBoxSizer* sizer) { finish(dialog, sizer, wxOK); }
+void finishOkDialog(wxDialog& dialog, wxBoxSizer* sizer) {
+  finish(dialog, sizer, wxOK);
+}
 
 void finishOkCancelDialog(wxDialog& dialog, wxBoxSizer* sizer) {
   finish(dialog, sizer, wxOK | wxCANCEL);

@@ -20,14 +20,15 @@ constexpr int kUniform = 1;
 constexpr int kNormal = 2;
 constexpr int kLognormal = 3;
 
-wxString formatReal(double value) { return ondal::fromNarrow(ondal::formatDefault(value)); }
+wxString formatReal(double value) {
+  return ondal::fromNarrow(ondal::formatDefault(value));
+}
 
 }  // namespace
 
 DistributionGeneratorInput::DistributionGeneratorInput(wxWindow* parent, wxWindowID id,
-                                                       const wxPoint& position,
-                                                       const wxSize& size, long style,
-                                                       const wxString& name)
+                                                       const wxPoint& position, const wxSize& size,
+                                                       long style, const wxString& name)
     : wxPanel(parent, id, position, size, style, name) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   _choice = new wxChoice(this, 0, wxDefaultPosition, wxSize(155, -1), 0, nullptr, 0,
@@ -91,10 +92,9 @@ void DistributionGeneratorInput::refreshChoices() {
   _choice->Append("Constant" +
                   (_kind == kConstant ? " ( " + formatReal(_constant) + " )" : wxString()));
   _choice->Append("Uniform" + (_kind == kUniform ? pair(_minimum, _maximum) : wxString()));
-  _choice->Append("Normal" +
-                  (_kind == kNormal ? pair(_normalMean, _normalDeviation) : wxString()));
-  _choice->Append("Lognormal" + (_kind == kLognormal ? pair(_lognormalMean, _lognormalDeviation)
-                                                     : wxString()));
+  _choice->Append("Normal" + (_kind == kNormal ? pair(_normalMean, _normalDeviation) : wxString()));
+  _choice->Append("Lognormal" +
+                  (_kind == kLognormal ? pair(_lognormalMean, _lognormalDeviation) : wxString()));
   // A kind that no item names (a parameter table set by hand) selects none.
   _choice->SetSelection(_kind >= kConstant && _kind <= kLognormal ? _kind : wxNOT_FOUND);
 }

@@ -2,8 +2,7 @@
 
 #include "gui/widgets/DialogLayout.h"
 
-LognormalDistributionInputDialog::LognormalDistributionInputDialog(double* mean,
-                                                                   double* deviation,
+LognormalDistributionInputDialog::LognormalDistributionInputDialog(double* mean, double* deviation,
                                                                    wxWindow* parent)
     : MeanDeviationDialog(mean, deviation, parent, "Lognormal Distribution Definition",
                           "Lognormal Distribution DialogBox") {}

@@ -5,8 +5,7 @@
 #include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
 
-NumberInputDialog::NumberInputDialog(unsigned int* value, const wxString& caption,
-                                     wxWindow* parent)
+NumberInputDialog::NumberInputDialog(unsigned int* value, const wxString& caption, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Number Input Dialog", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER, "Number DialogBox") {
   auto* rows = new wxBoxSizer(wxVERTICAL);

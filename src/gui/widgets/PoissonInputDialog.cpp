@@ -15,4 +15,6 @@ PoissonInputDialog::PoissonInputDialog(double* mean, wxWindow* parent)
   ondal::finishOkCancelDialog(*this, rows);
 }
 
-void PoissonInputDialog::getValue() { *_mean = _control->parseRealText(); }
+void PoissonInputDialog::getValue() {
+  *_mean = _control->parseRealText();
+}

@@ -1,10 +1,10 @@
 #include "gui/widgets/TimeProcessInput.h"
 
-#include <algorithm>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
@@ -21,9 +21,13 @@ constexpr int kPoisson = 2;
 
 // The kernel holds periods and means as ints: a number a time process takes is one of
 // 0 to the largest int once truncated (the undefined real is none).
-bool takesNumber(double value) { return value >= 0.0 && value < 2147483648.0; }
+bool takesNumber(double value) {
+  return value >= 0.0 && value < 2147483648.0;
+}
 
-wxString formatReal(double value) { return ondal::fromNarrow(ondal::formatDefault(value)); }
+wxString formatReal(double value) {
+  return ondal::fromNarrow(ondal::formatDefault(value));
+}
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "gui/widgets/UniformDistributionInputDialog.h"
 
-#include <utility>
-
 #include <wx/sizer.h>
+
+#include <utility>
 
 #include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"

@@ -56,7 +56,9 @@ BatchLine BatchLineReader::next(iTracer* tracer, bool splitAtLast, std::string& 
   return BatchLine::End;
 }
 
-std::string badLine(const std::string& text) { return "Bad formated line ignored: " + text; }
+std::string badLine(const std::string& text) {
+  return "Bad formated line ignored: " + text;
+}
 
 std::string BatchLineReader::where() const {
   return " (line " + std::to_string(_lineNumber) + " of " + _path + ")";

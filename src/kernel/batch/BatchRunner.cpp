@@ -28,7 +28,9 @@ constexpr double QX_EXP_WELL_UNREAD_LEVEL = -1e30;
 constexpr int QX_BASEMENT_FACIES_MAX = 13;
 constexpr int QX_USER_CLASS_FACIES_MAX = 255;
 
-bool hasSeparator(const std::string& path) { return path.find_first_of("/\\") != std::string::npos; }
+bool hasSeparator(const std::string& path) {
+  return path.find_first_of("/\\") != std::string::npos;
+}
 
 // The rows' two ways of keeping a value, with the switch a row may set beside it.
 template <class T, class V>
@@ -57,7 +59,9 @@ std::string resolveWellPath(const ondal::BatchKeywordValue& v, const char* error
 
 }  // namespace
 
-BatchRunner::BatchRunner(iSimulator* simulator) : _simulator(simulator) { reset(); }
+BatchRunner::BatchRunner(iSimulator* simulator) : _simulator(simulator) {
+  reset();
+}
 
 BatchRunner::~BatchRunner() = default;
 
@@ -277,8 +281,7 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
   // The line of each keyword given, so that a second one is refused with both lines.
   std::map<std::string, int> given;
   ondal::BatchLine kind = ondal::BatchLine::End;
-  while ((kind = reader.next(tracer(), false, text, keyword, value)) ==
-         ondal::BatchLine::Keyword) {
+  while ((kind = reader.next(tracer(), false, text, keyword, value)) == ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchRunner>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr)
       return error("Unknown keyword for global section ignored: " + keyword + reader.where());
@@ -424,8 +427,8 @@ bool BatchRunner::checkBlockExport(const std::string& base) {
     // the whole simulation.
     if (_block.zbot != -1.0 && _block.ztop != -1.0 && !(_block.ztop > _block.zbot))
       return error("Maximum elevation must be greater than minimum elevation (TGX_ZBOT = " +
-                   ondal::formatDefault(_block.zbot) + ", TGX_ZTOP = " +
-                   ondal::formatDefault(_block.ztop) + ")");
+                   ondal::formatDefault(_block.zbot) +
+                   ", TGX_ZTOP = " + ondal::formatDefault(_block.ztop) + ")");
     if (!_block.facies && !_block.grain && !_block.age)
       return error("TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing");
     if (_block.interval > 0) {
@@ -552,8 +555,7 @@ bool BatchRunner::checkExportsSpareTheInputs(const std::string& batchPath) const
     if (s._newTopoOn) inputs.push_back(s._newTopoFile);
     if (s._upperLimitOn && !s._upperLimitFile.empty()) inputs.push_back(s._upperLimitFile);
     if (s._tectoOn) inputs.push_back(s._tectoFile);
-    if (s._newCenterlineOn && !s._newCenterlineFile.empty())
-      inputs.push_back(s._newCenterlineFile);
+    if (s._newCenterlineOn && !s._newCenterlineFile.empty()) inputs.push_back(s._newCenterlineFile);
   }
   std::set<std::string> read;
   for (const std::string& input : inputs) read.insert(samePathKey(input));

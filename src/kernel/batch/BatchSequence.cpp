@@ -202,8 +202,7 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   std::string value;
   std::map<std::string, int> given;
   ondal::BatchLine kind = ondal::BatchLine::End;
-  while ((kind = reader.next(tracer(), true, text, keyword, value)) ==
-         ondal::BatchLine::Keyword) {
+  while ((kind = reader.next(tracer(), true, text, keyword, value)) == ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchSequence>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr && !isNumericParameter(keyword)) {
       const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
@@ -234,8 +233,7 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return fail(refused + reader.where());
   }
-  if (kind == ondal::BatchLine::Malformed)
-    return fail(ondal::badLine(text) + reader.where());
+  if (kind == ondal::BatchLine::Malformed) return fail(ondal::badLine(text) + reader.where());
   line = text;
   // A first line without '=' ("CHNL_WIDTH 25") ends the section: named, it is not taken for
   // a section left empty.

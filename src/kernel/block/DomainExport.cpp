@@ -36,8 +36,8 @@ constexpr ExportVariable kAgeVariable{"Age", 0.0};
 
 bool Domain::saveSimu(const std::string& path, double dz, bool withFacies, bool withGrainSize,
                       bool withAge, double zmin, double zmax, const std::string& order) const {
-  return saveSimu(path, QX_GRID_TGX, dz, 0, _nx - 1, 0, _ny - 1, withFacies, withGrainSize,
-                  withAge, zmin, zmax, order, "NA");
+  return saveSimu(path, QX_GRID_TGX, dz, 0, _nx - 1, 0, _ny - 1, withFacies, withGrainSize, withAge,
+                  zmin, zmax, order, "NA");
 }
 
 bool Domain::saveSimu(const std::string& path, GridFormat format, double dz, int imin, int imax,
@@ -98,9 +98,9 @@ bool Domain::saveSimu(const std::string& path, GridFormat format, double dz, int
     std::int64_t nodes = 0;
     if (!ondal::checkedProduct(nx, ny, INT_MAX, nodes) ||
         !ondal::checkedProduct(nodes, nz, INT_MAX, nodes)) {
-      traceMessage(_tracer, QX_LEVEL_ERROR,
-                   "Too many nodes for the simulation export: " << nx << " x " << ny << " x "
-                                                                << nz);
+      traceMessage(
+          _tracer, QX_LEVEL_ERROR,
+          "Too many nodes for the simulation export: " << nx << " x " << ny << " x " << nz);
       return false;
     }
     const QX_int nv = static_cast<QX_int>(nodes);
@@ -152,7 +152,8 @@ bool Domain::saveSimu(const std::string& path, GridFormat format, double dz, int
     for (std::size_t k = 1; k < grids.size(); ++k) main.addVariable(&grids[k]);
     if (!main.writeGrid(path, _tracer, format, order)) {
       traceMessage(_tracer, QX_LEVEL_ERROR,
-                   "Error while writing simulation file:\n" << main.getLastError());
+                   "Error while writing simulation file:\n"
+                       << main.getLastError());
       return false;
     }
     return true;

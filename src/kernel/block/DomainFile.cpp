@@ -43,8 +43,8 @@ bool Domain::readBinary(std::istream& is, bool staged) {
   // nothing. Unstaged, into the columns themselves: for a block that a failure discards.
   std::unique_ptr<Grid2D<DepositionSet>> scratch;
   if (staged) {
-    scratch = std::make_unique<Grid2D<DepositionSet>>(
-        static_cast<const Grid2D<DepositionSet>&>(*this));
+    scratch =
+        std::make_unique<Grid2D<DepositionSet>>(static_cast<const Grid2D<DepositionSet>&>(*this));
   }
   if (!readColumns(is, staged ? scratch->getFirstElement() : getFirstElement())) return false;
   if (staged) Grid2D<DepositionSet>::swap(*scratch);
@@ -63,8 +63,9 @@ bool Domain::readColumns(std::istream& is, DepositionSet* columns) {
   for (std::size_t k = 0; k < n; ++k) {
     if (!columns[k].readBinary(is, left)) {
       traceMessage(_tracer, QX_LEVEL_ERROR,
-                   "Block file: the record of column (" << k % static_cast<std::size_t>(_nx)
-                       << "," << k / static_cast<std::size_t>(_nx)
+                   "Block file: the record of column ("
+                       << k % static_cast<std::size_t>(_nx) << ","
+                       << k / static_cast<std::size_t>(_nx)
                        << ") is truncated or malformed; the block is unchanged");
       return false;
     }

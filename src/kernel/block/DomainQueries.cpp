@@ -109,7 +109,8 @@ template <class T, class Element>
 std::vector<T> allUnits(const Domain& d, const Element& element) {
   std::vector<T> v;
   v.reserve(unitCount(d));
-  forEachUnit(d, [&v, &element](const DepositionUnit& u, int age) { v.push_back(element(u, age)); });
+  forEachUnit(d,
+              [&v, &element](const DepositionUnit& u, int age) { v.push_back(element(u, age)); });
   return v;
 }
 
@@ -188,9 +189,9 @@ int Domain::computeVerticalDiscretization(double dz, double& z0, double& upper, 
     upper = z0 + (n - 1) * dz;
     return n - 1;
   }
-  traceMessage(_tracer, QX_LEVEL_WARNING,
-               "Vertical discretization between [" << z0 << ", " << upper
-                                                   << "] will return 0 sample");
+  traceMessage(
+      _tracer, QX_LEVEL_WARNING,
+      "Vertical discretization between [" << z0 << ", " << upper << "] will return 0 sample");
   return 0;
 }
 

@@ -185,8 +185,8 @@ int Domain::findRouteCandidates(const IPos& cur, double wCur, double aCur, const
 
 bool Domain::findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator locate,
                               DistributionGenerator& uniform, int a, int b, int c, int d,
-                              ChannelPoint*& hit, std::vector<PathCell>& route,
-                              PathStatus& status, double tolerance, bool upstream) const {
+                              ChannelPoint*& hit, std::vector<PathCell>& route, PathStatus& status,
+                              double tolerance, bool upstream) const {
   route.clear();
   status = QX_PATH_UNKNOWN;
   hit = nullptr;
@@ -197,9 +197,10 @@ bool Domain::findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator 
   const double eSecond = getExtrapolatedErodibility(c, d);
   if (debug) {
     traceMessage(_tracer, QX_LEVEL_DEBUG,
-                 "     Start point (" << a << ", " << b << ") :" << " true_topo_prev = " << wStart
-                                      << " true_topo_cur = " << wSecond << " true_erod_prev = "
-                                      << eStart << " true_erod_cur = " << eSecond);
+                 "     Start point ("
+                     << a << ", " << b << ") :"
+                     << " true_topo_prev = " << wStart << " true_topo_cur = " << wSecond
+                     << " true_erod_prev = " << eStart << " true_erod_cur = " << eSecond);
   }
   if (!(eStart > 0.0) || !(eSecond > 0.0) || std::fabs(wSecond - wStart) > 2.0 * tolerance) {
     status = QX_PATH_TOO_SHORT;
@@ -242,10 +243,10 @@ bool Domain::findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator 
     const double wCur = routeWater(cur.x, cur.y);
     if (debug) {
       traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "     Current point (" << cur.x << ", " << cur.y << ") : "
-                                          << " true_topo_prev = " << wPrev << " true_topo_cur = "
-                                          << wCur << " true_erod_prev = " << eStart
-                                          << " true_erod_cur = " << eSecond);
+                   "     Current point ("
+                       << cur.x << ", " << cur.y << ") : "
+                       << " true_topo_prev = " << wPrev << " true_topo_cur = " << wCur
+                       << " true_erod_prev = " << eStart << " true_erod_cur = " << eSecond);
     }
     if (cur.x >= -mx && cur.x < _nx + mx && cur.y >= -my && cur.y < _ny + my) {
       const std::int64_t gi = static_cast<std::int64_t>(cur.x) + mx;
@@ -292,8 +293,8 @@ bool Domain::findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator 
                        << aCur << (upstream ? " < " : " > ") << extreme << ") at i,j = " << cur.x
                        << "," << cur.y);
     }
-    int n = findRouteCandidates(cur, wCur, aCur, prev, leaving, upstream, tolerance, cells,
-                                weights);
+    int n =
+        findRouteCandidates(cur, wCur, aCur, prev, leaving, upstream, tolerance, cells, weights);
     if (n == 0 && !leaving)
       n = findRouteCandidates(cur, wCur, aCur, prev, true, upstream, tolerance, cells, weights);
     if (n == 0) {

@@ -9,7 +9,7 @@ namespace ondal {
 void* acquireLargeBlock(std::size_t bytes) {
   const std::size_t rounded =
       (bytes + QX_LARGE_BLOCK_ALIGNMENT - 1) / QX_LARGE_BLOCK_ALIGNMENT * QX_LARGE_BLOCK_ALIGNMENT;
-  void* block = ::operator new(rounded, std::align_val_t{QX_LARGE_BLOCK_ALIGNMENT});
+  void* block = ::operator new (rounded, std::align_val_t{QX_LARGE_BLOCK_ALIGNMENT});
 #if defined(MADV_HUGEPAGE)
   // Advice only: a system without transparent huge pages keeps small pages.
   (void)madvise(block, rounded, MADV_HUGEPAGE);
@@ -18,7 +18,7 @@ void* acquireLargeBlock(std::size_t bytes) {
 }
 
 void releaseLargeBlock(void* block) noexcept {
-  ::operator delete(block, std::align_val_t{QX_LARGE_BLOCK_ALIGNMENT});
+  ::operator delete (block, std::align_val_t{QX_LARGE_BLOCK_ALIGNMENT});
 }
 
 }  // namespace ondal

@@ -6,8 +6,8 @@
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
-#include "kernel/hydraulics/MeanderConstants.h"
 #include "kernel/foundations/Numeric.h"
+#include "kernel/hydraulics/MeanderConstants.h"
 
 namespace {
 

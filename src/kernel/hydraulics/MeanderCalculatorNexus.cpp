@@ -5,9 +5,9 @@
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Constants.h"
+#include "kernel/foundations/Numeric.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/hydraulics/MeanderConstants.h"
-#include "kernel/foundations/Numeric.h"
 
 std::string MeanderCalculator::lastMessage;
 

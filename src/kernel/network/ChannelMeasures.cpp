@@ -161,7 +161,9 @@ double Channel::getSinuosity(bool useDomainLength, const iDomain* domain) const 
   return d <= 0 ? 1.0 : s / d;
 }
 
-double Channel::getMeanderSinuosity() const { return meanderSinuosity(false); }
+double Channel::getMeanderSinuosity() const {
+  return meanderSinuosity(false);
+}
 
 double Channel::meanderSinuosity(bool cached) const {
   QX_CHECK(_last != NULL);

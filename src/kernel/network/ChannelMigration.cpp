@@ -227,8 +227,8 @@ void Channel::movePoint(ChannelPoint* p, const Domain& domain, double duration) 
   movePoint(p, domain, bankOf(*p, domain), duration);
 }
 
-void Channel::movePoint(ChannelPoint* p, const Domain& domain,
-                        const ChannelPoint::BankColumn& bank, double duration) const {
+void Channel::movePoint(ChannelPoint* p, const Domain& domain, const ChannelPoint::BankColumn& bank,
+                        double duration) const {
   const double u = perturbation(p);
   const Vector2D& n = p->getNormal();
   const Point2D& at = *p;
@@ -259,10 +259,9 @@ void Channel::migrateConditional(const Domain& domain, double duration) {
       kept = p;
       continue;
     }
-    const bool replaces =
-        (p->getWellKind() == 2 && p->getWellScore() < kept->getWellScore()) ||
-        (p->getWellKind() == 1 && kept->getWellKind() == 1 &&
-         p->getWellScore() > kept->getWellScore());
+    const bool replaces = (p->getWellKind() == 2 && p->getWellScore() < kept->getWellScore()) ||
+                          (p->getWellKind() == 1 && kept->getWellKind() == 1 &&
+                           p->getWellScore() > kept->getWellScore());
     if (replaces) {
       kept->clearWell();
       kept = p;
@@ -280,7 +279,8 @@ void Channel::migrateConditional(const Domain& domain, double duration) {
     const double a = signOf(perturbation(q));
     const QX_int kind = q->getWellKind();
     const double score = q->getWellScore();
-    for (ChannelPoint* p = q->getPrev(); p != nullptr && perturbation(p) * a > 0; p = p->getPrev()) {
+    for (ChannelPoint* p = q->getPrev(); p != nullptr && perturbation(p) * a > 0;
+         p = p->getPrev()) {
       p->setWellKind(kind);
       p->setWellScore(score);
     }

@@ -122,8 +122,7 @@ void ChannelPoint::smoothElevations(ChannelPoint* from, const ChannelPoint* to) 
   }
 }
 
-ChannelPoint::BankColumn ChannelPoint::bankColumn(const Domain& domain,
-                                                  const Point2D& bankPosition,
+ChannelPoint::BankColumn ChannelPoint::bankColumn(const Domain& domain, const Point2D& bankPosition,
                                                   const Vector2D& direction) {
   Point2D p(bankPosition);
   domain.localToGrid(p, true);
@@ -203,7 +202,6 @@ std::ostream& operator<<(std::ostream& os, const ChannelPoint& p) {
   return os << static_cast<const Point3D&>(p);
 }
 
-
 namespace {
 
 // Never destroyed: a point that outlives the other statics still has its pool.
@@ -228,7 +226,9 @@ void* ChannelPoint::operator new(std::size_t bytes, const std::nothrow_t&) noexc
   }
 }
 
-void ChannelPoint::operator delete(void* point) noexcept { pointPool().release(point); }
+void ChannelPoint::operator delete(void* point) noexcept {
+  pointPool().release(point);
+}
 
 void ChannelPoint::operator delete(void* point, const std::nothrow_t&) noexcept {
   pointPool().release(point);

@@ -27,8 +27,8 @@ constexpr std::int32_t kMostPoints = 100000000;
 // ---------------------------------------------------------------- the flow
 
 void Flow::writeState(ondal::StateWriter& out) const {
-  for (double v : {_width, _hmean, _hmax, _seFactor, _superElevation, _u0, _u1, _cmean, _cf,
-                   _cf2}) {
+  for (double v :
+       {_width, _hmean, _hmax, _seFactor, _superElevation, _u0, _u1, _cmean, _cf, _cf2}) {
     out.real(v);
   }
   for (double v : _pcoef) out.real(v);
@@ -43,8 +43,8 @@ void Flow::writeState(ondal::StateWriter& out) const {
 }
 
 bool Flow::readState(ondal::StateReader& in) {
-  for (double* v : {&_width, &_hmean, &_hmax, &_seFactor, &_superElevation, &_u0, &_u1, &_cmean,
-                    &_cf, &_cf2}) {
+  for (double* v :
+       {&_width, &_hmean, &_hmax, &_seFactor, &_superElevation, &_u0, &_u1, &_cmean, &_cf, &_cf2}) {
     in.real(*v);
   }
   for (double& v : _pcoef) in.real(v);
@@ -69,9 +69,9 @@ bool Flow::readState(ondal::StateReader& in) {
 // ---------------------------------------------------------------- a point
 
 void ChannelPoint::writeState(ondal::StateWriter& out) const {
-  for (double v : {getX(), getY(), getZ(), _localSlope, _meanDepth, _curvature, _distPrev,
-                   _curvAbscissa, _normal.get_abscissa(), _normal.get_ordinate(), _lastRaise,
-                   getWellScore()}) {
+  for (double v :
+       {getX(), getY(), getZ(), _localSlope, _meanDepth, _curvature, _distPrev, _curvAbscissa,
+        _normal.get_abscissa(), _normal.get_ordinate(), _lastRaise, getWellScore()}) {
     out.real(v);
   }
   out.integer(getWellKind());
@@ -108,17 +108,16 @@ void Channel::writeState(ondal::StateWriter& out) const {
   out.word("channel");
   out.integer(_nbPoints);
   out.endLine();
-  for (double v : {_halfWidth, _wavelength, _frictionCoef, _velocity, _hmean, _slope,
-                   _initialFlow, _initialMeanDepth, _initialVelocity}) {
+  for (double v : {_halfWidth, _wavelength, _frictionCoef, _velocity, _hmean, _slope, _initialFlow,
+                   _initialMeanDepth, _initialVelocity}) {
     out.real(v);
   }
   out.integer(_birthIteration);
   out.real(_meanVelocityPerturbation);
   out.real(_inflectionDistance);
   out.integer(_inflectionCount);
-  for (double v : {_extentMin.get_abscissa(), _extentMin.get_ordinate(),
-                   _extentMax.get_abscissa(), _extentMax.get_ordinate(), _minElevation,
-                   _maxElevation}) {
+  for (double v : {_extentMin.get_abscissa(), _extentMin.get_ordinate(), _extentMax.get_abscissa(),
+                   _extentMax.get_ordinate(), _minElevation, _maxElevation}) {
     out.real(v);
   }
   for (double v : _sectionCoefs) out.real(v);
@@ -129,8 +128,8 @@ void Channel::writeState(ondal::StateWriter& out) const {
   }
 }
 
-std::unique_ptr<Channel> Channel::readState(MeanderCalculator* calculator,
-                                            ondal::StateReader& in, std::string& error) {
+std::unique_ptr<Channel> Channel::readState(MeanderCalculator* calculator, ondal::StateReader& in,
+                                            std::string& error) {
   std::int32_t n = 0;
   in.expect("channel");
   in.integer(n, 2, kMostPoints);

@@ -133,7 +133,8 @@ double Flow::rouseFactor(const Grainsize& grain, double z, double scale,
   if (h - l < kThinGap) l = 0.99 * h;
   double v = 0.0;
   if (shearVelocity > 0 && h - a > kThinGap)
-    v = std::pow((h - l) / l * a / (h - a), grain.getSettlingVelocity() / (kKarman * shearVelocity));
+    v = std::pow((h - l) / l * a / (h - a),
+                 grain.getSettlingVelocity() / (kKarman * shearVelocity));
   return v * scale;
 }
 
@@ -260,7 +261,8 @@ void Flow::optimGrainSizeProfile(double a, double b, std::vector<double>& grains
   const double step = params->isFluvial() ? 0.05 : 0.5;
   for (double z = std::min(a + step, b); z <= b; z += step) {
     const double d = (z + h - hflow) / h;
-    if ((d < 0 || d > 1.000001) && debug) traceMessage(tracer, QX_LEVEL_DEBUG, "h is out of bounds");
+    if ((d < 0 || d > 1.000001) && debug)
+      traceMessage(tracer, QX_LEVEL_DEBUG, "h is out of bounds");
     double e = std::max(kReferenceHeight, d);
     if (e >= 1) e = 0.99;
     const double f = std::pow((1 - e) / (99 * e), alpha);

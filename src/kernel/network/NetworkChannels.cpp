@@ -29,7 +29,9 @@ int cellIndex(double v) {
   return out;
 }
 
-bool isUsableCoordinate(double v) { return std::isfinite(v) && !isUndefined(v); }
+bool isUsableCoordinate(double v) {
+  return std::isfinite(v) && !isUndefined(v);
+}
 
 }  // namespace
 
@@ -55,19 +57,19 @@ bool Network::createSteepestChannel() {
     _domain->stepAlongFlow(u, v, false);
     if (debug) {
       traceMessage(_tracer, QX_LEVEL_DEBUG,
-                   "   Attempt for Creating New Channel Iter " << _iteration << " #" << attempt
-                                                               << " from " << m << ", " << o
-                                                               << " to " << u << ", " << v);
+                   "   Attempt for Creating New Channel Iter "
+                       << _iteration << " #" << attempt << " from " << m << ", " << o << " to " << u
+                       << ", " << v);
     }
     ChannelPoint* hit = nullptr;
     PathStatus status = QX_PATH_UNKNOWN;
     route.clear();
-    const bool ok = _domain->findSteepestPath(nullptr, routePointPosition, *_sharedUniform, m, o,
-                                              u, v, hit, route, status, t, false);
+    const bool ok = _domain->findSteepestPath(nullptr, routePointPosition, *_sharedUniform, m, o, u,
+                                              v, hit, route, status, t, false);
     std::unique_ptr<Channel> temporary;
     if (!route.empty()) {
-      const double w = _domain->getExtrapolatedElevation(true, true, m, o, QX_UNDEF_INT,
-                                                         QX_UNDEF_INT, false);
+      const double w =
+          _domain->getExtrapolatedElevation(true, true, m, o, QX_UNDEF_INT, QX_UNDEF_INT, false);
       std::vector<Point3D> points;
       points.reserve(route.size() + 1);
       points.emplace_back(m * dx, o * dy, w);
@@ -76,8 +78,9 @@ bool Network::createSteepestChannel() {
     }
     if (ok && temporary) {
       if (debug) {
-        traceMessage(_tracer, QX_LEVEL_DEBUG,
-                     "     Steepest Channel Creation Attempt: " << Domain::getPathStatusText(status));
+        traceMessage(
+            _tracer, QX_LEVEL_DEBUG,
+            "     Steepest Channel Creation Attempt: " << Domain::getPathStatusText(status));
       }
       _ch = std::make_unique<Channel>(_calculator, *temporary, true);
       traceMessage(_tracer, QX_LEVEL_INFO, "   Steepest Channel Creation Success");
@@ -154,8 +157,8 @@ bool Network::replaceCenterline(const PointsSet& centerline, std::string* refusa
            << ", " << q.get_elevation() << "} is inside the domain!";
       return refuse(text.str());
     }
-    const double z = _domain->getExtrapolatedElevation(
-        true, true, cellIndex(g.get_abscissa()), cellIndex(g.get_ordinate()), 0, 0, false);
+    const double z = _domain->getExtrapolatedElevation(true, true, cellIndex(g.get_abscissa()),
+                                                       cellIndex(g.get_ordinate()), 0, 0, false);
     positions.emplace_back(local.get_abscissa(), local.get_ordinate(), z);
   }
   auto channel = std::make_unique<Channel>(_calculator, positions);
@@ -207,8 +210,8 @@ bool Network::isLineInBounds(const std::vector<Point2D>& local, const std::strin
       Point2D world(p);
       _domain->GridParams::localToWorld(world);
       std::ostringstream text;
-      text << what << " #" << i + 1 << " {" << world.get_abscissa() << ", "
-           << world.get_ordinate() << "} lies farther from the domain than its margins and its "
+      text << what << " #" << i + 1 << " {" << world.get_abscissa() << ", " << world.get_ordinate()
+           << "} lies farther from the domain than its margins and its "
            << "own extent allow";
       return refuse(text.str());
     }

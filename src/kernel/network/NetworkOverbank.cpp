@@ -225,8 +225,8 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
       QX_CHECK(!std::isnan(df));
       // Class 15 has no facies of its own: it is stored as the coarsest class.
       const QX_int c = std::min(Facies::grainSizeToClass(rec->gr), QY_NB_CLASS_GR - 1);
-      const Facies facies = c >= kLeveeClass ? Facies(QX_FACIES_LV, c)
-                                             : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
+      const Facies facies =
+          c >= kLeveeClass ? Facies(QX_FACIES_LV, c) : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
       if (queued - done == kAhead) depositUpTo(done + 1);
       DepositionSet& column = _domain->at(X, Y);
       column.prefetchDeposit();

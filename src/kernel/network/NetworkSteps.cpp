@@ -21,7 +21,9 @@ constexpr double kWetlandFactor = 0.6;
 // A dimension below this fraction of the current one deepens the channel first.
 constexpr double kDeepenRatio = 0.25;
 
-double duration(unsigned years) { return static_cast<double>(years) * kSecondsPerYear; }
+double duration(unsigned years) {
+  return static_cast<double>(years) * kSecondsPerYear;
+}
 
 void clearHandled(Domain& dom, const std::vector<ChannelCell>& cells) {
   for (const ChannelCell& c : cells) {
@@ -59,9 +61,13 @@ void Network::setupChannel() {
   _firstCutoff = CutoffRecord();
 }
 
-void Network::refreshChannel() { runUpdateCycle(true); }
+void Network::refreshChannel() {
+  runUpdateCycle(true);
+}
 
-void Network::updateChannel() { runUpdateCycle(false); }
+void Network::updateChannel() {
+  runUpdateCycle(false);
+}
 
 // Completion and trimming may undo each other: the cycle is a loop with a cap, whose last
 // round leaves the extremities as they are so that the cells still follow the channel.
@@ -130,9 +136,13 @@ void Network::migrate(unsigned years, bool conditional) {
   updateChannel();
 }
 
-void Network::migrateFree(unsigned years) { migrate(years, false); }
+void Network::migrateFree(unsigned years) {
+  migrate(years, false);
+}
 
-void Network::migrateConditional(unsigned years) { migrate(years, true); }
+void Network::migrateConditional(unsigned years) {
+  migrate(years, true);
+}
 
 void Network::migrateGhost(unsigned years, double thickness) {
   if (!_ch) return;

@@ -170,7 +170,9 @@ void Simulator::closeStatisticsFiles() {
   if (_tracer->isGrainsizeStatsOn()) _tracer->closeGrainsizeStatsFile();
 }
 
-SimulatorStatus Simulator::init(bool strict) { return initialise(strict, true); }
+SimulatorStatus Simulator::init(bool strict) {
+  return initialise(strict, true);
+}
 
 SimulatorStatus Simulator::initialise(bool strict, bool withStatistics) {
   // The block's size is never forced past its range: a journal or a saved folder may ask

@@ -79,8 +79,8 @@ bool Simulator::saveCenterlineDisc(const std::string& path, double largestValue)
 
 // ---------------------------------------------------------------- topography
 
-bool Simulator::saveTopo(const std::string& path, GridFormat format,
-                         const std::string& cellsOrder, bool withWater, unsigned int age) {
+bool Simulator::saveTopo(const std::string& path, GridFormat format, const std::string& cellsOrder,
+                         bool withWater, unsigned int age) {
   if (!isReady(true)) return false;
   logAction("Save topography");
   Topo grid;
@@ -91,8 +91,7 @@ bool Simulator::saveTopo(const std::string& path, GridFormat format,
     return false;
   }
   grid.setName("Z Elevation");
-  return writeExport(grid, path, format, cellsOrder,
-                     "Cannot write topography into file " + path);
+  return writeExport(grid, path, format, cellsOrder, "Cannot write topography into file " + path);
 }
 
 bool Simulator::buildExtrapolatedTopo(Topo& grid, int mx, int my, bool trueTopography) const {
@@ -101,8 +100,8 @@ bool Simulator::buildExtrapolatedTopo(Topo& grid, int mx, int my, bool trueTopog
   const int ny = d.getNy();
   // The block's geometry widened by the margins: its cells keep their world positions.
   GridParams geometry(d);
-  geometry.setGeometry2D(d.getDx(), d.getDy(), nx + 2 * mx, ny + 2 * my,
-                         d.getOx() - mx * d.getDx(), d.getOy() - my * d.getDy());
+  geometry.setGeometry2D(d.getDx(), d.getDy(), nx + 2 * mx, ny + 2 * my, d.getOx() - mx * d.getDx(),
+                         d.getOy() - my * d.getDy());
   geometry.force2D();
   grid = Topo(geometry);
   grid.fill(0.0);
@@ -130,9 +129,10 @@ bool Simulator::buildExtrapolatedTopo(Topo& grid, int mx, int my, bool trueTopog
         const int b = std::clamp(j - my, 0, ny - 1);
         double f = QX_UNDEF_REAL;
         if (!_flattening.getValue(a, b, f) || f == QX_UNDEF_REAL) {
-          message(QX_LEVEL_ERROR, "Cannot shift up extrapolated topography:the flattening "
-                                  "surface is not defined at [" +
-                                      std::to_string(a) + "," + std::to_string(b) + "]");
+          message(QX_LEVEL_ERROR,
+                  "Cannot shift up extrapolated topography:the flattening "
+                  "surface is not defined at [" +
+                      std::to_string(a) + "," + std::to_string(b) + "]");
           return false;
         }
         v += f - lowest;

@@ -30,7 +30,8 @@ std::string number(double v) {
 // A reader's refusal after the operation's own text. A reader that gave no reason (an
 // unknown format) is given one, so that the line after the colon is never empty.
 std::string readFailure(const std::string& text, const std::string& reason) {
-  return text + ":\n" + (reason.empty() ? std::string("File not found or grid format not recognised") : reason);
+  return text + ":\n" +
+         (reason.empty() ? std::string("File not found or grid format not recognised") : reason);
 }
 
 }  // namespace
@@ -81,8 +82,8 @@ bool Simulator::replaceCenterlineFromFile(const std::string& path, bool asIterat
     logAction("Load centerline from file");
     Centerline centerline;
     if (!centerline.readFile(path)) {
-      message(QX_LEVEL_ERROR, readFailure("Cannot load centerline from " + path,
-                                          centerline.getLastError()));
+      message(QX_LEVEL_ERROR,
+              readFailure("Cannot load centerline from " + path, centerline.getLastError()));
       return false;
     }
     std::string refusal;

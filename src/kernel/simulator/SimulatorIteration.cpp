@@ -206,8 +206,7 @@ SimulatorStatus Simulator::endTests() {
 void Simulator::overbankFlow() {
   double intensity = _overbankThickness->draw();
   if (intensity == 0.0) {
-    message(QX_LEVEL_DEBUG,
-            "Maximum intensity of Overbank Flow is zero: there will be no deposit");
+    message(QX_LEVEL_DEBUG, "Maximum intensity of Overbank Flow is zero: there will be no deposit");
   }
   if (!isAggradationAllowed()) {
     message(QX_LEVEL_INFO, "   Aggradation Blocked by Conditioning");

@@ -137,19 +137,19 @@ bool readKey(InDataFile& in, const DynamicKey& k, DynamicState& d) {
     if (!k.counted) return in.getInt(k.key, d.**f);
     unsigned v = 0;
     if (!in.getUnsigned(k.key, v) || v > static_cast<unsigned>(INT_MAX)) return false;
-    d.**f = static_cast<int>(v);
+    d.** f = static_cast<int>(v);
     return true;
   }
   if (const auto* u = std::get_if<std::uint32_t DynamicState::*>(&k.field)) {
     unsigned v = 0;
     if (!in.getUnsigned(k.key, v)) return false;
-    d.**u = v;
+    d.** u = v;
     return true;
   }
   if (const auto* r = std::get_if<double DynamicState::*>(&k.field)) {
     double v = 0.0;
     if (!in.getReal(k.key, v) || !std::isfinite(v)) return false;
-    d.**r = v;
+    d.** r = v;
     return true;
   }
   ConstantTimeProcess scratch(0, 0);
@@ -205,7 +205,8 @@ bool Simulator::loadParameters(const std::string& path) {
 bool Simulator::saveDomain(const std::string& path) {
   if (isReady(true)) {
     if (_network->getGhost() != nullptr) {
-      message(QX_LEVEL_ERROR, "Cannot save simulation while the option 'Ghost Migration' is active.");
+      message(QX_LEVEL_ERROR,
+              "Cannot save simulation while the option 'Ghost Migration' is active.");
     } else {
       logAction("Save simulation block");
       // Written beside the target and renamed over it only when whole.
@@ -330,8 +331,8 @@ bool Simulator::loadDyParams(const std::string& path) {
   _baseLevel = d.baseLevel;
   buildTimeProcesses();
   TimeProcess* live[kProcessCount] = {_baseLevelProcess.get(), _overbankProcess.get(),
-                                      _localAvulsionProcess.get(),
-                                      _regionalAvulsionProcess.get(), _statsProcess.get()};
+                                      _localAvulsionProcess.get(), _regionalAvulsionProcess.get(),
+                                      _statsProcess.get()};
   for (const DynamicKey& k : kDynamicKeys) {
     if (const auto* index = std::get_if<std::size_t>(&k.field)) live[*index]->load(k.key, in);
   }
@@ -491,9 +492,9 @@ bool Simulator::stageFiles(const std::string& stage) {
   if (ondal::upperLimitType(*_parameters) != ondal::UpperLimitType::None) {
     Topo limit;
     const std::string path = at(kUpperLimitFile);
-    const bool done = getUpperLimit(limit) &&
-                      writeExport(limit, path, QX_GRID_TGX, kCellsOrder,
-                                  "Cannot save upper limit into file " + path);
+    const bool done =
+        getUpperLimit(limit) && writeExport(limit, path, QX_GRID_TGX, kCellsOrder,
+                                            "Cannot save upper limit into file " + path);
     if (!written(done, kUpperLimitFile)) return false;
   }
   return written(saveDyParams(at(kDyParamsFile)), kDyParamsFile);
@@ -527,8 +528,8 @@ bool Simulator::commitStage(const std::string& stage, const std::string& folder,
     }
   }
   // What the new state does not have must not come back from an older save.
-  const bool optional[] = {_network->getChannel() != nullptr, _tectoMapLoaded,
-                           _flatteningLoaded, ondal::upperLimitType(*_parameters) != ondal::UpperLimitType::None};
+  const bool optional[] = {_network->getChannel() != nullptr, _tectoMapLoaded, _flatteningLoaded,
+                           ondal::upperLimitType(*_parameters) != ondal::UpperLimitType::None};
   const char* const optionalFiles[] = {kCenterlineFile, kTectoFile, kFlatteningFile,
                                        kUpperLimitFile};
   for (std::size_t k = 0; k < 4; ++k) {
@@ -598,8 +599,7 @@ bool Simulator::load(const std::string& folder) {
   live.parameters = *_parameters;
   live.seeder = *_seeder;
   exchange(live);
-  const bool loaded =
-      guarded(truthOperation("load"), false, [&] { return loadFolder(folder); });
+  const bool loaded = guarded(truthOperation("load"), false, [&] { return loadFolder(folder); });
   // Whichever is not kept goes with live, the block and the network before the wells.
   if (!loaded) {
     exchange(live);

@@ -355,8 +355,7 @@ std::string Simulator::buildStatisticsRow(bool userLocale) {
 
   Row row(numberLocale(userLocale));
   row << n << c.abstractTimeFactor(in.W, in.L, in.S, in.E) * static_cast<double>(n)
-      << volumes.minBottom
-      << static_cast<double>(_network->getNbCutoffsSinceAvulsion())
+      << volumes.minBottom << static_cast<double>(_network->getNbCutoffsSinceAvulsion())
       << static_cast<double>(_network->getNbChuteCutoffs())
       << static_cast<double>(_network->getNbAvulsions()) << tortuosity * sinuosity << tortuosity
       << amplitude << amplitude / in.L << amplitude / wavelength << sinuosityIndex() << dmin

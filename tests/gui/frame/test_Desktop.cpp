@@ -8,7 +8,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
@@ -33,8 +32,8 @@
 
 namespace {
 
-using ondal::test::DialogKind;
 using ondal::test::answerWith;
+using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using ondal::test::pump;
 using ondal::test::pumpUntil;
@@ -75,7 +74,8 @@ pid_t startProgram(const std::string& userFolder) {
 int finish(pid_t child) {
   int status = 0;
   for (int i = 0; i < 1500; ++i) {
-    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (waitpid(child, &status, WNOHANG) == child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   kill(child, SIGKILL);
@@ -210,8 +210,8 @@ class DesktopTest : public ondal::test::GuiTest {
 TEST_F(DesktopTest, TheFirstWindowShowsEveryPageAsFarAsTheScreenAllows) {
   ASSERT_EQ(_area.GetSize(), wxSize(1280, 800)) << "a laptop's screen without panels";
   const wxRect outer = _frame->GetRect();
-  EXPECT_TRUE(_area.Contains(outer)) << outer.x << "," << outer.y << " " << outer.width << "x"
-                                     << outer.height;
+  EXPECT_TRUE(_area.Contains(outer))
+      << outer.x << "," << outer.y << " " << outer.width << "x" << outer.height;
   EXPECT_EQ(notebook().GetPageText(static_cast<std::size_t>(notebook().GetSelection())), "Summary");
   const wxRect client(_frame->ClientToScreen(wxPoint(0, 0)), _frame->GetClientSize());
   int whole = 0;
@@ -264,8 +264,8 @@ TEST_F(DesktopTest, AfterEachTabChangeRealClicksReachLaunchPauseAndExit) {
     EXPECT_TRUE(pumpUntil([this] { return _frame->isPaused(); }, 5000)) << name << ": Pause";
     // Exit asks before dropping the unsaved run; No keeps the window.
     const std::size_t answered = dialogs().results().size();
-    dialogs().expect({DialogKind::Message, "Confirm", "Do you really want to quit ?",
-                      answerWith(wxID_NO)});
+    dialogs().expect(
+        {DialogKind::Message, "Confirm", "Do you really want to quit ?", answerWith(wxID_NO)});
     click(button(ID_EXIT_BUTTON));
     EXPECT_TRUE(pumpUntil([answered] { return dialogs().results().size() > answered; }, 5000))
         << name << ": Exit";
@@ -314,8 +314,8 @@ TEST_F(DesktopTest, ThePlaceAndSizeAreKeptInTheSettingsWithinTheScreen) {
     const std::string name = c.stored != nullptr ? c.stored : "kept";
     EXPECT_TRUE(_area.Contains(now)) << name;
     if (!c.expected.IsEmpty()) {
-      EXPECT_EQ(now, c.expected) << name << ": " << now.x << "," << now.y << " " << now.width
-                                 << "x" << now.height;
+      EXPECT_EQ(now, c.expected) << name << ": " << now.x << "," << now.y << " " << now.width << "x"
+                                 << now.height;
     } else {
       // The first-start size takes the screen's whole height for the tallest pages.
       EXPECT_EQ(now.height, _area.height) << name;
@@ -342,7 +342,8 @@ TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
   screen.askToClose(window);
   EXPECT_EQ(finish(child), 0);
   std::ifstream settings(user / "config" / "ondal" / "settings.txt");
-  const std::string kept((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+  const std::string kept((std::istreambuf_iterator<char>(settings)),
+                         std::istreambuf_iterator<char>());
   EXPECT_NE(kept.find("MAIN_WINDOW="), std::string::npos) << kept;
 
   // The next start: the same place and size.

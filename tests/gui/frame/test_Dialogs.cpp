@@ -1,12 +1,12 @@
 // The Help menu's dialogs and the picture panel, with no doc folder beside the test.
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "gui/frame/ImagePanel.h"
@@ -16,11 +16,11 @@
 
 namespace {
 
-using ondal::test::DialogKind;
-using ondal::test::GuiTest;
 using ondal::test::answerWithKey;
 using ondal::test::childrenOf;
+using ondal::test::DialogKind;
 using ondal::test::dialogs;
+using ondal::test::GuiTest;
 
 class DialogsTest : public GuiTest {
  protected:
@@ -54,17 +54,17 @@ void expectEmptyPictures(wxDialog& dialog, std::size_t count) {
 }
 
 TEST_F(DialogsTest, AboutShowsEmptyPicturesTheVersionAndClosesOnReturn) {
-  dialogs().expect({DialogKind::Other, "About this software", "",
-                    answerWithKey(WXK_RETURN, wxID_CANCEL, [](wxDialog& dialog) {
-                      EXPECT_FALSE(dialog.HasFlag(wxCLOSE_BOX)) << "no close box";
-                      expectEmptyPictures(dialog, 3);
-                      std::string texts;
-                      for (wxStaticText* text : childrenOf<wxStaticText>(dialog))
-                        texts += text->GetLabel().ToStdString() + "|";
-                      EXPECT_NE(texts.find("Ondal 8.601\nReleased on 2026-04-10\n"), std::string::npos)
-                          << texts;
-                      EXPECT_NE(texts.find("VELDOR HALMO - KVT - OSTRAVE\n"), std::string::npos) << texts;
-                    })});
+  dialogs().expect(
+      {DialogKind::Other, "About this software", "",
+       answerWithKey(WXK_RETURN, wxID_CANCEL, [](wxDialog& dialog) {
+         EXPECT_FALSE(dialog.HasFlag(wxCLOSE_BOX)) << "no close box";
+         expectEmptyPictures(dialog, 3);
+         std::string texts;
+         for (wxStaticText* text : childrenOf<wxStaticText>(dialog))
+           texts += text->GetLabel().ToStdString() + "|";
+         EXPECT_NE(texts.find("Ondal 8.601\nReleased on 2026-04-10\n"), std::string::npos) << texts;
+         EXPECT_NE(texts.find("VELDOR HALMO - KVT - OSTRAVE\n"), std::string::npos) << texts;
+       })});
   choose(ID_ABOUT);
   ASSERT_EQ(dialogs().results(), std::vector<int>{wxID_OK});
 }

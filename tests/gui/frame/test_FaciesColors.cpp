@@ -1,18 +1,18 @@
 // The display's facies colours: the colour map dialog, the main window's Change, Restore,
 // Load and Save colour commands, the custom colours of the colour chooser, and what the
 // graphic windows show of them.
+#include <GL/gl.h>
+#include <wx/button.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <GL/gl.h>
-#include <wx/button.h>
-#include <wx/notebook.h>
-#include <wx/stattext.h>
-#include <wx/uiaction.h>
 
 #include "ColourTestSupport.h"
 #include "GuiHarness.h"
@@ -67,7 +67,9 @@ std::vector<wxColour> customColours(const wxColourData& data) {
 }
 
 // The buttons of the dialog's bottom row, in order.
-std::vector<wxButton*> buttonsOf(wxDialog& dialog) { return childrenOf<wxButton>(dialog); }
+std::vector<wxButton*> buttonsOf(wxDialog& dialog) {
+  return childrenOf<wxButton>(dialog);
+}
 
 void click(wxButton& button) {
   wxCommandEvent event(wxEVT_BUTTON, button.GetId());
@@ -166,44 +168,44 @@ TEST_F(FaciesColorsTest, ChangeColorsShowsEditsOnApplyAndCancelGivesBackTheColou
   ASSERT_TRUE(near(shown(view), opening)) << shown(view).GetAsString().utf8_str();
   const wxColour edited(20, 40, 200);
 
-  dialogs().expect({DialogKind::Other, "Change Colors Dialog", "",
-                    answerInside([&](wxDialog& dialog) {
-                      auto* colourDialog = dynamic_cast<FaciesColorMapDialog*>(&dialog);
-                      if (colourDialog == nullptr) {
-                        ADD_FAILURE() << "not the colour map dialog";
-                        dialog.EndModal(wxID_CANCEL);
-                        return;
-                      }
-                      EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }, 10000));
-                      ObjectColorInput& row = *colourDialog->getFaciesRows().at(static_cast<std::size_t>(pb));
-                      // The main window describes each entry by its full name.
-                      EXPECT_EQ(labelOf(row), "PB (" + before.getFaciesFullName(pb) + ")");
-                      ASSERT_EQ(buttonsOf(dialog).size(), 4u);
+  dialogs().expect(
+      {DialogKind::Other, "Change Colors Dialog", "", answerInside([&](wxDialog& dialog) {
+         auto* colourDialog = dynamic_cast<FaciesColorMapDialog*>(&dialog);
+         if (colourDialog == nullptr) {
+           ADD_FAILURE() << "not the colour map dialog";
+           dialog.EndModal(wxID_CANCEL);
+           return;
+         }
+         EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }, 10000));
+         ObjectColorInput& row = *colourDialog->getFaciesRows().at(static_cast<std::size_t>(pb));
+         // The main window describes each entry by its full name.
+         EXPECT_EQ(labelOf(row), "PB (" + before.getFaciesFullName(pb) + ")");
+         ASSERT_EQ(buttonsOf(dialog).size(), 4u);
 
-                      click(*row.getButton());
-                      EXPECT_EQ(colours().getFaciesColor(pb), ObjectColorInput::fromColour(edited));
-                      EXPECT_TRUE(near(shown(view), opening)) << "no redraw before Apply";
-                      press(dialog, 'a');
-                      EXPECT_TRUE(pumpUntil([&] { return near(shown(view), edited); }, 5000))
-                          << "A applies: " << shown(view).GetAsString().utf8_str();
+         click(*row.getButton());
+         EXPECT_EQ(colours().getFaciesColor(pb), ObjectColorInput::fromColour(edited));
+         EXPECT_TRUE(near(shown(view), opening)) << "no redraw before Apply";
+         press(dialog, 'a');
+         EXPECT_TRUE(pumpUntil([&] { return near(shown(view), edited); }, 5000))
+             << "A applies: " << shown(view).GetAsString().utf8_str();
 
-                      press(dialog, 'r');
-                      EXPECT_TRUE(pumpUntil([&] {
-                        return colours().getFaciesColor(pb) == before.getFaciesColor(pb);
-                      }, 5000)) << "R resets";
-                      EXPECT_EQ(row.getButton()->GetBackgroundColour(), opening);
-                      EXPECT_TRUE(near(shown(view), edited)) << "Reset does not redraw";
+         press(dialog, 'r');
+         EXPECT_TRUE(pumpUntil(
+             [&] { return colours().getFaciesColor(pb) == before.getFaciesColor(pb); }, 5000))
+             << "R resets";
+         EXPECT_EQ(row.getButton()->GetBackgroundColour(), opening);
+         EXPECT_TRUE(near(shown(view), edited)) << "Reset does not redraw";
 
-                      // Edits on both pages, then Escape.
-                      click(*row.getButton());
-                      click(*colourDialog->getGrainRows().at(4)->getButton());
-                      EXPECT_EQ(colours().getGrainColor(4), ObjectColorInput::fromColour(edited));
-                      press(dialog, WXK_ESCAPE);
-                      if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
-                        ADD_FAILURE() << "Escape did not end the dialog";
-                        dialog.EndModal(wxID_CANCEL);
-                      }
-                    })});
+         // Edits on both pages, then Escape.
+         click(*row.getButton());
+         click(*colourDialog->getGrainRows().at(4)->getButton());
+         EXPECT_EQ(colours().getGrainColor(4), ObjectColorInput::fromColour(edited));
+         press(dialog, WXK_ESCAPE);
+         if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
+           ADD_FAILURE() << "Escape did not end the dialog";
+           dialog.EndModal(wxID_CANCEL);
+         }
+       })});
   for (int k = 0; k < 3; ++k)
     dialogs().expect({DialogKind::Other, kChooserTitle, "", chooseColour(edited)});
   const std::vector<wxColour> custom = customColours(_frame->getColourData());
@@ -224,23 +226,23 @@ TEST_F(FaciesColorsTest, OkKeepsTheEditAndOffersTheFirstSixteenFaciesColoursAsCu
   for (int i = 0; i < wxColourData::NUM_CUSTOM; ++i)
     _frame->getColourData().SetCustomColour(i, wxColour(1, 2, 3));
   const wxColour edited(10, 20, 30);
-  dialogs().expect({DialogKind::Other, "Change Colors Dialog", "",
-                    answerInside([&](wxDialog& dialog) {
-                      auto& colourDialog = dynamic_cast<FaciesColorMapDialog&>(dialog);
-                      EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }, 10000));
-                      if (colourDialog.getFaciesRows().size() != 18u) {
-                        ADD_FAILURE() << colourDialog.getFaciesRows().size() << " facies rows";
-                        dialog.EndModal(wxID_CANCEL);
-                        return;
-                      }
-                      click(*colourDialog.getFaciesRows().at(2)->getButton());
-                      EXPECT_EQ(buttonsOf(dialog).front()->GetId(), wxID_OK);
-                      press(dialog, WXK_RETURN);
-                      if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
-                        ADD_FAILURE() << "Enter did not end the dialog";
-                        dialog.EndModal(wxID_CANCEL);
-                      }
-                    })});
+  dialogs().expect(
+      {DialogKind::Other, "Change Colors Dialog", "", answerInside([&](wxDialog& dialog) {
+         auto& colourDialog = dynamic_cast<FaciesColorMapDialog&>(dialog);
+         EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }, 10000));
+         if (colourDialog.getFaciesRows().size() != 18u) {
+           ADD_FAILURE() << colourDialog.getFaciesRows().size() << " facies rows";
+           dialog.EndModal(wxID_CANCEL);
+           return;
+         }
+         click(*colourDialog.getFaciesRows().at(2)->getButton());
+         EXPECT_EQ(buttonsOf(dialog).front()->GetId(), wxID_OK);
+         press(dialog, WXK_RETURN);
+         if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
+           ADD_FAILURE() << "Enter did not end the dialog";
+           dialog.EndModal(wxID_CANCEL);
+         }
+       })});
   dialogs().expect({DialogKind::Other, kChooserTitle, "", chooseColour(edited)});
   command(ID_CHANGE_COLORS);
   ASSERT_EQ(dialogs().results().size(), 2u);
@@ -249,7 +251,8 @@ TEST_F(FaciesColorsTest, OkKeepsTheEditAndOffersTheFirstSixteenFaciesColoursAsCu
   const std::vector<wxColour> custom = customColours(_frame->getColourData());
   ASSERT_EQ(custom.size(), 16u);
   for (QX_int i = 0; i < 16; ++i)
-    EXPECT_EQ(custom[static_cast<std::size_t>(i)], ObjectColorInput::toColour(colours().getFaciesColor(i)))
+    EXPECT_EQ(custom[static_cast<std::size_t>(i)],
+              ObjectColorInput::toColour(colours().getFaciesColor(i)))
         << i;
   EXPECT_EQ(custom[2], edited);
   // Entry 15 is an extra one: its components held to a byte.
@@ -277,9 +280,11 @@ TEST_F(FaciesColorsTest, TheDialogsPagesRowsAndButtons) {
     ASSERT_EQ(dialog.getFaciesRows().size(), static_cast<std::size_t>(map.getNbFacies()));
     ASSERT_EQ(dialog.getGrainRows().size(), 16u);
     // A description labels its row; an empty one, or none, leaves the abbreviation alone.
-    const std::vector<wxString> labels = {map.getFaciesName(0) + " (Channel lag)", map.getFaciesName(1),
-                                          map.getFaciesName(2) + " (Third)", map.getFaciesName(3)};
-    for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labelOf(*dialog.getFaciesRows()[i]), labels[i]);
+    const std::vector<wxString> labels = {map.getFaciesName(0) + " (Channel lag)",
+                                          map.getFaciesName(1), map.getFaciesName(2) + " (Third)",
+                                          map.getFaciesName(3)};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      EXPECT_EQ(labelOf(*dialog.getFaciesRows()[i]), labels[i]);
     EXPECT_EQ(labelOf(*dialog.getFaciesRows().back()), map.getFaciesName(map.getNbFacies() - 1));
     EXPECT_EQ(labelOf(*dialog.getGrainRows().front()), " 0 - Undefined");
     EXPECT_EQ(labelOf(*dialog.getGrainRows().back()), "15 - Cobble (-6,-8)");
@@ -376,10 +381,11 @@ TEST_F(FaciesColorsTest, SavedColoursLoadBackToTwoDecimalsInTheFilesLayout) {
   const std::string text = readFile(path);
   const std::string pbLines = "# " + colours().getFaciesFullName(pb) + " (PB)\n0.13 0.33 1.00\n";
   EXPECT_NE(text.find(pbLines), std::string::npos) << text;
-  EXPECT_EQ(text.find("# Ondal Facies Colormap\n# Number of facies\n" +
-                      std::to_string(colours().getNbFacies()) +
-                      " \n# Color of facies with RGB components\n# Undefined (UDF)\n0.00 1.00 0.50\n"),
-            0u)
+  EXPECT_EQ(
+      text.find("# Ondal Facies Colormap\n# Number of facies\n" +
+                std::to_string(colours().getNbFacies()) +
+                " \n# Color of facies with RGB components\n# Undefined (UDF)\n0.00 1.00 0.50\n"),
+      0u)
       << text;
 
   command(ID_RESTORE_COLORS);
@@ -434,7 +440,8 @@ TEST_F(FaciesColorsTest, RefusedColourFilesShowTheirAlertAndChangeNoColour) {
   const std::vector<Case> cases = {
       {"other_count.txt", "# Ondal Facies Colormap\n2 \n0.1 0.2 0.3\n0.4 0.5 0.6\n",
        "I have " + nb + " defined facies\nand you ask me to load 2 facies"},
-      {"negative_count.txt", "-" + nb + "\n", "I have " + nb + " defined facies\nand you ask me to load -" + nb + " facies"},
+      {"negative_count.txt", "-" + nb + "\n",
+       "I have " + nb + " defined facies\nand you ask me to load -" + nb + " facies"},
       {"too_few.txt", nb + " \n# one\n0.1 0.2 0.3\n\n# two\n0.4 0.5 0.6\n0.7 0.8 0.9\n",
        "I have " + nb + " defined facies\nand you provide me 3 facies only"},
       {"malformed.txt", nb + " \n0.1 0.2 0.3\n0.1 zero 0.3\n0.1 0.2 0.3\n",

@@ -1,14 +1,14 @@
 // The documents of the Help menu: the users' guide and the licence agreement, looked up
 // beside the executable's folder and handed to the desktop, which the tests replace by a
 // recorder.
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include "GuiHarness.h"
 #include "gui/BuildSettings.h"
@@ -101,10 +101,11 @@ TEST_F(HelpDocumentsTest, TheUsersGuideIsOpenedWhenTheDocFolderHoldsOne) {
   EXPECT_EQ(wxGetCwd(), working);
 
   _launcherWorks = false;
-  dialogs().expect({DialogKind::Message, "Error!",
-                    "The Ondal users guide cannot be opened. Please open the PDF file by yourself:\n" +
-                        docFolder() + "ondal_6.1_usersguide_en.pdf",
-                    answerWith(wxID_OK)});
+  dialogs().expect(
+      {DialogKind::Message, "Error!",
+       "The Ondal users guide cannot be opened. Please open the PDF file by yourself:\n" +
+           docFolder() + "ondal_6.1_usersguide_en.pdf",
+       answerWith(wxID_OK)});
   command(ID_USERS_GUIDE);
   EXPECT_EQ(_opened.size(), 2u);
   EXPECT_EQ(wxGetCwd(), working);
@@ -138,8 +139,9 @@ TEST_F(HelpDocumentsTest, TheLicenceIsTheDocFoldersThenTheParentFoldersThenTheMa
   EXPECT_EQ(_opened[2].target, ondal::build::kLicenseAddress);
   EXPECT_EQ(_opened[2].type, "html");
 
-  const wxString cannot = wxString("The Ondal End-User License Agreement cannot be opened. Please visit ") +
-                          ondal::build::kWebAddress + " for more details.";
+  const wxString cannot =
+      wxString("The Ondal End-User License Agreement cannot be opened. Please visit ") +
+      ondal::build::kWebAddress + " for more details.";
   _launcherWorks = false;
   dialogs().expect({DialogKind::Message, "Error!", cannot, answerWith(wxID_OK)});
   command(ID_LICENSE);

@@ -1,15 +1,15 @@
 // The desktop start-up in the test's own process (with -s), the message receiver, the
 // message window and what happens when a command throws.
-#include <clocale>
-#include <cstdlib>
-#include <cstdio>
-#include <stdexcept>
-#include <string>
-
 #include <wx/filefn.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "GuiHarness.h"
 #include "gui/frame/Main.h"
@@ -23,12 +23,12 @@
 
 namespace {
 
-using ondal::test::DialogKind;
-using ondal::test::GuiTest;
-using ondal::test::StdoutCapture;
 using ondal::test::answerWith;
+using ondal::test::DialogKind;
 using ondal::test::dialogs;
+using ondal::test::GuiTest;
 using ondal::test::pumpUntil;
+using ondal::test::StdoutCapture;
 
 const ondal::test::GuiAppRegistration kApp({&createApp, {"-s"}, true});
 
@@ -58,15 +58,17 @@ class MainTest : public GuiTest {
 TEST_F(MainTest, StartUpShowsTheMainWindowWithItsIconAndNoSplash) {
   // The per-user folders of the test program start empty: the default project is made.
   const std::string version = _frame->getParameters()->getVersion();
-  EXPECT_EQ(_frame->GetTitle().ToStdString(), "Ondal(" + version + ")  [Project: Untitled Project ]");
+  EXPECT_EQ(_frame->GetTitle().ToStdString(),
+            "Ondal(" + version + ")  [Project: Untitled Project ]");
   ASSERT_NE(_frame->getProject(), nullptr);
   EXPECT_TRUE(_frame->getProject()->isDefault());
   EXPECT_EQ(_frame->getProject()->getDirectory().ToStdString(),
             std::string(std::getenv("XDG_DATA_HOME")) + "/ondal/ondal" + version + "Default.prj");
   EXPECT_TRUE(wxDirExists(_frame->getProject()->getDirectory()));
   EXPECT_EQ(_frame->getFileHistory()->GetCount(), 0u);
-  EXPECT_EQ(_frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(2)->GetSubMenu()->GetMenuItemCount(),
-            0u);
+  EXPECT_EQ(
+      _frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(2)->GetSubMenu()->GetMenuItemCount(),
+      0u);
   EXPECT_TRUE(_frame->IsShown());
   EXPECT_TRUE(_frame->GetIcon().IsOk());
   EXPECT_EQ(wxTheApp->GetTopWindow(), _frame);
@@ -106,7 +108,9 @@ TEST_F(MainTest, AFatalMessageIsShownThenThrowsMinusOne) {
 
 TEST_F(MainTest, NonAsciiTextReachesTheWindowIntact) {
   StdoutCapture out;
-  const std::string text = "    Info      : /tmp/Gr\xC3\xA5" "d\xC3\xA9/projet\n";
+  const std::string text =
+      "    Info      : /tmp/Gr\xC3\xA5"
+      "d\xC3\xA9/projet\n";
   tracer()->print(text, QX_LEVEL_INFO);
   EXPECT_EQ(out.text(), text);
   EXPECT_EQ(std::string(_window->getText().utf8_str()), text);
@@ -132,7 +136,8 @@ TEST_F(MainTest, TheMessageWindowStaysOnItsCloseBoxHidesAndClears) {
   ASSERT_TRUE(pumpUntil([this] { return !_window->IsShown(); }));
   EXPECT_FALSE(messagesItem()->IsChecked());
   tracer()->print("third\n", QX_LEVEL_INFO);
-  EXPECT_EQ(_window->getText().ToStdString(), "second\nthird\n") << "a hidden window still collects";
+  EXPECT_EQ(_window->getText().ToStdString(), "second\nthird\n")
+      << "a hidden window still collects";
 
   messagesItem()->Check(false);
   _frame->ProcessWindowEvent(toggle);

@@ -1,14 +1,14 @@
 // The main window as built: its menus, buttons, status panel, message window, accessors
 // and progress reports.
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <wx/button.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "gui/frame/ImagePanel.h"
@@ -101,7 +101,9 @@ const std::vector<MenuTable>& menusAsBuilt() {
 }
 
 // The label and accelerator of a row, as the toolkit reads them back.
-std::string labelText(const char* label) { return wxMenuItem::GetLabelText(label).ToStdString(); }
+std::string labelText(const char* label) {
+  return wxMenuItem::GetLabelText(label).ToStdString();
+}
 
 std::string acceleratorOf(const wxString& label) {
   std::unique_ptr<wxAcceleratorEntry> entry(wxAcceleratorEntry::Create(label));
@@ -202,10 +204,11 @@ TEST_F(MainFrameTest, ButtonsAreBuiltWithTheirLabelsAndStates) {
     bool enabled;
   };
   const ButtonRow rows[] = {
-      {6, "Launch", true},         {8, "Launch Until...", true}, {10, "Refresh. Loop", true},
-      {12, "Pause", false},        {25, "Reset", false},         {14, "Batch", false},
-      {18, "Iter. Sequence", false}, {20, "Skip Sequence", false}, {22, "Jnl Exit", false},
-      {27, "Exit", true},
+      {6, "Launch", true},           {8, "Launch Until...", true},
+      {10, "Refresh. Loop", true},   {12, "Pause", false},
+      {25, "Reset", false},          {14, "Batch", false},
+      {18, "Iter. Sequence", false}, {20, "Skip Sequence", false},
+      {22, "Jnl Exit", false},       {27, "Exit", true},
   };
   for (const ButtonRow& row : rows) {
     SCOPED_TRACE(row.label);

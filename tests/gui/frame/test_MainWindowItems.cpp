@@ -13,15 +13,15 @@
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
-#include "gui/pages/DomainInput.h"
-#include "gui/project/DomainParams.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/frame/MessageWindow.h"
-#include "gui/widgets/NumberInputDialog.h"
-#include "gui/project/NumericControl.h"
+#include "gui/pages/DomainInput.h"
 #include "gui/pages/PageFiles.h"
-#include "gui/project/Project.h"
 #include "gui/pages/SurfaceInput.h"
+#include "gui/project/DomainParams.h"
+#include "gui/project/NumericControl.h"
+#include "gui/project/Project.h"
+#include "gui/widgets/NumberInputDialog.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -93,11 +93,11 @@ class MainWindowItemsTest : public journal_test::JournalTest {
   // target's.
   void runFor(int n, std::vector<ondal::test::ExpectedDialog> then = {}) {
     const wxString target = std::to_string(sim().getIteration() + n);
-    dialogs().expect({DialogKind::Other, "Number Input Dialog", "",
-                      answerInside([target](wxDialog& dialog) {
-                        dynamic_cast<NumberInputDialog&>(dialog).getControl()->ChangeValue(target);
-                        dialog.EndModal(wxID_OK);
-                      })});
+    dialogs().expect(
+        {DialogKind::Other, "Number Input Dialog", "", answerInside([target](wxDialog& dialog) {
+           dynamic_cast<NumberInputDialog&>(dialog).getControl()->ChangeValue(target);
+           dialog.EndModal(wxID_OK);
+         })});
     for (ondal::test::ExpectedDialog& dialog : then) dialogs().expect(std::move(dialog));
     command(ID_LAUNCH_UNTIL);
     runToStop();
@@ -196,14 +196,14 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
        [&] {
          const fs::path wrong = _folder / "tecto.txt";
          writeFile(wrong, "not a grid\n");
-         dialogs().expect({DialogKind::File, "Loading Tectonic File", "",
-                           answerWithFile(wrong.string())});
+         dialogs().expect(
+             {DialogKind::File, "Loading Tectonic File", "", answerWithFile(wrong.string())});
          expectBox("Warning!", "Error: Unknown tecto file format: " + wrong.string());
          wxString name;
-         EXPECT_EQ(ondal::choosePageFile(*_frame->getSurfacePage(), &project(),
-                                         "Loading Tectonic File", ondal::PageImport::Tectonic,
-                                         name),
-                   ondal::PageFileChoice::Failed);
+         EXPECT_EQ(
+             ondal::choosePageFile(*_frame->getSurfacePage(), &project(), "Loading Tectonic File",
+                                   ondal::PageImport::Tectonic, name),
+             ondal::PageFileChoice::Failed);
          dialogs().verify();
        }},
       {"NY = 0 keeps the entry mode and is reported once, by its range",

@@ -3,19 +3,18 @@
 // non-expert apply.
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
@@ -114,9 +113,9 @@ TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
   ASSERT_NE(notebook, nullptr);
   EXPECT_EQ(notebook->GetId(), ID_NOTEBOOK);
   EXPECT_EQ(notebook->GetName(), "notebook");
-  const std::vector<std::string> titles = {"Initialization", "Topography", "Wells", "Channel",
-                                           "Avulsions", "Aggradation", "Grain Size", "Seed",
-                                           "Miscellaneous", "Summary"};
+  const std::vector<std::string> titles = {"Initialization", "Topography",  "Wells",      "Channel",
+                                           "Avulsions",      "Aggradation", "Grain Size", "Seed",
+                                           "Miscellaneous",  "Summary"};
   ASSERT_EQ(notebook->GetPageCount(), titles.size());
   for (std::size_t i = 0; i < titles.size(); ++i) {
     EXPECT_EQ(notebook->GetPageText(i).ToStdString(), titles[i]);
@@ -137,9 +136,9 @@ TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameter
   frame.setProject(nullptr);
   parameters()->setReal("DOMAIN_OX", 1234.5);
   MiscInput& misc = *frame.getMiscPage();
-  for (wxCheckBox* box : {misc._migrationConditioning, misc._blockAvulsion,
-                          misc._bankErodibilityCheck, misc._sinuosityPeriodCheck,
-                          misc._scourFactorCheck, misc._frictionCheck}) {
+  for (wxCheckBox* box :
+       {misc._migrationConditioning, misc._blockAvulsion, misc._bankErodibilityCheck,
+        misc._sinuosityPeriodCheck, misc._scourFactorCheck, misc._frictionCheck}) {
     box->SetValue(false);
   }
   parameters()->setScourFactor(2.0);
@@ -354,11 +353,11 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
       EXPECT_EQ(window->IsThisEnabled(), row.enabled) << "window " << row.id;
     }
     const std::vector<wxWindow*> panels = {
-        frame.getNexusPage(),     frame.getSurfacePage(),     frame.getZCutPage(),
-        frame.getWellsPage(),     frame.getErodibilityPage(), frame.getNetworkPage(),
-        frame.getAvulsionPage(),  frame.getEquilibriumPage(), frame.getAggradationPage(),
-        frame.getSedimentPage(),  frame.getGrainsizePage(),   frame.getMassBalancePage(),
-        frame.getSeedPage(),      frame.getMiscPage()};
+        frame.getNexusPage(),    frame.getSurfacePage(),     frame.getZCutPage(),
+        frame.getWellsPage(),    frame.getErodibilityPage(), frame.getNetworkPage(),
+        frame.getAvulsionPage(), frame.getEquilibriumPage(), frame.getAggradationPage(),
+        frame.getSedimentPage(), frame.getGrainsizePage(),   frame.getMassBalancePage(),
+        frame.getSeedPage(),     frame.getMiscPage()};
     for (wxWindow* panel : panels) EXPECT_EQ(panel->IsThisEnabled(), paused) << panel->GetName();
     EXPECT_EQ(frame.getDomainPage()->IsThisEnabled(), paused && !started);
 
@@ -439,8 +438,8 @@ TEST_F(NotebookTest, RestoringTheDefaultsKeepsTheDomainOnceStarted) {
   parameters()->setReal("CHNL_MAX_DEPTH", 5.0);
   ASSERT_EQ(sim().init(false), QX_SIM_OK);
   sim().setIteration(4);
-  dialogs().expect({DialogKind::Message, "Confirm", "restore all default parameters",
-                    answerWith(wxID_YES)});
+  dialogs().expect(
+      {DialogKind::Message, "Confirm", "restore all default parameters", answerWith(wxID_YES)});
   wxCommandEvent click(wxEVT_BUTTON, ID_RESTORE_DEFAULTS);
   frame.getRestoreDefaultsButton()->ProcessWindowEvent(click);
   EXPECT_EQ(parameters()->getReal("DOMAIN_OX"), 55.0);
@@ -475,8 +474,8 @@ TEST_F(NotebookTest, TheNonExpertApplyDerivesTheParametersOrReportsTheRange) {
   targets.sandBodyIndex = 200;
   targets.netToGross = 30.0;
   const std::vector<std::string> before = keywordValues();
-  dialogs().expect({DialogKind::Message, "Error!", "Following parameters are out of range:",
-                    answerWith(wxID_OK)});
+  dialogs().expect({DialogKind::Message, "Error!",
+                    "Following parameters are out of range:", answerWith(wxID_OK)});
   EXPECT_FALSE(frame.applyNonExpert(targets));
   EXPECT_EQ(keywordValues(), before);
 

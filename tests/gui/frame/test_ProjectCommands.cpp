@@ -2,16 +2,16 @@
 // Recent, Save and Save As, the navigation between saved sequences, closing, and the recent
 // projects in the per-user settings.
 
+#include <wx/dirdlg.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/dirdlg.h>
-#include <wx/filehistory.h>
-#include <wx/menu.h>
 
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
@@ -76,7 +76,9 @@ class ProjectCommandsTest : public journal_test::JournalTest {
     EXPECT_TRUE(p.create());
     return (projects() / (name + ".prj")).string();
   }
-  std::string settingsText() const { return readFile(_folder / "config" / "ondal" / "settings.txt"); }
+  std::string settingsText() const {
+    return readFile(_folder / "config" / "ondal" / "settings.txt");
+  }
   static RecentValues recentValues() {
     RecentValues values;
     for (int i = 0; i < 5; ++i) {
@@ -148,13 +150,14 @@ TEST_F(ProjectCommandsTest, ASecondProgramOfTheUserEndsWithMinusTwoAndTheFirstKe
   writeFile(fs::path(folder) / "mine.txt", "first program");
 
   const std::string out = (_folder / "second.txt").string();
-  EXPECT_EQ(ondal::test::runSecondProgram("ProjectCommandsTest.DISABLED_SecondProgram",
-                                          "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string(),
-                                          out),
-            254)
+  EXPECT_EQ(
+      ondal::test::runSecondProgram("ProjectCommandsTest.DISABLED_SecondProgram",
+                                    "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string(), out),
+      254)
       << readFile(out);
-  EXPECT_NE(readFile(out).find("Cannot open default temporary project.Please unlock folder " + folder),
-            std::string::npos)
+  EXPECT_NE(
+      readFile(out).find("Cannot open default temporary project.Please unlock folder " + folder),
+      std::string::npos)
       << readFile(out);
   EXPECT_EQ(readFile(fs::path(folder) / "mine.txt"), "first program");
   EXPECT_EQ(frame.getProject()->getDirectory().ToStdString(), folder);
@@ -182,7 +185,9 @@ TEST_F(ProjectCommandsTest, TheRecentListKeepsFiveProjectsNewestLastWithoutDupli
        {{0, p[0]}, {1, p[1]}, {2, p[2]}},
        1,
        {{0, p[0]}, {1, p[2]}, {2, p[1]}}},
-      {"a gap closes and no stale value stays", {{0, p[0]}, {4, p[4]}}, 5,
+      {"a gap closes and no stale value stays",
+       {{0, p[0]}, {4, p[4]}},
+       5,
        {{0, p[0]}, {1, p[4]}, {2, p[5]}}},
       {"the newest listed twice is listed once", {{0, p[3]}, {3, p[3]}}, 3, {{0, p[3]}}},
   };
@@ -199,7 +204,8 @@ TEST_F(ProjectCommandsTest, TheRecentListKeepsFiveProjectsNewestLastWithoutDupli
     EXPECT_EQ(readRegistryString("ondal", "PROJECT_NAME"), "");
     // The submenu: the newest first.
     std::vector<std::string> newestFirst;
-    for (auto it = row.after.rbegin(); it != row.after.rend(); ++it) newestFirst.push_back(it->second);
+    for (auto it = row.after.rbegin(); it != row.after.rend(); ++it)
+      newestFirst.push_back(it->second);
     EXPECT_EQ(submenu(), newestFirst);
     EXPECT_EQ(title(), "Ondal(" + version() + ")  [Project: p" + std::to_string(row.opened) + " ]");
   }
@@ -224,7 +230,8 @@ TEST_F(ProjectCommandsTest, NewProjectMakesTheProjectOrLeavesTheWindowWithoutOne
   MainFrame& frame = build();
   const std::string folder = projects().string();
   dialogs().expect({DialogKind::Other, "Input Text", "", answerWithText("fresh")});
-  dialogs().expect({DialogKind::Directory, "Folder for the new project", "", answerWithFolder(folder)});
+  dialogs().expect(
+      {DialogKind::Directory, "Folder for the new project", "", answerWithFolder(folder)});
   command(ID_NEW_PROJECT);
   dialogs().verify();
   ASSERT_NE(frame.getProject(), nullptr);
@@ -236,7 +243,8 @@ TEST_F(ProjectCommandsTest, NewProjectMakesTheProjectOrLeavesTheWindowWithoutOne
   // The same name again: the folder exists.
   const std::string settings = settingsText();
   dialogs().expect({DialogKind::Other, "Input Text", "", answerWithText("fresh")});
-  dialogs().expect({DialogKind::Directory, "Folder for the new project", "", answerWithFolder(folder)});
+  dialogs().expect(
+      {DialogKind::Directory, "Folder for the new project", "", answerWithFolder(folder)});
   dialogs().expect({DialogKind::Message, "Warning!",
                     "Unable to create project : " + folder + "/fresh.prj\n" +
                         "Bad name or project already exists.\nChoose another name.",
@@ -244,11 +252,11 @@ TEST_F(ProjectCommandsTest, NewProjectMakesTheProjectOrLeavesTheWindowWithoutOne
   command(ID_NEW_PROJECT);
   dialogs().verify();
   EXPECT_EQ(frame.getProject(), nullptr);
-  for (int id : {ID_SAVE_PROJECT_AS, ID_SAVE_PROJECT, ID_NAVIGATE_FORWARD}) EXPECT_FALSE(enabled(id)) << id;
+  for (int id : {ID_SAVE_PROJECT_AS, ID_SAVE_PROJECT, ID_NAVIGATE_FORWARD})
+    EXPECT_FALSE(enabled(id)) << id;
   EXPECT_EQ(title(), "Ondal(" + version() + ")  [No Project Defined]");
   EXPECT_EQ(settingsText(), settings);
   EXPECT_TRUE(fs::exists(projects() / "fresh.prj" / "version.txt")) << "the existing project stays";
-
 }
 
 TEST_F(ProjectCommandsTest, CancellingANameOrFolderDialogChangesNothing) {
@@ -265,8 +273,12 @@ TEST_F(ProjectCommandsTest, CancellingANameOrFolderDialogChangesNothing) {
   };
   const auto cancel = answerWith(wxID_CANCEL);
   const Row rows[] = {
-      {"new: name cancelled", ID_NEW_PROJECT, {{DialogKind::Other, "Input Text", "", answerWith(wxID_CANCEL)}}},
-      {"new: empty name", ID_NEW_PROJECT, {{DialogKind::Other, "Input Text", "", answerWithText("")}}},
+      {"new: name cancelled",
+       ID_NEW_PROJECT,
+       {{DialogKind::Other, "Input Text", "", answerWith(wxID_CANCEL)}}},
+      {"new: empty name",
+       ID_NEW_PROJECT,
+       {{DialogKind::Other, "Input Text", "", answerWithText("")}}},
       {"new: folder cancelled",
        ID_NEW_PROJECT,
        {{DialogKind::Other, "Input Text", "", answerWithText("b")},
@@ -323,9 +335,10 @@ TEST_F(ProjectCommandsTest, AFolderThatCannotBeOpenedGivesWayToAFreshDefaultProj
                       answerWithFolder(row.path)});
     dialogs().expect({DialogKind::Message, "Warning!", row.warning, answerWith(wxID_OK)});
     if (row.error) {
-      dialogs().expect({DialogKind::Message, "Error!",
-                        "Error: Could not open project.\nLook at the Message Window for more details.\n",
-                        answerWith(wxID_OK)});
+      dialogs().expect(
+          {DialogKind::Message, "Error!",
+           "Error: Could not open project.\nLook at the Message Window for more details.\n",
+           answerWith(wxID_OK)});
     }
     command(ID_OPEN_PROJECT);
     dialogs().verify();
@@ -367,7 +380,8 @@ TEST_F(ProjectCommandsTest, SaveThenOpenBringsBackTheIterationThePagesAndTheGrap
   frame.openProject(makeProject("elsewhere"));
   EXPECT_EQ(sim().getIteration(), 0) << "opening clears the simulator";
   EXPECT_TRUE(frame.getGraphicWindows().windows().empty());
-  EXPECT_EQ(parameters()->getReal("CHNL_MAX_DEPTH"), parameters()->getDefaultReal("CHNL_MAX_DEPTH"));
+  EXPECT_EQ(parameters()->getReal("CHNL_MAX_DEPTH"),
+            parameters()->getDefaultReal("CHNL_MAX_DEPTH"));
   dialogs().expect({DialogKind::Directory, "Folder where to load the project from", "",
                     answerWithFolder(folder.string())});
   command(ID_OPEN_PROJECT);
@@ -385,9 +399,10 @@ TEST_F(ProjectCommandsTest, SaveThenOpenBringsBackTheIterationThePagesAndTheGrap
   EXPECT_EQ(recentValues().rbegin()->second, folder.string());
 
   // The last snapshot: forward goes nowhere; backward reaches iteration 0 and forward back.
-  dialogs().expect({DialogKind::Message, "Warning!",
-                    "Warning: You have reached the last sequence or the next sequence seems to be corrupted.",
-                    answerWith(wxID_OK)});
+  dialogs().expect(
+      {DialogKind::Message, "Warning!",
+       "Warning: You have reached the last sequence or the next sequence seems to be corrupted.",
+       answerWith(wxID_OK)});
   command(ID_NAVIGATE_FORWARD);
   dialogs().verify();
   EXPECT_EQ(sim().getIteration(), 3);
@@ -455,8 +470,8 @@ TEST_F(ProjectCommandsTest, NavigatingWithoutAProjectWarnsAndOpensNoProgressRepo
   frame.setProject(nullptr);
   for (int id : {ID_NAVIGATE_BACKWARD, ID_NAVIGATE_FORWARD}) {
     SCOPED_TRACE(id);
-    dialogs().expect({DialogKind::Message, "Warning!", "Warning: You must start an existing project before.",
-                      answerWith(wxID_OK)});
+    dialogs().expect({DialogKind::Message, "Warning!",
+                      "Warning: You must start an existing project before.", answerWith(wxID_OK)});
     frame.getTracer()->setProgressCallback(nullptr);
     command(id);
     dialogs().verify();
@@ -470,21 +485,25 @@ TEST_F(ProjectCommandsTest, ConfirmDiscardAsksOnlyForAnUnsavedStartedSimulation)
   MainFrame& frame = build();
   const char* const question = "Do you really want to quit ?";
   const std::string text =
-      "The current simulation will not be saved in the current project.\nDo you really want to quit ?";
+      "The current simulation will not be saved in the current project.\nDo you really want to "
+      "quit ?";
   struct Row {
     int iteration;
     bool saved;
     int answer;  // 0: no question
     bool result;
   };
-  const Row rows[] = {{0, false, 0, true}, {3, true, 0, true}, {3, false, wxID_NO, false},
+  const Row rows[] = {{0, false, 0, true},
+                      {3, true, 0, true},
+                      {3, false, wxID_NO, false},
                       {3, false, wxID_YES, true}};
   startedAt(0);
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.iteration) + " " + std::to_string(row.saved));
     sim().setIteration(row.iteration);
     frame.getProject()->setSaved(row.saved);
-    if (row.answer != 0) dialogs().expect({DialogKind::Message, "Confirm", text, answerWith(row.answer)});
+    if (row.answer != 0)
+      dialogs().expect({DialogKind::Message, "Confirm", text, answerWith(row.answer)});
     EXPECT_EQ(frame.confirmDiscard(question), row.result);
     dialogs().verify();
   }
@@ -500,12 +519,12 @@ TEST_F(ProjectCommandsTest, ClosingWritesIterationZeroFirstAndNoKeepsTheWindow) 
   ASSERT_FALSE(fs::exists(folder / "iter_0"));
   startedAt(4);
   frame.getProject()->setSaved(false);
-  dialogs().expect({DialogKind::Message, "Confirm", "Do you really want to quit ?",
-                    [&folder](wxDialog&) {
-                      EXPECT_TRUE(fs::exists(folder / "iter_0" / "journal_0.jnl"))
-                          << "the snapshot of iteration 0 comes before the question";
-                      return static_cast<int>(wxID_NO);
-                    }});
+  dialogs().expect(
+      {DialogKind::Message, "Confirm", "Do you really want to quit ?", [&folder](wxDialog&) {
+         EXPECT_TRUE(fs::exists(folder / "iter_0" / "journal_0.jnl"))
+             << "the snapshot of iteration 0 comes before the question";
+         return static_cast<int>(wxID_NO);
+       }});
   command(wxID_EXIT);
   dialogs().verify();
   ondal::test::pump(20);
@@ -514,7 +533,8 @@ TEST_F(ProjectCommandsTest, ClosingWritesIterationZeroFirstAndNoKeepsTheWindow) 
 
   // The Exit button and Yes: the window goes.
   frame.getProject()->setSaved(false);
-  dialogs().expect({DialogKind::Message, "Confirm", "Do you really want to quit ?", answerWith(wxID_YES)});
+  dialogs().expect(
+      {DialogKind::Message, "Confirm", "Do you really want to quit ?", answerWith(wxID_YES)});
   wxCommandEvent click(wxEVT_BUTTON, ID_EXIT_BUTTON);
   frame.GetEventHandler()->ProcessEvent(click);
   dialogs().verify();

@@ -30,7 +30,8 @@ struct Child {
   std::string outPath;
 };
 
-Child start(const std::string& program, const std::vector<std::string>& args, const std::string& outPath) {
+Child start(const std::string& program, const std::vector<std::string>& args,
+            const std::string& outPath) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -164,7 +165,8 @@ class StartupTest : public ondal::test::GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     ASSERT_TRUE(_screen.ok());
-    _folder = fs::path(ONDAL_TEST_WORK_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    _folder = fs::path(ONDAL_TEST_WORK_DIR) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(_folder);
     fs::create_directories(_folder);
   }

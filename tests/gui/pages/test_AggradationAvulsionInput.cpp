@@ -1,10 +1,10 @@
 // The Aggradation and Avulsion pages: what they offer by system type, their enabling, the
 // round trip of their groups and their summaries.
 
+#include <wx/stattext.h>
+
 #include <string>
 #include <vector>
-
-#include <wx/stattext.h>
 
 #include "PageTestSupport.h"
 #include "gui/pages/AggradationInput.h"
@@ -24,7 +24,8 @@ using widget_test::WidgetTest;
 
 std::vector<std::string> itemsOf(const wxChoice& choice) {
   std::vector<std::string> items;
-  for (unsigned int i = 0; i < choice.GetCount(); ++i) items.push_back(choice.GetString(i).ToStdString());
+  for (unsigned int i = 0; i < choice.GetCount(); ++i)
+    items.push_back(choice.GetString(i).ToStdString());
   return items;
 }
 
@@ -40,13 +41,15 @@ class AggradationInputTest : public WidgetTest {
   AggradationInput* _page = nullptr;
 };
 
-TEST_F(AggradationInputTest, TheTypesOfGhostMigrationAndErosionAreOfferedOutsideFluvialSystemsOnly) {
+TEST_F(AggradationInputTest,
+       TheTypesOfGhostMigrationAndErosionAreOfferedOutsideFluvialSystemsOnly) {
   EXPECT_EQ(itemsOf(*page().getTypeChoice()),
             (std::vector<std::string>{"None", "Draping", "Overbank Flow"}));
   EXPECT_EQ(itemsOf(*_page->getFaciesChoice()), (std::vector<std::string>{"Undefined", "Draping"}));
   _page->Destroy();
-  EXPECT_EQ(itemsOf(*page(true).getTypeChoice()),
-            (std::vector<std::string>{"None", "Draping", "Overbank Flow", "Ghost Migration", "Erosive"}));
+  EXPECT_EQ(
+      itemsOf(*page(true).getTypeChoice()),
+      (std::vector<std::string>{"None", "Draping", "Overbank Flow", "Ghost Migration", "Erosive"}));
   EXPECT_EQ(itemsOf(*_page->getFaciesChoice()), (std::vector<std::string>{"Undefined", "Pelagic"}));
 }
 
@@ -85,7 +88,10 @@ TEST_F(AggradationInputTest, TheEnablingRuleFollowsTheTypeAndTheSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "turbidite " << c.turbidite << " type " << c.type);
-    if (c.turbidite) parameters()->setTurbidite(); else parameters()->setFluvial();
+    if (c.turbidite)
+      parameters()->setTurbidite();
+    else
+      parameters()->setFluvial();
     AggradationInput* input = new AggradationInput(_frame);
     choose(*input->getTypeChoice(), c.type);
     EXPECT_EQ(input->getOccurrence()->IsEnabled(), c.events);
@@ -126,7 +132,8 @@ TEST_F(AggradationInputTest, AnOccurrenceOfNeverLeavesOutTheThicknessLine) {
   _page->setParams(group);
   const std::string never = summary();
   EXPECT_EQ(never.find("Thickness = "), std::string::npos) << never;
-  EXPECT_EQ(never, "Aggradation: Overbank: \n      Occurence = " + _page->getOccurrence()->toString().ToStdString() +
+  EXPECT_EQ(never, "Aggradation: Overbank: \n      Occurence = " +
+                       _page->getOccurrence()->toString().ToStdString() +
                        "\n      Extension = 100m\n      Pelagic Intensity = 2m/10000it");
   group._occurrence._type = 1;
   group._occurrence._period = 20;
@@ -213,13 +220,15 @@ TEST_F(AvulsionInputTest, TheSummarySaysNoForOverbankBreachesWhateverTheSplayFla
   const std::string local = _page->getLocal()->toString().ToStdString();
   EXPECT_EQ(summary(), "Avulsions: \n      Regional = " + regional +
                            "\n      Levee breaches during Overbank Flow = No\n"
-                           "      Other levee breaches (No splay) = " + local);
+                           "      Other levee breaches (No splay) = " +
+                           local);
   group._leveeBreachOverbank = true;
   _page->setParams(group);
   EXPECT_NE(summary().find("Overbank Flow = Yes (No splay)\n"), std::string::npos);
   group._noSplay = false;
   _page->setParams(group);
-  EXPECT_NE(summary().find("Overbank Flow = Yes\n      Other levee breaches = "), std::string::npos);
+  EXPECT_NE(summary().find("Overbank Flow = Yes\n      Other levee breaches = "),
+            std::string::npos);
 }
 
 TEST_F(AvulsionInputTest, AGroupComesBackWholeWithTheLocalProcessBeforeTheRegionalOne) {

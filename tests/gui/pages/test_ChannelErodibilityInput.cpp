@@ -2,16 +2,16 @@
 // the erodibility coefficient through a test owner, the centerline boxes, the map's value
 // range, the imports and the summaries.
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "JournalTestSupport.h"
 #include "PageTestSupport.h"
@@ -82,7 +82,9 @@ class ChannelErodibilityTest : public journal_test::JournalTest {
     return *_project;
   }
   template <typename Page>
-  std::string summaryOf(const Page& page) const { return page_test::summaryOf(*_owner, page); }
+  std::string summaryOf(const Page& page) const {
+    return page_test::summaryOf(*_owner, page);
+  }
   // A map chosen with "File..." in mode 2.
   void chooseMap(const std::string& path) {
     choose(*_erodibility->getModeChoice(), 2);
@@ -105,7 +107,10 @@ TEST_F(ChannelErodibilityTest, TheMaximumDepthRunsDownTheChainToTheErodibilityCo
   };
   for (const Case& c : {Case{false, 30, 375}, Case{true, 60, 300}}) {
     SCOPED_TRACE(c.turbidite ? "turbidite" : "fluvial");
-    if (c.turbidite) parameters()->setTurbidite(); else parameters()->setFluvial();
+    if (c.turbidite)
+      parameters()->setTurbidite();
+    else
+      parameters()->setFluvial();
     build();
     toggleAuto(*_erodibility->getCoefficient());
     toggleAuto(*_channel->getWidth());
@@ -202,14 +207,14 @@ TEST_F(ChannelErodibilityTest, ACenterlineGroupComesBackWholeThroughThePage) {
 TEST_F(ChannelErodibilityTest, WithoutAProjectTheFileButtonsWarnAndReadNothing) {
   build();
   tick(*_channel->getImport(), true);
-  dialogs().expect({DialogKind::Message, "Warning!", "Warning: You must start an existing project before.",
-                    answerWith(wxID_OK)});
+  dialogs().expect({DialogKind::Message, "Warning!",
+                    "Warning: You must start an existing project before.", answerWith(wxID_OK)});
   click(*_channel->getFileButton());
   dialogs().verify();
   EXPECT_EQ(_channel->getFileLabel()->GetLabel(), "None");
   choose(*_erodibility->getModeChoice(), 1);
-  dialogs().expect({DialogKind::Message, "Warning!", "Warning: You must start an existing project before.",
-                    answerWith(wxID_OK)});
+  dialogs().expect({DialogKind::Message, "Warning!",
+                    "Warning: You must start an existing project before.", answerWith(wxID_OK)});
   click(*_erodibility->getFileButton());
   dialogs().verify();
   EXPECT_EQ(_erodibility->getFileLabel()->GetLabel(), "None");
@@ -222,13 +227,15 @@ TEST_F(ChannelErodibilityTest, ACenterlineIsImportedIntoTheProjectAndARefusedOne
   tick(*_channel->getImport(), true);
   const fs::path river = _folder / "river.txt";
   std::ofstream(river) << "0 0\n100 10\n200 0\n";
-  dialogs().expect({DialogKind::File, "Loading CenterlineFile", "", answerWithFile(river.string())});
+  dialogs().expect(
+      {DialogKind::File, "Loading CenterlineFile", "", answerWithFile(river.string())});
   click(*_channel->getFileButton());
   dialogs().verify();
   EXPECT_EQ(_channel->getFileLabel()->GetLabel(), "river.txt");
   const fs::path empty = _folder / "empty.txt";
   std::ofstream(empty).close();
-  dialogs().expect({DialogKind::File, "Loading CenterlineFile", "", answerWithFile(empty.string())});
+  dialogs().expect(
+      {DialogKind::File, "Loading CenterlineFile", "", answerWithFile(empty.string())});
   dialogs().expect({DialogKind::Message, "Warning!",
                     "Unable to copy the file named: " + empty.string() + "\ninto the project demo",
                     answerWith(wxID_OK)});
@@ -242,9 +249,10 @@ TEST_F(ChannelErodibilityTest, ARelativeMapShowsItsRangeAndFollowsEveryKeystroke
   build();
   project();
   const fs::path map = _folder / "relative.tgx";
-  std::ofstream(map) << "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
-                        "TGX_NB_NODES 2 2\nTGX_LAGS 100 100\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
-                        "TGX_VARIABLE_1 EROD Erodibility\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n1\n2\n3\n6\n";
+  std::ofstream(map)
+      << "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
+         "TGX_NB_NODES 2 2\nTGX_LAGS 100 100\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
+         "TGX_VARIABLE_1 EROD Erodibility\nTGX_UNDEFINED_1 NA\nTGX_VALUES \n1\n2\n3\n6\n";
   _erodibility->getOffset()->setValue(0);
   _erodibility->getCoefficient()->setValue(0.6);
   chooseMap(map.string());
@@ -262,8 +270,9 @@ TEST_F(ChannelErodibilityTest, ARelativeMapShowsItsRangeAndFollowsEveryKeystroke
   _erodibility->getOffset()->SetValue("1");
   EXPECT_EQ(_erodibility->getFirstRange()->GetLabel(), "Relative: Min=1 / Max=6");
   EXPECT_EQ(_erodibility->getSecondRange()->GetLabel(), "Absolute: Min=0.00e+00 / Max=3.00e+00");
-  EXPECT_EQ(summaryOf(*_erodibility),
-            "Erodibility: \n      Coefficient = 1.2\n      Loaded from relative.tgx with offset = 1");
+  EXPECT_EQ(
+      summaryOf(*_erodibility),
+      "Erodibility: \n      Coefficient = 1.2\n      Loaded from relative.tgx with offset = 1");
   choose(*_erodibility->getModeChoice(), 1);
   EXPECT_EQ(_erodibility->getFirstRange()->GetLabel(), "Absolute: Min=1.00e+00 / Max=6.00e+00");
   EXPECT_FALSE(_erodibility->getCoefficient()->IsEnabled());
@@ -292,8 +301,8 @@ TEST_F(ChannelErodibilityTest, AnUnreadableMapShowsTheBoxAndTheErrorLineAndThePa
   ErodibilityParams group;
   group._mode = 2;
   group._file = "bad.tgx";
-  dialogs().expect({DialogKind::Message, "Warning!", "Error: Error while reading emap file: " +
-                                                         p.getErodibilityDir() + "bad.tgx",
+  dialogs().expect({DialogKind::Message, "Warning!",
+                    "Error: Error while reading emap file: " + p.getErodibilityDir() + "bad.tgx",
                     answerWith(wxID_OK)});
   _erodibility->setParams(group);
   dialogs().verify();
@@ -303,9 +312,10 @@ TEST_F(ChannelErodibilityTest, AnUnreadableMapShowsTheBoxAndTheErrorLineAndThePa
   // A file the project refuses keeps the page as it was.
   const fs::path empty = _folder / "empty.tgx";
   std::ofstream(empty).close();
-  dialogs().expect({DialogKind::File, "Loading Erodibility Map", "", answerWithFile(empty.string())});
-  dialogs().expect({DialogKind::Message, "Warning!", "Unable to copy the file named : " + empty.string() +
-                                                         "\ninto the project demo",
+  dialogs().expect(
+      {DialogKind::File, "Loading Erodibility Map", "", answerWithFile(empty.string())});
+  dialogs().expect({DialogKind::Message, "Warning!",
+                    "Unable to copy the file named : " + empty.string() + "\ninto the project demo",
                     answerWith(wxID_OK)});
   click(*_erodibility->getFileButton());
   dialogs().verify();

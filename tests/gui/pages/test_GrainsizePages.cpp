@@ -1,11 +1,11 @@
 // The Grain size page with the Sediment and Mass balance pages it drives.
 
+#include <wx/button.h>
+#include <wx/stattext.h>
+
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <wx/button.h>
-#include <wx/stattext.h>
 
 #include "PageTestSupport.h"
 #include "gui/pages/GrainsizeInput.h"
@@ -48,13 +48,15 @@ class GrainsizePagesTest : public WidgetTest {
     return texts;
   }
   template <typename Page>
-  std::string summaryOf(const Page& page) const { return page_test::summaryOf(*_frame, page); }
+  std::string summaryOf(const Page& page) const {
+    return page_test::summaryOf(*_frame, page);
+  }
   SedimentInput* _sediment = nullptr;
   GrainsizeInput* _grainsize = nullptr;
   MassBalanceInput* _massBalance = nullptr;
 };
 
-const std::vector<std::string> kStandard = {"0", "0", "0", "0", "2", "3", "6", "13",
+const std::vector<std::string> kStandard = {"0",  "0",  "0",  "0", "2", "3", "6", "13",
                                             "27", "26", "10", "8", "5", "0", "0"};
 
 TEST_F(GrainsizePagesTest, AnyVariationButNoneTakesTheMassBalanceAwayAndNoneGivesBackTheBoxOnly) {
@@ -140,7 +142,8 @@ TEST_F(GrainsizePagesTest, AnEmptyOrNonNumericClassIsHandedOnUndefinedAndCountsN
   EXPECT_EQ(grains._maxClass, 3);
 }
 
-TEST_F(GrainsizePagesTest, AGroupWithTheOptimizedChoiceAndBothFlagsShowsOptimizedAndHandsOutNoProxy) {
+TEST_F(GrainsizePagesTest,
+       AGroupWithTheOptimizedChoiceAndBothFlagsShowsOptimizedAndHandsOutNoProxy) {
   build();
   GrainsizeParams group;
   group._variable = true;

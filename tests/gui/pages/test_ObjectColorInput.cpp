@@ -1,10 +1,10 @@
 // The colour swatch line: bytes shown for the object's colour, the colour dialog on the main
 // window's shared colour data, and apply.
-#include <memory>
-
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/stattext.h>
+
+#include <memory>
 
 #include "ColourTestSupport.h"
 #include "GuiHarness.h"
@@ -15,19 +15,20 @@
 
 namespace {
 
-using ondal::test::DialogAnswer;
-using ondal::test::DialogKind;
-using ondal::test::GuiTest;
-using ondal::test::dialogs;
-using ondal::test::childrenOf;
 using colour_test::chooseColour;
 using colour_test::kChooserTitle;
+using ondal::test::childrenOf;
+using ondal::test::DialogAnswer;
+using ondal::test::DialogKind;
+using ondal::test::dialogs;
+using ondal::test::GuiTest;
 
 TEST(ColourBytes, ComponentsAreTruncatedAndHeldToAByte) {
-  const std::pair<double, int> bytes[] = {{0.0, 0},     {0.5, 127},   {1.0, 255},   {1.5, 255},
-                                          {-0.2, 0},    {0.999, 254}, {1e30, 255},  {std::nan(""), 0},
-                                          {127.0 / 255.0, 127}};
-  for (const auto& [component, byte] : bytes) EXPECT_EQ(ObjectColorInput::toByte(component), byte) << component;
+  const std::pair<double, int> bytes[] = {{0.0, 0},    {0.5, 127},        {1.0, 255},
+                                          {1.5, 255},  {-0.2, 0},         {0.999, 254},
+                                          {1e30, 255}, {std::nan(""), 0}, {127.0 / 255.0, 127}};
+  for (const auto& [component, byte] : bytes)
+    EXPECT_EQ(ObjectColorInput::toByte(component), byte) << component;
   const ColorRGB back = ObjectColorInput::fromColour(wxColour(127, 0, 255));
   EXPECT_EQ(back, ColorRGB(127 / 255.0, 0.0, 1.0));
 }
@@ -87,12 +88,12 @@ TEST_F(ObjectColorInputTest, ChosenColoursGoIntoTheObjectAndApplyPutsBackTheFirs
   // The next dialog, on another line, offers the custom colour of the first.
   ColorRGB shale(0.0, 0.0, 0.0);
   auto* other = new ObjectColorInput(_dialog, "Shale", shale);
-  dialogs().expect({DialogKind::Other, kChooserTitle, "",
-                    chooseColour(wxColour(9, 9, 9), 4, wxColour(4, 5, 6), wxID_OK,
-                                 [](const wxColourData& data) {
-                                   EXPECT_EQ(data.GetColour(), wxColour(0, 0, 0));
-                                   EXPECT_EQ(data.GetCustomColour(3), wxColour(1, 2, 3));
-                                 })});
+  dialogs().expect(
+      {DialogKind::Other, kChooserTitle, "",
+       chooseColour(wxColour(9, 9, 9), 4, wxColour(4, 5, 6), wxID_OK, [](const wxColourData& data) {
+         EXPECT_EQ(data.GetColour(), wxColour(0, 0, 0));
+         EXPECT_EQ(data.GetCustomColour(3), wxColour(1, 2, 3));
+       })});
   change(*other);
   EXPECT_EQ(_frame->getColourData().GetCustomColour(3), wxColour(1, 2, 3));
   EXPECT_EQ(_frame->getColourData().GetCustomColour(4), wxColour(4, 5, 6));

@@ -1,14 +1,14 @@
 // The pages of the Initialization, Seed, Aggradation (equilibrium profile), Topography and
 // Miscellaneous tabs, each in a plain owner frame: typed values and clicks, round trips, the
 // enabled state of the controls, the summaries and what the pages hand to their owner.
-#include <fstream>
-#include <string>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+
+#include <fstream>
+#include <string>
 
 #include "GuiHarness.h"
 #include "PageTestSupport.h"
@@ -36,8 +36,8 @@ namespace {
 
 using ondal::test::answerWith;
 using ondal::test::answerWithFile;
-using ondal::test::dialogs;
 using ondal::test::DialogKind;
+using ondal::test::dialogs;
 using page_test::PageTest;
 
 // A click on a button or a choice's change as the toolkit sends it.
@@ -48,7 +48,9 @@ void send(wxWindow* control, wxEventType type) {
   if (type == wxEVT_CHECKBOX) event.SetInt(static_cast<wxCheckBox*>(control)->GetValue() ? 1 : 0);
   control->ProcessWindowEvent(event);
 }
-void click(wxWindow* button) { send(button, wxEVT_BUTTON); }
+void click(wxWindow* button) {
+  send(button, wxEVT_BUTTON);
+}
 void choose(wxRadioButton* button) {
   button->SetValue(true);
   send(button, wxEVT_RADIOBUTTON);
@@ -61,7 +63,9 @@ void tick(wxCheckBox* box, bool on) {
   box->SetValue(on);
   send(box, wxEVT_CHECKBOX);
 }
-wxString labelOf(wxWindow& page, int id) { return page.FindWindow(id)->GetLabel(); }
+wxString labelOf(wxWindow& page, int id) {
+  return page.FindWindow(id)->GetLabel();
+}
 
 // ---------------------------------------------------------------- non-expert page
 
@@ -287,22 +291,23 @@ TEST_F(PageTest, FileButtonsImportIntoTheProject) {
 
   auto* domain = add(new DomainInput(_owner));
   domain->setProject(&project);
-  dialogs().expect({DialogKind::File, "Loading Flattening File", "",
-                    answerWithFile(grids + "standard_2d.cps")});
+  dialogs().expect(
+      {DialogKind::File, "Loading Flattening File", "", answerWithFile(grids + "standard_2d.cps")});
   click(domain->getFileButton());
   EXPECT_EQ(domain->getFlatteningLabel()->GetLabel(), "standard_2d.cps");
   EXPECT_TRUE(_owner->flattening.back());
-  EXPECT_TRUE(std::filesystem::exists(project.getFlatteningDir().ToStdString() + "standard_2d.cps"));
+  EXPECT_TRUE(
+      std::filesystem::exists(project.getFlatteningDir().ToStdString() + "standard_2d.cps"));
 
   auto* surface = add(new SurfaceInput(_owner));
   surface->setProject(&project);
   select(surface->getTypeChoice(), 2);
-  dialogs().expect({DialogKind::File, "Loading Surface File", "",
-                    answerWithFile(grids + "block_3d.tgx")});
+  dialogs().expect(
+      {DialogKind::File, "Loading Surface File", "", answerWithFile(grids + "block_3d.tgx")});
   click(surface->getSurfaceFileButton());
   EXPECT_EQ(surface->getSurfaceLabel()->GetLabel(), "block_3d.tgx");
-  dialogs().expect({DialogKind::File, "Loading Tectonic File", "",
-                    answerWithFile(grids + "standard_2d.cps")});
+  dialogs().expect(
+      {DialogKind::File, "Loading Tectonic File", "", answerWithFile(grids + "standard_2d.cps")});
   click(surface->getTectonicFileButton());
   EXPECT_EQ(surface->getTectonicLabel()->GetLabel(), "standard_2d.cps");
   // A refused file leaves the label as it was.
@@ -344,7 +349,8 @@ TEST_F(PageTest, EquilibriumProfileFlatteningLock) {
   EXPECT_FALSE(page->getVariationInput()->IsEnabled());
   EXPECT_EQ(page->getNote()->GetLabel(), "Flattening surface used");
   page->updateSummary(summary);
-  EXPECT_EQ(summary->GetLabel(), "Equilibrium Profile: \n      Elevation = -7m\n      Changes =  never");
+  EXPECT_EQ(summary->GetLabel(),
+            "Equilibrium Profile: \n      Elevation = -7m\n      Changes =  never");
 
   page->setFlatteningUsed(false);
   EXPECT_TRUE(page->getElevationField()->IsEnabled());
@@ -371,7 +377,8 @@ TEST_F(PageTest, SurfaceEnablingAndSummary) {
   EXPECT_FALSE(page->getElevationField()->IsEnabled());
   EXPECT_FALSE(page->getSurfaceFileButton()->IsEnabled());
   EXPECT_FALSE(page->getSurfaceLabel()->IsEnabled());
-  for (int option = 0; option <= 4; ++option) EXPECT_FALSE(page->getOptionButton(option)->IsEnabled());
+  for (int option = 0; option <= 4; ++option)
+    EXPECT_FALSE(page->getOptionButton(option)->IsEnabled());
   EXPECT_FALSE(page->getFaciesChoice()->IsEnabled());
   EXPECT_TRUE(page->getTectonicFileButton()->IsEnabled());
   EXPECT_TRUE(page->getTectonicResetButton()->IsEnabled());
@@ -557,9 +564,9 @@ TEST_F(PageTest, MiscellaneousInitialStates) {
     bool enabled;
   };
   const FieldCase fields[] = {
-      {page->_statsInterval, "50", false},  {page->_sandRatio, "0.5", true},
-      {page->_migrationFactor, "15", true}, {page->_curvatureLag, "3", true},
-      {page->_sinuosityPeriod, "1", true},  {page->_scourFactor, "7", false},
+      {page->_statsInterval, "50", false},    {page->_sandRatio, "0.5", true},
+      {page->_migrationFactor, "15", true},   {page->_curvatureLag, "3", true},
+      {page->_sinuosityPeriod, "1", true},    {page->_scourFactor, "7", false},
       {page->_bankErodibility, "0.5", false}, {page->_turbiditeAggradationHeight, "1", true},
   };
   for (const FieldCase& c : fields) {
@@ -568,13 +575,15 @@ TEST_F(PageTest, MiscellaneousInitialStates) {
     EXPECT_EQ(c.field->IsEnabled(), c.enabled);
   }
   MeanderCalculator& calculator = *_owner->getMeanderCalculator();
-  const double friction = calculator.frictionCoefficient(
-      calculator.meanDepthFromMaxDepth(calculator.defaultMaxDepth()), calculator.defaultWavelength());
+  const double friction =
+      calculator.frictionCoefficient(calculator.meanDepthFromMaxDepth(calculator.defaultMaxDepth()),
+                                     calculator.defaultWavelength());
   EXPECT_EQ(page->_friction->GetValue(), NumericControl::formatValue(friction, true));
   EXPECT_FALSE(page->_friction->IsEnabled());
-  for (wxWindow* control : {static_cast<wxWindow*>(page->_statsEvery), static_cast<wxWindow*>(page->_statsAtAvulsion),
-                            static_cast<wxWindow*>(page->_statsAllProportions),
-                            static_cast<wxWindow*>(page->_centerlineStats)})
+  for (wxWindow* control :
+       {static_cast<wxWindow*>(page->_statsEvery), static_cast<wxWindow*>(page->_statsAtAvulsion),
+        static_cast<wxWindow*>(page->_statsAllProportions),
+        static_cast<wxWindow*>(page->_centerlineStats)})
     EXPECT_FALSE(control->IsEnabled());
 }
 

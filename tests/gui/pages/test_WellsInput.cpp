@@ -50,8 +50,8 @@ constexpr const char* kDiscreteNote =
 
 // A vertical well of the program's own format at (x, 100), samples top down, each line the
 // attribute and the sample's height; a discrete or a continuous attribute.
-std::string ownWellText(const std::vector<std::pair<std::string, double>>& samples,
-                        bool discrete, double x) {
+std::string ownWellText(const std::vector<std::pair<std::string, double>>& samples, bool discrete,
+                        double x) {
   std::string text = "# ====\n# a test well\n# ====\nX_WELL=" + std::to_string(x) +
                      "\nY_WELL=100.0\nZ_BOTTOM=0.0\nATTRIBUTE_COLUMN=1\nDEPTH_COLUMN=2\n"
                      "HEIGHT_COLUMN=3\n";
@@ -156,7 +156,8 @@ class WellsPageTest : public journal_test::JournalTest {
   }
   std::vector<std::string> listed() const {
     std::vector<std::string> names;
-    for (const wxString& name : _page->getWellList()->GetStrings()) names.push_back(name.ToStdString());
+    for (const wxString& name : _page->getWellList()->GetStrings())
+      names.push_back(name.ToStdString());
     return names;
   }
   std::string summary() { return page_test::summaryOf(*_owner, *_page); }
@@ -260,9 +261,8 @@ TEST_F(WellsPageTest, ImportCopiesTheWellsIntoTheProjectAndListsEachStoredNameOn
 }
 
 TEST_F(WellsPageTest, DeleteAndClearEditTheListOnlyAndTheLastDeletionClearsTheClasses) {
-  importWells({discreteWell("a.onw", {"sand", "shale"}),
-                                       discreteWell("b.onw", {"sand"}),
-                                       discreteWell("c.onw", {"silt"})});
+  importWells({discreteWell("a.onw", {"sand", "shale"}), discreteWell("b.onw", {"sand"}),
+               discreteWell("c.onw", {"silt"})});
   ASSERT_EQ(listed().size(), 3u);
   EXPECT_EQ(summary(), "Wells: \n      Number of Wells : 3");
   _page->getWellList()->SetSelection(wxNOT_FOUND);
@@ -465,9 +465,9 @@ TEST_F(WellsPageTest, OnceStartedOnlyTheConditioningOptionsStayEditable) {
   for (int row = 0; row < 2; ++row)
     for (int column = 0; column < 10; ++column)
       EXPECT_FALSE(_page->classControl(row, column)->IsEnabled()) << row << " " << column;
-  for (wxWindow* on : std::initializer_list<wxWindow*>{_page->getStopBox(), _page->getRelaxField(),
-                                                       _page->getClosureBox(),
-                                                       _page->getClosureField()})
+  for (wxWindow* on :
+       std::initializer_list<wxWindow*>{_page->getStopBox(), _page->getRelaxField(),
+                                        _page->getClosureBox(), _page->getClosureField()})
     EXPECT_TRUE(on->IsEnabled()) << on->GetLabel();
 
   // The closure box switches its field; setStarted makes it follow the list again.
@@ -521,7 +521,7 @@ TEST_F(WellsPageTest, ThePagesGroupBringsTheWellsAndTheirClassesToTheSimulator) 
   project().getWellsParams(shown);
   _page->setParams(shown);
   importWells({discreteWell("a.onw", {"sand", "shale"}),
-                                       discreteWell("b.onw", {"shale", "sand", "shale"})});
+               discreteWell("b.onw", {"shale", "sand", "shale"})});
   ASSERT_EQ(rowNames(), (std::vector<std::string>{"sand", "shale"}));
   page_test::choose(*dynamic_cast<wxChoice*>(_page->classControl(0, 7)), QX_FACIES_CL);
   page_test::choose(*dynamic_cast<wxChoice*>(_page->classControl(1, 7)), QX_FACIES_OB);

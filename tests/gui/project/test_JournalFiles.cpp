@@ -1,9 +1,9 @@
 // The journal's line format: the reader's cases, the writer's alignment and label paths,
 // and a journal that is never left half written.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "JournalTestSupport.h"
 #include "kernel/foundations/ColorRGB.h"
@@ -29,7 +29,9 @@ TEST_F(JournalFilesTest, ReaderCases) {
       "a long name    with blanks     # A / Text\n"
       "cut#here       # A / Cut text\n"
       "1e+30          # A / Real\n"
-      "7              # " + longLabel + "\n"
+      "7              # " +
+      longLabel +
+      "\n"
       "8.5            # A / After the long line\r\n"
       "  0.50 0.25 1.00 # A / Colour\r\n"
       "word           # A / Word\n"
@@ -181,8 +183,8 @@ TEST_F(JournalFilesTest, AFailedWriteLeavesThePreviousJournal) {
   EXPECT_EQ(readFile(journalPath), previous);
 
   if (geteuid() != 0) {  // A folder made read-only (the superuser writes there all the same).
-    journal_test::fs::permissions(_folder, journal_test::fs::perms::owner_read |
-                                               journal_test::fs::perms::owner_exec);
+    journal_test::fs::permissions(
+        _folder, journal_test::fs::perms::owner_read | journal_test::fs::perms::owner_exec);
     JournalWriter journal(journalPath);
     EXPECT_TRUE(journal.open());
     journal_test::fs::permissions(_folder, journal_test::fs::perms::owner_all);

@@ -18,8 +18,8 @@ using journal_test::JournalGroups;
 using journal_test::JournalTest;
 using journal_test::readFile;
 using ondal::test::answerWith;
-using ondal::test::dialogs;
 using ondal::test::DialogKind;
+using ondal::test::dialogs;
 using testing_support::capturedTexts;
 using testing_support::clearCapturedMessages;
 
@@ -250,7 +250,8 @@ TEST_F(ParameterGroupsTest, OlderLayouts) {
     EXPECT_FALSE(domain.fromJournal(in, true));
     EXPECT_EQ(domain._elevation, 105.5);
     EXPECT_EQ(domain._flatteningFile, "kept.tgx");
-    EXPECT_EQ(capturedTexts(), std::vector<std::string>{"#  WARNING  # : Old journal detected < 8.3\n"});
+    EXPECT_EQ(capturedTexts(),
+              std::vector<std::string>{"#  WARNING  # : Old journal detected < 8.3\n"});
   }
   {  // Channel without the variable scale.
     InputJournalFile& in = journalOf(readFile(dataFile("channel_before_5_701.jnl")));
@@ -339,11 +340,11 @@ TEST_F(ParameterGroupsTest, TheSurfaceGroupWritesTheUpperLimitTypeItWasGivenBack
     int written;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},  // no surface, no upper limit: the default stays
-      {1, 0, 0, 1},  {2, 0, 0, 2}, {2, 1, 0, 2},  // a limit type stays as it was
-      {0, 1, 0, 1},  {0, 2, 0, 1},                // a surface chosen to exceed
-      {1, 1, 2, 0},  {2, 2, 3, 0},                // a surface that is no upper limit
-      {3, 0, 0, 0},  {3, 1, 0, 1},                // 3 is the erodibility group's to write
+      {0, 0, 0, 0},                              // no surface, no upper limit: the default stays
+      {1, 0, 0, 1}, {2, 0, 0, 2}, {2, 1, 0, 2},  // a limit type stays as it was
+      {0, 1, 0, 1}, {0, 2, 0, 1},                // a surface chosen to exceed
+      {1, 1, 2, 0}, {2, 2, 3, 0},                // a surface that is no upper limit
+      {3, 0, 0, 0}, {3, 1, 0, 1},                // 3 is the erodibility group's to write
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.held << " " << c.type << " " << c.option);
@@ -368,11 +369,11 @@ TEST_F(ParameterGroupsTest, AnUnknownSurfaceTypeFailsEveryLaterCheck) {
   surface._tectonicFile = "tecto.tgx";
   clearCapturedMessages();
   EXPECT_TRUE(surface.fromJournal(journalOf("flat # Surface / Surface type\nexceed # option\n")));
-  EXPECT_EQ(capturedTexts(),
-            (std::vector<std::string>{"##  ERROR  ## : Unknown surface type in input journal\n",
-                                      "##  ERROR  ## : Unknown surface option in input journal\n",
-                                      "##  ERROR  ## : Unknown filling facies option in input journal\n",
-                                      "##  ERROR  ## : Missing tectonic file name (v < 5.8)\n"}));
+  EXPECT_EQ(capturedTexts(), (std::vector<std::string>{
+                                 "##  ERROR  ## : Unknown surface type in input journal\n",
+                                 "##  ERROR  ## : Unknown surface option in input journal\n",
+                                 "##  ERROR  ## : Unknown filling facies option in input journal\n",
+                                 "##  ERROR  ## : Missing tectonic file name (v < 5.8)\n"}));
   EXPECT_EQ(surface._tectonicFile, "");
   EXPECT_EQ(surface._type, 0);
 }

@@ -318,10 +318,10 @@ TEST_F(DefaultProjectTest, ASecondProgramCannotTakeItWhileTheFirstHoldsIt) {
   Project p(sim(), "Ondal", "", "");
   ASSERT_TRUE(p.create());
   writeFile(p.getDirectory().utf8_string() + "/mine.txt", "first program");
-  EXPECT_EQ(ondal::test::runSecondProgram("DefaultProjectTest.DISABLED_SecondProgram",
-                                          "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string(),
-                                          ""),
-            0)
+  EXPECT_EQ(
+      ondal::test::runSecondProgram("DefaultProjectTest.DISABLED_SecondProgram",
+                                    "ONDAL_TEST_SECOND_DATA=" + (_folder / "data").string(), ""),
+      0)
       << "the second program took the default project";
   EXPECT_EQ(readFile(p.getDirectory().utf8_string() + "/mine.txt"), "first program");
 }
@@ -631,9 +631,9 @@ TEST_F(ProjectRunTest, ABatchFileRunsOnTheProjectsSimulator) {
   const fs::path bad = _folder / "bad.txt";
   writeFile(bad, "[GLOBAL]\nSTATS_IT = 5\n\n[NEW_SEQ]\nDOMAIN_NX = 10\nLAUNCH_IT = 5\n");
   ASSERT_TRUE(p->resetSimulator());
-  expectBox(
-      "Error!",
-      "Error: Cannot execute batch file!\nFollowing parameters are out of range:\n- DOMAIN_NX (10)");
+  expectBox("Error!",
+            "Error: Cannot execute batch file!\nFollowing parameters are out of range:\n- "
+            "DOMAIN_NX (10)");
   EXPECT_FALSE(p->runBatchFile(bad.string()));
 }
 

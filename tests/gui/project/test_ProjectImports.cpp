@@ -117,7 +117,11 @@ TEST(ImportGridFields, GeometryIsCheckedBeforeAnyGridIsBuilt) {
       {with([](ImportGridFields& f) { f.dy = -1.0; }), "lag along Oy must be above 0"},
       {with([](ImportGridFields& f) { f.rotation = QX_UNDEF_REAL; }), "grid rotation must be"},
       {with([](ImportGridFields& f) { f.dz = 0.0; }), nullptr},  // 2D: DZ not read
-      {with([](ImportGridFields& f) { f.threeD = true; f.dz = 0.0; }), "lag along Oz"},
+      {with([](ImportGridFields& f) {
+         f.threeD = true;
+         f.dz = 0.0;
+       }),
+       "lag along Oz"},
       {deep, "more than 2147483647"},
   };
   for (const Row& row : rows) {
@@ -141,8 +145,8 @@ class ProjectImportTest : public journal_test::JournalTest {
   }
   fs::path prj() const { return _folder / "demo.prj"; }
   void expectBox(const std::string& text) {
-    dialogs().expect({DialogKind::Message, "Warning!", wxString::FromUTF8(text),
-                      answerWith(wxID_OK)});
+    dialogs().expect(
+        {DialogKind::Message, "Warning!", wxString::FromUTF8(text), answerWith(wxID_OK)});
   }
 };
 

@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using journal_test::readFile;
-using testing_support::gLargestAllocation;
 using journal_test::writeFile;
 using ondal::test::answerWith;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
+using testing_support::gLargestAllocation;
 
 std::set<std::string> entriesOf(const fs::path& folder) {
   std::set<std::string> names;
@@ -58,7 +58,8 @@ class SnapshotTest : public journal_test::JournalTest {
     auto p = project();
     EXPECT_TRUE(p->create());
     if (withWell) {
-      std::string well = readFile(fs::path(ONDAL_TEST_DATA_DIR) / "wells" / "vertical_standard.onw");
+      std::string well =
+          readFile(fs::path(ONDAL_TEST_DATA_DIR) / "wells" / "vertical_standard.onw");
       well.replace(well.find("X_WELL=1000.5"), 13, "X_WELL=200.5");
       well.replace(well.find("Y_WELL=2000.25"), 14, "Y_WELL=150.25");
       writeFile(prj() / "wells" / "W1", well);
@@ -266,8 +267,9 @@ TEST_F(SnapshotTest, LoadingWarnsOfAMissingCenterlineOrAWrongAgeAndNavigatesWith
   EXPECT_EQ(sim().getIteration(), 10);
   bool warned = false;
   for (const std::string& t : testing_support::capturedTexts())
-    warned = warned || t.find("No centerline at this time of the simulation(will be created at "
-                              "next launch)") != std::string::npos;
+    warned = warned || t.find(
+                           "No centerline at this time of the simulation(will be created at "
+                           "next launch)") != std::string::npos;
   EXPECT_TRUE(warned);
   ASSERT_TRUE(p->previousSequence());
   EXPECT_EQ(p->getSequenceStartIteration(), 0);
@@ -286,7 +288,8 @@ TEST_F(SnapshotTest, LoadingWarnsOfAMissingCenterlineOrAWrongAgeAndNavigatesWith
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, 6, "AGE=17");
   writeFile(params, text);
-  expectBox("Warning!", "Inconsistency between age and folder name iteration (old project detected).\n");
+  expectBox("Warning!",
+            "Inconsistency between age and folder name iteration (old project detected).\n");
   ASSERT_TRUE(p->nextSequence());
   EXPECT_EQ(sim().getIteration(), 20);
 }
@@ -321,16 +324,17 @@ TEST_F(SnapshotTest, AJournalWhoseDomainIsAboveItsRangeIsRefusedBeforeTheBlockIs
   // for one block of 92.7 GB.
   std::string copy = readFile(iter(10) / "journal_10.jnl");
   for (const char* axis : {"X", "Y"}) {
-    const std::string::size_type line =
-        copy.rfind('\n', copy.find(std::string("# Domain / Dimensions / Number of nodes along ") + axis));
+    const std::string::size_type line = copy.rfind(
+        '\n', copy.find(std::string("# Domain / Dimensions / Number of nodes along ") + axis));
     ASSERT_NE(line, std::string::npos);
     copy.replace(line + 1, copy.find(' ', line + 1) - line - 1, "20000");
   }
   writeFile(iter(10) / "journal_10.jnl", copy);
   gLargestAllocation = 0;
-  expectBox("Error!",
-            "Error: Cannot initialize simulator.\nDomain refused before any allocation: DOMAIN_NX = "
-            "20000 above 5000, DOMAIN_NY = 20000 above 5000\n");
+  expectBox(
+      "Error!",
+      "Error: Cannot initialize simulator.\nDomain refused before any allocation: DOMAIN_NX = "
+      "20000 above 5000, DOMAIN_NY = 20000 above 5000\n");
   EXPECT_FALSE(p->loadIteration(10));
   EXPECT_LT(gLargestAllocation, std::size_t{100} * 1000 * 1000);
   EXPECT_FALSE(sim().isReady(false));
@@ -392,7 +396,8 @@ TEST_F(SnapshotTest, SaveAsCopiesTheProjectAndBecomesIt) {
   EXPECT_EQ(fs::current_path(), copy);
   EXPECT_EQ(readFile(copy / "erodibility" / "map.tgx"), "a map\n");
   EXPECT_EQ(readFile(copy / "iter_0" / "journal_0.jnl"), readFile(iter(0) / "journal_0.jnl"));
-  EXPECT_TRUE(readFile(copy / "iter_10" / "simulation.dat") == readFile(iter(10) / "simulation.dat"));
+  EXPECT_TRUE(readFile(copy / "iter_10" / "simulation.dat") ==
+              readFile(iter(10) / "simulation.dat"));
   EXPECT_EQ(readFile(copy / "Ondal.jnl"), journal);
   // The snapshot of the sequence start, 15.
   EXPECT_EQ(readFile(copy / "iter_15" / "journal_15.jnl"), journal);

@@ -1,16 +1,16 @@
 // The small dialogs of the proportion windows: the key choices, the slice bounds, the
 // classification order and the statistics grid.
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "gui/project/NumericControl.h"
@@ -187,7 +187,9 @@ class FixedProportion : public Proportion {
   bool compute(const std::vector<Core>&) override { return true; }
 };
 
-std::vector<wxGrid*> grids(wxWindow& dialog) { return childrenOf<wxGrid>(dialog); }
+std::vector<wxGrid*> grids(wxWindow& dialog) {
+  return childrenOf<wxGrid>(dialog);
+}
 
 Strings columnLabels(const wxGrid& grid) {
   Strings labels;
@@ -245,7 +247,8 @@ TEST_F(ProportionDialogsTest, EveryPanelGetsItsGridInOrderWithTheLevelBounds) {
   const wxGrid& first = *g[0];
   EXPECT_EQ(first.GetNumberRows(), 4) << "no total row without a total";
   EXPECT_EQ(columnLabels(first), (Strings{"MIN", "MAX", "CL", "Sand"}));
-  const char* bounds[4][2] = {{"0.00", "2.50"}, {"2.50", "5.00"}, {"5.00", "7.50"}, {"7.50", "10.00"}};
+  const char* bounds[4][2] = {
+      {"0.00", "2.50"}, {"2.50", "5.00"}, {"5.00", "7.50"}, {"7.50", "10.00"}};
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(first.GetRowLabelValue(k), wxString::Format("Level %i", k + 1));
     EXPECT_EQ(first.GetCellValue(k, 0), bounds[k][0]);

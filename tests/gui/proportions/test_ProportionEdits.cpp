@@ -115,7 +115,8 @@ class ProportionEditsTest : public journal_test::JournalTest {
     JournalTest::SetUp();
     _frame = new MainFrame(_simulators.back().get(), "Ondal");
     wxTheApp->SetTopWindow(_frame);
-    auto project = std::make_unique<Project>(*_simulators.back(), "Ondal", "demo", _folder.string());
+    auto project =
+        std::make_unique<Project>(*_simulators.back(), "Ondal", "demo", _folder.string());
     ASSERT_TRUE(project->create());
     _project = project.get();
     _frame->setProject(std::move(project));
@@ -136,8 +137,8 @@ class ProportionEditsTest : public journal_test::JournalTest {
           {QX_FACIES_CL, 1.0}, {QX_FACIES_PB, 1.0}, {QX_FACIES_SP, 1.0}, {QX_FACIES_OB, 1.0}};
       groups = {{layCore(0, 0, 0.0, runs), layCore(10, 0, 0.0, runs)}};
     }
-    auto* w = new CurveWindow(groups, _project, 4, keysMap(_keys), keysMap(_keys), matrix, 0,
-                              _frame);
+    auto* w =
+        new CurveWindow(groups, _project, 4, keysMap(_keys), keysMap(_keys), matrix, 0, _frame);
     w->setLevels(4);
     if (matrix) w->setGrid(2, 2);
     EXPECT_TRUE(w->recompute());
@@ -149,14 +150,13 @@ class ProportionEditsTest : public journal_test::JournalTest {
   }
   // One check state per key, then the new name, for the next concatenation dialog.
   void expectConcatenate(std::vector<bool> checks, const std::string& name, int answer = wxID_OK) {
-    dialogs().expect({DialogKind::Other, "Concatenate Facies Dialog", "",
-                      [checks, name, answer](wxDialog& d) {
-                        auto& c = dynamic_cast<ProportionConcatenateFaciesDialog&>(d);
-                        for (std::size_t i = 0; i < checks.size(); ++i)
-                          c.getChecks()[i]->SetValue(checks[i]);
-                        c.getNameField()->SetValue(name);
-                        return answer;
-                      }});
+    dialogs().expect(
+        {DialogKind::Other, "Concatenate Facies Dialog", "", [checks, name, answer](wxDialog& d) {
+           auto& c = dynamic_cast<ProportionConcatenateFaciesDialog&>(d);
+           for (std::size_t i = 0; i < checks.size(); ++i) c.getChecks()[i]->SetValue(checks[i]);
+           c.getNameField()->SetValue(name);
+           return answer;
+         }});
   }
   void expectRemove(std::vector<bool> checks) {
     dialogs().expect({DialogKind::Other, "Remove Dialog", "", [checks](wxDialog& d) {
@@ -173,7 +173,8 @@ class ProportionEditsTest : public journal_test::JournalTest {
     for (QX_int a = 0; a < p.nb_attribute(); ++a)
       if (p.attributeName(a) == name) {
         std::vector<double> values;
-        for (QX_int k = 0; k < p.nb_levels(); ++k) values.push_back(p.levelAttributeProportions(a, k));
+        for (QX_int k = 0; k < p.nb_levels(); ++k)
+          values.push_back(p.levelAttributeProportions(a, k));
         return values;
       }
     ADD_FAILURE() << "no attribute " << name;
@@ -318,13 +319,13 @@ TEST_F(ProportionEditsTest, TheStatisticsGridHasAGridPerPanelAndATotalOverEveryC
                       const std::vector<wxGrid*> grids = childrenOf<wxGrid>(d);
                       EXPECT_EQ(grids.size(), 4u);
                       for (std::size_t i = 0; i < grids.size(); ++i) {
-                        EXPECT_EQ(grids[i]->GetCellValue(0, 2),
-                                  "1.000")
+                        EXPECT_EQ(grids[i]->GetCellValue(0, 2), "1.000")
                             << "the first level is CL in every block";
                         const int total = grids[i]->GetNumberRows() - 1;
                         EXPECT_EQ(grids[i]->GetRowLabelValue(total), "Total");
-                        EXPECT_EQ(grids[i]->GetCellValue(total, 2),
-                                  wxString::Format("%.3f", expected.levelAttributeProportions(0, 0)))
+                        EXPECT_EQ(
+                            grids[i]->GetCellValue(total, 2),
+                            wxString::Format("%.3f", expected.levelAttributeProportions(0, 0)))
                             << "CL over all four cores: 10 m of 16";
                       }
                       return wxID_CANCEL;
@@ -361,8 +362,8 @@ TEST_F(ProportionEditsTest, AHistogramWindowGetsTheGridWithoutTotal) {
 TEST_F(ProportionEditsTest, TheProportionFileOfOneCurveReadsAsTheReferenceLayout) {
   // 10 to 12.5 m: 0.625 m of CL, 1.25 m of PB and 0.625 m of OB, which is not a key.
   _keys = {"CL", "PB"};
-  const Groups groups = {{layCore(0, 0, 10.0, {{QX_FACIES_CL, 0.625}, {QX_FACIES_PB, 1.25},
-                                               {QX_FACIES_OB, 0.625}})}};
+  const Groups groups = {
+      {layCore(0, 0, 10.0, {{QX_FACIES_CL, 0.625}, {QX_FACIES_PB, 1.25}, {QX_FACIES_OB, 0.625}})}};
   CurveWindow& w = curves(false, groups);
   w.setLevels(1);
   ASSERT_TRUE(w.recompute());
@@ -447,7 +448,7 @@ TEST_F(ProportionEditsTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
 
 TEST_F(ProportionEditsTest, SliceBoundsAreCheckedAndASliceWritesOneRowPerCore) {
   const std::vector<std::pair<std::uint8_t, double>> runs = {{QX_FACIES_CL, 1.0},
-                                                              {QX_FACIES_OB, 1.0}};
+                                                             {QX_FACIES_OB, 1.0}};
   const Groups groups = {
       {layCore(1, 2, 0.0, runs), layCore(3, 4, 0.0, runs), layCore(5, 6, 0.0, runs)}};
   CurveWindow& w = curves(false, groups);
@@ -469,8 +470,8 @@ TEST_F(ProportionEditsTest, SliceBoundsAreCheckedAndASliceWritesOneRowPerCore) {
 
   const fs::path path = file("slice.txt");
   bounds("0", "2");
-  dialogs().expect(
-      {DialogKind::File, "Save Proportion Slice", "", ondal::test::answerWithFile(wxString(path.string()))});
+  dialogs().expect({DialogKind::File, "Save Proportion Slice", "",
+                    ondal::test::answerWithFile(wxString(path.string()))});
   command(w, ID_PROPORTION_SLICE);
   dialogs().verify();
   std::istringstream lines(read(path));

@@ -32,11 +32,16 @@ TEST(BlockColors, ErodibilityRamp) {
     const char* what;
   };
   const Case cases[] = {
-      {-1e-9, 0.2, 0.2, "negative"},       {0.0, 0.2, 0.2, "zero"},
-      {1e-30, 1.0, 0.0, "just above 0"},   {2.5e-9, 0.875, 0.25, "inside the first segment"},
-      {5e-9, 0.75, 0.5, "5e-9"},           {2e-8, 1.0, 1.0, "2e-8"},
-      {3e-8, 0.5, 1.0, "inside the third"}, {4e-8, 0.0, 1.0, "4e-8"},
-      {2e-7, 0.25, 0.5, "2e-7"},           {2.0000001e-7, 0.8, 0.8, "above 2e-7"},
+      {-1e-9, 0.2, 0.2, "negative"},
+      {0.0, 0.2, 0.2, "zero"},
+      {1e-30, 1.0, 0.0, "just above 0"},
+      {2.5e-9, 0.875, 0.25, "inside the first segment"},
+      {5e-9, 0.75, 0.5, "5e-9"},
+      {2e-8, 1.0, 1.0, "2e-8"},
+      {3e-8, 0.5, 1.0, "inside the third"},
+      {4e-8, 0.0, 1.0, "4e-8"},
+      {2e-7, 0.25, 0.5, "2e-7"},
+      {2.0000001e-7, 0.8, 0.8, "above 2e-7"},
   };
   for (const Case& c : cases) {
     const double b = (c.x <= 0 || c.x > 2e-7) ? c.r : 0.0;
@@ -77,7 +82,8 @@ TEST(BlockColors, AerialCellShowsTheUnitOfTheSelection) {
   const DepositionSet set = column(mb);
   FaciesColorMap colors;
   CellColoring coloring;
-  EXPECT_EQ(ondal::aerialCellColor(set, 0, 0, colors, coloring), colors.getFamilyColor(QX_FACIES_PB));
+  EXPECT_EQ(ondal::aerialCellColor(set, 0, 0, colors, coloring),
+            colors.getFamilyColor(QX_FACIES_PB));
   coloring.coding = 1;
   EXPECT_EQ(ondal::aerialCellColor(set, 0, 0, colors, coloring), colors.getGrainColor(9));
   // With no iteration the age coding is its base colour.
@@ -89,10 +95,12 @@ TEST(BlockColors, AerialCellShowsTheUnitOfTheSelection) {
   Topo cut(1, 1, 2, 1, 0, 0, 0.5);
   coloring.coding = 0;
   coloring.zCut = &cut;
-  EXPECT_EQ(ondal::aerialCellColor(set, 1, 0, colors, coloring), colors.getFamilyColor(QX_FACIES_CL));
+  EXPECT_EQ(ondal::aerialCellColor(set, 1, 0, colors, coloring),
+            colors.getFamilyColor(QX_FACIES_CL));
   coloring.zSlice = true;
   coloring.zSliceElevation = 2.5;
-  EXPECT_EQ(ondal::aerialCellColor(set, 1, 0, colors, coloring), colors.getFamilyColor(QX_FACIES_PB));
+  EXPECT_EQ(ondal::aerialCellColor(set, 1, 0, colors, coloring),
+            colors.getFamilyColor(QX_FACIES_PB));
   coloring.zSliceElevation = 3.5;
   EXPECT_EQ(ondal::aerialCellColor(set, 1, 0, colors, coloring), colors.getFamilyColor(0));
 
@@ -155,8 +163,8 @@ TEST(BlockColors, WellColorByStatus) {
     bool label;
     double r, g, b;
   };
-  const Case cases[] = {{2, true, 1, 0, 0}, {2, false, 1, 0, 0}, {1, true, 0, 0.4, 0.9},
-                        {1, false, 0, 1, 1},  {0, true, 0, 0, 0},  {0, false, 0.5, 0.5, 0.5}};
+  const Case cases[] = {{2, true, 1, 0, 0},  {2, false, 1, 0, 0}, {1, true, 0, 0.4, 0.9},
+                        {1, false, 0, 1, 1}, {0, true, 0, 0, 0},  {0, false, 0.5, 0.5, 0.5}};
   for (const Case& k : cases) {
     point.setWellKind(k.kind);
     ASSERT_TRUE(ondal::wellStatusColor(well, k.label, c));
@@ -219,8 +227,9 @@ TEST(BlockColors, WellColumnRects) {
   Tracer tracer;
   Parameters params(&tracer);
   TestWell well(&params, &tracer);
-  well.setBricks(2, {{Facies(QX_FACIES_OB), 1, 0}, {Facies(QX_FACIES_CL), 0, 0},
-                     {Facies(QX_FACIES_PB), 2, 0}});
+  well.setBricks(
+      2,
+      {{Facies(QX_FACIES_OB), 1, 0}, {Facies(QX_FACIES_CL), 0, 0}, {Facies(QX_FACIES_PB), 2, 0}});
   FaciesColorMap colors;
   auto rects = ondal::wellColumnRects(well, 0, 5, colors, true, 1e30);
   ASSERT_EQ(rects.size(), 2u) << "a brick of no thickness draws nothing";

@@ -575,8 +575,7 @@ TEST_F(CanvasCommandsTest, ZSliceDialog) {
     for (int j = 0; j < d.getNy(); ++j) {
       DepositionSet& column = d.at(i, j);
       column.setReferenceElevation(-12.34 - column.getBottom());
-      column.depositUpTo(column.getBottom() + 18.01, Facies(QX_FACIES_OB), 0,
-                         _driver->massBalance);
+      column.depositUpTo(column.getBottom() + 18.01, Facies(QX_FACIES_OB), 0, _driver->massBalance);
     }
   }
   ASSERT_NEAR(d.getMinAbsoluteBottom(), -12.34, 1e-6);

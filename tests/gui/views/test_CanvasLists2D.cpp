@@ -30,7 +30,7 @@ using ondal::test::CanvasTest;
 using ondal::test::pumpUntil;
 
 // The families of the top units, by grid column.
-const std::uint8_t kFamilies[6] = {QX_FACIES_CL, QX_FACIES_PB, QX_FACIES_SP,
+const std::uint8_t kFamilies[6] = {QX_FACIES_CL, QX_FACIES_PB,  QX_FACIES_SP,
                                    QX_FACIES_LV, QX_FACIES_CSI, QX_FACIES_CCH};
 
 class CanvasLists2DTest : public CanvasTest {
@@ -89,7 +89,6 @@ class CanvasLists2DTest : public CanvasTest {
     c._xSectionNumber = i + 1;
     c._xSection._value = i;
   }
-
 };
 
 TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
@@ -113,7 +112,8 @@ TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
   c.setColorCoding(1);
   image = picture(c);
   for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 6; ++i) expectPixel(image, cellPixel(i, j), map.getGrainColor(j + 1), "grain");
+    for (int i = 0; i < 6; ++i)
+      expectPixel(image, cellPixel(i, j), map.getGrainColor(j + 1), "grain");
   c.setColorCoding(4);
   image = picture(c);
   expectPixel(image, cellPixel(3, 2), ColorRGB(0.31, 0.78, 0.73), "age with no iteration run");
@@ -126,7 +126,8 @@ TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
   expectPixel(image, cellPixel(2, 0), map.getFamilyColor(QX_FACIES_SP), "the slice in the unit");
   c._zSlice = _driver->domain.at(2, 0).getAbsoluteTop() - 1.5;
   image = picture(c);
-  expectPixel(image, cellPixel(2, 0), map.getFamilyColor(QX_FACIES_OB), "the slice in the substrate");
+  expectPixel(image, cellPixel(2, 0), map.getFamilyColor(QX_FACIES_OB),
+              "the slice in the substrate");
   c._showZSlice = false;
 
   // Column (1, 1) stands above its upper limit.
@@ -178,7 +179,8 @@ TEST_F(CanvasLists2DTest, XSectionWithWellAndZCut) {
     for (int i = 0; i < 6; ++i) c._zCutTopo.setValue(i, j, _driver->domain.at(i, j).getTop() - 0.5);
   image = picture(c);
   const double top = _driver->domain.at(2, 3).getTop();
-  expectPixel(image, pixelOf(c, 30.0, top - 0.75), map.getFamilyColor(QX_FACIES_SP), "under the cut");
+  expectPixel(image, pixelOf(c, 30.0, top - 0.75), map.getFamilyColor(QX_FACIES_SP),
+              "under the cut");
   expectPixel(image, pixelOf(c, 30.0, top - 0.2), ColorRGB(0.9, 0.9, 0.9), "above the cut");
 }
 
@@ -302,9 +304,10 @@ TEST_F(CanvasLists2DTest, OverlayTextsAndWellLabels) {
   c._ySectionNumber = 2;
   c._ySection._value = 1;
   const Point2D node = _driver->domain.getGridParams().cellToWorld(2, 1);
-  EXPECT_EQ(c.overlayText(), wxString::Format("Sections: 3,2 {%d,%d}", static_cast<int>(node.get_abscissa()),
-                                              static_cast<int>(node.get_ordinate()))
-                                 .ToStdString());
+  EXPECT_EQ(c.overlayText(),
+            wxString::Format("Sections: 3,2 {%d,%d}", static_cast<int>(node.get_abscissa()),
+                             static_cast<int>(node.get_ordinate()))
+                .ToStdString());
   c._showZSlice = true;
   c._zSlice = 2.5;
   EXPECT_EQ(c.overlayText(), "Z Slice: 2.5");
@@ -320,17 +323,16 @@ TEST_F(CanvasLists2DTest, OverlayTextsAndWellLabels) {
   // The name is drawn once, centred over the first column it crosses.
   c._display.showWellLabels = true;
   const wxImage image = picture(c);
-  const int labelX = static_cast<int>((0 - c._yMin._value) /
-                                          ((c._yMax._value - c._yMin._value) / c._viewportWidth) +
-                                      c._viewportX);
+  const int labelX = static_cast<int>(
+      (0 - c._yMin._value) / ((c._yMax._value - c._yMin._value) / c._viewportWidth) + c._viewportX);
   int inside = 0;
   int outside = 0;
   for (int row = c._height - 46 - 14; row < c._height - 46 + 2; ++row) {
     const int y = c._height - 1 - row;
     if (y < 0 || y >= image.GetHeight()) continue;
     for (int x = 0; x < image.GetWidth(); ++x) {
-      const bool magenta = image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 &&
-                           image.GetBlue(x, y) > 200;
+      const bool magenta =
+          image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) > 200;
       if (!magenta) continue;
       if (std::abs(x - labelX) <= 14) {
         ++inside;

@@ -3,6 +3,7 @@
 // on a short run of the network (the rebuild order, the lit picture against its reference).
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/filename.h>
 
 #include "CanvasTestSupport.h"
 #include "GuiHarness.h"
@@ -140,7 +139,6 @@ class CanvasLists3DTest : public CanvasTest {
     }
     return drawn;
   }
-
 };
 
 using Order = std::vector<std::string>;
@@ -281,7 +279,8 @@ TEST_F(CanvasLists3DTest, PointBarCubeAndTheSurfaceOfOneColumn) {
     return d.getExtrapolatedElevation(true, false, i, j, 0, 0, false);
   };
   const double low = std::min({top(0, 0), top(0, 1), top(1, 0), top(1, 1)});
-  EXPECT_NEAR(heights[0], (outside(-1, -1) + outside(-1, 0) + outside(0, -1) + top(0, 0)) / 4, 1e-9);
+  EXPECT_NEAR(heights[0], (outside(-1, -1) + outside(-1, 0) + outside(0, -1) + top(0, 0)) / 4,
+              1e-9);
   EXPECT_NEAR(heights[3], (top(0, 0) + top(0, 1) + top(1, 0) + top(1, 1)) / 4, 1e-9);
   for (double h : heights) EXPECT_GT(h, low - 10.0) << "a finite extrapolated height";
 }
@@ -387,8 +386,10 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
       // Tops that lean by less than a tenth of a metre over the cell: the normal is up.
       if (*std::max_element(h, h + 4) - *std::min_element(h, h + 4) > 0.1) continue;
       if (d.at(i, j).getWaterDepth() > 0) continue;
-      const double x = origin.get_abscissa() + i * 10.0 * scale.get_abscissa() + 5.0 * scale.get_abscissa();
-      const double y = origin.get_ordinate() + j * 10.0 * scale.get_ordinate() + 5.0 * scale.get_ordinate();
+      const double x =
+          origin.get_abscissa() + i * 10.0 * scale.get_abscissa() + 5.0 * scale.get_abscissa();
+      const double y =
+          origin.get_ordinate() + j * 10.0 * scale.get_ordinate() + 5.0 * scale.get_ordinate();
       const double z = h[0] * f;
       double wx = 0, wy = 0, wz = 0;
       gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
@@ -402,14 +403,16 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
       const double lx = 12 - ex, ly = -ey, lz = 12 - ez;
       const double lambert =
           (model[8] * lx + model[9] * ly + model[10] * lz) / std::sqrt(lx * lx + ly * ly + lz * lz);
-      const ColorRGB facies = c._colorMap->getColor(d.at(i, j).getLastFacies(), d.at(i, j).getAge(), 0);
+      const ColorRGB facies =
+          c._colorMap->getColor(d.at(i, j).getLastFacies(), d.at(i, j).getAge(), 0);
       // Ambient 0.02 + 0.05 and specular 0.1 of the material, then the diffuse part.
       const double expected[3] = {0.17 + lambert * facies.red(), 0.17 + lambert * facies.green(),
                                   0.17 + lambert * facies.blue()};
       const double got[3] = {image.GetRed(px, py) / 255.0, image.GetGreen(px, py) / 255.0,
                              image.GetBlue(px, py) / 255.0};
       double error = 0;
-      for (int k = 0; k < 3; ++k) error = std::max(error, std::fabs(std::min(1.0, expected[k]) - got[k]));
+      for (int k = 0; k < 3; ++k)
+        error = std::max(error, std::fabs(std::min(1.0, expected[k]) - got[k]));
       worst = std::max(worst, error);
       ++checked;
       if (error < 0.04) ++matching;
@@ -447,8 +450,8 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
     const unsigned char* a = image.GetData();
     const unsigned char* b = expected.GetData();
     for (int k = 0; k < pixels * 3; k += 3) {
-      const int delta = std::max({std::abs(a[k] - b[k]), std::abs(a[k + 1] - b[k + 1]),
-                                  std::abs(a[k + 2] - b[k + 2])});
+      const int delta = std::max(
+          {std::abs(a[k] - b[k]), std::abs(a[k + 1] - b[k + 1]), std::abs(a[k + 2] - b[k + 2])});
       if (delta > 24) ++different;
     }
   }

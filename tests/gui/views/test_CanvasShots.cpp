@@ -3,6 +3,9 @@
 // frames of two windows, a hidden canvas, and saves that fail without harm.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,10 +13,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-
-#include <wx/filedlg.h>
-#include <wx/filefn.h>
-#include <wx/image.h>
 
 #include "CanvasTestSupport.h"
 #include "GuiHarness.h"
@@ -31,12 +30,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using ondal::test::CanvasTest;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
-using ondal::test::CanvasTest;
 using ondal::test::pumpUntil;
 
-const std::uint8_t kFamilies[6] = {QX_FACIES_CL, QX_FACIES_PB, QX_FACIES_SP,
+const std::uint8_t kFamilies[6] = {QX_FACIES_CL, QX_FACIES_PB,  QX_FACIES_SP,
                                    QX_FACIES_LV, QX_FACIES_CSI, QX_FACIES_CCH};
 
 std::string contentOf(const fs::path& path) {
@@ -48,7 +47,8 @@ std::string contentOf(const fs::path& path) {
 
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -139,7 +139,8 @@ TEST_F(CanvasShotsTest, GrabProposesNumberedNamesAndSavesTheView) {
     };
   };
   // The first through the window's "Snap." tool, cancelled.
-  dialogs().expect({DialogKind::File, "Grab graphic window", "", answer(ondal::test::answerWith(wxID_CANCEL))});
+  dialogs().expect(
+      {DialogKind::File, "Grab graphic window", "", answer(ondal::test::answerWith(wxID_CANCEL))});
   auto* window = dynamic_cast<GraphicWindow*>(c.GetParent());
   ASSERT_NE(window, nullptr);
   wxCommandEvent snap(wxEVT_TOOL, ID_TOOL_SNAPSHOT);
@@ -218,7 +219,8 @@ TEST_F(CanvasShotsTest, AFailedSaveLeavesTheFilesWhole) {
   ASSERT_TRUE(c.render());
 
   const fs::path missing = _folder / "missing" / "shot.tif";
-  dialogs().expect({DialogKind::Message, "Warning!", missing.string(), ondal::test::answerWith(wxID_OK)});
+  dialogs().expect(
+      {DialogKind::Message, "Warning!", missing.string(), ondal::test::answerWith(wxID_OK)});
   {
     ondal::test::StdoutCapture capture;
     EXPECT_FALSE(c.saveScreenshot(missing.string(), true));

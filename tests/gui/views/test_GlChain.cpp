@@ -85,7 +85,8 @@ TEST_F(GlChainTest, TheNearerOfTwoOverlappingQuadsIsSeen) {
   const auto pixel = [&](double x, double y) {
     const int column = static_cast<int>((x + 1.0) / 2.0 * _width);
     const int row = static_cast<int>((1.0 - (y + 1.0) / 2.0) * _height);
-    return wxColour(image.GetRed(column, row), image.GetGreen(column, row), image.GetBlue(column, row));
+    return wxColour(image.GetRed(column, row), image.GetGreen(column, row),
+                    image.GetBlue(column, row));
   };
   EXPECT_EQ(pixel(0.0, 0.0), wxColour(255, 0, 0)) << "the overlap shows the nearer quad";
   EXPECT_EQ(pixel(-0.6, -0.6), wxColour(255, 0, 0));

@@ -42,7 +42,9 @@ void writeLines(const fs::path& path, const std::vector<std::string>& lines,
 }
 
 // Line n (1-based) of block b (0-based).
-std::size_t at(std::size_t b, std::size_t n) { return 1 + b * kBlock + n - 1; }
+std::size_t at(std::size_t b, std::size_t n) {
+  return 1 + b * kBlock + n - 1;
+}
 
 class GraphicSettingsTest : public GuiTest {
  protected:
@@ -134,19 +136,19 @@ TEST_F(GraphicSettingsTest, ThreeWindowsWrittenAndReopenedInOrder) {
   EXPECT_EQ(lines[0], "3");
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
             (std::vector<std::string>{"20", "30", "500", "400"}));
-  EXPECT_EQ(lines[at(0, 7)], "1");    // the equilibrium profile
-  EXPECT_EQ(lines[at(0, 22)], "1");   // X section
+  EXPECT_EQ(lines[at(0, 7)], "1");   // the equilibrium profile
+  EXPECT_EQ(lines[at(0, 22)], "1");  // X section
   EXPECT_EQ(lines[at(0, 23)], "-50 -50 100 -50 1150 0");
   EXPECT_EQ(lines[at(0, 29)], "3");
   EXPECT_EQ(lines[at(0, 32)], "0 2 1 0 11 0");
   EXPECT_EQ(lines[at(0, 34)], "1.23457");
-  EXPECT_EQ(lines[at(1, 11)], "1");   // 3D
+  EXPECT_EQ(lines[at(1, 11)], "1");  // 3D
   EXPECT_EQ(lines[at(1, 22)], "0");
   EXPECT_EQ(lines[at(1, 40)], "1");
   EXPECT_EQ(lines[at(1, 46)], "7 4 0.1 0.1 20 0");
   EXPECT_EQ(lines[at(1, 51)], "1");
-  EXPECT_EQ(lines[at(2, 6)], "0");    // no real channel
-  EXPECT_EQ(lines[at(2, 15)], "0");   // the arrows move Y
+  EXPECT_EQ(lines[at(2, 6)], "0");   // no real channel
+  EXPECT_EQ(lines[at(2, 15)], "0");  // the arrows move Y
   EXPECT_EQ(lines[at(2, 30)], "6");
   EXPECT_EQ(lines[at(2, 39)], "1");
   EXPECT_EQ(lines[at(2, 48)], "0 0 5 0 360 360");
@@ -347,14 +349,16 @@ TEST_F(GraphicSettingsTest, FailedWriteKeepsTheOlderFile) {
   EXPECT_FALSE(save());
   const std::string path = (_folder / "graphics.txt").string();
   EXPECT_EQ(testing_support::capturedTexts(),
-            (std::vector<std::string>{"    Debug     : Save graphics.txt\n",
-                                      "##  ERROR  ## : Cannot write graphical properties file " +
-                                          path + "\n"}));
+            (std::vector<std::string>{
+                "    Debug     : Save graphics.txt\n",
+                "##  ERROR  ## : Cannot write graphical properties file " + path + "\n"}));
   EXPECT_EQ(readLines(file()), std::vector<std::string>{"older"});
 }
 
 TEST(SettingsTextReader, WordsLinesAndNumbers) {
-  SettingsTextReader in("\xEF\xBB\xBF" "12 \r\n-3\rword\n 4 5\n\nx 1.5e3\t\n7");
+  SettingsTextReader in(
+      "\xEF\xBB\xBF"
+      "12 \r\n-3\rword\n 4 5\n\nx 1.5e3\t\n7");
   int v = 0;
   EXPECT_TRUE(in.readInt(v));
   EXPECT_EQ(v, 12);

@@ -309,8 +309,7 @@ TEST_F(GraphicWindowsTest, VerticalRange) {
   EXPECT_EQ(c._zMin._lower_boundary, c._zMin._value);
   EXPECT_EQ(c._zMax._upper_boundary, c._zMax._value);
   const double depth = _simulator->getParameters()->getDefaultReal("CHNL_MAX_DEPTH");
-  EXPECT_DOUBLE_EQ(InterfaceCanvas::zScaleDivisor,
-                   (c._zMax._value - c._zMin._value) / depth * 100);
+  EXPECT_DOUBLE_EQ(InterfaceCanvas::zScaleDivisor, (c._zMax._value - c._zMin._value) / depth * 100);
 
   // Nothing without a network.
   c._network = nullptr;
@@ -358,8 +357,8 @@ TEST_F(GraphicWindowsTest, ZCut) {
   dialogs().verify();
 
   const GridParams grid = d.getGridParams();
-  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(),
-               grid.getOy(), 0.0);
+  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(), grid.getOy(),
+               0.0);
   surface.setLocation(grid.getLocation());
   for (int i = 0; i < grid.getNx(); ++i)
     for (int j = 0; j < grid.getNy(); ++j) surface.setValue(i, j, 100.0 + i - 0.5 * j);
@@ -410,8 +409,8 @@ TEST_F(GraphicWindowsTest, TheMainWindowsZCutPageCutsTheView) {
   start(24, 20, 2);
   InterfaceCanvas& c = shownCanvas();
   const GridParams grid = c.domain()->getGridParams();
-  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(),
-               grid.getOy(), 0.0);
+  Topo surface(grid.getDx(), grid.getDy(), grid.getNx(), grid.getNy(), grid.getOx(), grid.getOy(),
+               0.0);
   surface.setLocation(grid.getLocation());
   surface.fill(100.0);
   const std::string tgx = wxFileName::GetTempDir().ToStdString() + "/zcut_page.tgx";

@@ -1,20 +1,18 @@
 // The well dialogs: the well file import list, the well analysis tool and the well
 // matching statistics, on files and projects in a folder of the test's own.
 #include <wx/button.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-
-#include <filesystem>
-#include <string>
-
-#include "JournalTestSupport.h"
 #include <wx/checkbox.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <climits>
+#include <filesystem>
 #include <memory>
+#include <string>
 
+#include "JournalTestSupport.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/pages/ImportWellFileDialog.h"
 #include "gui/pages/WellAnalysisDialog.h"
@@ -184,9 +182,9 @@ class WellAnalysisDialogTest : public journal_test::JournalTest {
     EXPECT_TRUE(p->create());
     const std::string well =
         readFile(fs::path(ONDAL_TEST_DATA_DIR) / "wells" / "vertical_standard.onw");
-    const std::pair<const char*, const char*> heights[3] = {
-        {"Z_BOTTOM=85.0", "Z_TOP=95.0"}, {"Z_BOTTOM=90.0", "Z_TOP=100.0"},
-        {"Z_BOTTOM=100.0", "Z_TOP=110.0"}};
+    const std::pair<const char*, const char*> heights[3] = {{"Z_BOTTOM=85.0", "Z_TOP=95.0"},
+                                                            {"Z_BOTTOM=90.0", "Z_TOP=100.0"},
+                                                            {"Z_BOTTOM=100.0", "Z_TOP=110.0"}};
     WellsParams wells;
     p->getWellsParams(wells);
     for (int i = 0; i < 3; ++i) {
@@ -299,8 +297,8 @@ TEST_F(WellAnalysisDialogTest, AnUnreadableWellLeavesTheDialogUnready) {
   auto p = project();
   writeFile(fs::path(p->getWellsDir().ToStdString()) / "w2.onw", "garbage\n");
   ASSERT_EQ(p->getNbWells(), 3);
-  dialogs().expect({DialogKind::Message, "Warning!", "Error: Error while reading well file: ",
-                    answerWith(wxID_OK)});
+  dialogs().expect({DialogKind::Message, "Warning!",
+                    "Error: Error while reading well file: ", answerWith(wxID_OK)});
   WellAnalysisDialog d(p.get(), QX_UNDEF_REAL, nullptr);
   dialogs().verify();
   EXPECT_FALSE(d.isReady());
@@ -483,8 +481,8 @@ TEST_F(ConditioningStatisticsTest, SavesTheStatisticsOfARunWithTwoWells) {
 
   const std::string path = file("statistics.txt").string();
   dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "", answerWith(wxID_OK)});
-  dialogs().expect({DialogKind::File, "Save statistics in file", "",
-                    ondal::test::answerWithFile(path)});
+  dialogs().expect(
+      {DialogKind::File, "Save statistics in file", "", ondal::test::answerWithFile(path)});
   command();
   dialogs().verify();
   const std::string written = readFile(path);
@@ -496,8 +494,8 @@ TEST_F(ConditioningStatisticsTest, SavesTheStatisticsOfARunWithTwoWells) {
   dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "", answerWith(wxID_OK)});
   dialogs().expect({DialogKind::File, "Save statistics in file", "", answerWith(wxID_CANCEL)});
   command();
-  dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "",
-                    answerWith(wxID_CANCEL)});
+  dialogs().expect(
+      {DialogKind::Other, "Well Conditioning Statistics", "", answerWith(wxID_CANCEL)});
   command();
   dialogs().verify();
   EXPECT_FALSE(fs::exists(path));
@@ -507,8 +505,8 @@ TEST_F(ConditioningStatisticsTest, SavesTheStatisticsOfARunWithTwoWells) {
   {
     testing_support::FileSizeLimit limit(40);
     dialogs().expect({DialogKind::Other, "Well Conditioning Statistics", "", answerWith(wxID_OK)});
-    dialogs().expect({DialogKind::File, "Save statistics in file", "",
-                      ondal::test::answerWithFile(path)});
+    dialogs().expect(
+        {DialogKind::File, "Save statistics in file", "", ondal::test::answerWithFile(path)});
     expectWarning("Error when saving statistics on conditioning");
     command();
   }

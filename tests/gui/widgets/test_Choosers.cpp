@@ -1,14 +1,14 @@
 // The time-process and distribution choosers with their number dialogs: what each pick
 // opens, what OK, Cancel and the keys store, the texts shown, and the warnings of the
 // distribution dialogs.
-#include <string>
-#include <vector>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
@@ -21,13 +21,13 @@
 
 namespace {
 
-using ondal::test::DialogAnswer;
-using ondal::test::DialogKind;
 using ondal::test::answerInside;
 using ondal::test::answerWith;
+using ondal::test::childrenOf;
+using ondal::test::DialogAnswer;
+using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using widget_test::WidgetTest;
-using ondal::test::childrenOf;
 
 // The dialog's fields get these texts, as if typed or pasted, and the dialog the answer.
 DialogAnswer fillWith(std::vector<wxString> texts, int answer = wxID_OK,
@@ -36,7 +36,8 @@ DialogAnswer fillWith(std::vector<wxString> texts, int answer = wxID_OK,
     if (check) check(dialog);
     const std::vector<NumericControl*> fields = childrenOf<NumericControl>(dialog);
     EXPECT_EQ(fields.size(), texts.size()) << dialog.GetTitle().ToStdString();
-    for (std::size_t i = 0; i < fields.size() && i < texts.size(); ++i) fields[i]->SetValue(texts[i]);
+    for (std::size_t i = 0; i < fields.size() && i < texts.size(); ++i)
+      fields[i]->SetValue(texts[i]);
     return answer;
   };
 }
@@ -44,14 +45,17 @@ DialogAnswer fillWith(std::vector<wxString> texts, int answer = wxID_OK,
 // The labels of a dialog's rows and the texts its fields were built with.
 std::vector<std::string> rowsOf(wxDialog& dialog) {
   std::vector<std::string> rows;
-  for (wxStaticText* label : childrenOf<wxStaticText>(dialog)) rows.push_back(label->GetLabel().ToStdString());
-  for (NumericControl* field : childrenOf<NumericControl>(dialog)) rows.push_back(field->GetValue().ToStdString());
+  for (wxStaticText* label : childrenOf<wxStaticText>(dialog))
+    rows.push_back(label->GetLabel().ToStdString());
+  for (NumericControl* field : childrenOf<NumericControl>(dialog))
+    rows.push_back(field->GetValue().ToStdString());
   return rows;
 }
 
 std::vector<std::string> itemsOf(const wxChoice& choice) {
   std::vector<std::string> items;
-  for (unsigned i = 0; i < choice.GetCount(); ++i) items.push_back(choice.GetString(i).ToStdString());
+  for (unsigned i = 0; i < choice.GetCount(); ++i)
+    items.push_back(choice.GetString(i).ToStdString());
   return items;
 }
 
@@ -195,10 +199,9 @@ TEST_F(TimeProcessInputTest, ANumberNoTimeProcessTakesKeepsThePreviousOne) {
   clickEdit(*_input);
   expectTiming(description(), 2, 2147483647, 9);
   // The message window has the fields' own messages.
-  EXPECT_EQ(errors(), (std::vector<std::string>{
-                          "Number must be positive: '-3'",
-                          "Number conversion failed. Result=1e+30 from 'abc'",
-                          "Number must be positive: '-4'"}));
+  EXPECT_EQ(errors(), (std::vector<std::string>{"Number must be positive: '-3'",
+                                                "Number conversion failed. Result=1e+30 from 'abc'",
+                                                "Number must be positive: '-4'"}));
 }
 
 TEST_F(TimeProcessInputTest, AnUnknownKindSelectsNothing) {
@@ -242,7 +245,8 @@ DialogAnswer typeThenPress(const char* text, int key) {
 
 TEST_F(TimeProcessInputTest, ReturnActsAsOkAndEscapeAsCancelFromTheField) {
   _frame->Show();
-  dialogs().expect({DialogKind::Other, "Number Input Dialog", "", typeThenPress("4.2x7", WXK_RETURN)});
+  dialogs().expect(
+      {DialogKind::Other, "Number Input Dialog", "", typeThenPress("4.2x7", WXK_RETURN)});
   pick(choice(), 1);
   expectTiming(description(), 1, 427, 0);
   dialogs().expect({DialogKind::Other, "Number Input Dialog", "", typeThenPress("9", WXK_ESCAPE)});
@@ -279,8 +283,14 @@ DistributionDescription law(int kind, double constant, double minimum, double ma
 }
 
 std::vector<double> valuesOf(const DistributionDescription& d) {
-  return {static_cast<double>(d._type), d._constant, d._min, d._max, d._normalMean,
-          d._normalStdev, d._lognormalMean, d._lognormalStdev};
+  return {static_cast<double>(d._type),
+          d._constant,
+          d._min,
+          d._max,
+          d._normalMean,
+          d._normalStdev,
+          d._lognormalMean,
+          d._lognormalStdev};
 }
 
 class DistributionGeneratorInputTest : public WidgetTest {
@@ -308,7 +318,8 @@ ondal::test::ExpectedDialog warning(const char* text) {
 }
 
 TEST_F(DistributionGeneratorInputTest, StartsAtAConstantZero) {
-  EXPECT_EQ(itemsOf(choice()), (std::vector<std::string>{"Constant ( 0 )", "Uniform", "Normal", "Lognormal"}));
+  EXPECT_EQ(itemsOf(choice()),
+            (std::vector<std::string>{"Constant ( 0 )", "Uniform", "Normal", "Lognormal"}));
   EXPECT_EQ(choice().GetSelection(), 0);
   EXPECT_TRUE(_input->FindWindow(1)->IsEnabled());
   EXPECT_EQ(values(), (std::vector<double>{0, 0, 0, 1, 0, 1, 0, 1}));
@@ -316,28 +327,32 @@ TEST_F(DistributionGeneratorInputTest, StartsAtAConstantZero) {
 }
 
 TEST_F(DistributionGeneratorInputTest, AUniformMinimumAboveTheMaximumIsExchangedAfterTheWarning) {
-  dialogs().expect({DialogKind::Other, "Uniform Distribution Definition", "",
-                    fillWith({"5", "2"}, wxID_OK, [](wxDialog& dialog) {
-                      EXPECT_EQ(dialog.GetName(), "Uniform Distribution DialogBox");
-                      EXPECT_EQ(rowsOf(dialog),
-                                (std::vector<std::string>{"Minimum:", "Maximum:", "0", "1"}));
-                      for (NumericControl* field : childrenOf<NumericControl>(dialog)) {
-                        EXPECT_TRUE(field->isReal());
-                        EXPECT_FALSE(field->isPositive());
-                      }
-                    })});
-  dialogs().expect(warning("Uniform Distribution: Minimum > Maximum\nMinimum and Maximum are interchanged"));
+  dialogs().expect(
+      {DialogKind::Other, "Uniform Distribution Definition", "",
+       fillWith({"5", "2"}, wxID_OK, [](wxDialog& dialog) {
+         EXPECT_EQ(dialog.GetName(), "Uniform Distribution DialogBox");
+         EXPECT_EQ(rowsOf(dialog), (std::vector<std::string>{"Minimum:", "Maximum:", "0", "1"}));
+         for (NumericControl* field : childrenOf<NumericControl>(dialog)) {
+           EXPECT_TRUE(field->isReal());
+           EXPECT_FALSE(field->isPositive());
+         }
+       })});
+  dialogs().expect(
+      warning("Uniform Distribution: Minimum > Maximum\nMinimum and Maximum are interchanged"));
   pick(choice(), 1);
   EXPECT_EQ(values(), (std::vector<double>{1, 0, 2, 5, 0, 1, 0, 1}));
-  EXPECT_EQ(itemsOf(choice()), (std::vector<std::string>{"Constant", "Uniform ( 2 , 5 )", "Normal", "Lognormal"}));
+  EXPECT_EQ(itemsOf(choice()),
+            (std::vector<std::string>{"Constant", "Uniform ( 2 , 5 )", "Normal", "Lognormal"}));
   EXPECT_EQ(_input->toString(), "uniform (2m , 5m)");
 }
 
-TEST_F(DistributionGeneratorInputTest, ALognormalMeanOfZeroAndANegativeDeviationGiveBothWarningsInOrder) {
+TEST_F(DistributionGeneratorInputTest,
+       ALognormalMeanOfZeroAndANegativeDeviationGiveBothWarningsInOrder) {
   dialogs().expect({DialogKind::Other, "Lognormal Distribution Definition", "",
                     fillWith({"0", "-0.3"}, wxID_OK, [](wxDialog& dialog) {
                       EXPECT_EQ(dialog.GetName(), "Lognormal Distribution DialogBox");
-                      EXPECT_EQ(rowsOf(dialog), (std::vector<std::string>{"Mean:", "Standard deviation:", "0", "1"}));
+                      EXPECT_EQ(rowsOf(dialog), (std::vector<std::string>{
+                                                    "Mean:", "Standard deviation:", "0", "1"}));
                     })});
   dialogs().expect(warning("Lognormal Distribution: Mean <= 0\nMean has been set to 1."));
   dialogs().expect(warning("A Lognormal Distribution: St. Dev < 0\nSt. Dev. is multiplied by -1."));
@@ -386,20 +401,24 @@ TEST_F(DistributionGeneratorInputTest, TheChannelPagesChooserGivesItsDialogsInte
                     })});
   pick(choice(), 0);
   EXPECT_EQ(values(), (std::vector<double>{0, 4, 3, 8, 0, 1, 0, 1}));
-  EXPECT_EQ(itemsOf(choice()), (std::vector<std::string>{"Constant ( 4 )", "Uniform", "Normal", "Lognormal"}));
+  EXPECT_EQ(itemsOf(choice()),
+            (std::vector<std::string>{"Constant ( 4 )", "Uniform", "Normal", "Lognormal"}));
   // The normal and lognormal dialogs keep their real fields.
   dialogs().expect({DialogKind::Other, "Normal Distribution Definition", "",
                     fillWith({"1", "1"}, wxID_CANCEL, [](wxDialog& dialog) {
-                      for (NumericControl* field : childrenOf<NumericControl>(dialog)) EXPECT_TRUE(field->isReal());
+                      for (NumericControl* field : childrenOf<NumericControl>(dialog))
+                        EXPECT_TRUE(field->isReal());
                     })});
   pick(choice(), 2);
 }
 
 TEST_F(DistributionGeneratorInputTest, CancelAndTheKindAlreadyChosenChangeNothing) {
   _input->setDescription(law(2, 1, 2, 3, 4, 5, 6, 7));
-  EXPECT_EQ(itemsOf(choice()), (std::vector<std::string>{"Constant", "Uniform", "Normal ( 4 , 5 )", "Lognormal"}));
+  EXPECT_EQ(itemsOf(choice()),
+            (std::vector<std::string>{"Constant", "Uniform", "Normal ( 4 , 5 )", "Lognormal"}));
   pick(choice(), 2);
-  dialogs().expect({DialogKind::Other, "Uniform Distribution Definition", "", fillWith({"9", "1"}, wxID_CANCEL)});
+  dialogs().expect({DialogKind::Other, "Uniform Distribution Definition", "",
+                    fillWith({"9", "1"}, wxID_CANCEL)});
   pick(choice(), 1);
   EXPECT_EQ(choice().GetSelection(), 2);
   EXPECT_EQ(values(), (std::vector<double>{2, 1, 2, 3, 4, 5, 6, 7}));
@@ -421,10 +440,12 @@ TEST_F(DistributionGeneratorInputTest, EditStoresTheValuesOfTheKindChosen) {
   EXPECT_EQ(_input->toString(), "constant (1e+30m)");
 
   _input->setDescription(law(3, 1, 2, 3, 4, 5, 6, 7));
-  dialogs().expect({DialogKind::Other, "Lognormal Distribution Definition", "", fillWith({"8", "0.5"})});
+  dialogs().expect(
+      {DialogKind::Other, "Lognormal Distribution Definition", "", fillWith({"8", "0.5"})});
   clickEdit(*_input);
   EXPECT_EQ(values(), (std::vector<double>{3, 1, 2, 3, 4, 5, 8, 0.5}));
-  dialogs().expect({DialogKind::Other, "Lognormal Distribution Definition", "", fillWith({"9", "9"}, wxID_CANCEL)});
+  dialogs().expect({DialogKind::Other, "Lognormal Distribution Definition", "",
+                    fillWith({"9", "9"}, wxID_CANCEL)});
   clickEdit(*_input);
   EXPECT_EQ(values(), (std::vector<double>{3, 1, 2, 3, 4, 5, 8, 0.5}));
 }

@@ -48,7 +48,8 @@ TEST(NumericConversion, RealTable) {
       {"1e", false, 1.0, "Number conversion failed. Result=1 from '1e'"},
       {"7 ", false, 7.0, "Number conversion failed. Result=7 from '7 '"},
       {"1,5", false, 1.0, "Number conversion failed. Result=1 from '1,5'"},
-      {"1234567.891x", false, 1234567.891, "Number conversion failed. Result=1.23457e+06 from '1234567.891x'"},
+      {"1234567.891x", false, 1234567.891,
+       "Number conversion failed. Result=1.23457e+06 from '1234567.891x'"},
       {"1e400", false, 1e30, "Number conversion failed. Result=1e+30 from '1e400'"},
       {"-1e400", false, 1e30, "Number conversion failed. Result=1e+30 from '-1e400'"},
       {"1e-400", false, 0.0, "Number conversion failed. Result=0 from '1e-400'"},
@@ -104,7 +105,8 @@ TEST(NumericConversion, IntegerTable) {
   };
   for (const IntegerCase& c : cases) {
     std::string error = "stale";
-    const int value = NumericControl::parseIntegerText(wxString::FromUTF8(c.text), c.positive, error);
+    const int value =
+        NumericControl::parseIntegerText(wxString::FromUTF8(c.text), c.positive, error);
     EXPECT_EQ(value, c.value) << "'" << c.text << "' positive " << c.positive;
     EXPECT_EQ(error, c.error) << "'" << c.text << "' positive " << c.positive;
   }
@@ -113,15 +115,17 @@ TEST(NumericConversion, IntegerTable) {
 TEST(NumericConversion, RealsAreShownWithTheDigitsThatReadThemBack) {
   // Values six digits hold are shown as "%g" shows them.
   const std::pair<double, const char*> shown[] = {
-      {0.001, "0.001"}, {100.0, "100"},     {1e30, "1e+30"},   {-2.5, "-2.5"},
+      {0.001, "0.001"},       {100.0, "100"},           {1e30, "1e+30"}, {-2.5, "-2.5"},
       {123.4567, "123.4567"}, {612345.67, "612345.67"}, {1e-7, "1e-07"}, {1234567.0, "1234567"},
   };
   for (const auto& [value, text] : shown)
     EXPECT_EQ(NumericControl::formatValue(value, true).ToStdString(), text) << value;
   // Shown, then read: the same double, bit for bit.
-  for (double value : {123.4567, 612345.67, 1e-7, 1e30, 0.1 + 0.2, -1.0 / 3.0, 2.2250738585072014e-308}) {
+  for (double value :
+       {123.4567, 612345.67, 1e-7, 1e30, 0.1 + 0.2, -1.0 / 3.0, 2.2250738585072014e-308}) {
     std::string error;
-    const double back = NumericControl::parseRealText(NumericControl::formatValue(value, true), false, error);
+    const double back =
+        NumericControl::parseRealText(NumericControl::formatValue(value, true), false, error);
     EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << value;
     EXPECT_EQ(error, "");
   }
@@ -142,8 +146,9 @@ TEST(NumericConversion, IntegersOutsideTheIntRangeAreShownEmpty) {
   for (const auto& [value, text] : shown)
     EXPECT_EQ(NumericControl::formatValue(value, false).ToStdString(), text) << value;
   std::string error;
-  EXPECT_EQ(NumericControl::parseIntegerText(NumericControl::formatValue(1e30, false), false, error),
-            2147483647);
+  EXPECT_EQ(
+      NumericControl::parseIntegerText(NumericControl::formatValue(1e30, false), false, error),
+      2147483647);
 }
 
 using NumericControlTest = WidgetTest;
@@ -419,7 +424,10 @@ TEST_F(AutoNumericControlTest, AutoOnShowsTheOwnersValueAtOnceAndSetValueSwitche
   EXPECT_EQ(field->getControl()->GetValue(), "104");
 
   std::vector<wxString> seen;
-  toggle->Bind(wxEVT_TOGGLEBUTTON, [&seen](wxCommandEvent& event) { seen.push_back("toggle"); event.Skip(); });
+  toggle->Bind(wxEVT_TOGGLEBUTTON, [&seen](wxCommandEvent& event) {
+    seen.push_back("toggle");
+    event.Skip();
+  });
   field->setValue(7.0);
   EXPECT_FALSE(field->isAuto());
   EXPECT_TRUE(field->getControl()->IsEnabled());

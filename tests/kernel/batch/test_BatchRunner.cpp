@@ -452,8 +452,8 @@ TEST_F(BatchRunnerTest, ExtractedWellsAndHistogramsCheckTheirFiles) {
             Texts{"Extracted well file " + dir() + "w_5_6.onw is not writable"});
   std::filesystem::create_directories(dir() + "run_outw_histo.csv");
   EXPECT_FALSE(load("HISTO_DZ = 1\nEXP_WELL = 1; 2; 0; 1\n"));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Extracted wells histogram file " + dir() + "run_outw_histo.csv is not writable"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Extracted wells histogram file " + dir() +
+                                                   "run_outw_histo.csv is not writable"});
 }
 
 TEST_F(BatchRunnerTest, NumbersReadWholeAndIntegersTruncate) {
@@ -486,9 +486,10 @@ TEST_F(BatchRunnerTest, NumbersReadWholeAndIntegersTruncate) {
 }
 
 TEST_F(BatchRunnerTest, DerivedFileNamesComeFromTheBatchDirectoryAndName) {
-  ASSERT_TRUE(load("STATS_AV = 1\nSTATS_CL = 1\nTGX_DZ = 1\nTGX_FACIES = 1\nSLICE_Z = -12.4\n"
-                   "HISTO_NZ = 10\nWELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_FILE = w3.onw\n"
-                   "EXP_WELL = 10; 20; -100; 1e30\n"));
+  ASSERT_TRUE(
+      load("STATS_AV = 1\nSTATS_CL = 1\nTGX_DZ = 1\nTGX_FACIES = 1\nSLICE_Z = -12.4\n"
+           "HISTO_NZ = 10\nWELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_FILE = w3.onw\n"
+           "EXP_WELL = 10; 20; -100; 1e30\n"));
   const BatchRunner& r = *runner;
   EXPECT_EQ(r._stats.file, dir() + "run.csv");
   EXPECT_EQ(r._stats.centerlineFile, dir() + "run_centerline.csv");
@@ -519,9 +520,11 @@ TEST_F(BatchRunnerTest, PathsAreTakenInTheBatchDirectoryFromAnyCurrentFolder) {
   writeFile(dir() + "sub/t2.txt", "x\n");
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere.path());
-  const bool ok = load("WELL_FILE = w1.onw\nWELL_FILE = " + dir() + "w2.onw\n"
+  const bool ok = load("WELL_FILE = w1.onw\nWELL_FILE = " + dir() +
+                       "w2.onw\n"
                        "WELL_TRAJ = t1.txt\nWELL_TRAJ = sub/t2.txt\nTOPO_FILE = out/topo.tgx\n"
-                       "FLATTENING_FILE = " + dir() + "flat.txt\n");
+                       "FLATTENING_FILE = " +
+                       dir() + "flat.txt\n");
   std::filesystem::current_path(previous);
   ASSERT_TRUE(ok);
   EXPECT_EQ(runner->_wells.files, (Texts{dir() + "w1.onw", dir() + "w2.onw"}));
@@ -541,9 +544,10 @@ TEST_F(BatchRunnerTest, PathsAreTakenInTheBatchDirectoryFromAnyCurrentFolder) {
 }
 
 TEST_F(BatchRunnerTest, CrlfLineEndsGiveTheSameRunner) {
-  const std::string text = "# a batch\n[GLOBAL]\nSTATS_IT = 10\nWELL_FILE = w1.onw\n"
-                           "SLICE_Z = 3\n[NEW_SEQ]\nLAUNCH_IT = 10\nSCOUR_FACTOR = 2\n"
-                           "[NEW_SEQ]\nLAUNCH_IT = 4\n";
+  const std::string text =
+      "# a batch\n[GLOBAL]\nSTATS_IT = 10\nWELL_FILE = w1.onw\n"
+      "SLICE_Z = 3\n[NEW_SEQ]\nLAUNCH_IT = 10\nSCOUR_FACTOR = 2\n"
+      "[NEW_SEQ]\nLAUNCH_IT = 4\n";
   std::string crlf;
   for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   BatchRunner lf(sim.get());

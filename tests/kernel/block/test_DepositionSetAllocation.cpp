@@ -2,8 +2,8 @@
 
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/MassBalance.h"
-#include "kernel/parameters/Parameters.h"
 #include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/Parameters.h"
 #include "support/AllocationCounter.h"
 #include "support/TestWell.h"
 

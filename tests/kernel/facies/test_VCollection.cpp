@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/foundations/BinaryIO.h"
 #include "kernel/facies/VCollection.h"
+#include "kernel/foundations/BinaryIO.h"
 
 namespace {
 // A collection whose units a test can set directly.

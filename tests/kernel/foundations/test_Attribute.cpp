@@ -46,8 +46,9 @@ TEST(Attribute, WrapAndClamp) {
     double value, lo, hi, period, expected;
   };
   const Row rows[] = {
-      {365, 0, 360, 360, 5},     {-5, 0, 360, 360, 355},     {360, 0, 360, 360, 360},
-      {720, 0, 360, 360, 360},   {-360, 0, 360, 360, 0},     {725, 0, 360, 360, 5},
+      {365, 0, 360, 360, 5},       {-5, 0, 360, 360, 355},
+      {360, 0, 360, 360, 360},     {720, 0, 360, 360, 360},
+      {-360, 0, 360, 360, 0},      {725, 0, 360, 360, 5},
       {25000, 1, 10000, 0, 10000}, {0, 1, 10000, 0, 1},
       {500, 0, 100, -360, 100},  // a negative period is stored as 0: clamped, not wrapped
       {1e300, 0, 360, 360, -1},  // huge: only checked to land within the bounds
@@ -78,7 +79,7 @@ TEST(Attribute, WrapAndClamp) {
   struct IntRow {
     int value, expected;
   };
-  const IntRow intRows[] = {{365, 365}, {719, 719}, {720, 360}, {1085, 365}, {-359, 0},
+  const IntRow intRows[] = {{365, 365}, {719, 719}, {720, 360}, {1085, 365},      {-359, 0},
                             {-360, 0},  {-361, 0},  {-721, 0},  {2147483647, 487}};
   for (const IntRow& r : intRows) {
     Attribute<int> a(0, 1, 0, 1000, 360);

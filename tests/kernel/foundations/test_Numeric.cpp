@@ -98,8 +98,9 @@ TEST(Numeric, RoundTripFormatKeepsTheSixDigitForm) {
 // Without a stream, the text is still the one a stream writes at the fewest digits,
 // six or more, that read back; and it is appended to what the text already holds.
 TEST(Numeric, AppendedRoundTripIsTheStreamText) {
-  std::vector<double> values = {0, 50, 1000.5, 623456.78, 6712345.4, -1234567.891, 1e-7, 4e15,
-                                1e30, -0.0, 9.9999995e5, 999999.5, DBL_MAX, DBL_MIN, 5e-324};
+  std::vector<double> values = {0,       50,      1000.5, 623456.78, 6712345.4,   -1234567.891,
+                                1e-7,    4e15,    1e30,   -0.0,      9.9999995e5, 999999.5,
+                                DBL_MAX, DBL_MIN, 5e-324};
   std::mt19937_64 draw(49);
   std::uniform_real_distribution<double> exponent(-30, 30);
   for (int n = 0; n < 2000; ++n) values.push_back(std::pow(10.0, exponent(draw)));

@@ -142,9 +142,9 @@ TEST_F(MigrationTest, CurvatureWindowsAndEnds) {
   const int windows[][3] = {{0, 1, 2}, {0, 2, 4}, {0, 3, 6}, {1, 4, 7},
                             {2, 5, 8}, {3, 6, 9}, {5, 7, 9}, {7, 8, 9}};
   for (const auto& w : windows) {
-    const double expected = mengerCurvature(v[static_cast<std::size_t>(w[0])],
-                                            v[static_cast<std::size_t>(w[1])],
-                                            v[static_cast<std::size_t>(w[2])]);
+    const double expected =
+        mengerCurvature(v[static_cast<std::size_t>(w[0])], v[static_cast<std::size_t>(w[1])],
+                        v[static_cast<std::size_t>(w[2])]);
     ASSERT_NE(expected, 0);
     EXPECT_NEAR(p[static_cast<std::size_t>(w[1])]->getCurvature(), expected,
                 1e-12 * std::fabs(expected))
@@ -185,8 +185,8 @@ TEST_F(MigrationTest, RecurrenceOnAStraightChannel) {
   for (std::size_t k = 1; k < p.size(); ++k) {
     EXPECT_EQ(p[k]->getCurvature(), 0);
     const std::array<double, 4>& a = p[k]->getFlow().getPerturbationCoefficients();
-    const double expected = (1 - p[k]->getDistPrev() * a[1] / a[0]) *
-                            p[k - 1]->getVelocityPerturbation();
+    const double expected =
+        (1 - p[k]->getDistPrev() * a[1] / a[0]) * p[k - 1]->getVelocityPerturbation();
     EXPECT_NEAR(p[k]->getVelocityPerturbation(), expected, 1e-15) << k;
     sum += std::fabs(p[k]->getVelocityPerturbation());
   }
@@ -262,8 +262,7 @@ TEST_F(MigrationTest, UpstreamBoundary) {
   const Row rows[] = {
       {0.0999, 0.5, 0.5},   {-0.0999, 0.5, 0.5},  // below a fifth: copied
       {0.1, 0.5, 0.5},      {-0.1, 0.5, -0.5},    // a fifth: the sign rule
-      {0.1001, -0.5, -0.5}, {-0.1001, -0.5, 0.5}, {0, 0, 0.5},
-      {-0.3, 0, -0.5},      {0, -0.5, 0.5},
+      {0.1001, -0.5, -0.5}, {-0.1001, -0.5, 0.5}, {0, 0, 0.5}, {-0.3, 0, -0.5}, {0, -0.5, 0.5},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.k0 << " " << r.kLast);
@@ -428,13 +427,9 @@ TEST_F(MigrationTest, VelocityPerturbationExtrema) {
     Extrema expected;  // (u, index)
   };
   const Row rows[] = {
-      {{0, 1, 0}, {{1, 1}}},
-      {{1, 0, 1}, {{0, 1}}},
-      {{0, 2, -1, 3, 0}, {{2, 1}, {-1, 2}, {3, 3}}},
+      {{0, 1, 0}, {{1, 1}}}, {{1, 0, 1}, {{0, 1}}}, {{0, 2, -1, 3, 0}, {{2, 1}, {-1, 2}, {3, 3}}},
       {{0, 1, 1, 0}, {}},  // a plateau is no strict extremum
-      {{0, 1, 2, 3}, {}},
-      {{5, 0, 0, 0, 5}, {}},
-      {{1, 0}, {}},
+      {{0, 1, 2, 3}, {}},    {{5, 0, 0, 0, 5}, {}}, {{1, 0}, {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.u));
@@ -534,8 +529,8 @@ TEST_F(MigrationTest, ConditionalMigrationWithWells) {
     SCOPED_TRACE(r.name);
     std::vector<std::unique_ptr<LeveeWell>> wells;
     for (const WellAt& w : r.wells)
-      wells.push_back(std::make_unique<LeveeWell>(&parameters, &tracer, w.name,
-                                                  Point2D(w.x, 200 + w.offset)));
+      wells.push_back(
+          std::make_unique<LeveeWell>(&parameters, &tracer, w.name, Point2D(w.x, 200 + w.offset)));
     auto c = straight(60);
     for (const auto& w : wells) c->addWell(&w->well);
     std::vector<ChannelPoint*> p = pointsOf(*c);
@@ -576,9 +571,8 @@ TEST_F(MigrationTest, ConditionalMigrationWithWells) {
     for (std::size_t n = 0; n < wells.size(); ++n) {
       const Well& w = wells[n]->well;
       const bool expectedLinked =
-          std::find_if(r.linked.begin(), r.linked.end(), [&w](const char* name) {
-            return w.getName() == name;
-          }) != r.linked.end();
+          std::find_if(r.linked.begin(), r.linked.end(),
+                       [&w](const char* name) { return w.getName() == name; }) != r.linked.end();
       EXPECT_EQ(w.getChannelPoint() != nullptr, expectedLinked) << w.getName();
       if (!expectedLinked || w.getChannelPoint() == nullptr) continue;
       const double s = scores[n];

@@ -23,8 +23,8 @@ struct ChannelPointTest : ::testing::Test, Hydraulics {
   // A point of a channel 50 m wide with the given slope, depth and flow.
   std::unique_ptr<ChannelPoint> neighbour(double x, double slope, double depth, double u0,
                                           double u1, double cf) {
-    auto p = std::make_unique<ChannelPoint>(&fluvialCalc, load, 50, Point2D(x, 0), nullptr,
-                                            nullptr);
+    auto p =
+        std::make_unique<ChannelPoint>(&fluvialCalc, load, 50, Point2D(x, 0), nullptr, nullptr);
     p->setLocalSlope(slope);
     p->setLocalMeanDepth(depth);
     p->getFlow().init(50, depth, u0, u1, cf, load);
@@ -113,8 +113,8 @@ TEST_F(ChannelPointTest, FailedSetUpLeavesTheChainAlone) {
   a->setNext(b.get());
   b->setPrev(a.get());
   EXPECT_EQ(testing_support::checkText([&] {
-              ChannelPoint(&fluvialCalc, std::vector<double>(3, 0.1), 60, Point2D(50, 0),
-                           a.get(), b.get());
+              ChannelPoint(&fluvialCalc, std::vector<double>(3, 0.1), 60, Point2D(50, 0), a.get(),
+                           b.get());
             }),
             "fractions.size() >= kClassCount");
   EXPECT_EQ(a->getNext(), b.get());
@@ -227,8 +227,9 @@ TEST_F(ChannelPointTest, SmoothElevations) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.from);
     reset();
-    ChannelPoint::smoothElevations(chain[static_cast<std::size_t>(r.from)].get(),
-                                   r.to < 0 ? nullptr : chain[static_cast<std::size_t>(r.to)].get());
+    ChannelPoint::smoothElevations(
+        chain[static_cast<std::size_t>(r.from)].get(),
+        r.to < 0 ? nullptr : chain[static_cast<std::size_t>(r.to)].get());
     const std::vector<double> z = elevations();
     for (std::size_t k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(z[k], r.expected[k]) << k;
   }
@@ -301,8 +302,8 @@ TEST_F(BankTest, GridCellAndTrueElevation) {
     int i, j;
   };
   const Row rows[] = {
-      {{14, 15}, true, 1, 2},  {{0, 0}, true, 0, 0},    {{30, 20}, true, 3, 2},
-      {{35, 10}, false, 3, 1}, {{-5, 10}, false, 0, 1}, {{-4.9, 10}, true, 0, 1},
+      {{14, 15}, true, 1, 2},  {{0, 0}, true, 0, 0},      {{30, 20}, true, 3, 2},
+      {{35, 10}, false, 3, 1}, {{-5, 10}, false, 0, 1},   {{-4.9, 10}, true, 0, 1},
       {{12, 26}, false, 1, 2}, {{-50, -50}, false, 0, 0}, {{1e12, 1e12}, false, 3, 2},
   };
   for (const Row& r : rows) {
@@ -320,11 +321,10 @@ TEST_F(BankTest, GridCellAndTrueElevation) {
   domain->setRegionalSlope(0.001, 30);
   ASSERT_NE(domain->getSlopeY(), 0);
   domain->at(3, 2).setAlteredTopography(4);
-  ChannelPoint p(&fluvialCalc, load, 50, Point3D(domain->cellToLocal(3, 2), 4), nullptr,
-                 nullptr);
+  ChannelPoint p(&fluvialCalc, load, 50, Point3D(domain->cellToLocal(3, 2), 4), nullptr, nullptr);
   p.setLocalMeanDepth(2);
-  const double plain = domain->getExtrapolatedElevation(false, false, 3, 2, QX_UNDEF_INT,
-                                                        QX_UNDEF_INT, true);
+  const double plain =
+      domain->getExtrapolatedElevation(false, false, 3, 2, QX_UNDEF_INT, QX_UNDEF_INT, true);
   EXPECT_DOUBLE_EQ(p.getTrueElevation(*domain, true, false), plain);
   EXPECT_DOUBLE_EQ(p.getTrueElevation(*domain, true, true), plain - 3);
   EXPECT_EQ(p.getTrueElevation(*domain, false, true), 1);

@@ -20,8 +20,7 @@ TEST(ChannelPointAllocation, FlowUpdateAndBankErodibilityAllocateNothing) {
   for (bool dense : {false, true}) {
     SCOPED_TRACE(dense);
     MeanderCalculator& calc = h.of(dense);
-    Domain domain(&calc, nullptr, nullptr, nullptr, 10, 10, 4, 3, Point2D(0, 0), 0, 0, 0,
-                  Facies());
+    Domain domain(&calc, nullptr, nullptr, nullptr, 10, 10, 4, 3, Point2D(0, 0), 0, 0, 0, Facies());
     domain.at(2, 2).deposit(1, Facies(QX_FACIES_PB, 3), 1, mb);
     domain.at(2, 2).deposit(1, Facies(QX_FACIES_PB, 11), 2, mb);
     ChannelPoint p(&calc, testing_support::threeClassLoad(), 50, Point3D(10, 10, 1.5), nullptr,

@@ -53,7 +53,22 @@ struct Members {
   const MeanderCalculator* calculator;
 };
 
-enum Index { kWidth, kHmean, kHmax, kSeFactor, kSuper, kU0, kU1, kCmean, kCf, kCf2, kA, kB, kC, kD };
+enum Index {
+  kWidth,
+  kHmean,
+  kHmax,
+  kSeFactor,
+  kSuper,
+  kU0,
+  kU1,
+  kCmean,
+  kCf,
+  kCf2,
+  kA,
+  kB,
+  kC,
+  kD
+};
 
 struct FlowTest : ::testing::Test, Hydraulics {
   // The flow of the reference tables: mean thickness 2, u0 1, u1 -0.6 on the three-class load.
@@ -105,7 +120,8 @@ TEST_F(FlowTest, InitSetsUpTheFlowAndFifteenClasses) {
     ASSERT_EQ(f.getGrains().size(), 15u);
     for (std::size_t i = 0; i < 15; ++i) {
       EXPECT_EQ(f.getGrains()[i].getClass(), static_cast<int>(i) + 1);
-      EXPECT_EQ(f.getGrains()[i].getDiameter(), Grainsize(static_cast<int>(i) + 1, 0, 2.65).getDiameter());
+      EXPECT_EQ(f.getGrains()[i].getDiameter(),
+                Grainsize(static_cast<int>(i) + 1, 0, 2.65).getDiameter());
       EXPECT_EQ(f.getGrains()[i].getProportion(), threeClassLoad()[i]);
       EXPECT_EQ(f.getGrains()[i].getDensity(), 2.65);
     }
@@ -166,7 +182,8 @@ TEST_F(FlowTest, UpdateKeepsTheClassesAndSetsTheSuperElevationOfDenseFlows) {
     EXPECT_EQ(f.getPerturbationCoefficients()[0], a0);
     EXPECT_EQ(f.getPerturbationCoefficients()[3], a3);
     EXPECT_EQ(f.getFrictionCoefficientCopy(), 0.004);
-    for (Index kept : {kSeFactor, kU1, kCmean, kCf}) EXPECT_EQ(after.values[kept], before.values[kept]);
+    for (Index kept : {kSeFactor, kU1, kCmean, kCf})
+      EXPECT_EQ(after.values[kept], before.values[kept]);
     EXPECT_EQ(after.grains, before.grains);
     EXPECT_EQ(after.conc, before.conc);
   }
@@ -197,9 +214,8 @@ TEST_F(FlowTest, CopiesAndInterpolation) {
   const Members summed(a + b);
   for (std::size_t k = 0; k < ma.values.size(); ++k) {
     SCOPED_TRACE(k);
-    const bool changes =
-        std::find(interpolated.begin(), interpolated.end(), static_cast<Index>(k)) !=
-        interpolated.end();
+    const bool changes = std::find(interpolated.begin(), interpolated.end(),
+                                   static_cast<Index>(k)) != interpolated.end();
     EXPECT_EQ(scaled.values[k], changes ? ma.values[k] * 0.25 : ma.values[k]);
     EXPECT_EQ(summed.values[k], changes ? ma.values[k] + mb.values[k] : ma.values[k]);
   }
@@ -227,8 +243,21 @@ TEST_F(FlowTest, ShearVelocityBySide) {
 // the three-class load.
 TEST_F(FlowTest, ConcentrationsMatchTheReference) {
   Flow f = referenceFlow();
-  const std::vector<double> rouse = {0, 0, 0.002004006287237146, 0, 0, 0.0056755390613694055,
-                                     0, 0, 0, 0.17696212616663251, 0, 0, 0, 0, 0};
+  const std::vector<double> rouse = {0,
+                                     0,
+                                     0.002004006287237146,
+                                     0,
+                                     0,
+                                     0.0056755390613694055,
+                                     0,
+                                     0,
+                                     0,
+                                     0.17696212616663251,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0};
   ASSERT_EQ(f.getConcentrations().size(), 15u);
   for (std::size_t i = 0; i < 15; ++i)
     EXPECT_NEAR(f.getConcentrations()[i], rouse[i], 1e-12 * rouse[i]) << i;
@@ -236,9 +265,21 @@ TEST_F(FlowTest, ConcentrationsMatchTheReference) {
   Flow quick(&fluvialCalc);
   quick.init(50, 2, 1, 0.2, 0.005, threeClassLoad());
   quick.computeConcentrations(1, true);
-  const std::vector<double> expected = {0, 0, 2.8855826673873773e-06, 0, 0,
-                                        1.2190782711372468e-06, 0, 0, 0,
-                                        6.8337683911375993e-08, 0, 0, 0, 0, 0};
+  const std::vector<double> expected = {0,
+                                        0,
+                                        2.8855826673873773e-06,
+                                        0,
+                                        0,
+                                        1.2190782711372468e-06,
+                                        0,
+                                        0,
+                                        0,
+                                        6.8337683911375993e-08,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0};
   ASSERT_EQ(quick.getConcentrations().size(), 15u);
   for (std::size_t i = 0; i < 15; ++i)
     EXPECT_NEAR(quick.getConcentrations()[i], expected[i], 1e-12 * expected[i]) << i;
@@ -254,17 +295,17 @@ TEST_F(FlowTest, MedianGrainSizeMatchesTheReference) {
   // At the bottom the coarse class dominates: the count runs through the empty classes
   // to entry 9, class 10. Higher up the fine classes take over.
   const Row rows[] = {
-      {0, 0.05, 1, 0.6875},       {0, 0.05, 0, 0.6875},      {0, 0.05, -1, 0.6875},
-      {0, 0.5, 1, 0.6875},        {0, 0.5, 0, 0.6875},       {0, 0.5, -1, 0.6875},
-      {0, 0.99, 1, 0.6875},       {0, 0.99, 0, 0.6875},      {0, 0.99, -1, 0.6875},
-      {0.3, 0.05, 1, 0.25},       {0.3, 0.05, 0, 0.25},      {0.3, 0.05, -1, 0.25},
-      {0.3, 0.5, 1, 0.4375},      {0.3, 0.5, 0, 0.4375},     {0.3, 0.5, -1, 0.4375},
-      {0.3, 0.99, 1, 0.6875},     {0.3, 0.99, 0, 0.6875},    {0.3, 0.99, -1, 0.4375},
-      {1.5, 0.05, 1, 0.25},       {1.5, 0.05, 0, 0.25},      {1.5, 0.05, -1, 0.25},
-      {1.5, 0.5, 1, 0.4375},      {1.5, 0.5, 0, 0.4375},     {1.5, 0.5, -1, 0.4375},
-      {1.5, 0.99, 1, 0.6875},     {1.5, 0.99, 0, 0.4375},    {1.5, 0.99, -1, 0.4375},
-      {2.9999995, 0.05, 1, 0.25}, {2.9999995, 0.05, 0, 0.25}, {2.9999995, 0.05, -1, 0.25},
-      {2.9999995, 0.5, 1, 0.4375}, {2.9999995, 0.5, 0, 0.4375}, {2.9999995, 0.5, -1, 0.4375},
+      {0, 0.05, 1, 0.6875},         {0, 0.05, 0, 0.6875},         {0, 0.05, -1, 0.6875},
+      {0, 0.5, 1, 0.6875},          {0, 0.5, 0, 0.6875},          {0, 0.5, -1, 0.6875},
+      {0, 0.99, 1, 0.6875},         {0, 0.99, 0, 0.6875},         {0, 0.99, -1, 0.6875},
+      {0.3, 0.05, 1, 0.25},         {0.3, 0.05, 0, 0.25},         {0.3, 0.05, -1, 0.25},
+      {0.3, 0.5, 1, 0.4375},        {0.3, 0.5, 0, 0.4375},        {0.3, 0.5, -1, 0.4375},
+      {0.3, 0.99, 1, 0.6875},       {0.3, 0.99, 0, 0.6875},       {0.3, 0.99, -1, 0.4375},
+      {1.5, 0.05, 1, 0.25},         {1.5, 0.05, 0, 0.25},         {1.5, 0.05, -1, 0.25},
+      {1.5, 0.5, 1, 0.4375},        {1.5, 0.5, 0, 0.4375},        {1.5, 0.5, -1, 0.4375},
+      {1.5, 0.99, 1, 0.6875},       {1.5, 0.99, 0, 0.4375},       {1.5, 0.99, -1, 0.4375},
+      {2.9999995, 0.05, 1, 0.25},   {2.9999995, 0.05, 0, 0.25},   {2.9999995, 0.05, -1, 0.25},
+      {2.9999995, 0.5, 1, 0.4375},  {2.9999995, 0.5, 0, 0.4375},  {2.9999995, 0.5, -1, 0.4375},
       {2.9999995, 0.99, 1, 0.4375}, {2.9999995, 0.99, 0, 0.4375}, {2.9999995, 0.99, -1, 0.4375},
   };
   for (const Row& r : rows)
@@ -336,12 +377,16 @@ TEST_F(FlowTest, OptimisedProfileMatchesTheReference) {
   const Flow f = referenceFlow();
   std::vector<double> grains, elevations;
   f.optimGrainSizeProfile(0, 0.5, grains, elevations, 3, &tracer);
-  const double expected[][2] = {
-      {0.65207888849732787, 0.050000000000000003}, {0.64276299340719101, 0.10000000000000001},
-      {0.63469620591017806, 0.15000000000000002}, {0.62758570980531003, 0.20000000000000001},
-      {0.62122819879431301, 0.25},                {0.6154770944405813, 0.29999999999999999},
-      {0.61022342704047661, 0.34999999999999998}, {0.60538409529194348, 0.39999999999999997},
-      {0.60089434484227955, 0.44999999999999996}, {0.59670277541796224, 0.49999999999999994}};
+  const double expected[][2] = {{0.65207888849732787, 0.050000000000000003},
+                                {0.64276299340719101, 0.10000000000000001},
+                                {0.63469620591017806, 0.15000000000000002},
+                                {0.62758570980531003, 0.20000000000000001},
+                                {0.62122819879431301, 0.25},
+                                {0.6154770944405813, 0.29999999999999999},
+                                {0.61022342704047661, 0.34999999999999998},
+                                {0.60538409529194348, 0.39999999999999997},
+                                {0.60089434484227955, 0.44999999999999996},
+                                {0.59670277541796224, 0.49999999999999994}};
   ASSERT_EQ(grains.size(), 10u);
   ASSERT_EQ(elevations.size(), 10u);
   for (std::size_t k = 0; k < 10; ++k) {
@@ -359,7 +404,8 @@ TEST_F(FlowTest, OptimisedProfileMatchesTheReference) {
 // The profile reports are debug lines, only with the migration debugging and level 5.
 TEST_F(FlowTest, OptimisedProfileReportsOnlyWhenDebugging) {
   const Flow f = referenceFlow();
-  const std::string tooHigh = std::string(tracePrefix(QX_LEVEL_DEBUG)) + "hmax is smaller than hflow\n";
+  const std::string tooHigh =
+      std::string(tracePrefix(QX_LEVEL_DEBUG)) + "hmax is smaller than hflow\n";
   const std::string outside = std::string(tracePrefix(QX_LEVEL_DEBUG)) + "h is out of bounds\n";
   struct Row {
     bool debugMigration;
@@ -369,8 +415,8 @@ TEST_F(FlowTest, OptimisedProfileReportsOnlyWhenDebugging) {
   };
   const Row rows[] = {
       {true, 5, 3.3, {}},
-      {true, 5, 3.32, {tooHigh}},          // hflow above H, D within [0, 1]
-      {true, 5, 0.01, {outside, outside}},  // D above 1 at both heights
+      {true, 5, 3.32, {tooHigh}},                   // hflow above H, D within [0, 1]
+      {true, 5, 0.01, {outside, outside}},          // D above 1 at both heights
       {true, 5, 3.5, {tooHigh, outside, outside}},  // and below 0
       {false, 5, 3.5, {}},
       {true, 4, 0.01, {}},

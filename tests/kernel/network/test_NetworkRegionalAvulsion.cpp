@@ -224,9 +224,9 @@ TEST(RegionalAvulsion, TheMarginsShareOfTheBorder) {
   }
 }
 
-// Two columns of 10 m by 78 rows of 90 m, the flow along +y (a flow direction of 0): margins of 9 columns and 1 row
-// (mi + mj = 10, nx + ny = 80). Only the first column is erodible; the margins beyond it
-// repeat it, so a route from a margin entry runs wholly in the margins. The old channel
+// Two columns of 10 m by 78 rows of 90 m, the flow along +y (a flow direction of 0): margins of 9
+// columns and 1 row (mi + mj = 10, nx + ny = 80). Only the first column is erodible; the margins
+// beyond it repeat it, so a route from a margin entry runs wholly in the margins. The old channel
 // lies in the margin on the other side. Every draw of the shared generator is p.
 struct Margins : testing_support::TestBlock {
   explicit Margins(double p)

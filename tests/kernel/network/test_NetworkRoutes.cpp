@@ -175,7 +175,8 @@ TEST(NetworkRoutes, CoincidentEndPointsTakeTheNextDistinctPointOrTheFlow) {
   clearCapturedMessages();
   Channel two(&n.calculator, {Point3D(200.0, 100.0, 0.0), Point3D(200.0, 100.0, 0.0)});
   ASSERT_TRUE(n.network.completeDownstream(&two));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), std::vector<std::string>{"Not enough channel points!"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING),
+            std::vector<std::string>{"Not enough channel points!"});
   const ChannelPoint* s = two.getPoint(2);
   EXPECT_EQ(Point2D(s->getNext()->getX(), s->getNext()->getY()), Point2D(210.0, 100.0));
 }

@@ -158,8 +158,8 @@ TEST(SimulatorExports, TheExtrapolatedTopographyKeepsTheBlocksCellsInPlace) {
       const Point2D expected = s.domain().cellToWorld(i, j);
       EXPECT_NEAR(world.get_abscissa(), expected.get_abscissa(), 1e-6);
       EXPECT_NEAR(world.get_ordinate(), expected.get_ordinate(), 1e-6);
-      EXPECT_NEAR(valueAt(back, i + r.mx, j + r.my),
-                  s.domain().at(i, j).getTop(true) + reference, 1e-9);
+      EXPECT_NEAR(valueAt(back, i + r.mx, j + r.my), s.domain().at(i, j).getTop(true) + reference,
+                  1e-9);
     }
   }
 
@@ -173,14 +173,14 @@ TEST(SimulatorExports, TheExtrapolatedTopographyKeepsTheBlocksCellsInPlace) {
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_ERROR).empty());
   const Topo back = readBack(path);
   EXPECT_EQ(back.getNx(), 12);
-  const double firstColumn = s.domain().getExtrapolatedElevation(true, true, 0, 0, QX_UNDEF_INT,
-                                                                 QX_UNDEF_INT, true);
+  const double firstColumn =
+      s.domain().getExtrapolatedElevation(true, true, 0, 0, QX_UNDEF_INT, QX_UNDEF_INT, true);
   EXPECT_NEAR(valueAt(back, 3, 2), firstColumn + reference, 1e-9);
-  const double lastColumn = s.domain().getExtrapolatedElevation(true, true, 5, 0, QX_UNDEF_INT,
-                                                                QX_UNDEF_INT, true);
+  const double lastColumn =
+      s.domain().getExtrapolatedElevation(true, true, 5, 0, QX_UNDEF_INT, QX_UNDEF_INT, true);
   EXPECT_NEAR(valueAt(back, 8, 2), lastColumn + reference + 5.0, 1e-9);
-  const double margin = s.domain().getExtrapolatedElevation(true, true, 7, -1, QX_UNDEF_INT,
-                                                            QX_UNDEF_INT, true);
+  const double margin =
+      s.domain().getExtrapolatedElevation(true, true, 7, -1, QX_UNDEF_INT, QX_UNDEF_INT, true);
   EXPECT_NEAR(valueAt(back, 10, 1), margin + reference + 5.0, 1e-9);
 
   // A flattening surface with a hole refuses the export.
@@ -275,7 +275,8 @@ TEST(SimulatorExports, ARefusedWriteLeavesTheFileThatWasThere) {
     clearCapturedMessages();
     EXPECT_FALSE(s.sim.saveEMap(path, QX_GRID_TGX, kOrder));
   }
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR).back(), "Cannot save erodibility map into file " + path);
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR).back(),
+            "Cannot save erodibility map into file " + path);
   EXPECT_EQ(readFile(path), "the old map\n");
   EXPECT_EQ(names(folder.path()), Texts{"emap.txt"});
 }
@@ -310,14 +311,16 @@ TEST(SimulatorExports, MapsAndSurfacesReadBackToTheirSources) {
     std::string variable;
   };
   const std::vector<Row> rows = {
-      {"erodibility", [&](const std::string& p) { return s.sim.saveEMap(p, QX_GRID_GSLIB, kOrder); },
+      {"erodibility",
+       [&](const std::string& p) { return s.sim.saveEMap(p, QX_GRID_GSLIB, kOrder); },
        [&](GridReal& g) { return s.domain().getErodibilityMap(g); }, "Save erodibility map",
        "Erodibility"},
       {"age horizon", [&](const std::string& p) { return s.sim.saveAgeHorizon(p, 2); },
        [&](GridReal& g) { return s.domain().getAgeHorizon(g, 2); }, "Save age horizon", "Var"},
-      {"tectonics", [&](const std::string& p) { return s.sim.saveTectoMap(p, QX_GRID_TGX, kOrder); },
-       [&](GridReal& g) { return s.domain().getTectonicMap(g); },
-       "Save tectonic deformation map", "Tectonic"},
+      {"tectonics",
+       [&](const std::string& p) { return s.sim.saveTectoMap(p, QX_GRID_TGX, kOrder); },
+       [&](GridReal& g) { return s.domain().getTectonicMap(g); }, "Save tectonic deformation map",
+       "Tectonic"},
       {"flattening",
        [&](const std::string& p) { return s.sim.saveFlattening(p, QX_GRID_TGX, kOrder); },
        [&](GridReal& g) {

@@ -192,7 +192,9 @@ TEST(SimulatorInputs, ARefusedModeChangesNothingAndKeepsTheChannel) {
     Texts errors;
   };
   const std::vector<Row> rows = {
-      {0, true, {"SURF_EXCD mode not supported to replace topography!", "Cannot replace topography"}},
+      {0,
+       true,
+       {"SURF_EXCD mode not supported to replace topography!", "Cannot replace topography"}},
       {7, true, {"Unknown mode (7) to replace topography!", "Cannot replace topography"}},
       {0,
        false,
@@ -266,7 +268,8 @@ TEST(SimulatorInputs, ReplaceFaciesKeepsTheHeightsAndCountsAsAnIteration) {
   ASSERT_TRUE(s.sim.replaceFacies(QX_FACIES_PB, true));
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_INFO).empty());
   EXPECT_EQ(s.sim.getIteration(), 6);
-  for (const std::uint8_t f : s.domain().getAllFacies()) EXPECT_EQ(Facies::getFamily(f), QX_FACIES_PB);
+  for (const std::uint8_t f : s.domain().getAllFacies())
+    EXPECT_EQ(Facies::getFamily(f), QX_FACIES_PB);
   EXPECT_NEAR(s.domain().at(3, 0).getTop(), 2.0, 1e-9);
 }
 
@@ -298,7 +301,8 @@ TEST(SimulatorInputs, SurfacesTheSimulatorLoadsItselfMustBeTgxFiles) {
       {"erodibility",
        [](Simulator& sim, const std::string& p) { return sim.loadEMapFromFile(p, false); },
        "Erodibility file must be of TGX format"},
-      {"tectonics", [](Simulator& sim, const std::string& p) { return sim.loadTectoMapFromFile(p); },
+      {"tectonics",
+       [](Simulator& sim, const std::string& p) { return sim.loadTectoMapFromFile(p); },
        "Tectonic file must be of TGX format"},
       {"upper limit",
        [](Simulator& sim, const std::string& p) { return sim.loadUpperLimitFromFile(p, 1); },
@@ -377,10 +381,10 @@ TEST(SimulatorInputs, WhatEachFileLoadDoesWithItsSurface) {
   const std::string block = s.block();
   EXPECT_FALSE(s.sim.replaceTopoFromFile(tgx, 0, QX_FACIES_PB, true));
   EXPECT_FALSE(s.sim.replaceTopoFromFile(tgx, 5, QX_FACIES_PB, true));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            (Texts{"Cannot replace topography with \"surface exceed\" option",
-                   "Unknown mode (5) to replace topography!",
-                   "Cannot replace topography from " + tgx}));
+  EXPECT_EQ(
+      capturedTextsAt(QX_LEVEL_ERROR),
+      (Texts{"Cannot replace topography with \"surface exceed\" option",
+             "Unknown mode (5) to replace topography!", "Cannot replace topography from " + tgx}));
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_INFO).empty());
   EXPECT_EQ(s.sim.getIteration(), 6);
   EXPECT_TRUE(s.block() == block);
@@ -454,7 +458,8 @@ TEST(SimulatorInputs, AConvertedErodibilityMapAveragesTheCoefficient) {
   ASSERT_TRUE(s.sim.getEMap(back));
   EXPECT_NEAR(back.getMean(), 1e-7, 1e-20);
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(valueAt(back, i, j), 1e-7 * (1 + i + 4 * j) / 8.5, 1e-20);
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(valueAt(back, i, j), 1e-7 * (1 + i + 4 * j) / 8.5, 1e-20);
 
   // A coefficient of 3 is beyond the calculator's bound, which holds every value.
   s.params().setReal("EROD_COEF", 3.0);
@@ -491,8 +496,8 @@ TEST(SimulatorInputs, AnErodibilityMapWithoutValuesIsRefused) {
             (Texts{"Erodibility map holds no defined value!", "Cannot load erodibility map"}));
   clearCapturedMessages();
   EXPECT_FALSE(s.sim.loadEMapFromCst(QX_UNDEF_REAL));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            (Texts{"Erodibility map holds no defined value!", "Cannot load constant erodibility map"}));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), (Texts{"Erodibility map holds no defined value!",
+                                                    "Cannot load constant erodibility map"}));
 }
 
 TEST(SimulatorInputs, TheErodibilityMapAroundTheChannelNeedsAChannel) {
@@ -501,8 +506,8 @@ TEST(SimulatorInputs, TheErodibilityMapAroundTheChannelNeedsAChannel) {
   EXPECT_FALSE(s.sim.getEMapFromCenterline(map, 4e-8, 1.0, 1.0));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"Cannot retrieve erodibility map from centerline"});
-  s.network().setChannel(std::make_unique<Channel>(
-      s.sim.getMeanderCalculator(), testing_support::straightLine(30, 10.0, -50.0)));
+  s.network().setChannel(std::make_unique<Channel>(s.sim.getMeanderCalculator(),
+                                                   testing_support::straightLine(30, 10.0, -50.0)));
   s.network().getChannel()->rescale(3, 20, 200, 0.001);
   const std::string block = s.block();
   ASSERT_TRUE(s.sim.getEMapFromCenterline(map, 4e-8, 1.0, 1.0));
@@ -527,8 +532,7 @@ TEST(SimulatorInputs, UpperLimitProgress) {
   };
   const std::vector<Step> steps = {
       {"type 1 without any limit stored", [&] { s.params().setInt("ZUL_TYPE", 1); }, INT_MAX},
-      {"one column below of 10000",
-       [&] { ASSERT_TRUE(s.sim.loadUpperLimit(limit, 1)); }, 1},
+      {"one column below of 10000", [&] { ASSERT_TRUE(s.sim.loadUpperLimit(limit, 1)); }, 1},
       {"type 0 with a stored limit", [&] { s.params().setInt("ZUL_TYPE", 0); }, INT_MAX},
       {"none below", [&] { ASSERT_TRUE(s.sim.loadUpperLimitFromCst(-2.0, 2)); }, 0},
       {"a quarter below",
@@ -733,7 +737,8 @@ TEST(SimulatorInputs, ACenterlineThroughAPoint) {
       s.domain().at(i, j).updateErodibilityIndex();
     }
   EXPECT_FALSE(s.sim.replaceCenterlineFromPoint(Point2D(-100.0, 100.0), false));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(0, "Load centerline from point {-100 100}")});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
+            Texts{journal(0, "Load centerline from point {-100 100}")});
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             (Texts{"Centerline point is not inside the domain!", "Cannot replace centerline"}));
   clearCapturedMessages();
@@ -749,7 +754,9 @@ TEST(SimulatorInputs, WhatIsThrownBecomesTheLastErrorAndPutsTheCounterBack) {
   Sim s;
   s.sim.setIteration(5);
   A::resetProcesses(s.sim) = false;
-  testing_support::throwOnNextMessage() = [] { throw std::string("x > 0 failed at [a.cpp, line: 3]"); };
+  testing_support::throwOnNextMessage() = [] {
+    throw std::string("x > 0 failed at [a.cpp, line: 3]");
+  };
   EXPECT_FALSE(s.sim.replaceTopo(s.flat(1.0), 1, QX_FACIES_PB, true));
   EXPECT_EQ(s.sim.getLastError(), "Simulator::replaceTopo : x > 0 failed at [a.cpp, line: 3]");
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{s.sim.getLastError()});

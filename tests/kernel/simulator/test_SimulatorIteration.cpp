@@ -67,10 +67,9 @@ TestWell& addTestWell(testing_support::RunningSimulator& s, const std::string& n
 TestWell& addBlockingWell(testing_support::RunningSimulator& s) {
   s.params().setCondBlockAvulsion(true);
   s.params().setCondSandRatio(0.5);
-  TestWell& w = addTestWell(s, "W1",
-                            {{Facies(QX_FACIES_OB), 2, 0},
-                             {Facies(QX_FACIES_PB), 3, 0},
-                             {Facies(QX_FACIES_OB), 1, 0}});
+  TestWell& w = addTestWell(
+      s, "W1",
+      {{Facies(QX_FACIES_OB), 2, 0}, {Facies(QX_FACIES_PB), 3, 0}, {Facies(QX_FACIES_OB), 1, 0}});
   w.moveActiveLevel(5.5);
   w.setWet(true);
   w.setDomainElevation(1);
@@ -114,8 +113,7 @@ TEST_F(IterationTest, TheTectonicMapIsAppliedEveryThousandIterationsBeforeTheEve
   sim.setIteration(998);
   clearCapturedMessages();
   ASSERT_EQ(sim.run(3), QX_SIM_OK);
-  EXPECT_EQ(journal(),
-            (Texts{"1000 : Apply tectonic deformation", "1000 : Overbank Flow"}));
+  EXPECT_EQ(journal(), (Texts{"1000 : Apply tectonic deformation", "1000 : Overbank Flow"}));
 }
 
 // ---------------------------------------------------------------- aggradation types
@@ -185,8 +183,10 @@ TEST_F(IterationTest, ABlockedLeveeBreachIsPostponedNotDropped) {
     std::size_t blocked;
   };
   const Row rows[] = {
-      {0.0, {"30 : Levee Breaches (others)", "50 : Levee Breaches (others)",
-             "70 : Levee Breaches (others)"}, 3},
+      {0.0,
+       {"30 : Levee Breaches (others)", "50 : Levee Breaches (others)",
+        "70 : Levee Breaches (others)"},
+       3},
       {100.0, {"30 : Levee Breaches (others)", "60 : Levee Breaches (others)"}, 0},
   };
   for (const Row& r : rows) {
@@ -306,8 +306,8 @@ TEST(IterationRuns, TheSameSeedGivesTheSameBlockAndJournal) {
   const Outcome b = runFresh(4242);
   EXPECT_EQ(a.block, b.block);
   EXPECT_EQ(a.journal, b.journal);
-  for (const char* event : {"Overbank Flow", "Levee Breaches during Overbank Flow", kBreaches,
-                            "Regional Avulsion"}) {
+  for (const char* event :
+       {"Overbank Flow", "Levee Breaches during Overbank Flow", kBreaches, "Regional Avulsion"}) {
     EXPECT_NE(a.journal.find(event), std::string::npos) << event;
   }
   const Outcome c = runFresh(777);

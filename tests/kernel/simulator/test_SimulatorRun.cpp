@@ -288,8 +288,8 @@ TEST_F(RunTest, TheMassBalanceIsFedAtEachSequence) {
   // the 10 m x 10 m cell.
   const MeanderCalculator& c = *sim.getMeanderCalculator();
   const double W = 30.0;
-  const double a = c.flowAngleRadians(params().getReal("DOMAIN_GRID_DIR"),
-                                      params().getReal("CHNL_FLW_DIR"));
+  const double a =
+      c.flowAngleRadians(params().getReal("DOMAIN_GRID_DIR"), params().getReal("CHNL_FLW_DIR"));
   const double Q = (600.0 + W * 12.0) * std::fabs(std::cos(a)) *
                    (W * c.meanDepthFromMaxDepth(3.0)) * A::network(sim)->getSinuosity() *
                    (0.2 * 0.01);

@@ -155,15 +155,14 @@ TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
   fs::create_directory(folder);
   clearCapturedMessages();
   ASSERT_TRUE(sim.save(folder));
-  for (const char* line : {"300 : Save parameters", "300 : Save simulation block",
-                           "300 : Save dynamic parameters"}) {
+  for (const char* line :
+       {"300 : Save parameters", "300 : Save simulation block", "300 : Save dynamic parameters"}) {
     EXPECT_NE(std::find(journal().begin(), journal().end(), line), journal().end()) << line;
   }
   const Files saved = folderFiles(folder);
-  EXPECT_EQ(names(saved),
-            (Texts{"Alpha.dat", "Beta.dat", "centerline.txt", "dyparams.txt", "emap.txt",
-                   "flattening.txt", "network.txt", "params.txt", "simu.dat", "tecto.txt",
-                   "upperlimit.txt", "wells.txt"}));
+  EXPECT_EQ(names(saved), (Texts{"Alpha.dat", "Beta.dat", "centerline.txt", "dyparams.txt",
+                                 "emap.txt", "flattening.txt", "network.txt", "params.txt",
+                                 "simu.dat", "tecto.txt", "upperlimit.txt", "wells.txt"}));
   // A regional avulsion is due after the save.
   EXPECT_GT(A::regionalAvulsionProcess(sim)->getNextEvent(), 300u);
 
@@ -181,8 +180,7 @@ TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
   };
   EXPECT_TRUE(sameProcess(A::overbankProcess(loaded.sim), A::overbankProcess(sim)));
   EXPECT_TRUE(sameProcess(A::localAvulsionProcess(loaded.sim), A::localAvulsionProcess(sim)));
-  EXPECT_TRUE(
-      sameProcess(A::regionalAvulsionProcess(loaded.sim), A::regionalAvulsionProcess(sim)));
+  EXPECT_TRUE(sameProcess(A::regionalAvulsionProcess(loaded.sim), A::regionalAvulsionProcess(sim)));
   EXPECT_TRUE(sameProcess(A::baseLevelProcess(loaded.sim), A::baseLevelProcess(sim)));
   EXPECT_TRUE(sameProcess(A::statsProcess(loaded.sim), A::statsProcess(sim)));
   EXPECT_EQ(loaded.network().getNbAvulsions(), network().getNbAvulsions());
@@ -313,8 +311,7 @@ TEST_F(StateTest, TheDynamicParameterFileOfAPinnedStateIsTheGoldenFile) {
   EXPECT_EQ(other.params().getInt("SIM_SEED"), sim.getSeed());
   EXPECT_EQ(other.params().getReal("AG_EP_INIT_ELEV"), 12.345678);
   EXPECT_EQ(A::localAvulsionHold(other.sim), 312);
-  EXPECT_EQ(A::overbankProcess(other.sim)->getNextEvent(),
-            A::overbankProcess(sim)->getNextEvent());
+  EXPECT_EQ(A::overbankProcess(other.sim)->getNextEvent(), A::overbankProcess(sim)->getNextEvent());
   EXPECT_FALSE(A::overbankProcess(other.sim)->isFirstDrawPending());
   EXPECT_EQ(other.network().getNbCutoffsSum(), 6);
   EXPECT_EQ(other.network().getLastAvulsion(), 250u);
@@ -341,8 +338,9 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
   ASSERT_TRUE(sim.saveDyParams(live));
 
   // Without the seeds: a file of an old version gives its base level only.
-  writeFile(path, editedGolden([](const std::string& l) { return l.rfind("SEED", 0) != 0 &&
-                                                                 l.rfind("SHSEED", 0) != 0; }));
+  writeFile(path, editedGolden([](const std::string& l) {
+              return l.rfind("SEED", 0) != 0 && l.rfind("SHSEED", 0) != 0;
+            }));
   clearCapturedMessages();
   EXPECT_TRUE(sim.loadDyParams(path));
   const std::string old =
@@ -513,9 +511,8 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
   ASSERT_TRUE(running.sim.addWell("Gamma", wellCore("Gamma", 250, 150)));
   ASSERT_EQ(running.sim.run(60), QX_SIM_OK);
   const Snapshot before = snapshotOf(running.sim, scratch);
-  const Channel* channel = running.sim.getChannel() != nullptr
-                               ? A::network(running.sim)->getChannel()
-                               : nullptr;
+  const Channel* channel =
+      running.sim.getChannel() != nullptr ? A::network(running.sim)->getChannel() : nullptr;
   ASSERT_NE(channel, nullptr);
 
   struct Case {
@@ -532,10 +529,8 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
        "Cannot load simulation block from file "},
       {"no erodibility map", [](const std::string& f) { fs::remove(f + "/emap.txt"); },
        "Erodibility file must be of TGX format"},
-      {"no dynamic parameters", [](const std::string& f) { fs::remove(f + "/dyparams.txt"); },
-       ""},
-      {"corrupt well", [](const std::string& f) { writeFile(f + "/Alpha.dat", "not a well"); },
-       ""},
+      {"no dynamic parameters", [](const std::string& f) { fs::remove(f + "/dyparams.txt"); }, ""},
+      {"corrupt well", [](const std::string& f) { writeFile(f + "/Alpha.dat", "not a well"); }, ""},
       {"damaged network state",
        [](const std::string& f) {
          const std::string t = readFile(f + "/network.txt");

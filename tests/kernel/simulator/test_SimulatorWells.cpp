@@ -85,7 +85,8 @@ struct WellsTest : ::testing::Test {
 // Every entry of a folder, by name.
 Texts folderEntries(const std::string& folder) {
   Texts names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -113,10 +114,9 @@ TEST_F(WellsTest, TheWellSetWarnsFromFiftyFiveWellsAndStopsAtAHundred) {
 
   // The journal line comes before the refusal.
   EXPECT_FALSE(addNumber(100));
-  EXPECT_EQ(capturedRecords(),
-            (std::vector<std::pair<std::string, int>>{
-                {kInfo + "Iteration 0 : Add well W1100\n", 4},
-                {kError + "Cannot add more than 100 wells!\n", 2}}));
+  EXPECT_EQ(capturedRecords(), (std::vector<std::pair<std::string, int>>{
+                                   {kInfo + "Iteration 0 : Add well W1100\n", 4},
+                                   {kError + "Cannot add more than 100 wells!\n", 2}}));
   EXPECT_EQ(A::wells(sim).size(), 100u);
   EXPECT_EQ(attached().size(), 100u);
 }
@@ -186,7 +186,8 @@ TEST_F(WellsTest, AnEmptySimulatorRefusesWellsAndGivesEmptyCores) {
   clearCapturedMessages();
   ScratchFolder folder;
   EXPECT_FALSE(empty.saveWells(folder.path()));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Cannot save wells into folder " + folder.path()});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Cannot save wells into folder " + folder.path()});
   EXPECT_TRUE(folderEntries(folder.path()).empty());
 }
 
@@ -207,8 +208,9 @@ TEST_F(WellsTest, ADeviatedWellWhosePieceMeetsAnotherWellLeavesNoLinkBehind) {
   for (const bool fromFile : {false, true}) {
     clearCapturedMessages();
     EXPECT_FALSE(fromFile ? sim.addWellFromFile("D", file, "") : sim.addWell("D", deviated));
-    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-              (Texts{"There is already a well at 2 2", "Cannot add well " + (fromFile ? file : "D")}));
+    EXPECT_EQ(
+        capturedTextsAt(QX_LEVEL_ERROR),
+        (Texts{"There is already a well at 2 2", "Cannot add well " + (fromFile ? file : "D")}));
     EXPECT_EQ(attached(), Texts{"3 3 V"});
     EXPECT_EQ(wellNames(), Texts{"V"});
     EXPECT_EQ(channel.getWells(), std::vector<Well*>{A::wells(sim).at("V").get()});
@@ -248,7 +250,8 @@ TEST_F(WellsTest, WellFilesThatCannotBeReadAreRefusedWithTheReadersReason) {
   const std::vector<Case> cases = {
       // The reader gives no reason for a file it cannot open.
       {missing, {"Error when reading well file " + missing}},
-      {las, {"Error when reading well file " + las + "\nCannot read trajectory file " + noTrajectory}},
+      {las,
+       {"Error when reading well file " + las + "\nCannot read trajectory file " + noTrajectory}},
       {outside,
        {"Well W head at [5000 20 50]m is not inside the grid!",
         "Unable to load well W from file " + outside}},
@@ -411,7 +414,8 @@ TEST_F(WellsTest, CoresAtACellAtAPointAndOverRangesOfColumns) {
     *calls += n;
     return false;
   });
-  ASSERT_TRUE(sim.getGridCores(cores, -2147483647, -2147483647, 2147483647, 2147483647, 1e30, 1e30));
+  ASSERT_TRUE(
+      sim.getGridCores(cores, -2147483647, -2147483647, 2147483647, 2147483647, 1e30, 1e30));
   ASSERT_EQ(cores.size(), 625u);
   EXPECT_EQ(cores.front().getName(), "Well_at_1-1");
   EXPECT_EQ(cores[1].getName(), "Well_at_1-2");
@@ -509,9 +513,9 @@ TEST_F(WellsTest, TheWellsFolderSavesAndLoadsBackByteForByte) {
   ASSERT_TRUE(sim.addWellFromFile("A", dataPath("wells/conditioning_deviated.onw"), ""));
   clearCapturedMessages();
   ASSERT_TRUE(sim.saveWells(folder.path()));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), (Texts{"Iteration 0 : Save wells",
-                                                   "Iteration 0 : Save well A",
-                                                   "Iteration 0 : Save well B"}));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
+            (Texts{"Iteration 0 : Save wells", "Iteration 0 : Save well A",
+                   "Iteration 0 : Save well B"}));
   EXPECT_EQ(readFile(folder.file("wells.txt")), "NB_WELLS=2\nWELL_1=A\nWELL_2=B\n");
   EXPECT_EQ(folderEntries(folder.path()), (Texts{"A.dat", "B.dat", "wells.txt"}));
 
@@ -553,11 +557,11 @@ TEST_F(WellsTest, WellNamesBecomeSafeFileNamesAndLoadBackWhole) {
   };
   // In name order, as the list gives them.
   const std::vector<Case> cases = {
-      {"../up", ".__up"},       {"15/9-F-11 A", "15_9-F-11_A"},
-      {"W1", "W1"},             {"Well A", "Well_A_2"},
-      {"Well_A", "Well_A"},     {"a b", "a_b"},
-      {"a\\b", "a_b_3"},        {"a_b_2", "a_b_2"},
-      {"w1", "w1_2"},           {"well-2.A", "well-2.A"},
+      {"../up", ".__up"},   {"15/9-F-11 A", "15_9-F-11_A"},
+      {"W1", "W1"},         {"Well A", "Well_A_2"},
+      {"Well_A", "Well_A"}, {"a b", "a_b"},
+      {"a\\b", "a_b_3"},    {"a_b_2", "a_b_2"},
+      {"w1", "w1_2"},       {"well-2.A", "well-2.A"},
       {"x.", "x_"},
   };
   int k = 0;

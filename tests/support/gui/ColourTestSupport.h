@@ -3,11 +3,11 @@
 // Scripted answers to the toolkit's colour chooser, shared by the tests of the colour
 // swatches and of the dialogs built of them.
 
-#include <functional>
-
 #include <gtest/gtest.h>
 #include <wx/colordlg.h>
 #include <wx/colourdata.h>
+
+#include <functional>
 
 #include "GuiHarness.h"
 

@@ -1,5 +1,7 @@
 #include "GuiHarness.h"
 
+#include <GL/freeglut.h>
+#include <GL/gl.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -7,17 +9,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
-#include <sstream>
-
-#include <GL/freeglut.h>
-#include <GL/gl.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -32,6 +23,14 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
 extern char** environ;
 
 namespace ondal::test {
@@ -44,8 +43,8 @@ GuiAppSetup& appSetup() {
 }
 
 // The toolkit's assertion would open a modal box that nobody answers.
-void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message) {
+void failOnAssert(const wxString& file, int line, const wxString& function,
+                  const wxString& condition, const wxString& message) {
   ADD_FAILURE_AT(file.utf8_str(), line)
       << "toolkit assertion in " << function.utf8_str() << "(): " << condition.utf8_str() << " "
       << message.utf8_str();
@@ -74,10 +73,14 @@ DialogKind kindOf(wxDialog& dialog) {
 
 const char* kindName(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Message: return "message box";
-    case DialogKind::File: return "file dialog";
-    case DialogKind::Directory: return "folder dialog";
-    case DialogKind::Other: break;
+    case DialogKind::Message:
+      return "message box";
+    case DialogKind::File:
+      return "file dialog";
+    case DialogKind::Directory:
+      return "folder dialog";
+    case DialogKind::Other:
+      break;
   }
   return "dialog";
 }
@@ -104,10 +107,10 @@ bool windowManagerRuns() {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &count, &after,
-                                        &data) == Success &&
-                     type == XA_WINDOW && count == 1;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
   if (data != nullptr) XFree(data);
   XCloseDisplay(display);
   return found;
@@ -137,7 +140,8 @@ class WxEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     wxSetAssertHandler(failOnAssert);
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: window tests run on an X server of their own (Xvfb)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+        << "no DISPLAY: window tests run on an X server of their own (Xvfb)";
     const GuiAppSetup& setup = appSetup();
     if (setup.windowManager) {
       _windowManager = startWindowManager();
@@ -199,7 +203,9 @@ std::set<wxWindow*>& windowsBeforeTest() {
 
 }  // namespace
 
-GuiAppRegistration::GuiAppRegistration(GuiAppSetup setup) { appSetup() = std::move(setup); }
+GuiAppRegistration::GuiAppRegistration(GuiAppSetup setup) {
+  appSetup() = std::move(setup);
+}
 
 bool pumpUntil(const std::function<bool()>& done, long timeoutMs) {
   wxStopWatch watch;
@@ -326,7 +332,8 @@ DialogAnswer answerWithKey(int keyCode, int fallbackId, std::function<void(wxDia
     auto* timer = new wxTimer(&dialog);
     dialog.Bind(wxEVT_TIMER, [&dialog, fallbackId](wxTimerEvent&) {
       if (dialog.IsModal()) {
-        ADD_FAILURE() << "the key did not end the dialog \"" << dialog.GetTitle().utf8_str() << "\"";
+        ADD_FAILURE() << "the key did not end the dialog \"" << dialog.GetTitle().utf8_str()
+                      << "\"";
         dialog.EndModal(fallbackId);
       }
     });
@@ -338,7 +345,9 @@ DialogAnswer answerWithKey(int keyCode, int fallbackId, std::function<void(wxDia
   });
 }
 
-void DialogScript::expect(ExpectedDialog dialog) { _expected.push_back(std::move(dialog)); }
+void DialogScript::expect(ExpectedDialog dialog) {
+  _expected.push_back(std::move(dialog));
+}
 
 void DialogScript::verify() {
   for (std::size_t i = _next; i < _expected.size(); ++i)
@@ -363,13 +372,14 @@ int DialogScript::enter(wxDialog& dialog) {
   const wxString title = titleOf(dialog);
   const wxString text = textOf(dialog);
   if (_next >= _expected.size()) {
-    ADD_FAILURE() << "unexpected " << kindName(kind) << " \"" << title.utf8_str() << "\": "
-                  << text.utf8_str();
+    ADD_FAILURE() << "unexpected " << kindName(kind) << " \"" << title.utf8_str()
+                  << "\": " << text.utf8_str();
     _results.push_back(wxID_CANCEL);
     return wxID_CANCEL;
   }
   const ExpectedDialog& expected = _expected[_next++];
-  EXPECT_EQ(kindName(kind), std::string(kindName(expected.kind))) << "dialog \"" << title.utf8_str() << "\"";
+  EXPECT_EQ(kindName(kind), std::string(kindName(expected.kind)))
+      << "dialog \"" << title.utf8_str() << "\"";
   EXPECT_EQ(std::string(title.utf8_str()), std::string(expected.title.utf8_str()));
   if (!expected.text.empty()) {
     EXPECT_NE(text.Find(expected.text), wxNOT_FOUND)
@@ -423,7 +433,9 @@ StdoutCapture::StdoutCapture() {
   close(fd);
 }
 
-StdoutCapture::~StdoutCapture() { text(); }
+StdoutCapture::~StdoutCapture() {
+  text();
+}
 
 std::string StdoutCapture::text() {
   if (_saved >= 0) {

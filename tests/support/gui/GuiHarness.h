@@ -5,16 +5,16 @@
 // an event pump with a time-out, a script of the modal dialogs a test expects and answers,
 // the read-back of a GL canvas's back buffer and a capture of standard output.
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/string.h>
 #include <wx/window.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 class wxGLCanvas;
 

@@ -4,6 +4,8 @@
 // tracer's messages captured, a folder of the test's own, and the twelve parameter groups
 // written and read in the order of a journal, as the project does.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "GuiHarness.h"
 #include "gui/project/AggradationParams.h"

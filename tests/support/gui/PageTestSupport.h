@@ -5,16 +5,16 @@
 // user's own events on a page's controls, raised as the toolkit raises them, so that the
 // page's handlers run.
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colourdata.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "WidgetTestSupport.h"
 #include "gui/pages/PageOwner.h"
@@ -32,7 +32,9 @@ class OwnerFrame : public wxFrame, public PageOwner {
         _calculator(simulator.getParameters(), simulator.getTracer()) {
     SetSizer(new wxBoxSizer(wxVERTICAL));
   }
-  void applyNonExpertParameters(const NexusTargets& targets) override { applied.push_back(targets); }
+  void applyNonExpertParameters(const NexusTargets& targets) override {
+    applied.push_back(targets);
+  }
   void setFlatteningUsed(bool used) override { flattening.push_back(used); }
   void readDomainPage(DomainParams& params) override {
     ++domainReads;
@@ -124,6 +126,8 @@ std::string summaryOf(wxWindow& parent, const Page& page) {
   return label->GetLabel().ToStdString();
 }
 
-inline iParameters* parameters() { return ondal::currentParameters(); }
+inline iParameters* parameters() {
+  return ondal::currentParameters();
+}
 
 }  // namespace page_test

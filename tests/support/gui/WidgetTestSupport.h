@@ -3,11 +3,11 @@
 // What the widget tests share: a simulator of the test's own on the road with its messages
 // captured, and a frame to hold the widgets.
 
-#include <memory>
-#include <vector>
-
 #include <wx/frame.h>
 #include <wx/sizer.h>
+
+#include <memory>
+#include <vector>
 
 #include "GuiHarness.h"
 #include "gui/project/KernelRoad.h"
@@ -41,7 +41,9 @@ class WidgetTest : public ondal::test::GuiTest {
     ondal::test::pump(50);
   }
   // The tracer's error lines, without their prefix.
-  static std::vector<std::string> errors() { return testing_support::capturedTextsAt(QX_LEVEL_ERROR); }
+  static std::vector<std::string> errors() {
+    return testing_support::capturedTextsAt(QX_LEVEL_ERROR);
+  }
 
   std::unique_ptr<iSimulator> _simulator;
   wxFrame* _frame = nullptr;

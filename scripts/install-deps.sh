@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev)
+# The format check of the sources (the repository's .clang-format).
+packages+=(clang-format git)
 # The desktop program and its window tests: the toolkit with its GL library, GL, GLU and
 # freeglut, Mesa's software GL, and a virtual X display with a font.
 packages+=(libwxgtk3.2-dev freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev

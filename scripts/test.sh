@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds ONDAL twice (release, then with the address and
-# undefined-behaviour sanitizers) with the desktop program and runs the whole test suite on
-# both builds (the window tests each in a virtual X display); then builds the kernel and the
-# batch-only program without any user-interface library.
+# Installs what is missing, checks the sources' format, builds ONDAL twice (release, then
+# with the address and undefined-behaviour sanitizers) with the desktop program and runs the
+# whole test suite on both builds (the window tests each in a virtual X display); then builds
+# the kernel and the batch-only program without any user-interface library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
+
+# The sources keep the repository's format (.clang-format): a file that differs is named.
+git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run -Werror
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DONDAL_GUI=ON
 cmake --build build -j "$jobs"

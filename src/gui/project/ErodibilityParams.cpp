@@ -5,6 +5,7 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterCodes.h"
 
 namespace {
 const char* const kModeWords[] = {"constant", "loaded", "loaded_conv", "built"};
@@ -19,7 +20,7 @@ ErodibilityParams::ErodibilityParams() {
 bool ErodibilityParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
   // In the other modes the Surface group, written before this one, sets the keyword.
-  if (_mode == 3) p->setInt("ZUL_TYPE", 3);
+  if (_mode == 3) p->setInt("ZUL_TYPE", static_cast<int>(ondal::UpperLimitType::Erodibility));
   p->setReal("EROD_COEF", _coefficient);
   p->setReal("EROD_OFFSET", _offset);
   return false;
@@ -27,7 +28,7 @@ bool ErodibilityParams::toParameters(bool /*apply*/) const {
 
 void ErodibilityParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _mode = p->getInt("ZUL_TYPE") == 3 ? 3 : 0;
+  _mode = ondal::upperLimitType(*p) == ondal::UpperLimitType::Erodibility ? 3 : 0;
   _coefficient = p->getReal("EROD_COEF");
   _offset = p->getReal("EROD_OFFSET");
 }

@@ -32,6 +32,7 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
+#include "kernel/parameters/ParameterCodes.h"
 
 // The project's folder: its tree, version file, listing, copies and removal. The run, the
 // loaders and the groups follow further down.
@@ -588,7 +589,7 @@ bool Project::loadErodibility() {
   iParameters* parameters = ondal::currentParameters();
   bool loaded = true;
   if (holdsFile(_emap_file)) {
-    if (parameters->getInt("ZUL_TYPE") == 3) {
+    if (ondal::upperLimitType(*parameters) == ondal::UpperLimitType::Erodibility) {
       warningBox("Warning: Upper limit is stratigraphic. EMap file will be ignored\n");
       return true;
     }

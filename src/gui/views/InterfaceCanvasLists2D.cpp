@@ -24,6 +24,7 @@
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelPoint.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
 
@@ -43,7 +44,7 @@ const iParameters* viewParameters(const Network* network) {
 
 bool hasUpperLimit(const Network* network) {
   const iParameters* p = viewParameters(network);
-  return p != nullptr && p->getInt("ZUL_TYPE") != 0;
+  return p != nullptr && ondal::upperLimitType(*p) != ondal::UpperLimitType::None;
 }
 
 bool turbiditeOrLobe(const Network* network) {

@@ -195,14 +195,23 @@ xdotool mousemove --window "$main" 600 400
 sleep 1
 grab_window "$main" "$work/page.png"
 
+# The window with its frame fills the screen: the frame's sides are the window manager's.
+extents="$(xprop -id "$graphic" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')"
+IFS=, read -r left right top bottom <<< "$extents"
+[ -n "$bottom" ] || fail "the window manager did not give the graphic window's frame"
 xdotool windowactivate --sync "$graphic" 2> /dev/null || true
-xdotool windowmove "$graphic" 0 0 windowsize "$graphic" 1280 800
+xdotool windowmove "$graphic" 0 0 windowsize "$graphic" $((1280 - left - right)) $((800 - top - bottom))
 sleep 1.5
 focus_graphic 640 400
 grab_window "$graphic" "$work/aerial.png"
+# The 3D view opens looking straight down; the keys '1' (tilt) and '9' (azimuth) turn the
+# camera to an oblique look at the block's top and two of its sides.
 xdotool key d
 sleep 2
 focus_graphic 640 400
+for _ in $(seq 8); do xdotool key 1; sleep 0.1; done
+for _ in $(seq 10); do xdotool key 9; sleep 0.1; done
+sleep 1.5
 grab_window "$graphic" "$work/3d.png"
 stop_example
 

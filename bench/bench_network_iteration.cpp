@@ -47,7 +47,8 @@ void BM_NetworkIteration(benchmark::State& state) {
 }
 
 // The same channel on every block: a fixed centerline across 5,190 m (the length of 520
-// nodes of 10 m and, within a few metres, of 800 of 6.5 m), 20 warm-up iterations.
+// nodes of 10 m and, within a few metres, of 800 of 6.5 m), 20 warm-up iterations, then
+// 200 timed ones: a fixed count, so that every build times the same states of the channel.
 // 520 × 400 nodes of 10 m are a wider block under the same channel and the same cells;
 // 800 × 400 of 6.5 m the same extent in finer nodes, the channel's cells 2.4 times more.
 void BM_NetworkIterationSameChannel(benchmark::State& state) {
@@ -75,4 +76,5 @@ BENCHMARK(BM_NetworkIterationSameChannel)
     ->Args({520, 260, 100})
     ->Args({520, 400, 100})
     ->Args({800, 400, 65})
+    ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);

@@ -139,7 +139,11 @@ class Parameters : public iParameters {
                        double maximum);
 
   void resetAdvancedSettings();
-  bool isSystemType(const char* type) const;
+  // The system type's text read once whenever it changes: the type is asked for in the
+  // network's inner loops, where a text comparison each time shows.
+  enum class SystemType : unsigned char { Other, Fluvial, Turbidite, Lobes };
+  static SystemType systemTypeOf(const std::string& text);
+  void noteString(std::string_view keyword, const std::string& text);
   // False for a law parameter whose selector picks another law.
   bool isInUse(const std::string& keyword) const;
 
@@ -152,6 +156,7 @@ class Parameters : public iParameters {
   BoolMap _bools;
   IntMap _ints;
   RealMap _reals;
+  SystemType _systemType = SystemType::Other;
 
   // Advanced settings: not keywords, never in the parameter file.
   unsigned _sinuosityInterval = 1;

@@ -81,6 +81,7 @@ void Parameters::defineString(std::string_view keyword, const std::string& text)
   auto& e = _strings[std::string(keyword)];
   e.first = text;
   e.second = text;
+  noteString(keyword, text);
 }
 
 void Parameters::defineBool(std::string_view keyword, bool value) {
@@ -174,19 +175,26 @@ void Parameters::setTurbidite() {
 }
 
 // Whole-text comparisons: a type that differs by a letter, a case or a blank is none of them.
-bool Parameters::isSystemType(const char* type) const {
-  const auto* e = findIn(_strings, kSimType);
-  return e != nullptr && e->second == type;
+Parameters::SystemType Parameters::systemTypeOf(const std::string& text) {
+  if (text == kFluvial) return SystemType::Fluvial;
+  if (text == kTurbidite) return SystemType::Turbidite;
+  if (text == kLobes) return SystemType::Lobes;
+  return SystemType::Other;
+}
+
+// Every write of a string entry passes here, so the type always follows its text.
+void Parameters::noteString(std::string_view keyword, const std::string& text) {
+  if (keyword == kSimType) _systemType = systemTypeOf(text);
 }
 
 bool Parameters::isFluvial() const {
-  return isSystemType(kFluvial);
+  return _systemType == SystemType::Fluvial;
 }
 bool Parameters::isTurbidite() const {
-  return isSystemType(kTurbidite);
+  return _systemType == SystemType::Turbidite;
 }
 bool Parameters::isLobe() const {
-  return isSystemType(kLobes);
+  return _systemType == SystemType::Lobes;
 }
 
 // ---------------------------------------------------------------- lookups
@@ -215,6 +223,7 @@ bool Parameters::setString(std::string_view keyword, const std::string& text) {
   auto* e = findIn(_strings, keyword);
   if (!e) return false;
   e->second = text;
+  noteString(keyword, text);
   return true;
 }
 

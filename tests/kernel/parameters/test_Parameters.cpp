@@ -261,6 +261,23 @@ TEST(ParametersTable, SystemTypesInstallTheirDefaults) {
   EXPECT_EQ(p.getReal("DOMAIN_DX"), 10.0);
 }
 
+// The type follows its text in copies too: a copy or an assignment answers for its own text.
+TEST(ParametersTable, CopiesAnswerForTheirOwnSystemType) {
+  Parameters turbidite;
+  turbidite.setTurbidite();
+  Parameters copy(turbidite);
+  Parameters assigned;
+  assigned = turbidite;
+  turbidite.setString("SIM_TYPE", "Lobes");
+  EXPECT_TRUE(turbidite.isLobe());
+  EXPECT_TRUE(copy.isTurbidite());
+  EXPECT_TRUE(assigned.isTurbidite());
+  assigned.setString("SIM_TYPE", "Fluvial");
+  EXPECT_TRUE(assigned.isFluvial());
+  EXPECT_TRUE(copy.isTurbidite());
+  EXPECT_FALSE(copy.isLobe());
+}
+
 // A reset without the domain keeps the eight domain keywords (value, default and bounds)
 // and redefines everything else for the type current at that moment.
 TEST(ParametersTable, ResetWithoutDomainKeepsTheDomain) {

@@ -62,6 +62,14 @@ class LineReader {
   // follows them: 1 more may, 0 the end of the file, -1 a text that is not a number.
   int nextReals(double* values, std::size_t capacity, std::string_view undefinedText,
                 std::size_t& count);
+  // As nextReals, with large blocks of the file converted by up to `threads` threads at once,
+  // each over whole lines of its own: the same values, the same answer and the same place in
+  // the file whatever their number. It answers after one block, so count may be less than
+  // capacity with 1 (more may follow). A block gives each thread pieceBytes; less than a
+  // quarter of that is converted by one.
+  int nextRealsInParallel(double* values, std::size_t capacity, std::string_view undefinedText,
+                          std::size_t& count, unsigned threads,
+                          std::size_t pieceBytes = std::size_t{4} << 20);
   // The rest of the current line, its line end included.
   void skipLine();
   // One node per raw line: the first blank-separated word of the next line, the undefined
@@ -123,6 +131,9 @@ class RealStream {
   std::size_t _count = 0;
   int _status = 1;
 };
+
+// Threads worth giving a conversion of several megabytes: a few, never more than the machine has.
+unsigned readerThreads();
 
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);

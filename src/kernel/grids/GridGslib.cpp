@@ -31,6 +31,10 @@ bool GridReal::readGslib(const std::string& path) {
     setLastError("Cannot read grid file " + path);
     return false;
   }
+  return readGslibFrom(in);
+}
+
+bool GridReal::readGslibFrom(ondal::LineReader& in) {
   // The title is not interpreted: its node counts are the writer's, not a geometry.
   std::string_view line;
   int variables = 0;
@@ -62,13 +66,14 @@ bool GridReal::readGslib(const std::string& path) {
           ++count;
         }
   } else {
-    constexpr std::size_t kRun = 4096;  // converted, then clamped while in the cache
+    // Large blocks are converted by several threads, then clamped in storage order.
+    const unsigned threads = ondal::readerThreads();
     const std::size_t total = static_cast<std::size_t>(expected);
     QX_CHECK(total <= _values.size());
     std::size_t at = 0;
     for (int answer = 1; answer == 1 && at < total;) {
       std::size_t got = 0;
-      answer = in.nextReals(_values.data() + at, std::min(kRun, total - at), _undefinedText, got);
+      answer = in.nextRealsInParallel(_values.data() + at, total - at, _undefinedText, got, threads);
       storeReadRun(at, got);
       at += got;
     }

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
@@ -265,6 +269,141 @@ int LineReader::nextReals(double* values, std::size_t capacity, std::string_view
     // The text ran out, maybe inside a number: read on with what follows.
     if (_eof || (!refill() && _readError)) return 0;
   }
+}
+
+namespace {
+
+// Values a single thread converts at a time: the caller clamps them while they are in the cache.
+constexpr std::size_t kSerialRun = 4096;
+
+// As the converter's: a blank, a tab or a line end of any kind.
+bool isRunBlank(char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+
+// What one thread made of its lines.
+struct Piece {
+  const char* first = nullptr;
+  const char* last = nullptr;
+  double* out = nullptr;
+  std::unique_ptr<double[]> own;  // the values of every piece but the first, until placed
+  std::size_t capacity = 0;
+  RealRun run;
+  std::exception_ptr failure;
+};
+
+void convertPiece(Piece& piece, std::string_view undefinedText) {
+  try {
+    piece.run = scanReals(piece.first, piece.last, false, undefinedText, piece.out, piece.capacity);
+  } catch (...) {
+    piece.failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
+unsigned readerThreads() {
+  const unsigned machine = std::thread::hardware_concurrency();
+  return std::max(1u, std::min(machine, 4u));
+}
+
+int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
+                                    std::string_view undefinedText, std::size_t& count,
+                                    unsigned threads, std::size_t pieceBytes) {
+  count = 0;
+  // The pieces are cut after line ends: an undefined text with a blank in it could straddle one.
+  const bool blankInUndefined =
+      std::any_of(undefinedText.begin(), undefinedText.end(), isRunBlank);
+  if (threads <= 1 || pieceBytes == 0 || blankInUndefined || !_file || _readError)
+    return nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+
+  // One block, a piece for each thread, loaded whole.
+  const std::size_t block = pieceBytes * threads;
+  if (_buffer.size() < block) _buffer.resize(block);
+  while (_end - _begin < block && refill()) {
+  }
+  if (_readError || _end - _begin < pieceBytes / 4)
+    return nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+  const char* const base = _buffer.data();
+  const char* const begin = base + _begin;
+  const char* cut = base + _end;
+  if (!_eof) {
+    // Whole lines only: what follows the last line end is left for the next block.
+    while (cut != begin && cut[-1] != '\n') --cut;
+    if (cut == begin) return nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+  }
+
+  std::vector<Piece> pieces(threads);
+  const std::size_t length = static_cast<std::size_t>(cut - begin);
+  const char* from = begin;
+  for (std::size_t k = 0; k < threads; ++k) {
+    const char* to = k + 1 == threads ? cut : begin + length / threads * (k + 1);
+    if (to < from) to = from;
+    if (to != cut) {
+      const void* nl = std::memchr(to, '\n', static_cast<std::size_t>(cut - to));
+      to = nl ? static_cast<const char*>(nl) + 1 : cut;
+    }
+    Piece& piece = pieces[k];
+    piece.first = from;
+    piece.last = to;
+    // Each value takes at least one character.
+    const std::size_t most = std::min(capacity, static_cast<std::size_t>(to - from));
+    if (k == 0) {
+      piece.out = values;
+      piece.capacity = capacity;
+    } else if (most > 0) {
+      piece.own.reset(new double[most]);
+      piece.out = piece.own.get();
+      piece.capacity = most;
+    }
+    from = to;
+  }
+  {
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (std::size_t k = 1; k < threads; ++k)
+      workers.emplace_back(convertPiece, std::ref(pieces[k]), undefinedText);
+    convertPiece(pieces[0], undefinedText);
+    for (std::thread& worker : workers) worker.join();
+  }
+  for (const Piece& piece : pieces)
+    if (piece.failure) std::rethrow_exception(piece.failure);
+
+  // The pieces in their order, as one scan would have given them: it stops at the capacity,
+  // right after the last value taken, or at a text that is no number.
+  for (std::size_t k = 0; k < threads; ++k) {
+    Piece& piece = pieces[k];
+    const std::size_t room = capacity - count;
+    if (piece.run.count > room) {
+      // The capacity ends inside this piece: one scan of it to the last value taken gives the
+      // place and the lines passed.
+      piece.run = scanReals(piece.first, piece.last, false, undefinedText, values + count, room);
+    } else if (k > 0 && piece.run.count > 0) {
+      std::memcpy(values + count, piece.out, piece.run.count * sizeof(double));
+    }
+    count += piece.run.count;
+    const char* next = piece.run.next;
+    std::int64_t lineEnds = piece.run.lineEnds;
+    if (count == capacity && piece.run.stop != RealScan::Read && piece.run.count > 0) {
+      // Filled by the piece's last value: the scan would have stopped right after it.
+      while (next != piece.first && isRunBlank(next[-1])) {
+        --next;
+        lineEnds -= next[0] == '\n';
+      }
+    }
+    if (count == capacity && (piece.run.count > 0 || piece.run.stop == RealScan::Read)) {
+      _begin = static_cast<std::size_t>(next - base);
+      _lineNumber += lineEnds;
+      return 1;
+    }
+    _lineNumber += lineEnds;
+    if (piece.run.stop == RealScan::None) {
+      _begin = static_cast<std::size_t>(next - base);
+      return -1;
+    }
+  }
+  _begin = static_cast<std::size_t>(cut - base);
+  return _eof && _begin == _end ? 0 : 1;
 }
 
 int LineReader::nextReal(double& value, std::string_view undefinedText) {

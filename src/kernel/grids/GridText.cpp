@@ -11,6 +11,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
@@ -155,6 +159,11 @@ bool LineReader::seekKeywordLine(const std::string_view* keywords, std::size_t c
     longest = std::max(longest, keywords[k].size());
   }
   if (kept == 0) return false;
+#if defined(__SSE2__)
+  __m128i wide[kMaxKeywords];
+  for (std::size_t k = 0; k < kept; ++k) wide[k] = _mm_set1_epi8(static_cast<char>(letters[k]));
+  const __m128i lineEnd = _mm_set1_epi8('\n');
+#endif
 
   // Whether the text of the current line before buffer[floor] is blanks only; the cursor
   // starts at a line start.
@@ -192,6 +201,20 @@ bool LineReader::seekKeywordLine(const std::string_view* keywords, std::size_t c
       return false;
     };
     while (p < limit) {
+#if defined(__SSE2__)
+      // Sixteen bytes at a time where the processor compares them at once.
+      if (limit - p >= 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_setzero_si128();
+        for (std::size_t k = 0; k < kept; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(w, wide[k]));
+        if (_mm_movemask_epi8(hits) == 0) {
+          _lineNumber += __builtin_popcount(
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lineEnd))));
+          p += 16;
+          continue;
+        }
+      }
+#endif
       if (limit - p >= 8) {
         std::uint64_t w = 0;
         std::memcpy(&w, p, sizeof w);

@@ -138,6 +138,14 @@ std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
 }
 
+// The bits set in a 16-bit mask, without a library call where the processor has no count.
+std::int64_t bitCount16(unsigned m) {
+  m = m - ((m >> 1) & 0x5555u);
+  m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+  m = (m + (m >> 4)) & 0x0F0Fu;
+  return static_cast<std::int64_t>((m + (m >> 8)) & 0x1Fu);
+}
+
 std::int64_t countOf(std::uint64_t highBits) {
   return static_cast<std::int64_t>(((highBits >> 7) * kEveryByte) >> 56);
 }
@@ -208,7 +216,7 @@ bool LineReader::seekKeywordLine(const std::string_view* keywords, std::size_t c
         __m128i hits = _mm_setzero_si128();
         for (std::size_t k = 0; k < kept; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(w, wide[k]));
         if (_mm_movemask_epi8(hits) == 0) {
-          _lineNumber += __builtin_popcount(
+          _lineNumber += bitCount16(
               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lineEnd))));
           p += 16;
           continue;

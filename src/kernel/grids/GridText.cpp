@@ -390,11 +390,17 @@ int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
     from = to;
   }
   {
+    // A thread the system refuses leaves its pieces to this one.
     std::vector<std::thread> workers;
     workers.reserve(threads - 1);
-    for (std::size_t k = 1; k < threads; ++k)
-      workers.emplace_back(convertPiece, std::ref(pieces[k]), undefinedText);
+    std::size_t started = 1;
+    try {
+      for (; started < threads; ++started)
+        workers.emplace_back(convertPiece, std::ref(pieces[started]), undefinedText);
+    } catch (const std::system_error&) {
+    }
     convertPiece(pieces[0], undefinedText);
+    for (std::size_t k = started; k < threads; ++k) convertPiece(pieces[k], undefinedText);
     for (std::thread& worker : workers) worker.join();
   }
   for (const Piece& piece : pieces)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,9 @@ class LineReader {
   bool _eof = false;
   bool _readError = false;
   std::int64_t _lineNumber = 0;
+  // The values of the pieces but the first until they are placed, kept from block to block.
+  std::vector<std::unique_ptr<double[]>> _pieceValues;
+  std::vector<std::size_t> _pieceCapacity;
 };
 
 // The reals of a line reader's stream taken one by one from runs converted ahead: a list of

@@ -317,7 +317,6 @@ struct Piece {
   const char* first = nullptr;
   const char* last = nullptr;
   double* out = nullptr;
-  std::unique_ptr<double[]> own;  // the values of every piece but the first, until placed
   std::size_t capacity = 0;
   RealRun run;
   std::exception_ptr failure;
@@ -383,8 +382,15 @@ int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
       piece.out = values;
       piece.capacity = capacity;
     } else if (most > 0) {
-      piece.own.reset(new double[most]);
-      piece.out = piece.own.get();
+      if (_pieceValues.size() < threads) {
+        _pieceValues.resize(threads);
+        _pieceCapacity.resize(threads, 0);
+      }
+      if (_pieceCapacity[k] < most) {
+        _pieceValues[k].reset(new double[most]);
+        _pieceCapacity[k] = most;
+      }
+      piece.out = _pieceValues[k].get();
       piece.capacity = most;
     }
     from = to;

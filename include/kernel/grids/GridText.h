@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,23 @@ constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
 // Text scanning shared by the grid file readers and writers: they run over millions
 // of lines, so nothing here builds a stream or allocates per line or per value.
 namespace ondal {
+
+// Bounds that values read are clamped into: below lowest is lowest, above highest is highest.
+// Highest is the undefined value: the extremes of a reading leave it out.
+struct RealBounds {
+  double lowest;
+  double highest;
+};
+
+// The least and greatest clamped values of a reading below the highest bound, each with the
+// position (from the reading's first value) where it first occurs; none when every value was
+// the highest.
+struct RealExtremes {
+  double least = HUGE_VAL;
+  std::size_t leastAt = 0;
+  double greatest = -HUGE_VAL;
+  std::size_t greatestAt = 0;
+};
 
 // Reads a text file line by line through one buffer. A rewind while the first
 // buffer is still loaded costs nothing, so the keyword scans of a header are cheap.
@@ -71,6 +89,10 @@ class LineReader {
   int nextRealsInParallel(double* values, std::size_t capacity, std::string_view undefinedText,
                           std::size_t& count, unsigned threads,
                           std::size_t pieceBytes = std::size_t{4} << 20);
+  // The same, the values clamped into the bounds as they are converted, with their extremes.
+  int nextBoundedReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                       const RealBounds& bounds, std::size_t& count, RealExtremes& extremes,
+                       unsigned threads, std::size_t pieceBytes = std::size_t{4} << 20);
   // The rest of the current line, its line end included.
   void skipLine();
   // One node per raw line: the first blank-separated word of the next line, the undefined
@@ -79,6 +101,9 @@ class LineReader {
   int nextLineReal(double& value, std::string_view undefinedText);
 
  private:
+  int sharedReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                  const RealBounds* bounds, std::size_t& count, RealExtremes& extremes,
+                  unsigned threads, std::size_t pieceBytes);
   bool refill();
   // At the file's first read: passes a UTF-8 byte-order mark.
   void skipByteOrderMark();

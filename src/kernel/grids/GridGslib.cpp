@@ -66,15 +66,19 @@ bool GridReal::readGslibFrom(ondal::LineReader& in) {
           ++count;
         }
   } else {
-    // Large blocks are converted by several threads, then clamped in storage order.
+    // Large blocks are converted and clamped by several threads; their extremes are taken in
+    // storage order.
     const unsigned threads = ondal::readerThreads();
+    const ondal::RealBounds bounds{QX_LOWEST_REAL, QX_UNDEF_REAL};
     const std::size_t total = static_cast<std::size_t>(expected);
     QX_CHECK(total <= _values.size());
     std::size_t at = 0;
     for (int answer = 1; answer == 1 && at < total;) {
       std::size_t got = 0;
-      answer = in.nextRealsInParallel(_values.data() + at, total - at, _undefinedText, got, threads);
-      storeReadRun(at, got);
+      ondal::RealExtremes extremes;
+      answer = in.nextBoundedReals(_values.data() + at, total - at, _undefinedText, bounds, got,
+                                   extremes, threads);
+      storeReadExtremes(at, extremes);
       at += got;
     }
     count = static_cast<std::int64_t>(at);

@@ -319,12 +319,50 @@ struct Piece {
   double* out = nullptr;
   std::size_t capacity = 0;
   RealRun run;
+  RealExtremes extremes;  // positions from the piece's first value
   std::exception_ptr failure;
 };
 
-void convertPiece(Piece& piece, std::string_view undefinedText) {
+// Clamps count values as they are stored and moves the extremes outward, positions from
+// offset on: a strict comparison keeps the first of equal extremes.
+void boundValues(double* values, std::size_t count, const RealBounds& bounds,
+                 RealExtremes& extremes, std::size_t offset) {
+  for (std::size_t n = 0; n < count; ++n) {
+    double value = values[n];
+    if (value < bounds.lowest) {
+      value = bounds.lowest;
+    } else if (value > bounds.highest) {
+      value = bounds.highest;
+    }
+    values[n] = value;
+    if (value == bounds.highest) continue;
+    if (value < extremes.least) {
+      extremes.least = value;
+      extremes.leastAt = offset + n;
+    }
+    if (value > extremes.greatest) {
+      extremes.greatest = value;
+      extremes.greatestAt = offset + n;
+    }
+  }
+}
+
+// Extremes of later values, from offset on, after the earlier ones.
+void mergeExtremes(RealExtremes& into, const RealExtremes& later, std::size_t offset) {
+  if (later.least < into.least) {
+    into.least = later.least;
+    into.leastAt = offset + later.leastAt;
+  }
+  if (later.greatest > into.greatest) {
+    into.greatest = later.greatest;
+    into.greatestAt = offset + later.greatestAt;
+  }
+}
+
+void convertPiece(Piece& piece, std::string_view undefinedText, const RealBounds* bounds) {
   try {
     piece.run = scanReals(piece.first, piece.last, false, undefinedText, piece.out, piece.capacity);
+    if (bounds) boundValues(piece.out, piece.run.count, *bounds, piece.extremes, 0);
   } catch (...) {
     piece.failure = std::current_exception();
   }
@@ -340,12 +378,34 @@ unsigned readerThreads() {
 int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
                                     std::string_view undefinedText, std::size_t& count,
                                     unsigned threads, std::size_t pieceBytes) {
+  RealExtremes unused;
+  return sharedReals(values, capacity, undefinedText, nullptr, count, unused, threads, pieceBytes);
+}
+
+int LineReader::nextBoundedReals(double* values, std::size_t capacity,
+                                 std::string_view undefinedText, const RealBounds& bounds,
+                                 std::size_t& count, RealExtremes& extremes, unsigned threads,
+                                 std::size_t pieceBytes) {
+  return sharedReals(values, capacity, undefinedText, &bounds, count, extremes, threads,
+                     pieceBytes);
+}
+
+int LineReader::sharedReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                            const RealBounds* bounds, std::size_t& count, RealExtremes& extremes,
+                            unsigned threads, std::size_t pieceBytes) {
   count = 0;
+  extremes = RealExtremes();
+  // One thread's run, bounded while in the cache.
+  auto serial = [&] {
+    const int answer = nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+    if (bounds) boundValues(values, count, *bounds, extremes, 0);
+    return answer;
+  };
   // The pieces are cut after line ends: an undefined text with a blank in it could straddle one.
   const bool blankInUndefined =
       std::any_of(undefinedText.begin(), undefinedText.end(), isRunBlank);
   if (threads <= 1 || pieceBytes == 0 || blankInUndefined || !_file || _readError)
-    return nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+    return serial();
 
   // One block, a piece for each thread, loaded whole.
   const std::size_t block = pieceBytes * threads;
@@ -353,14 +413,14 @@ int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
   while (_end - _begin < block && refill()) {
   }
   if (_readError || _end - _begin < pieceBytes / 4)
-    return nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+    return serial();
   const char* const base = _buffer.data();
   const char* const begin = base + _begin;
   const char* cut = base + _end;
   if (!_eof) {
     // Whole lines only: what follows the last line end is left for the next block.
     while (cut != begin && cut[-1] != '\n') --cut;
-    if (cut == begin) return nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+    if (cut == begin) return serial();
   }
 
   std::vector<Piece> pieces(threads);
@@ -402,11 +462,11 @@ int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
     std::size_t started = 1;
     try {
       for (; started < threads; ++started)
-        workers.emplace_back(convertPiece, std::ref(pieces[started]), undefinedText);
+        workers.emplace_back(convertPiece, std::ref(pieces[started]), undefinedText, bounds);
     } catch (const std::system_error&) {
     }
-    convertPiece(pieces[0], undefinedText);
-    for (std::size_t k = started; k < threads; ++k) convertPiece(pieces[k], undefinedText);
+    convertPiece(pieces[0], undefinedText, bounds);
+    for (std::size_t k = started; k < threads; ++k) convertPiece(pieces[k], undefinedText, bounds);
     for (std::thread& worker : workers) worker.join();
   }
   for (const Piece& piece : pieces)
@@ -421,9 +481,12 @@ int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
       // The capacity ends inside this piece: one scan of it to the last value taken gives the
       // place and the lines passed.
       piece.run = scanReals(piece.first, piece.last, false, undefinedText, values + count, room);
+      piece.extremes = RealExtremes();
+      if (bounds) boundValues(values + count, room, *bounds, piece.extremes, 0);
     } else if (k > 0 && piece.run.count > 0) {
       std::memcpy(values + count, piece.out, piece.run.count * sizeof(double));
     }
+    mergeExtremes(extremes, piece.extremes, count);
     count += piece.run.count;
     const char* next = piece.run.next;
     std::int64_t lineEnds = piece.run.lineEnds;

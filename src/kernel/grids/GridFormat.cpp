@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <string_view>
 
@@ -74,14 +75,18 @@ std::string gridFormatName(GridFormat format) {
 // ---------------------------------------------------------------- GridReal dispatch
 
 bool GridReal::readGrid(const std::string& path) {
-  // A GSLIB file held whole is read from the detection's buffer, not a second time.
-  LineReader in(path, heldFileChunk(path));
-  switch (detectFormat(in)) {
+  // A GSLIB file held whole is read from the detection's buffer, not a second time; the other
+  // readers open the file themselves, so the held copy is let go first.
+  auto in = std::make_unique<LineReader>(path, heldFileChunk(path));
+  const GridFormat format = detectFormat(*in);
+  if (format == QX_GRID_GSLIB) {
+    in->rewind();
+    return readGslibFrom(*in);
+  }
+  in.reset();
+  switch (format) {
     case QX_GRID_TGX:
       return readTgx(path);
-    case QX_GRID_GSLIB:
-      in.rewind();
-      return readGslibFrom(in);
     case QX_GRID_CPS3:
       return readCps3(path);
     case QX_GRID_PLAIN:

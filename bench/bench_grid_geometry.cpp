@@ -56,13 +56,22 @@ void BM_CellToWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_CellToWorld)->Unit(benchmark::kMillisecond);
 
+// The sweep runs by itself from a 64-byte boundary. Its loop is a few instructions whose speed
+// swings by up to two times with where they fall across the processor's 64-byte fetch blocks;
+// inlined after the grid's construction, that place moved with every change to the allocation
+// code, and the figure with it, while the sweep's own instructions stayed the same.
+[[gnu::noinline, gnu::aligned(64)]] long sweepGrid(const Grid2D<int>& grid) {
+  long sum = 0;
+  for (int j = 0; j < 1000; ++j)
+    for (int i = 0; i < 1000; ++i) sum += grid.at(i, j);
+  return sum;
+}
+
 void BM_GridAt(benchmark::State& state) {
   Grid2D<int> grid(1, 1, 1000, 1000, 0, 0);
   grid.fill(1);
   for (auto _ : state) {
-    long sum = 0;
-    for (int j = 0; j < 1000; ++j)
-      for (int i = 0; i < 1000; ++i) sum += grid.at(i, j);
+    long sum = sweepGrid(grid);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kCount);

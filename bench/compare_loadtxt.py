@@ -1,21 +1,30 @@
 #!/usr/bin/env python3
-"""Times readGslib and readGrid beside numpy.loadtxt on one GSLIB file, best of five each.
+"""Times readGslib and readGrid beside numpy.loadtxt on one GSLIB file, in alternated rounds.
 
 The file holds 2000 x 2000 values, one a line, with six significant digits, as the
-program's GSLIB writer lays them out. Run after a Release build:
+program's GSLIB writer lays them out. Each round reads it once with numpy.loadtxt and runs
+the benchmarks of each program given once, the order turned round from one round to the
+next, so that a change of the machine's load falls on both sides. It prints, for each
+reader, the median and the spread (lowest to highest) of the rates and of the ratios to
+numpy.loadtxt in the same round. Run after a Release build:
 
-    python3 bench/compare_loadtxt.py [build/bench/bench_grid_formats]
+    python3 bench/compare_loadtxt.py [build/bench/bench_grid_formats [other build's ...]]
+
+Several programs (an old build and a new one) are alternated within each round.
 """
 import json
 import os
 import random
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 SIDE = 2000
-RUNS = 5
+ROUNDS = 9
+READERS = (("BM_ReadGivenGslib", "readGslib"), ("BM_ReadGridGivenGslib", "readGrid"),
+           ("BM_ConvertGivenGslib", "conversion alone"))
 
 
 def write_file(path):
@@ -26,30 +35,33 @@ def write_file(path):
         out.write("".join(values))
 
 
-def best_numpy(numpy, path):
-    best = float("inf")
-    for _ in range(RUNS):
-        start = time.perf_counter()
-        values = numpy.loadtxt(path, skiprows=3)
-        best = min(best, time.perf_counter() - start)
+def numpy_seconds(numpy, path):
+    start = time.perf_counter()
+    values = numpy.loadtxt(path, skiprows=3)
+    seconds = time.perf_counter() - start
     assert values.size == SIDE * SIDE
-    return best
+    return seconds
 
 
-def best_ondal(program, path):
+def ondal_seconds(program, path):
+    """Seconds per read of each benchmark, one run of the program."""
     env = dict(os.environ, ONDAL_BENCH_GSLIB=path)
     out = subprocess.run(
-        [program, "--benchmark_filter=GivenGslib", f"--benchmark_repetitions={RUNS}",
+        [program, "--benchmark_filter=GivenGslib", "--benchmark_min_time=0.3",
          "--benchmark_format=json"],
         env=env, check=True, capture_output=True, text=True).stdout
-    best = {}
+    seconds = {}
     for run in json.loads(out)["benchmarks"]:
         if run.get("run_type") != "iteration" or run.get("error_occurred"):
             continue
-        seconds = run["real_time"] / {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1.0}[run["time_unit"]]
-        name = run["run_name"]
-        best[name] = min(best.get(name, float("inf")), seconds)
-    return best
+        unit = {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1.0}[run["time_unit"]]
+        seconds[run["run_name"]] = run["real_time"] / unit
+    return seconds
+
+
+def spread(values, digits):
+    return (f"{statistics.median(values):.{digits}f} "
+            f"({min(values):.{digits}f}-{max(values):.{digits}f})")
 
 
 def main():
@@ -58,26 +70,48 @@ def main():
     except ImportError:
         print("numpy is missing: the comparison is skipped (Debian: apt-get install python3-numpy)")
         return 0
-    program = sys.argv[1] if len(sys.argv) > 1 else os.path.join("build", "bench", "bench_grid_formats")
-    if not os.path.exists(program):
-        print(f"{program} is missing: build the benchmarks in Release first")
-        return 1
+    programs = sys.argv[1:] or [os.path.join("build", "bench", "bench_grid_formats")]
+    for program in programs:
+        if not os.path.exists(program):
+            print(f"{program} is missing: build the benchmarks in Release first")
+            return 1
+    numpy_rates = []
+    rates = {(p, name): [] for p in programs for name, _ in READERS}
+    ratios = {(p, name): [] for p in programs for name, _ in READERS}
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "compare.gslib")
         write_file(path)
         megabytes = os.path.getsize(path) / 1e6
-        ondal = best_ondal(program, path)
-        numpy_seconds = best_numpy(numpy, path)
-    numpy_rate = megabytes / numpy_seconds
-    print(f"file: {megabytes:.1f} MB, {SIDE * SIDE} values; best of {RUNS}")
-    print(f"numpy.loadtxt      {numpy_rate:7.1f} MB/s")
-    for name, label in (("BM_ReadGivenGslib", "readGslib"), ("BM_ReadGridGivenGslib", "readGrid"),
-                        ("BM_ConvertGivenGslib", "conversion alone")):
-        if name not in ondal:
-            print(f"{label:18} did not run")
-            continue
-        rate = megabytes / ondal[name]
-        print(f"{label:18} {rate:7.1f} MB/s  {rate / numpy_rate:5.2f} x numpy.loadtxt")
+        for round_number in range(ROUNDS):
+            order = ["numpy"] + programs
+            if round_number % 2:
+                order.reverse()
+            numpy_rate = None
+            measured = {}
+            for side in order:
+                if side == "numpy":
+                    numpy_rate = megabytes / numpy_seconds(numpy, path)
+                else:
+                    measured[side] = ondal_seconds(side, path)
+            numpy_rates.append(numpy_rate)
+            for program, seconds in measured.items():
+                for name, _ in READERS:
+                    if name in seconds:
+                        rate = megabytes / seconds[name]
+                        rates[(program, name)].append(rate)
+                        ratios[(program, name)].append(rate / numpy_rate)
+    print(f"file: {megabytes:.1f} MB, {SIDE * SIDE} values; {ROUNDS} alternated rounds, "
+          "median (lowest-highest)")
+    print(f"{'numpy.loadtxt':18} {spread(numpy_rates, 1)} MB/s")
+    for program in programs:
+        if len(programs) > 1:
+            print(program)
+        for name, label in READERS:
+            if not rates[(program, name)]:
+                print(f"{label:18} did not run")
+                continue
+            print(f"{label:18} {spread(rates[(program, name)], 1)} MB/s  "
+                  f"{spread(ratios[(program, name)], 2)} x numpy.loadtxt")
     return 0
 
 

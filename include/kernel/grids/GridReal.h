@@ -12,6 +12,10 @@
 
 class iTracer;
 class OutDataFile;
+namespace ondal {
+class LineReader;
+struct RealExtremes;
+}
 
 // A regular 2D or 3D grid of reals: node (i, j, k) at index i + nx * (j + ny * k).
 // Every internal use of the value operations goes through the virtual call, so a
@@ -118,6 +122,11 @@ class GridReal : public GridParams {
   // The same for count values a reader put straight into the storage from index first on,
   // in storage order: clamped, and the minimum and maximum moved outward in that order.
   void storeReadRun(std::size_t first, std::size_t count);
+  // The extremes of values a reader stored from index first on, already clamped: the minimum
+  // and maximum moved outward as storeReadRun moves them.
+  void storeReadExtremes(std::size_t first, const ondal::RealExtremes& extremes);
+  // readGslib on a reader already open at the file's start.
+  bool readGslibFrom(ondal::LineReader& in);
   bool inside3D(int i, int j, int k) const {
     return i >= 0 && i < _nx && j >= 0 && j < _ny && k >= 0 && k < _nz;
   }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,23 @@ constexpr std::int64_t QX_MAX_TOTAL_FILE_NODES = INT32_MAX;
 // Text scanning shared by the grid file readers and writers: they run over millions
 // of lines, so nothing here builds a stream or allocates per line or per value.
 namespace ondal {
+
+// Bounds that values read are clamped into: below lowest is lowest, above highest is highest.
+// Highest is the undefined value: the extremes of a reading leave it out.
+struct RealBounds {
+  double lowest;
+  double highest;
+};
+
+// The least and greatest clamped values of a reading below the highest bound, each with the
+// position (from the reading's first value) where it first occurs; none when every value was
+// the highest.
+struct RealExtremes {
+  double least = HUGE_VAL;
+  std::size_t leastAt = 0;
+  double greatest = -HUGE_VAL;
+  std::size_t greatestAt = 0;
+};
 
 // Reads a text file line by line through one buffer. A rewind while the first
 // buffer is still loaded costs nothing, so the keyword scans of a header are cheap.
@@ -62,6 +81,18 @@ class LineReader {
   // follows them: 1 more may, 0 the end of the file, -1 a text that is not a number.
   int nextReals(double* values, std::size_t capacity, std::string_view undefinedText,
                 std::size_t& count);
+  // As nextReals, with large blocks of the file converted by up to `threads` threads at once,
+  // each over whole lines of its own: the same values, the same answer and the same place in
+  // the file whatever their number. It answers after one block, so count may be less than
+  // capacity with 1 (more may follow). A block gives each thread pieceBytes; less than a
+  // quarter of that is converted by one.
+  int nextRealsInParallel(double* values, std::size_t capacity, std::string_view undefinedText,
+                          std::size_t& count, unsigned threads,
+                          std::size_t pieceBytes = std::size_t{4} << 20);
+  // The same, the values clamped into the bounds as they are converted, with their extremes.
+  int nextBoundedReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                       const RealBounds& bounds, std::size_t& count, RealExtremes& extremes,
+                       unsigned threads, std::size_t pieceBytes = std::size_t{4} << 20);
   // The rest of the current line, its line end included.
   void skipLine();
   // One node per raw line: the first blank-separated word of the next line, the undefined
@@ -70,6 +101,9 @@ class LineReader {
   int nextLineReal(double& value, std::string_view undefinedText);
 
  private:
+  int sharedReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                  const RealBounds* bounds, std::size_t& count, RealExtremes& extremes,
+                  unsigned threads, std::size_t pieceBytes);
   bool refill();
   // At the file's first read: passes a UTF-8 byte-order mark.
   void skipByteOrderMark();
@@ -90,6 +124,9 @@ class LineReader {
   bool _eof = false;
   bool _readError = false;
   std::int64_t _lineNumber = 0;
+  // The values of the pieces but the first until they are placed, kept from block to block.
+  std::vector<std::unique_ptr<double[]>> _pieceValues;
+  std::vector<std::size_t> _pieceCapacity;
 };
 
 // The reals of a line reader's stream taken one by one from runs converted ahead: a list of
@@ -123,6 +160,9 @@ class RealStream {
   std::size_t _count = 0;
   int _status = 1;
 };
+
+// Threads worth giving a conversion of several megabytes: a few, never more than the machine has.
+unsigned readerThreads();
 
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);

@@ -1,6 +1,10 @@
 #include "kernel/grids/GridFormat.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <iterator>
+#include <memory>
+#include <system_error>
 #include <string_view>
 
 #include "interface/iTracer.h"
@@ -11,8 +15,22 @@
 
 using ondal::LineReader;
 
-GridFormat detectGridFormat(const std::string& path) {
-  LineReader in(path);
+namespace {
+
+// A file up to this size is held whole while readGrid detects its format and reads it.
+constexpr std::uintmax_t kHeldFileBytes = std::uintmax_t{64} << 20;
+
+// The reader's buffer for a file read once for both: the whole file and a byte, so that its
+// end is found without a larger buffer; the default for a larger file or one of unknown size.
+std::size_t heldFileChunk(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::size_t{1} << 20;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size >= kHeldFileBytes) return std::size_t{1} << 20;
+  return static_cast<std::size_t>(size) + 1;
+}
+
+GridFormat detectFormat(LineReader& in) {
   if (!in.isOpen()) return QX_GRID_UNKNOWN;
   // One scan for the three keywords, highest rank first: a file with both FSASCI and
   // TGX_DIM lines is CPS-3.
@@ -30,6 +48,13 @@ GridFormat detectGridFormat(const std::string& path) {
   const std::string_view first = ondal::firstWord(line);
   if (ondal::parseLeadingInt(first, n) && first.size() == line.size()) return QX_GRID_GSLIB;
   return QX_GRID_UNKNOWN;
+}
+
+}  // namespace
+
+GridFormat detectGridFormat(const std::string& path) {
+  LineReader in(path);
+  return detectFormat(in);
 }
 
 std::string gridFormatName(GridFormat format) {
@@ -50,11 +75,18 @@ std::string gridFormatName(GridFormat format) {
 // ---------------------------------------------------------------- GridReal dispatch
 
 bool GridReal::readGrid(const std::string& path) {
-  switch (detectGridFormat(path)) {
+  // A GSLIB file held whole is read from the detection's buffer, not a second time; the other
+  // readers open the file themselves, so the held copy is let go first.
+  auto in = std::make_unique<LineReader>(path, heldFileChunk(path));
+  const GridFormat format = detectFormat(*in);
+  if (format == QX_GRID_GSLIB) {
+    in->rewind();
+    return readGslibFrom(*in);
+  }
+  in.reset();
+  switch (format) {
     case QX_GRID_TGX:
       return readTgx(path);
-    case QX_GRID_GSLIB:
-      return readGslib(path);
     case QX_GRID_CPS3:
       return readCps3(path);
     case QX_GRID_PLAIN:

@@ -31,6 +31,10 @@ bool GridReal::readGslib(const std::string& path) {
     setLastError("Cannot read grid file " + path);
     return false;
   }
+  return readGslibFrom(in);
+}
+
+bool GridReal::readGslibFrom(ondal::LineReader& in) {
   // The title is not interpreted: its node counts are the writer's, not a geometry.
   std::string_view line;
   int variables = 0;
@@ -62,14 +66,19 @@ bool GridReal::readGslib(const std::string& path) {
           ++count;
         }
   } else {
-    constexpr std::size_t kRun = 4096;  // converted, then clamped while in the cache
+    // Large blocks are converted and clamped by several threads; their extremes are taken in
+    // storage order.
+    const unsigned threads = ondal::readerThreads();
+    const ondal::RealBounds bounds{QX_LOWEST_REAL, QX_UNDEF_REAL};
     const std::size_t total = static_cast<std::size_t>(expected);
     QX_CHECK(total <= _values.size());
     std::size_t at = 0;
     for (int answer = 1; answer == 1 && at < total;) {
       std::size_t got = 0;
-      answer = in.nextReals(_values.data() + at, std::min(kRun, total - at), _undefinedText, got);
-      storeReadRun(at, got);
+      ondal::RealExtremes extremes;
+      answer = in.nextBoundedReals(_values.data() + at, total - at, _undefinedText, bounds, got,
+                                   extremes, threads);
+      storeReadExtremes(at, extremes);
       at += got;
     }
     count = static_cast<std::int64_t>(at);

@@ -7,6 +7,7 @@
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Numeric.h"
+#include "kernel/grids/GridText.h"
 
 namespace {
 
@@ -127,6 +128,23 @@ bool GridReal::checkValue(double& value, bool clamp) const {
     return true;
   }
   return true;
+}
+
+void GridReal::storeReadExtremes(std::size_t first, const ondal::RealExtremes& extremes) {
+  const std::size_t nx = static_cast<std::size_t>(_nx);
+  const std::size_t ny = static_cast<std::size_t>(_ny);
+  if (extremes.least < _minimum) {
+    const std::size_t n = first + extremes.leastAt;
+    _minimum = extremes.least;
+    _minI = static_cast<int>(n % nx);
+    _minJ = static_cast<int>(n / nx % ny);
+  }
+  if (extremes.greatest > _maximum) {
+    const std::size_t n = first + extremes.greatestAt;
+    _maximum = extremes.greatest;
+    _maxI = static_cast<int>(n % nx);
+    _maxJ = static_cast<int>(n / nx % ny);
+  }
 }
 
 void GridReal::storeReadRun(std::size_t first, std::size_t count) {

@@ -5,7 +5,15 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <system_error>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
@@ -130,6 +138,14 @@ std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
 }
 
+// The bits set in a 16-bit mask, without a library call where the processor has no count.
+std::int64_t bitCount16(unsigned m) {
+  m = m - ((m >> 1) & 0x5555u);
+  m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+  m = (m + (m >> 4)) & 0x0F0Fu;
+  return static_cast<std::int64_t>((m + (m >> 8)) & 0x1Fu);
+}
+
 std::int64_t countOf(std::uint64_t highBits) {
   return static_cast<std::int64_t>(((highBits >> 7) * kEveryByte) >> 56);
 }
@@ -151,6 +167,11 @@ bool LineReader::seekKeywordLine(const std::string_view* keywords, std::size_t c
     longest = std::max(longest, keywords[k].size());
   }
   if (kept == 0) return false;
+#if defined(__SSE2__)
+  __m128i wide[kMaxKeywords];
+  for (std::size_t k = 0; k < kept; ++k) wide[k] = _mm_set1_epi8(static_cast<char>(letters[k]));
+  const __m128i lineEnd = _mm_set1_epi8('\n');
+#endif
 
   // Whether the text of the current line before buffer[floor] is blanks only; the cursor
   // starts at a line start.
@@ -188,6 +209,20 @@ bool LineReader::seekKeywordLine(const std::string_view* keywords, std::size_t c
       return false;
     };
     while (p < limit) {
+#if defined(__SSE2__)
+      // Sixteen bytes at a time where the processor compares them at once.
+      if (limit - p >= 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_setzero_si128();
+        for (std::size_t k = 0; k < kept; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(w, wide[k]));
+        if (_mm_movemask_epi8(hits) == 0) {
+          _lineNumber += bitCount16(
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lineEnd))));
+          p += 16;
+          continue;
+        }
+      }
+#endif
       if (limit - p >= 8) {
         std::uint64_t w = 0;
         std::memcpy(&w, p, sizeof w);
@@ -265,6 +300,216 @@ int LineReader::nextReals(double* values, std::size_t capacity, std::string_view
     // The text ran out, maybe inside a number: read on with what follows.
     if (_eof || (!refill() && _readError)) return 0;
   }
+}
+
+namespace {
+
+// Values a single thread converts at a time: the caller clamps them while they are in the cache.
+constexpr std::size_t kSerialRun = 4096;
+
+// As the converter's: a blank, a tab or a line end of any kind.
+bool isRunBlank(char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+
+// What one thread made of its lines.
+struct Piece {
+  const char* first = nullptr;
+  const char* last = nullptr;
+  double* out = nullptr;
+  std::size_t capacity = 0;
+  RealRun run;
+  RealExtremes extremes;  // positions from the piece's first value
+  std::exception_ptr failure;
+};
+
+// Clamps count values as they are stored and moves the extremes outward, positions from
+// offset on: a strict comparison keeps the first of equal extremes.
+void boundValues(double* values, std::size_t count, const RealBounds& bounds,
+                 RealExtremes& extremes, std::size_t offset) {
+  for (std::size_t n = 0; n < count; ++n) {
+    double value = values[n];
+    if (value < bounds.lowest) {
+      value = bounds.lowest;
+    } else if (value > bounds.highest) {
+      value = bounds.highest;
+    }
+    values[n] = value;
+    if (value == bounds.highest) continue;
+    if (value < extremes.least) {
+      extremes.least = value;
+      extremes.leastAt = offset + n;
+    }
+    if (value > extremes.greatest) {
+      extremes.greatest = value;
+      extremes.greatestAt = offset + n;
+    }
+  }
+}
+
+// Extremes of later values, from offset on, after the earlier ones.
+void mergeExtremes(RealExtremes& into, const RealExtremes& later, std::size_t offset) {
+  if (later.least < into.least) {
+    into.least = later.least;
+    into.leastAt = offset + later.leastAt;
+  }
+  if (later.greatest > into.greatest) {
+    into.greatest = later.greatest;
+    into.greatestAt = offset + later.greatestAt;
+  }
+}
+
+void convertPiece(Piece& piece, std::string_view undefinedText, const RealBounds* bounds) {
+  try {
+    piece.run = scanReals(piece.first, piece.last, false, undefinedText, piece.out, piece.capacity);
+    if (bounds) boundValues(piece.out, piece.run.count, *bounds, piece.extremes, 0);
+  } catch (...) {
+    piece.failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
+unsigned readerThreads() {
+  const unsigned machine = std::thread::hardware_concurrency();
+  return std::max(1u, std::min(machine, 4u));
+}
+
+int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
+                                    std::string_view undefinedText, std::size_t& count,
+                                    unsigned threads, std::size_t pieceBytes) {
+  RealExtremes unused;
+  return sharedReals(values, capacity, undefinedText, nullptr, count, unused, threads, pieceBytes);
+}
+
+int LineReader::nextBoundedReals(double* values, std::size_t capacity,
+                                 std::string_view undefinedText, const RealBounds& bounds,
+                                 std::size_t& count, RealExtremes& extremes, unsigned threads,
+                                 std::size_t pieceBytes) {
+  return sharedReals(values, capacity, undefinedText, &bounds, count, extremes, threads,
+                     pieceBytes);
+}
+
+int LineReader::sharedReals(double* values, std::size_t capacity, std::string_view undefinedText,
+                            const RealBounds* bounds, std::size_t& count, RealExtremes& extremes,
+                            unsigned threads, std::size_t pieceBytes) {
+  count = 0;
+  extremes = RealExtremes();
+  // One thread's run, bounded while in the cache.
+  auto serial = [&] {
+    const int answer = nextReals(values, std::min(capacity, kSerialRun), undefinedText, count);
+    if (bounds) boundValues(values, count, *bounds, extremes, 0);
+    return answer;
+  };
+  // The pieces are cut after line ends: an undefined text with a blank in it could straddle one.
+  const bool blankInUndefined =
+      std::any_of(undefinedText.begin(), undefinedText.end(), isRunBlank);
+  if (threads <= 1 || pieceBytes == 0 || blankInUndefined || !_file || _readError)
+    return serial();
+
+  // One block, a piece for each thread, loaded whole.
+  const std::size_t block = pieceBytes * threads;
+  if (_buffer.size() < block) _buffer.resize(block);
+  while (_end - _begin < block && refill()) {
+  }
+  if (_readError || _end - _begin < pieceBytes / 4)
+    return serial();
+  const char* const base = _buffer.data();
+  const char* const begin = base + _begin;
+  const char* cut = base + _end;
+  if (!_eof) {
+    // Whole lines only: what follows the last line end is left for the next block.
+    while (cut != begin && cut[-1] != '\n') --cut;
+    if (cut == begin) return serial();
+  }
+
+  std::vector<Piece> pieces(threads);
+  const std::size_t length = static_cast<std::size_t>(cut - begin);
+  const char* from = begin;
+  for (std::size_t k = 0; k < threads; ++k) {
+    const char* to = k + 1 == threads ? cut : begin + length / threads * (k + 1);
+    if (to < from) to = from;
+    if (to != cut) {
+      const void* nl = std::memchr(to, '\n', static_cast<std::size_t>(cut - to));
+      to = nl ? static_cast<const char*>(nl) + 1 : cut;
+    }
+    Piece& piece = pieces[k];
+    piece.first = from;
+    piece.last = to;
+    // Each value takes at least one character.
+    const std::size_t most = std::min(capacity, static_cast<std::size_t>(to - from));
+    if (k == 0) {
+      piece.out = values;
+      piece.capacity = capacity;
+    } else if (most > 0) {
+      if (_pieceValues.size() < threads) {
+        _pieceValues.resize(threads);
+        _pieceCapacity.resize(threads, 0);
+      }
+      if (_pieceCapacity[k] < most) {
+        _pieceValues[k].reset(new double[most]);
+        _pieceCapacity[k] = most;
+      }
+      piece.out = _pieceValues[k].get();
+      piece.capacity = most;
+    }
+    from = to;
+  }
+  {
+    // A thread the system refuses leaves its pieces to this one.
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    std::size_t started = 1;
+    try {
+      for (; started < threads; ++started)
+        workers.emplace_back(convertPiece, std::ref(pieces[started]), undefinedText, bounds);
+    } catch (const std::system_error&) {
+    }
+    convertPiece(pieces[0], undefinedText, bounds);
+    for (std::size_t k = started; k < threads; ++k) convertPiece(pieces[k], undefinedText, bounds);
+    for (std::thread& worker : workers) worker.join();
+  }
+  for (const Piece& piece : pieces)
+    if (piece.failure) std::rethrow_exception(piece.failure);
+
+  // The pieces in their order, as one scan would have given them: it stops at the capacity,
+  // right after the last value taken, or at a text that is no number.
+  for (std::size_t k = 0; k < threads; ++k) {
+    Piece& piece = pieces[k];
+    const std::size_t room = capacity - count;
+    if (piece.run.count > room) {
+      // The capacity ends inside this piece: one scan of it to the last value taken gives the
+      // place and the lines passed.
+      piece.run = scanReals(piece.first, piece.last, false, undefinedText, values + count, room);
+      piece.extremes = RealExtremes();
+      if (bounds) boundValues(values + count, room, *bounds, piece.extremes, 0);
+    } else if (k > 0 && piece.run.count > 0) {
+      std::memcpy(values + count, piece.out, piece.run.count * sizeof(double));
+    }
+    mergeExtremes(extremes, piece.extremes, count);
+    count += piece.run.count;
+    const char* next = piece.run.next;
+    std::int64_t lineEnds = piece.run.lineEnds;
+    if (count == capacity && piece.run.stop != RealScan::Read && piece.run.count > 0) {
+      // Filled by the piece's last value: the scan would have stopped right after it.
+      while (next != piece.first && isRunBlank(next[-1])) {
+        --next;
+        lineEnds -= next[0] == '\n';
+      }
+    }
+    if (count == capacity && (piece.run.count > 0 || piece.run.stop == RealScan::Read)) {
+      _begin = static_cast<std::size_t>(next - base);
+      _lineNumber += lineEnds;
+      return 1;
+    }
+    _lineNumber += lineEnds;
+    if (piece.run.stop == RealScan::None) {
+      _begin = static_cast<std::size_t>(next - base);
+      return -1;
+    }
+  }
+  _begin = static_cast<std::size_t>(cut - base);
+  return _eof && _begin == _end ? 0 : 1;
 }
 
 int LineReader::nextReal(double& value, std::string_view undefinedText) {

@@ -665,3 +665,63 @@ TEST(GridDispatch, HostileFilesEndWithTheReadersMessages) {
     EXPECT_TRUE(refusedWith(g.readTgx(file), "Invalid TGX file: ")) << g.getLastError();
   }
 }
+
+// A GSLIB file of a few megabytes, converted by several threads, reads as node by node: the
+// clamped values, the first of equal minima and maxima, and the count of a short or broken file.
+TEST(GridFormat, LargeGslibReadsAsNodeByNode) {
+  const ScratchFolder dir;
+  constexpr int kNx = 600;
+  constexpr int kNy = 500;
+  GridReal expected;
+  expected.setGeometry2D(25, 25, kNx, kNy, 0, 0, 0);
+  std::vector<std::string> words;
+  std::minstd_rand rng(2027);
+  for (int n = 0; n < kNx * kNy; ++n) {
+    const auto pick = rng() % 1000;
+    std::string word = pick == 0   ? "NA"
+                       : pick == 1 ? "-2e30"
+                       : pick == 2 ? "3e31"
+                       : pick < 6  ? "-5"  // equal minima: the first one is kept
+                       : pick < 9  ? "9999.5"
+                                   : std::to_string(rng() % 99990) + "." + std::to_string(rng() % 10);
+    expected.setValue(n % kNx, n / kNx, 0, word == "NA" ? QX_UNDEF_REAL : std::stod(word));
+    words.push_back(std::move(word));
+  }
+  const std::string head = "title\r\n1\r\nvalue\r\n";
+  auto text = [&](std::size_t count, std::size_t broken) {
+    std::string t = head;
+    for (std::size_t n = 0; n < count; ++n) t += (n == broken ? "x" : words[n]) + "\r\n";
+    return t;
+  };
+  const std::size_t all = words.size();
+  writeFile(dir.file("whole.gslib"), text(all, all));
+  for (bool detect : {false, true}) {
+    SCOPED_TRACE(detect);
+    GridReal r;
+    r.setGeometry2D(25, 25, kNx, kNy, 0, 0, 0);
+    ASSERT_TRUE(detect ? r.readGrid(dir.file("whole.gslib")) : r.readGslib(dir.file("whole.gslib")))
+        << r.getLastError();
+    for (int j = 0; j < kNy; ++j)
+      for (int i = 0; i < kNx; ++i)
+        ASSERT_EQ(valueAt(r, i, j), valueAt(expected, i, j)) << i << ' ' << j;
+    EXPECT_EQ(r.getMinimum(), expected.getMinimum());
+    EXPECT_EQ(r.getMaximum(), expected.getMaximum());
+    EXPECT_EQ(r.getMinimumI(), expected.getMinimumI());
+    EXPECT_EQ(r.getMinimumJ(), expected.getMinimumJ());
+    EXPECT_EQ(r.getMaximumI(), expected.getMaximumI());
+    EXPECT_EQ(r.getMaximumJ(), expected.getMaximumJ());
+  }
+  const std::pair<std::string, std::size_t> faulty[] = {
+      {text(all - 10, all), all - 10},  // ends early
+      {text(all, 200000), 200000},      // a word that is no number
+  };
+  for (const auto& f : faulty) {
+    writeFile(dir.file("faulty.gslib"), f.first);
+    GridReal r;
+    r.setGeometry2D(25, 25, kNx, kNy, 0, 0, 0);
+    EXPECT_FALSE(r.readGslib(dir.file("faulty.gslib")));
+    EXPECT_EQ(r.getLastError(),
+              "Invalid GSLIB file: wrong number of values! Do you have NA ?\nWe read " +
+                  std::to_string(f.second) + " values (" + std::to_string(all) + " expected).");
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -268,5 +269,102 @@ TEST(GridText, OneScanFindsTheHighestKeyword) {
     ASSERT_TRUE(in.findKeyword("TGX_VALUES", line));
     EXPECT_EQ(line, "TGX_VALUES");
     EXPECT_EQ(in.lineNumber(), 4) << chunk;
+  }
+}
+
+namespace {
+
+// What a reading of reals leaves: the values, the last answer, the lines passed and what a
+// read from there gives.
+struct RealsRead {
+  std::vector<double> values;
+  int answer = 1;
+  std::int64_t lines = 0;
+  int nextAnswer = 0;
+  double next = 0.0;
+};
+
+RealsRead readReals(const std::string& file, std::size_t chunk, std::size_t capacity,
+                    unsigned threads, std::size_t pieceBytes) {
+  ondal::LineReader in(file, chunk);
+  RealsRead r;
+  r.values.assign(capacity, -1.0);
+  std::size_t at = 0;
+  while (r.answer == 1 && at < capacity) {
+    std::size_t got = 0;
+    r.answer = threads == 0 ? in.nextReals(r.values.data() + at, std::min<std::size_t>(
+                                                                     4096, capacity - at),
+                                           "NA", got)
+                            : in.nextRealsInParallel(r.values.data() + at, capacity - at, "NA",
+                                                     got, threads, pieceBytes);
+    at += got;
+  }
+  r.values.resize(at);
+  r.lines = in.lineNumber();
+  r.nextAnswer = in.nextReal(r.next, "NA");
+  return r;
+}
+
+}  // namespace
+
+// Blocks shared out among threads give what one scan gives, wherever the pieces, the buffer
+// and the capacity end: values, answer, lines passed and the place the next read starts.
+TEST(GridText, RealsConvertedByThreadsAsByOneScan) {
+  const ScratchFolder scratch;
+  const std::string file = scratch.file("shared.txt");
+  std::minstd_rand rng(77);
+  std::string body;
+  for (int line = 0; line < 1500; ++line) {
+    const auto kind = rng() % 10;
+    if (kind == 0) {
+      body += "\r\n";  // a blank line
+      continue;
+    }
+    const auto words = 1 + rng() % 3;
+    for (decltype(rng()) w = 0; w < words; ++w) {
+      if (w > 0) body += rng() % 2 ? " " : "\t ";
+      if (kind == 1 && w == 0)
+        body += "NA";
+      else
+        body += std::to_string(static_cast<int>(rng() % 200000) - 100000) + "." +
+                std::to_string(rng() % 1000);
+    }
+    body += kind == 2 ? "\r\n" : "\n";
+  }
+  const std::string half = body.substr(0, body.find('\n', body.size() / 2) + 1);
+  const std::string texts[] = {
+      body,
+      body + "  7",                    // no line end after the last value
+      body + "\n\n \n",                // blank lines after it
+      half + "12 34x 5\n" + body,      // a word that ends a number: the scan stops in it
+      half + "-1-2 NAN\n" + body,      // numbers without a blank between, a longer word
+      "\n\n" + half,
+  };
+  const std::size_t chunks[] = {16, std::size_t(1) << 20};
+  const std::size_t pieces[] = {7, 64, 900};
+  for (const std::string& text : texts) {
+    writeFile(file, text);
+    const std::size_t all = readReals(file, 1 << 20, text.size(), 0, 0).values.size();
+    for (std::size_t capacity : {std::size_t{1}, std::size_t{777}, all / 2, all - 3, all, all + 1,
+                                 text.size()}) {
+      const RealsRead expected = readReals(file, 1 << 20, capacity, 0, 0);
+      for (std::size_t chunk : chunks)
+        for (std::size_t piece : pieces)
+          for (unsigned threads : {3u, 4u}) {
+            SCOPED_TRACE(testing::Message() << "text " << (&text - texts) << ", capacity "
+                                            << capacity << ", chunk " << chunk << ", piece "
+                                            << piece << ", threads " << threads);
+            const RealsRead got = readReals(file, chunk, capacity, threads, piece);
+            ASSERT_EQ(got.values.size(), expected.values.size());
+            for (std::size_t n = 0; n < got.values.size(); ++n)
+              ASSERT_TRUE(sameBits(got.values[n], expected.values[n])) << n;
+            EXPECT_EQ(got.answer, expected.answer);
+            EXPECT_EQ(got.lines, expected.lines);
+            EXPECT_EQ(got.nextAnswer, expected.nextAnswer);
+            if (expected.nextAnswer == 1) {
+              EXPECT_TRUE(sameBits(got.next, expected.next));
+            }
+          }
+    }
   }
 }

@@ -36,8 +36,8 @@ struct Block {
   SeedGenerator seeds;
   MassBalance mb;
   Topo flattening;
-  Domain domain{&calculator, &seeds, &mb,       &flattening, 50, 50, kSide,
-                kSide,       Point2D(), 0,  100, 0,           Facies()};
+  Domain domain{&calculator, &seeds,    &mb, &flattening, 50, 50,      kSide,
+                kSide,       Point2D(), 0,   100,         0,  Facies()};
 };
 
 Block& block() {

@@ -62,7 +62,8 @@ void BM_BankErodibility(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
     for (std::int64_t k = 0; k < kPoints; ++k)
-      sum += p.bankErodibility(domain, Point2D(static_cast<double>(k % 980), 495), Vector2D(1, 0.1), 3);
+      sum += p.bankErodibility(domain, Point2D(static_cast<double>(k % 980), 495), Vector2D(1, 0.1),
+                               3);
     benchmark::DoNotOptimize(sum);
   }
   report(state);

@@ -28,8 +28,8 @@ void BM_OverbankEvent(benchmark::State& state) {
   A::tracer(sim).setMessageCallback(quiet);
   A::parameters(sim).setInt("DOMAIN_NX", nx);
   A::parameters(sim).setInt("DOMAIN_NY", ny);
-  if (sim.init(true) != QX_SIM_OK || sim.newSequence() != QX_SIM_OK ||
-      sim.run(300) != QX_SIM_OK || A::network(sim)->getChannel() == nullptr) {
+  if (sim.init(true) != QX_SIM_OK || sim.newSequence() != QX_SIM_OK || sim.run(300) != QX_SIM_OK ||
+      A::network(sim)->getChannel() == nullptr) {
     state.SkipWithError("the run did not start");
     return;
   }

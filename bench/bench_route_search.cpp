@@ -32,8 +32,8 @@ void BM_SteepestPath(benchmark::State& state) {
   SeedGenerator seeds;
   MassBalance massBalance;
   Topo flattening;
-  Domain domain(&calculator, &seeds, &massBalance, &flattening, kLag, kLag, nx, ny, Point2D(),
-                0.0, 0.0, 0, Facies());
+  Domain domain(&calculator, &seeds, &massBalance, &flattening, kLag, kLag, nx, ny, Point2D(), 0.0,
+                0.0, 0, Facies());
   domain.setMargins(kMargin, kMargin);
   domain.setRegionalSlope(kSlope, 90.0);  // along +x
   std::mt19937 noise(12345);

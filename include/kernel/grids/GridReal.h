@@ -15,7 +15,7 @@ class OutDataFile;
 namespace ondal {
 class LineReader;
 struct RealExtremes;
-}
+}  // namespace ondal
 
 // A regular 2D or 3D grid of reals: node (i, j, k) at index i + nx * (j + ny * k).
 // Every internal use of the value operations goes through the virtual call, so a

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 
 #include "interface/iTracer.h"
 #include "kernel/foundations/Numeric.h"

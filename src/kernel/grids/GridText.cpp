@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -214,10 +214,11 @@ bool LineReader::seekKeywordLine(const std::string_view* keywords, std::size_t c
       if (limit - p >= 16) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i hits = _mm_setzero_si128();
-        for (std::size_t k = 0; k < kept; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(w, wide[k]));
+        for (std::size_t k = 0; k < kept; ++k)
+          hits = _mm_or_si128(hits, _mm_cmpeq_epi8(w, wide[k]));
         if (_mm_movemask_epi8(hits) == 0) {
-          _lineNumber += bitCount16(
-              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lineEnd))));
+          _lineNumber +=
+              bitCount16(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lineEnd))));
           p += 16;
           continue;
         }
@@ -402,18 +403,15 @@ int LineReader::sharedReals(double* values, std::size_t capacity, std::string_vi
     return answer;
   };
   // The pieces are cut after line ends: an undefined text with a blank in it could straddle one.
-  const bool blankInUndefined =
-      std::any_of(undefinedText.begin(), undefinedText.end(), isRunBlank);
-  if (threads <= 1 || pieceBytes == 0 || blankInUndefined || !_file || _readError)
-    return serial();
+  const bool blankInUndefined = std::any_of(undefinedText.begin(), undefinedText.end(), isRunBlank);
+  if (threads <= 1 || pieceBytes == 0 || blankInUndefined || !_file || _readError) return serial();
 
   // One block, a piece for each thread, loaded whole.
   const std::size_t block = pieceBytes * threads;
   if (_buffer.size() < block) _buffer.resize(block);
   while (_end - _begin < block && refill()) {
   }
-  if (_readError || _end - _begin < pieceBytes / 4)
-    return serial();
+  if (_readError || _end - _begin < pieceBytes / 4) return serial();
   const char* const base = _buffer.data();
   const char* const begin = base + _begin;
   const char* cut = base + _end;

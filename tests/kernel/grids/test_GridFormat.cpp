@@ -682,8 +682,9 @@ TEST(GridFormat, LargeGslibReadsAsNodeByNode) {
                        : pick == 1 ? "-2e30"
                        : pick == 2 ? "3e31"
                        : pick < 6  ? "-5"  // equal minima: the first one is kept
-                       : pick < 9  ? "9999.5"
-                                   : std::to_string(rng() % 99990) + "." + std::to_string(rng() % 10);
+                       : pick < 9
+                           ? "9999.5"
+                           : std::to_string(rng() % 99990) + "." + std::to_string(rng() % 10);
     expected.setValue(n % kNx, n / kNx, 0, word == "NA" ? QX_UNDEF_REAL : std::stod(word));
     words.push_back(std::move(word));
   }

@@ -292,11 +292,10 @@ RealsRead readReals(const std::string& file, std::size_t chunk, std::size_t capa
   std::size_t at = 0;
   while (r.answer == 1 && at < capacity) {
     std::size_t got = 0;
-    r.answer = threads == 0 ? in.nextReals(r.values.data() + at, std::min<std::size_t>(
-                                                                     4096, capacity - at),
-                                           "NA", got)
-                            : in.nextRealsInParallel(r.values.data() + at, capacity - at, "NA",
-                                                     got, threads, pieceBytes);
+    r.answer = threads == 0 ? in.nextReals(r.values.data() + at,
+                                           std::min<std::size_t>(4096, capacity - at), "NA", got)
+                            : in.nextRealsInParallel(r.values.data() + at, capacity - at, "NA", got,
+                                                     threads, pieceBytes);
     at += got;
   }
   r.values.resize(at);
@@ -334,10 +333,10 @@ TEST(GridText, RealsConvertedByThreadsAsByOneScan) {
   const std::string half = body.substr(0, body.find('\n', body.size() / 2) + 1);
   const std::string texts[] = {
       body,
-      body + "  7",                    // no line end after the last value
-      body + "\n\n \n",                // blank lines after it
-      half + "12 34x 5\n" + body,      // a word that ends a number: the scan stops in it
-      half + "-1-2 NAN\n" + body,      // numbers without a blank between, a longer word
+      body + "  7",                // no line end after the last value
+      body + "\n\n \n",            // blank lines after it
+      half + "12 34x 5\n" + body,  // a word that ends a number: the scan stops in it
+      half + "-1-2 NAN\n" + body,  // numbers without a blank between, a longer word
       "\n\n" + half,
   };
   const std::size_t chunks[] = {16, std::size_t(1) << 20};
@@ -345,15 +344,15 @@ TEST(GridText, RealsConvertedByThreadsAsByOneScan) {
   for (const std::string& text : texts) {
     writeFile(file, text);
     const std::size_t all = readReals(file, 1 << 20, text.size(), 0, 0).values.size();
-    for (std::size_t capacity : {std::size_t{1}, std::size_t{777}, all / 2, all - 3, all, all + 1,
-                                 text.size()}) {
+    for (std::size_t capacity :
+         {std::size_t{1}, std::size_t{777}, all / 2, all - 3, all, all + 1, text.size()}) {
       const RealsRead expected = readReals(file, 1 << 20, capacity, 0, 0);
       for (std::size_t chunk : chunks)
         for (std::size_t piece : pieces)
           for (unsigned threads : {3u, 4u}) {
-            SCOPED_TRACE(testing::Message() << "text " << (&text - texts) << ", capacity "
-                                            << capacity << ", chunk " << chunk << ", piece "
-                                            << piece << ", threads " << threads);
+            SCOPED_TRACE(testing::Message()
+                         << "text " << (&text - texts) << ", capacity " << capacity << ", chunk "
+                         << chunk << ", piece " << piece << ", threads " << threads);
             const RealsRead got = readReals(file, chunk, capacity, threads, piece);
             ASSERT_EQ(got.values.size(), expected.values.size());
             for (std::size_t n = 0; n < got.values.size(); ++n)

@@ -88,7 +88,7 @@ TEST(PointsSet, CenterlinesWrittenEqualTheGoldenFilesAndReadBack) {
 // A saved run keeps its centerline in such a file: its points must come back exactly,
 // save after save. Auxiliary values are measures and keep six digits.
 TEST(PointsSet, CoordinatesReadBackExactlyThroughRepeatedSaves) {
-  const std::vector<double> coordinates = {0,          50,           1000.5, 623456.78,
+  const std::vector<double> coordinates = {0,         50,           1000.5, 623456.78,
                                            6712345.4, -1234567.891, 1e-7,   4e15};
   Centerline line;
   for (std::size_t i = 0; i < coordinates.size(); ++i) {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/GridTestSupport.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/Surfaces.h"
+#include "support/GridTestSupport.h"
 #include "support/TestSupport.h"
 
 using testing_support::dataPath;

@@ -57,6 +57,16 @@ std::string withLine(const std::string& text, const std::string& key, const std:
   return out;
 }
 
+// The read grid's extremes and the first nodes that hold them, as the expected grid's.
+void expectSameExtremes(const GridReal& r, const GridReal& expected) {
+  EXPECT_EQ(r.getMinimum(), expected.getMinimum());
+  EXPECT_EQ(r.getMaximum(), expected.getMaximum());
+  EXPECT_EQ(r.getMinimumI(), expected.getMinimumI());
+  EXPECT_EQ(r.getMinimumJ(), expected.getMinimumJ());
+  EXPECT_EQ(r.getMaximumI(), expected.getMaximumI());
+  EXPECT_EQ(r.getMaximumJ(), expected.getMaximumJ());
+}
+
 }  // namespace
 
 TEST(GslibFormat, TgxGridConvertedToGslibAndBackKeepsSixDigits) {
@@ -166,12 +176,7 @@ TEST(GslibFormat, ReadersKeepTheBoundsSetValueKeeps) {
               c.nodes == 6);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 2; ++j) EXPECT_EQ(valueAt(r, i, j), valueAt(expected, i, j));
-    EXPECT_EQ(r.getMinimum(), expected.getMinimum());
-    EXPECT_EQ(r.getMaximum(), expected.getMaximum());
-    EXPECT_EQ(r.getMinimumI(), expected.getMinimumI());
-    EXPECT_EQ(r.getMinimumJ(), expected.getMinimumJ());
-    EXPECT_EQ(r.getMaximumI(), expected.getMaximumI());
-    EXPECT_EQ(r.getMaximumJ(), expected.getMaximumJ());
+    expectSameExtremes(r, expected);
   }
 }
 
@@ -705,12 +710,7 @@ TEST(GridFormat, LargeGslibReadsAsNodeByNode) {
     for (int j = 0; j < kNy; ++j)
       for (int i = 0; i < kNx; ++i)
         ASSERT_EQ(valueAt(r, i, j), valueAt(expected, i, j)) << i << ' ' << j;
-    EXPECT_EQ(r.getMinimum(), expected.getMinimum());
-    EXPECT_EQ(r.getMaximum(), expected.getMaximum());
-    EXPECT_EQ(r.getMinimumI(), expected.getMinimumI());
-    EXPECT_EQ(r.getMinimumJ(), expected.getMinimumJ());
-    EXPECT_EQ(r.getMaximumI(), expected.getMaximumI());
-    EXPECT_EQ(r.getMaximumJ(), expected.getMaximumJ());
+    expectSameExtremes(r, expected);
   }
   const std::pair<std::string, std::size_t> faulty[] = {
       {text(all - 10, all), all - 10},  // ends early

@@ -43,13 +43,8 @@ class MainWindowItemsTest : public journal_test::JournalTest {
  protected:
   void SetUp() override {
     JournalTest::SetUp();
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-      const char* old = std::getenv(name);
-      _saved.push_back({name, old != nullptr ? old : ""});
-    }
-    setenv("XDG_DATA_HOME", (_folder / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (_folder / "config").c_str(), 1);
-    fs::create_directories(_folder / "projects");
+    // Empty per-user folders of the test's own.
+    _userFolders.use(_folder);
   }
   void TearDown() override {
     wxTheApp->SetTopWindow(nullptr);
@@ -57,7 +52,7 @@ class MainWindowItemsTest : public journal_test::JournalTest {
     _frame = nullptr;
     ondal::test::pump(20);
     JournalTest::TearDown();
-    for (const auto& [name, value] : _saved) setenv(name.c_str(), value.c_str(), 1);
+    _userFolders.restore();
   }
   iSimulator& sim() { return *_simulators.back(); }
 
@@ -110,7 +105,7 @@ class MainWindowItemsTest : public journal_test::JournalTest {
   }
 
   MainFrame* _frame = nullptr;
-  std::vector<std::pair<std::string, std::string>> _saved;
+  journal_test::PerUserFolders _userFolders;
 };
 
 TEST_F(MainWindowItemsTest, EachFindingIsMended) {

@@ -44,20 +44,14 @@ class ProjectCommandsTest : public journal_test::JournalTest {
   void SetUp() override {
     JournalTest::SetUp();
     // Empty per-user folders of the test's own.
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-      const char* old = std::getenv(name);
-      _saved.push_back({name, old != nullptr ? old : ""});
-    }
-    setenv("XDG_DATA_HOME", (_folder / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (_folder / "config").c_str(), 1);
-    fs::create_directories(_folder / "projects");
+    _userFolders.use(_folder);
   }
   void TearDown() override {
     wxTheApp->SetTopWindow(nullptr);
     if (_frame != nullptr) _frame->Destroy();
     _frame = nullptr;
     JournalTest::TearDown();
-    for (const auto& [name, value] : _saved) setenv(name.c_str(), value.c_str(), 1);
+    _userFolders.restore();
   }
   iSimulator& sim() { return *_simulators.back(); }
   MainFrame& build() {
@@ -126,7 +120,7 @@ class ProjectCommandsTest : public journal_test::JournalTest {
   }
 
   MainFrame* _frame = nullptr;
-  std::vector<std::pair<std::string, std::string>> _saved;
+  journal_test::PerUserFolders _userFolders;
 };
 
 // ---- The default project at start-up ----

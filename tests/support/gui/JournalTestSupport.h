@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GuiHarness.h"
@@ -39,6 +41,28 @@
 namespace journal_test {
 
 namespace fs = std::filesystem;
+
+// Per-user folders of the test's own, "data" and "config" under its folder (with a
+// "projects" folder beside them), the earlier values given back by restore.
+class PerUserFolders {
+ public:
+  void use(const fs::path& folder) {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+      const char* old = std::getenv(name);
+      _saved.push_back({name, old != nullptr ? old : ""});
+    }
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    fs::create_directories(folder / "projects");
+  }
+  void restore() {
+    for (const auto& [name, value] : _saved) setenv(name.c_str(), value.c_str(), 1);
+    _saved.clear();
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> _saved;
+};
 
 inline std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ios>
 #include <iosfwd>
+#include <memory>
 #include <vector>
 
 #include "kernel/block/MassBalance.h"
@@ -48,8 +49,8 @@ class DepositionSet : public DepositionUnitCollection {
   double setWaterDepth(double wd);
   double getWaterDepth() const { return _waterDepth; }
   void attachWell(Well* well);
-  void detachWell() { _well = nullptr; }
-  Well* getWell() const { return _well; }
+  void detachWell() { attachWell(nullptr); }
+  Well* getWell() const { return _extras ? _extras->well : nullptr; }
 
   // The column's change first, then the same call on the attached well.
   void setUpperLimit(double value) override;
@@ -78,7 +79,8 @@ class DepositionSet : public DepositionUnitCollection {
   // unit there; 255, 0 and -1 outside the sediment.
   void resampleRegular(double z0, std::size_t n, double dz, std::vector<std::uint8_t>& facies,
                        std::vector<int>* ages, std::vector<double>* grainSizes, bool append) const;
-  bool toCore(Core& core) const;
+  // The core is placed at location, the column's in the world (the block's grid gives it).
+  bool toCore(Core& core, const Point2D& location) const;
 
   // ---- plain state
   Facies getLastFacies() const { return _lastFacies; }
@@ -99,16 +101,14 @@ class DepositionSet : public DepositionUnitCollection {
   // updateErodibilityIndex again whenever the top moves.
   void setErodibilityProfile(const std::vector<double>& values, double step, double origin);
   std::vector<double> getErodibilityProfile() const {
-    return _erodibility.empty() ? std::vector<double>(1, _currentErodibility) : _erodibility;
+    return levels() ? *levels() : std::vector<double>(1, _currentErodibility);
   }
   // The profile's levels without a copy of it.
-  std::size_t getErodibilityLevels() const {
-    return _erodibility.empty() ? 1 : _erodibility.size();
-  }
+  std::size_t getErodibilityLevels() const { return levels() ? levels()->size() : 1; }
   double getErodibilityLevel(std::size_t k) const {
-    return _erodibility.empty() ? _currentErodibility : _erodibility[k];
+    return levels() ? (*levels())[k] : _currentErodibility;
   }
-  double getErodibilityStep() const { return _erodibilityStep; }
+  double getErodibilityStep() const { return _extras ? _extras->erodibilityStep : QX_UNDEF_REAL; }
   double getErodibilityOrigin() const { return _erodibilityOrigin; }
   QX_int getErodibilityIndex() const { return _erodibilityIndex; }
   // The value of the top's level, kept beside the column's top: migration reads it for every
@@ -161,9 +161,45 @@ class DepositionSet : public DepositionUnitCollection {
   // The level of the top and its value, looked up in the profile.
   void lookUpErodibility();
 
-  // _erodibility[_erodibilityIndex]; a profile of one level is held here alone, with
-  // _erodibility empty: most columns have one, and a heap block each would cost more than
-  // the value.
+  // What few columns have: an attached well, or an erodibility profile of more than one
+  // level or with a step. The block holds millions of columns and
+  // most have none of it, so it lies on the heap, only where a column has some.
+  struct Extras {
+    Well* well = nullptr;             // not owned
+    std::vector<double> erodibility;  // the levels, bottom first; empty for one level
+    double erodibilityStep = QX_UNDEF_REAL;
+    bool holdsNothing() const;
+  };
+  // A copy of the column copies its extras.
+  class ExtrasPointer {
+   public:
+    ExtrasPointer() = default;
+    ExtrasPointer(const ExtrasPointer& o) : _p(o._p ? std::make_unique<Extras>(*o._p) : nullptr) {}
+    ExtrasPointer& operator=(const ExtrasPointer& o) {
+      if (this != &o) _p = o._p ? std::make_unique<Extras>(*o._p) : nullptr;
+      return *this;
+    }
+    explicit operator bool() const { return _p != nullptr; }
+    Extras* operator->() const { return _p.get(); }
+    // The extras, made when the column has none yet.
+    Extras& make() {
+      if (!_p) _p = std::make_unique<Extras>();
+      return *_p;
+    }
+    // Frees them when they hold nothing.
+    void trim() {
+      if (_p && _p->holdsNothing()) _p.reset();
+    }
+
+   private:
+    std::unique_ptr<Extras> _p;
+  };
+  const std::vector<double>* levels() const {
+    return _extras && !_extras->erodibility.empty() ? &_extras->erodibility : nullptr;
+  }
+
+  // The profile's level _erodibilityIndex; a profile of one level is held here alone: most
+  // columns have one, and a heap block each would cost more than the value.
   double _currentErodibility = QX_UNDEF_REAL;
   // Beside the offsets, bottom and top, which the block's volumes read with them.
   double _scanTop = 0.0;       // the walk's elevation past _scanUnits units
@@ -175,10 +211,9 @@ class DepositionSet : public DepositionUnitCollection {
   QX_int _erodibilityIndex = 0;
   std::uint32_t _scanUnits = 0;  // units walked: _scanTop and _scanPointBar hold for them
   double _waterDepth = 0.0;
-  std::vector<double> _erodibility;
-  double _erodibilityStep = QX_UNDEF_REAL;
+  // Every column has one (a map's base, relative), read only with a step.
   double _erodibilityOrigin = 0.0;
-  Well* _well = nullptr;  // not owned
+  ExtrasPointer _extras;
   double _alteredTopography = 0.0;
   double _residual = 0.0;
   double _tectonicRate = 0.0;

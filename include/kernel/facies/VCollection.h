@@ -12,8 +12,10 @@ namespace ondal {
 class RecordWriter;
 }
 
-// A vertical column at one map position: a grid column of the block or a well.
-// Elevations are stored relative; absolute = relative + reference offset + flattening offset.
+// A vertical column at one map position: a grid column of the block or a well. A grid
+// column's position is its cell's (the block holds millions: the grid gives it); a well keeps
+// its own. Elevations are stored relative; absolute = relative + reference offset +
+// flattening offset.
 class VCollection {
  public:
   explicit VCollection(double z = 0.0) : _zb(z), _zt(z) {}
@@ -34,10 +36,6 @@ class VCollection {
     _flattening = offset;
   }
 
-  const Point2D& getPosition() const { return _position; }
-  const Point2D& getLocation() const { return _location; }
-  void setPosition(const Point2D& p) { _position = p; }
-  void setLocation(const Point2D& p) { _location = p; }
   double getReferenceElevation() const { return _referenceElevation; }
   double getFlattening() const { return _flattening; }
   double getBottom() const { return _zb; }
@@ -47,8 +45,6 @@ class VCollection {
   double getAbsoluteTop() const { return _zt + _referenceElevation + _flattening; }
 
  protected:
-  Point2D _position;
-  Point2D _location;
   double _referenceElevation = 0.0;
   double _flattening = 0.0;
   double _zb = 0.0;

@@ -56,12 +56,20 @@ class WellUnitCollection : public VCollection {
   const std::vector<WellUnit>& getUnits() const { return _units; }
   std::size_t size() const { return _units.size(); }
 
+  // In the domain's frame (position) and in the world (location).
+  const Point2D& getPosition() const { return _position; }
+  const Point2D& getLocation() const { return _location; }
+  void setPosition(const Point2D& p) { _position = p; }
+  void setLocation(const Point2D& p) { _location = p; }
+
   // The snapshot's unit block: reference offset, bottom, top, unit count, units.
   bool writeBinary(std::ostream& os) const;
   // Takes the block only when it is whole; a count of 0 or less reads as no unit.
   bool readBinary(std::istream& is);
 
  protected:
+  Point2D _position;
+  Point2D _location;
   std::vector<WellUnit> _units;
 };
 

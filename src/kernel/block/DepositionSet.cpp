@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -37,6 +38,12 @@ Facies withGrainSize(Facies f, double grainSize) {
 
 int ageToInt(std::int64_t a) {
   return static_cast<int>(std::clamp<std::int64_t>(a, 0, INT_MAX));
+}
+
+// The same value bit for bit: a column's step is written back as it was read, a NaN
+// included.
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The split of the deposit under way; kept so that a deposit allocates nothing once warm.
@@ -120,8 +127,8 @@ void DepositionSet::depositParts(double thickness, Facies facies, const double* 
     ageDelta = 0;
   }
   _lastFacies = f;
-  if (_well != nullptr)
-    _well->updateOnDeposit(_lastFacies, stored, _zt - stored, _waterDepth, this);
+  if (Well* well = getWell())
+    well->updateOnDeposit(_lastFacies, stored, _zt - stored, _waterDepth, this);
   updateErodibilityIndex();
   extendScan(_units.size() - unitsBefore);
 }
@@ -224,7 +231,7 @@ void DepositionSet::erode(double thickness, MassBalance& mb) {
   if (s > 0.0) _zt -= s * QX_THICKNESS_STEP;  // below the deposits
   _lastFacies = _units.empty() ? Facies() : _units.back().facies();
   if (_zt < _zb) _zb = _zt;
-  if (_well != nullptr) _well->updateOnErosion(_zt, _waterDepth, this);
+  if (Well* well = getWell()) well->updateOnErosion(_zt, _waterDepth, this);
   _residual = 0.0;
   updateErodibilityIndex();
 }
@@ -259,7 +266,7 @@ void DepositionSet::trimBottom(double thickness) {
     _residual = _zb < _residual + _zt ? _residual - over : 0.0;
     _zt = _zb;
   }
-  if (_well != nullptr) _well->updateOnBottomTrim(_zb, _waterDepth, _zb);
+  if (Well* well = getWell()) well->updateOnBottomTrim(_zb, _waterDepth, _zb);
   updateErodibilityIndex();
 }
 
@@ -275,72 +282,88 @@ void DepositionSet::applyTectonics(std::uint32_t iterations) {
 double DepositionSet::setWaterDepth(double wd) {
   QX_CHECK(wd >= 0.);
   _waterDepth = wd;
-  if (_well != nullptr) _well->setWet(wd != 0.0);
+  if (Well* well = getWell()) well->setWet(wd != 0.0);
   return wd;
 }
 
 void DepositionSet::attachWell(Well* well) {
-  _well = well;
-  if (_well == nullptr) return;
-  _well->setUpperLimit(_upperLimit);
-  _well->setFlattening(_flattening);
-  _well->setWet(_waterDepth != 0.0);
+  if (well == nullptr) {
+    if (_extras) {
+      _extras->well = nullptr;
+      _extras.trim();
+    }
+    return;
+  }
+  _extras.make().well = well;
+  well->setUpperLimit(_upperLimit);
+  well->setFlattening(_flattening);
+  well->setWet(_waterDepth != 0.0);
 }
 
 void DepositionSet::setUpperLimit(double value) {
   VCollection::setUpperLimit(value);
-  if (_well != nullptr) _well->setUpperLimit(value);
+  if (Well* well = getWell()) well->setUpperLimit(value);
 }
 
 void DepositionSet::setUpperLimitFromAbsolute(double value) {
   VCollection::setUpperLimitFromAbsolute(value);
-  if (_well != nullptr) _well->setUpperLimitFromAbsolute(value);
+  if (Well* well = getWell()) well->setUpperLimitFromAbsolute(value);
 }
 
 void DepositionSet::setReferenceElevation(double offset) {
   VCollection::setReferenceElevation(offset);
   resetScan();
-  if (_well != nullptr) _well->setReferenceElevation(offset);
+  if (Well* well = getWell()) well->setReferenceElevation(offset);
 }
 
 void DepositionSet::setFlattening(double offset) {
   VCollection::setFlattening(offset);
   resetScan();
-  if (_well != nullptr) _well->setFlattening(offset);
+  if (Well* well = getWell()) well->setFlattening(offset);
 }
 
 // ---------------------------------------------------------------- erodibility
 
+bool DepositionSet::Extras::holdsNothing() const {
+  return well == nullptr && erodibility.empty() && sameBits(erodibilityStep, QX_UNDEF_REAL);
+}
+
 void DepositionSet::setErodibilityProfile(const std::vector<double>& values, double step,
                                           double origin) {
   QX_CHECK(!values.empty());
-  if (values.size() == 1) {
-    std::vector<double>().swap(_erodibility);
-    _currentErodibility = values[0];
-  } else {
-    _erodibility = values;
-  }
-  _erodibilityStep = step;
+  if (values.size() == 1) _currentErodibility = values[0];
+  // Most columns have one level and no step of their own: they keep nothing else.
   _erodibilityOrigin = origin;
+  if (values.size() > 1 || _extras || !sameBits(step, QX_UNDEF_REAL)) {
+    Extras& e = _extras.make();
+    if (values.size() == 1) {
+      std::vector<double>().swap(e.erodibility);
+    } else {
+      e.erodibility.assign(values.begin(), values.end());
+    }
+    e.erodibilityStep = step;
+    _extras.trim();
+  }
   lookUpErodibility();
 }
 
 void DepositionSet::updateErodibilityIndex() {
   // A profile of one level has one index whatever the top.
-  if (_erodibility.empty()) return;
+  if (levels() == nullptr) return;
   lookUpErodibility();
 }
 
 void DepositionSet::lookUpErodibility() {
-  if (_erodibility.empty()) {
+  const std::vector<double>* profile = levels();
+  if (profile == nullptr) {
     _erodibilityIndex = 0;
     return;
   }
-  const double k = std::floor((_zt - _erodibilityOrigin) / _erodibilityStep);
-  const double last = static_cast<double>(_erodibility.size()) - 1.0;
+  const double k = std::floor((_zt - _erodibilityOrigin) / _extras->erodibilityStep);
+  const double last = static_cast<double>(profile->size()) - 1.0;
   // Written so that NaN falls to level 0.
   _erodibilityIndex = k > 0.0 ? static_cast<QX_int>(std::min(k, last)) : 0;
-  _currentErodibility = _erodibility[static_cast<std::size_t>(_erodibilityIndex)];
+  _currentErodibility = (*profile)[static_cast<std::size_t>(_erodibilityIndex)];
 }
 
 // ---------------------------------------------------------------- queries
@@ -498,9 +521,9 @@ void DepositionSet::resampleRegular(double z0, std::size_t n, double dz,
   while (k < n) emit(255, 0, -1.0);
 }
 
-bool DepositionSet::toCore(Core& core) const {
+bool DepositionSet::toCore(Core& core, const Point2D& location) const {
   core.clearSamples();
-  core.setLocation(_location);
+  core.setLocation(location);
   core.setTopElevation(getAbsoluteTop());
   if (_units.empty()) return true;
   double bottom = getAbsoluteTop();
@@ -543,14 +566,10 @@ void DepositionSet::writeBinary(std::ostream& os) const {
   out.put(_age);
   out.put(_waterDepth);
   out.put(_residual);
-  out.put(_erodibilityStep);
-  out.put(_erodibilityOrigin);
+  out.put(getErodibilityStep());
+  out.put(getErodibilityOrigin());
   out.put(static_cast<std::int32_t>(getErodibilityLevels()));
-  if (_erodibility.empty()) {
-    out.put(_currentErodibility);
-  } else {
-    for (double v : _erodibility) out.put(v);
-  }
+  for (std::size_t k = 0; k < getErodibilityLevels(); ++k) out.put(getErodibilityLevel(k));
   out.put(_alteredTopography);
   out.put(static_cast<std::uint8_t>(_handled ? 1 : 0));
   writeRecord(out);
@@ -601,16 +620,8 @@ bool DepositionSet::readBinary(std::istream& is, std::streamoff& left) {
   _age = age;
   _waterDepth = wd;
   _residual = residual;
-  _erodibilityStep = step;
-  _erodibilityOrigin = origin;
-  if (profile.size() == 1) {
-    _currentErodibility = profile[0];
-    std::vector<double>().swap(_erodibility);
-  } else {
-    _erodibility.swap(profile);
-  }
   _alteredTopography = altered;
   _handled = handled != 0;
-  lookUpErodibility();
+  setErodibilityProfile(profile, step, origin);
   return true;
 }

@@ -51,8 +51,6 @@ Domain::Domain(MeanderCalculator* calculator, SeedGenerator* seedGenerator,
       c.setLastFacies(initialFacies);
       c.setErodibilityProfile(profile, QX_UNDEF_REAL, 0.0);
       c.updateErodibilityIndex();
-      c.setPosition(GridParams::cellToLocal(i, j));
-      c.setLocation(GridParams::cellToWorld(i, j));
       c.setReferenceElevation(referenceElevation);
     }
   }

@@ -100,7 +100,7 @@ void Domain::computeAlteredTopography(double depthScale, DistributionGenerator& 
       const double erosion =
           withErodibility ? c.getErodibility() * (r + 1.0) / _maxErodibility : 0.0;
       double attraction = 0.0;
-      const Point3D here(c.getPosition(), 0.0);
+      const Point3D here(GridParams::cellToLocal(i, j), 0.0);
       for (const auto& w : wells) {
         attraction += w.first->conditioningScore(here, nullptr, nullptr, nullptr) * w.second;
       }

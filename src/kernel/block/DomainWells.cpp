@@ -183,7 +183,7 @@ bool Domain::getCore(int i, int j, Core& core, double bottom, double top) const 
         "Core indices [" << i << ";" << j << "] out of range [" << _nx << ";" << _ny << "]");
     return false;
   }
-  if (!column(i - 1, j - 1).toCore(core)) {
+  if (!column(i - 1, j - 1).toCore(core, GridParams::cellToWorld(i - 1, j - 1))) {
     traceMessage(_tracer, QX_LEVEL_ERROR,
                  "Error when converting deposition into core:\n"
                      << core.getLastError());

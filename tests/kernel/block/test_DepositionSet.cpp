@@ -601,9 +601,8 @@ TEST(DepositionSet, ColumnToCore) {
   MassBalance mb(false);
   col.deposit(0.005, Facies(CL), 301, mb);  // a residual only: no unit
   col.deposit(0.3, Facies(LV), 302, mb);    // joins the LV run
-  col.setLocation(Point2D(100, 200));
   Core core("column");
-  ASSERT_TRUE(col.toCore(core));
+  ASSERT_TRUE(col.toCore(core, Point2D(100, 200)));
   EXPECT_EQ(core.location().get_abscissa(), 100);
   EXPECT_EQ(core.location().get_ordinate(), 200);
   EXPECT_NEAR(core.topElevation(), 12.3, 1e-9);
@@ -627,7 +626,7 @@ TEST(DepositionSet, ColumnToCore) {
   // A column without units gives an empty core at its top.
   DepositionSet empty;
   empty.setReferenceElevation(3);
-  ASSERT_TRUE(empty.toCore(core));
+  ASSERT_TRUE(empty.toCore(core, Point2D(0, 0)));
   EXPECT_EQ(core.getNbSamples(), 0);
   EXPECT_EQ(core.topElevation(), 3);
 }
@@ -688,7 +687,6 @@ TEST(DepositionSet, RecordReadsBackAndKeepsWhatItDoesNotHold) {
   const std::string bytes = record(col);
 
   DepositionSet back;
-  back.setLocation(Point2D(4, 5));
   back.setFlattening(3);
   back.setUpperLimit(40);
   back.setTectonicRate(0.01);
@@ -706,7 +704,6 @@ TEST(DepositionSet, RecordReadsBackAndKeepsWhatItDoesNotHold) {
   EXPECT_TRUE(back.isHandled());
   EXPECT_EQ(back.getReferenceElevation(), -12.5);
   EXPECT_EQ(back.getTop(), col.getTop());
-  EXPECT_EQ(back.getLocation().get_abscissa(), 4);
   EXPECT_EQ(back.getFlattening(), 3);
   EXPECT_EQ(back.getUpperLimit(), 40);
   EXPECT_EQ(back.getTectonicRate(), 0.01);

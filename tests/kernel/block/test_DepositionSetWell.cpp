@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,4 +132,62 @@ TEST_F(ColumnWell, SettersAndWaterDepthReachTheAttachedWell) {
   col.setUpperLimit(99);
   EXPECT_TRUE(w.is_wet());
   EXPECT_EQ(w.getUpperLimit(), 12);
+}
+
+// The well and a profile of many levels or with a step lie beside the column, where few
+// columns have them: a copy carries them, and each leaves without taking the other.
+TEST_F(ColumnWell, TheWellAndTheProfileTravelWithTheColumnAndLeaveApart) {
+  TestWell w(&params, &tracer);
+  make(w, "W");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Profile {
+    std::vector<double> values;
+    double step;
+    double origin;
+  };
+  const std::vector<Profile> profiles = {{{2e-8}, QX_UNDEF_REAL, -0.5},
+                                         {{2e-8}, 2.0, -0.0},
+                                         {{2e-8}, nan, 1.0},
+                                         {{1e-8, 2e-8, 3e-8}, 1.0, -1.0}};
+  for (const Profile& p : profiles) {
+    for (const bool withWell : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << p.values.size() << " levels, step " << p.step
+                                        << (withWell ? ", a well" : ""));
+      DepositionSet col;
+      if (withWell) col.attachWell(&w);
+      col.setErodibilityProfile(p.values, p.step, p.origin);
+      const DepositionSet copy = col;
+      for (const DepositionSet* c : {static_cast<const DepositionSet*>(&col), &copy}) {
+        EXPECT_EQ(c->getErodibilityProfile(), p.values);
+        EXPECT_EQ(std::isnan(c->getErodibilityStep()), std::isnan(p.step));
+        if (!std::isnan(p.step)) {
+          EXPECT_EQ(c->getErodibilityStep(), p.step);
+        }
+        EXPECT_EQ(std::signbit(c->getErodibilityOrigin()), std::signbit(p.origin));
+        EXPECT_EQ(c->getErodibilityOrigin(), p.origin);
+        EXPECT_EQ(c->getWell(), withWell ? &w : nullptr);
+      }
+      // A block record of the copy reads back as the column's own.
+      std::ostringstream a(std::ios_base::binary), b(std::ios_base::binary);
+      col.writeBinary(a);
+      copy.writeBinary(b);
+      EXPECT_EQ(a.str(), b.str());
+      DepositionSet back;
+      std::istringstream in(a.str(), std::ios_base::binary);
+      ASSERT_TRUE(back.readBinary(in));
+      std::ostringstream again(std::ios_base::binary);
+      back.writeBinary(again);
+      EXPECT_EQ(again.str(), a.str());
+
+      col.detachWell();
+      EXPECT_EQ(col.getWell(), nullptr);
+      EXPECT_EQ(col.getErodibilityProfile(), p.values);
+      col.attachWell(&w);
+      col.setErodibilityProfile({5e-9}, QX_UNDEF_REAL, 0.0);
+      EXPECT_EQ(col.getErodibilityProfile(), std::vector<double>{5e-9});
+      EXPECT_EQ(col.getErodibilityStep(), QX_UNDEF_REAL);
+      EXPECT_EQ(col.getWell(), &w);
+      EXPECT_EQ(copy.getErodibilityProfile(), p.values);
+    }
+  }
 }

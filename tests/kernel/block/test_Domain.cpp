@@ -52,9 +52,9 @@ TEST(Domain, ConstructionGivesColumnsTheirFrame) {
   EXPECT_EQ(d.getCalculator(), &b.calculator);
   EXPECT_EQ(d.getTracer(), &b.tracer);
   const DepositionSet& c = d.at(3, 2);
-  EXPECT_EQ(c.getPosition(), Point2D(30, 40));
-  EXPECT_NEAR(c.getLocation().get_abscissa(), 1000 - 40, 1e-6);
-  EXPECT_NEAR(c.getLocation().get_ordinate(), 2000 + 30, 1e-6);
+  EXPECT_EQ(d.cellToLocal(3, 2), Point2D(30, 40));
+  EXPECT_NEAR(d.cellToWorld(3, 2).get_abscissa(), 1000 - 40, 1e-6);
+  EXPECT_NEAR(d.cellToWorld(3, 2).get_ordinate(), 2000 + 30, 1e-6);
   EXPECT_EQ(c.getReferenceElevation(), 30.0);
   EXPECT_EQ(c.getErodibility(), erod);
   EXPECT_EQ(c.getAbsoluteTop(), 30.0);

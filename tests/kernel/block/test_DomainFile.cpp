@@ -124,7 +124,6 @@ TEST(DomainFile, GoldenFileAndRoundTrip) {
       const DepositionSet& a = s.domain.at(i, j);
       const DepositionSet& b = fresh.domain.at(i, j);
       EXPECT_EQ(b.getErodibilityIndex(), a.getErodibilityIndex());
-      EXPECT_EQ(b.getPosition(), a.getPosition());
       EXPECT_EQ(b.getAbsoluteTop(true), a.getAbsoluteTop(true));
     }
   EXPECT_EQ(fresh.domain.getMinBorderWaterSurface(), s.domain.getMinBorderWaterSurface());

@@ -25,8 +25,6 @@ TEST(VCollection, NewColumnAndOffsets) {
   EXPECT_EQ(c.getBottom(), 0.0);
   EXPECT_EQ(c.getTop(), 0.0);
   EXPECT_EQ(c.getUpperLimit(), 1e30);
-  EXPECT_EQ(c.getPosition(), Point2D(0, 0));
-  EXPECT_EQ(c.getLocation(), Point2D(0, 0));
 
   const VCollection raised(12.5);
   EXPECT_EQ(raised.getBottom(), 12.5);

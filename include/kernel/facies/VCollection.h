@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/facies/DepositionUnit.h"
+#include "kernel/facies/UnitVector.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Geometry.h"
 
@@ -59,7 +60,7 @@ class DepositionUnitCollection : public VCollection {
   explicit DepositionUnitCollection(double z = 0.0) : VCollection(z) {}
   ~DepositionUnitCollection() override = default;
 
-  const std::vector<DepositionUnit>& getUnits() const { return _units; }
+  const UnitVector& getUnits() const { return _units; }
   std::size_t size() const { return _units.size(); }
 
   // Reference offset, bottom, top (binary64), unit count (int32), then three bytes a unit.
@@ -78,5 +79,5 @@ class DepositionUnitCollection : public VCollection {
  protected:
   void writeRecord(ondal::RecordWriter& out) const;
 
-  std::vector<DepositionUnit> _units;
+  UnitVector _units;
 };

@@ -461,7 +461,7 @@ std::vector<InterfaceCanvas::SideQuad> InterfaceCanvas::blockSideQuads() const {
                           double by, double hb, double nx, double ny) {
     double z = set.getBottom();
     std::int64_t age = set.getBaseAge();
-    const std::vector<DepositionUnit>& units = set.getUnits();
+    const UnitVector& units = set.getUnits();
     for (std::size_t k = 0; k < units.size(); ++k) {
       age += units[k].age_delta();
       const bool last = k + 1 == units.size();

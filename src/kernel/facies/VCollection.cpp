@@ -50,7 +50,7 @@ bool DepositionUnitCollection::readBinary(std::istream& is, std::streamoff& left
     is.setstate(std::ios_base::failbit);
     return false;
   }
-  std::vector<DepositionUnit> units;
+  UnitVector units;
   // Reserved only when the count was checked against the bytes present.
   if (left >= 0) units.reserve(static_cast<std::size_t>(count));
   unsigned char bytes[3 * kUnitChunk];

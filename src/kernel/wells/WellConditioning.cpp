@@ -163,7 +163,7 @@ double Well::nonErodableShare(const DepositionUnitCollection* column, double top
   double nonErodable = 0.0;
   double neutral = 0.0;
   if (column != nullptr) {
-    const std::vector<DepositionUnit>& units = column->getUnits();
+    const UnitVector& units = column->getUnits();
     double z = top;
     for (auto it = units.rbegin(); it != units.rend() && z > _al; ++it) {
       const double bottom = z - it->thickness();
@@ -251,7 +251,7 @@ void Well::updateOnDeposit(Facies facies, double th, double zdep, double wd,
     if (!isErodable(facies)) break;
 
     if (zdep != _al) {
-      const std::vector<DepositionUnit>* units = column ? &column->getUnits() : nullptr;
+      const UnitVector* units = column ? &column->getUnits() : nullptr;
       if (units != nullptr && !units->empty()) {
         const DepositionUnit* tmpb = &units->back();
         QX_CHECK_MSG(tmpb->facies() == facies, "tmpb->nature() == facies");

@@ -170,7 +170,7 @@ void Well::computeWellStatistics(const DepositionUnitCollection& column, WellSta
   stat._position = _position;
   stat._cell = _cell;
 
-  const std::vector<DepositionUnit>& simu = column.getUnits();
+  const UnitVector& simu = column.getUnits();
   if (simu.empty()) {
     statTrace("   - No simulated data");
     return;

@@ -28,7 +28,7 @@ constexpr std::uint32_t kIteration = 7;
 double thicknessAt(const DepositionSet& c, std::uint8_t family, std::uint32_t age) {
   double sum = 0.0;
   std::int64_t a = c.getAge();
-  const std::vector<DepositionUnit>& units = c.getUnits();
+  const UnitVector& units = c.getUnits();
   for (auto it = units.rbegin(); it != units.rend(); ++it) {
     if (a == age && it->facies().getFamily() == family) sum += it->thickness();
     a -= it->age_delta();

@@ -110,7 +110,7 @@ class DepositionSet : public DepositionUnitCollection {
   }
   double getErodibilityStep() const { return _extras ? _extras->erodibilityStep : QX_UNDEF_REAL; }
   double getErodibilityOrigin() const { return _erodibilityOrigin; }
-  QX_int getErodibilityIndex() const { return _erodibilityIndex; }
+  QX_int getErodibilityIndex() const { return levels() ? _extras->erodibilityIndex : 0; }
   // The value of the top's level, kept beside the column's top: migration reads it for every
   // bank, and the profile lives elsewhere on the heap.
   double getErodibility() const { return _currentErodibility; }
@@ -168,6 +168,7 @@ class DepositionSet : public DepositionUnitCollection {
     Well* well = nullptr;             // not owned
     std::vector<double> erodibility;  // the levels, bottom first; empty for one level
     double erodibilityStep = QX_UNDEF_REAL;
+    QX_int erodibilityIndex = 0;  // the level of the column's top
     bool holdsNothing() const;
   };
   // A copy of the column copies its extras.
@@ -198,18 +199,20 @@ class DepositionSet : public DepositionUnitCollection {
     return _extras && !_extras->erodibility.empty() ? &_extras->erodibility : nullptr;
   }
 
-  // The profile's level _erodibilityIndex; a profile of one level is held here alone: most
+  // The value of the profile's level at the top; a profile of one level is held here alone: most
   // columns have one, and a heap block each would cost more than the value.
   double _currentErodibility = QX_UNDEF_REAL;
   // Beside the offsets, bottom and top, which the block's volumes read with them.
   double _scanTop = 0.0;       // the walk's elevation past _scanUnits units
   double _scanPointBar = 0.0;  // the point bars it summed
-  // The small fields together, so that they share one word's padding.
+  // The small fields together, in one word.
   Facies _lastFacies;
   bool _handled = false;
+  // Units walked: _scanTop and _scanPointBar hold for them. The walk stops at kMaxScanUnits
+  // (a column of so many units is rare); the query walks the rest.
+  std::uint16_t _scanUnits = 0;
+  static constexpr std::size_t kMaxScanUnits = UINT16_MAX;
   std::uint32_t _age = 0;
-  QX_int _erodibilityIndex = 0;
-  std::uint32_t _scanUnits = 0;  // units walked: _scanTop and _scanPointBar hold for them
   double _waterDepth = 0.0;
   // Every column has one (a map's base, relative), read only with a step.
   double _erodibilityOrigin = 0.0;

@@ -148,14 +148,14 @@ void DepositionSet::extendScan(std::size_t added) {
   std::size_t k = _scanUnits;
   // A walk started again (after an erosion into it) catches up a few units per deposit, so
   // that a column eroded and refilled at every step does not walk its whole stack each time.
-  const std::size_t end = std::min(_units.size(), k + added + kCatchUp);
+  const std::size_t end = std::min({_units.size(), k + added + kCatchUp, kMaxScanUnits});
   for (; k < end; ++k) {
     const double m = c + _units[k].thickness();
     if (m > b) break;  // clipped by the top: the query walks it with its own bound
     if (a < m && _units[k].facies().getFamily() == QX_FACIES_PB) sum += m - std::max(c, a);
     c = m;
   }
-  _scanUnits = static_cast<std::uint32_t>(k);
+  _scanUnits = static_cast<std::uint16_t>(k);
   _scanTop = c;
   _scanPointBar = sum;
 }
@@ -355,15 +355,13 @@ void DepositionSet::updateErodibilityIndex() {
 
 void DepositionSet::lookUpErodibility() {
   const std::vector<double>* profile = levels();
-  if (profile == nullptr) {
-    _erodibilityIndex = 0;
-    return;
-  }
+  if (profile == nullptr) return;
   const double k = std::floor((_zt - _erodibilityOrigin) / _extras->erodibilityStep);
   const double last = static_cast<double>(profile->size()) - 1.0;
   // Written so that NaN falls to level 0.
-  _erodibilityIndex = k > 0.0 ? static_cast<QX_int>(std::min(k, last)) : 0;
-  _currentErodibility = (*profile)[static_cast<std::size_t>(_erodibilityIndex)];
+  const QX_int index = k > 0.0 ? static_cast<QX_int>(std::min(k, last)) : 0;
+  _extras->erodibilityIndex = index;
+  _currentErodibility = (*profile)[static_cast<std::size_t>(index)];
 }
 
 // ---------------------------------------------------------------- queries

@@ -356,3 +356,17 @@ TEST(DomainExport, WholeVolumesAreTheOpenBoundVolumes) {
   }
   EXPECT_GT(d.getFaciesVolume(Facies(QX_FACIES_PB), QX_UNDEF_REAL, QX_UNDEF_REAL), 0.0);
 }
+
+// A column of more units than its point-bar walk counts: the walk stops at its limit and the
+// row walks the rest, with the same sums.
+TEST(DomainExport, AColumnPastTheWalksLimitGivesTheSameVolumes) {
+  TestBlock b(10, 10, 1, 1, 0.0);
+  DepositionSet& c = b.domain.at(0, 0);
+  for (std::uint32_t k = 0; k < 70000; ++k)
+    c.deposit(0.01, Facies(k % 3 == 0 ? QX_FACIES_OB : QX_FACIES_PB), k / 8, b.massBalance);
+  ASSERT_GT(c.size(), 65535u);
+  const Domain::WholeVolumes pb = b.domain.getWholeVolumes(1U << QX_FACIES_PB);
+  EXPECT_EQ(pb.family[QX_FACIES_PB],
+            b.domain.getFaciesVolume(Facies(QX_FACIES_PB), QX_UNDEF_REAL, QX_UNDEF_REAL));
+  EXPECT_GT(pb.family[QX_FACIES_PB], 0.0);
+}

@@ -43,7 +43,8 @@ class DepositionSet : public DepositionUnitCollection {
   void addHiatus(std::uint32_t t, Facies facies);
   // Refills the column's height with one facies; the well and the balance are not told.
   void replaceFacies(Facies facies);
-  void applyTectonics(std::uint32_t iterations);
+  // Bottom and top move by iterations times the rate (m per iteration).
+  void applyTectonics(std::uint32_t iterations, double rate);
 
   // ---- water and well
   double setWaterDepth(double wd);
@@ -93,8 +94,6 @@ class DepositionSet : public DepositionUnitCollection {
   void setAlteredTopography(double z) { _alteredTopography = z; }
   double getResidual() const { return _residual; }
   void setResidual(double r) { _residual = r; }
-  double getTectonicRate() const { return _tectonicRate; }
-  void setTectonicRate(double rate) { _tectonicRate = rate; }
 
   // Erodibility by depth level, bottom level first; step 1e30 is one level for any depth.
   // The profile is never empty. Setting it finds the level of the column's top; call
@@ -219,5 +218,4 @@ class DepositionSet : public DepositionUnitCollection {
   ExtrasPointer _extras;
   double _alteredTopography = 0.0;
   double _residual = 0.0;
-  double _tectonicRate = 0.0;
 };

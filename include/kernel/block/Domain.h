@@ -76,7 +76,11 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   void depositDraping(double dt, double intensity, std::uint32_t age);
   void depositWetland(double dt, double fraction, double rate, double factor, std::uint32_t age);
   void depositLayer(double thickness, Facies facies, std::uint32_t age);
+  // Every column moves by iterations times its cell's rate.
   void applyTectonics(std::uint32_t iterations);
+  // m per iteration; 0 where no rate was set.
+  double getTectonicRate(int i, int j) const;
+  void setTectonicRate(int i, int j, double rate);
   void resetResidualThicknesses();
   void computeMinBorderElevations();
   void computeMaxBorderElevations();
@@ -388,6 +392,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   MassBalance* _massBalance;       // not owned
   Topo* _flatteningSurface;        // not owned; may hold no values
   // Kept between the graded fills, so that a fill allocates nothing once they have grown.
+  // Per cell in storage order; empty until a rate is set, as in most runs: a rate in each of
+  // the block's millions of columns would cost them 8 bytes each.
+  std::vector<double> _tectonicRates;
   std::vector<double> _profileGrains;
   std::vector<double> _profileElevations;
 };

@@ -270,8 +270,8 @@ void DepositionSet::trimBottom(double thickness) {
   updateErodibilityIndex();
 }
 
-void DepositionSet::applyTectonics(std::uint32_t iterations) {
-  const double shift = iterations * _tectonicRate;
+void DepositionSet::applyTectonics(std::uint32_t iterations, double rate) {
+  const double shift = iterations * rate;
   _zt += shift;
   _zb += shift;
   if (shift != 0.0) resetScan();

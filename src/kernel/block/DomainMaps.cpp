@@ -129,7 +129,9 @@ bool Domain::getErodibilityMap(GridReal& grid) const {
 }
 
 bool Domain::getTectonicMap(GridReal& grid) const {
-  fillGrid(grid, [](const DepositionSet& c) { return c.getTectonicRate(); });
+  grid.setGeometry(GridParams(*this));
+  for (int i = 0; i < _nx; ++i)
+    for (int j = 0; j < _ny; ++j) grid.setValue(i, j, getTectonicRate(i, j));
   return true;
 }
 

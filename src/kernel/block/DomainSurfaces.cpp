@@ -205,7 +205,7 @@ bool Domain::loadTectonicMap(const GridReal& map) {
   }
   std::size_t k = 0;
   for (int i = 0; i < _nx; ++i)
-    for (int j = 0; j < _ny; ++j) at(i, j).setTectonicRate(rates[k++]);
+    for (int j = 0; j < _ny; ++j) setTectonicRate(i, j, rates[k++]);
   return true;
 }
 

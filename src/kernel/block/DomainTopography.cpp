@@ -201,7 +201,20 @@ void Domain::depositLayer(double thickness, Facies facies, std::uint32_t age) {
 
 void Domain::applyTectonics(std::uint32_t iterations) {
   const std::size_t n = getCellCount();
-  for (std::size_t k = 0; k < n; ++k) _first_element[k].applyTectonics(iterations);
+  const bool rated = _tectonicRates.size() == n;
+  for (std::size_t k = 0; k < n; ++k)
+    _first_element[k].applyTectonics(iterations, rated ? _tectonicRates[k] : 0.0);
+}
+
+double Domain::getTectonicRate(int i, int j) const {
+  const std::size_t k = checkedIndex(i, j);
+  return _tectonicRates.empty() ? 0.0 : _tectonicRates[k];
+}
+
+void Domain::setTectonicRate(int i, int j, double rate) {
+  const std::size_t k = checkedIndex(i, j);
+  if (_tectonicRates.empty()) _tectonicRates.assign(getCellCount(), 0.0);
+  _tectonicRates[k] = rate;
 }
 
 void Domain::resetResidualThicknesses() {

@@ -59,7 +59,7 @@ void Channel::applyTectonics(const Domain* dom, std::uint32_t n) {
     // Whole numbers inside the grid after the rounding.
     const int i = static_cast<int>(g.get_abscissa());
     const int j = static_cast<int>(g.get_ordinate());
-    p->set_elevation(p->getZ() + iterations * dom->at(i, j).getTectonicRate());
+    p->set_elevation(p->getZ() + iterations * dom->getTectonicRate(i, j));
   }
 }
 

@@ -468,8 +468,7 @@ TEST(DepositionSet, NewColumnAndErodibilityIndex) {
   EXPECT_EQ(col.getErodibilityIndex(), 3);
   col.erode(20, mb);
   EXPECT_EQ(col.getErodibilityIndex(), 0);
-  col.setTectonicRate(0.5);
-  col.applyTectonics(40);  // moves both ends, the index stays
+  col.applyTectonics(40, 0.5);  // moves both ends, the index stays
   EXPECT_NEAR(col.getTop(), 20 - 8.5, 1e-9);
   EXPECT_NEAR(col.getBottom(), 20 - 8.5, 1e-9);
   EXPECT_EQ(col.getErodibilityIndex(), 0);
@@ -689,7 +688,6 @@ TEST(DepositionSet, RecordReadsBackAndKeepsWhatItDoesNotHold) {
   DepositionSet back;
   back.setFlattening(3);
   back.setUpperLimit(40);
-  back.setTectonicRate(0.01);
   std::istringstream in(bytes, std::ios_base::binary);
   ASSERT_TRUE(back.readBinary(in));
   EXPECT_EQ(record(back), bytes);
@@ -706,7 +704,6 @@ TEST(DepositionSet, RecordReadsBackAndKeepsWhatItDoesNotHold) {
   EXPECT_EQ(back.getTop(), col.getTop());
   EXPECT_EQ(back.getFlattening(), 3);
   EXPECT_EQ(back.getUpperLimit(), 40);
-  EXPECT_EQ(back.getTectonicRate(), 0.01);
 
   // Two records in one stream read one after the other.
   std::istringstream two(bytes + record(DepositionSet()), std::ios_base::binary);

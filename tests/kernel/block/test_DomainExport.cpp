@@ -332,8 +332,7 @@ TEST(DomainExport, WholeVolumesAreTheOpenBoundVolumes) {
       } else if (r < 0.85) {
         c.setFlattening(unit(random) - 0.5);
       } else if (r < 0.9) {
-        c.setTectonicRate(0.003 * (unit(random) - 0.5));
-        c.applyTectonics(3);
+        c.applyTectonics(3, 0.003 * (unit(random) - 0.5));
       } else if (r < 0.92) {
         c.setReferenceElevation(1000.0 + unit(random));
       }

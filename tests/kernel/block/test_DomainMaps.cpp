@@ -212,7 +212,7 @@ TEST(CenterlineErodibility, RealChannelLeavesOutItsLastSegment) {
 TEST(MapGetters, GridsOnTheBlocksGeometry) {
   TestBlock b(10, 20, 3, 2, 100.0, Point2D(500, 600), 15.0);
   Domain& d = b.domain;
-  d.at(2, 1).setTectonicRate(0.003);
+  d.setTectonicRate(2, 1, 0.003);
   d.at(1, 0).deposit(2, Facies(QX_FACIES_OB), 4, b.massBalance);
   d.at(1, 0).deposit(1, Facies(QX_FACIES_PB), 9, b.massBalance);
   GridReal rates, limits, horizon;

@@ -59,7 +59,7 @@ std::vector<ColumnState> state(const Domain& d) {
   for (int j = 0; j < d.getNy(); ++j)
     for (int i = 0; i < d.getNx(); ++i) {
       const DepositionSet& c = d.at(i, j);
-      s.push_back({c.getBottom(), c.getTop(), c.getUpperLimit(), c.getTectonicRate(),
+      s.push_back({c.getBottom(), c.getTop(), c.getUpperLimit(), d.getTectonicRate(i, j),
                    c.getErodibilityStep(), c.getErodibilityOrigin(), c.getErodibilityProfile(),
                    runs(c)});
     }
@@ -352,7 +352,7 @@ TEST_F(Topography, ReplaceFaciesKeepsHeights) {
 TEST(TectonicMap, UndefinedPatchIsRefusedAndChangesNothing) {
   Block block(10, 10, 4, 4);
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) block.domain.at(i, j).setTectonicRate(0.25);
+    for (int j = 0; j < 4; ++j) block.domain.setTectonicRate(i, j, 0.25);
   const std::vector<ColumnState> before = state(block.domain);
   EXPECT_FALSE(block.domain.loadTectonicMap(surfaceWithHole()));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
@@ -385,11 +385,11 @@ TEST(TectonicMap, RotatedBlockReadsThroughWorldCoordinates) {
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 3; ++j) {
       const Point2D w = block.domain.cellToWorld(i, j);
-      EXPECT_NEAR(block.domain.at(i, j).getTectonicRate(),
-                  plane(w.get_abscissa(), w.get_ordinate()), 1.5e-3);
+      EXPECT_NEAR(block.domain.getTectonicRate(i, j), plane(w.get_abscissa(), w.get_ordinate()),
+                  1.5e-3);
       double v = 0;
       ASSERT_TRUE(rates.getValue(i, j, v));
-      EXPECT_EQ(v, block.domain.at(i, j).getTectonicRate());
+      EXPECT_EQ(v, block.domain.getTectonicRate(i, j));
     }
 }
 

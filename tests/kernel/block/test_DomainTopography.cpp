@@ -245,7 +245,7 @@ TEST(DomainDeposits, LayerTectonicsAndResiduals) {
   for (int j = 0; j < 2; ++j) {
     for (int i = 0; i < 3; ++i) {
       d.at(i, j).setWaterDepth(i == 1 ? 2.0 : 0.0);
-      d.at(i, j).setTectonicRate(0.01 * (i + 3 * j));
+      d.setTectonicRate(i, j, 0.01 * (i + 3 * j));
     }
   }
   d.depositLayer(0.5, Facies(QX_FACIES_OB), 3);

@@ -289,8 +289,8 @@ TEST_F(ChannelTest, ElevationsAndExtent) {
 
 TEST_F(ChannelTest, TectonicsMovesOnlyThePointsInsideTheGrid) {
   testing_support::TestBlock b(10, 10, 4, 4);
-  b.domain.at(1, 2).setTectonicRate(0.5);
-  b.domain.at(3, 3).setTectonicRate(-0.25);
+  b.domain.setTectonicRate(1, 2, 0.5);
+  b.domain.setTectonicRate(3, 3, -0.25);
   // Nodes (1, 2) and (3, 3) after rounding, then a point beyond the grid.
   Channel c(&b.calculator, {Point3D(12, 18, 1), Point3D(34, 26, 1), Point3D(45, 30, 1)});
   c.applyTectonics(&b.domain, 4);

@@ -374,7 +374,7 @@ TEST(SimulatorInputs, WhatEachFileLoadDoesWithItsSurface) {
   ASSERT_TRUE(s.sim.loadTectoMapFromFile(tgx));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
             Texts{journal(6, "Load tectonic deformation map from file")});
-  EXPECT_EQ(s.domain().at(2, 1).getTectonicRate(), 5.0);
+  EXPECT_EQ(s.domain().getTectonicRate(2, 1), 5.0);
 
   // Mode 0 and an unknown mode are refused before anything happens.
   clearCapturedMessages();
@@ -590,19 +590,19 @@ TEST(SimulatorInputs, TectonicMapsSetTheFlagAndTheResetClearsIt) {
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
             Texts{journal(0, "Load tectonic deformation map (mean=0.002)")});
   EXPECT_TRUE(A::tectoMapLoaded(s.sim));
-  EXPECT_EQ(s.domain().at(3, 3).getTectonicRate(), 0.002);
+  EXPECT_EQ(s.domain().getTectonicRate(3, 3), 0.002);
 
   clearCapturedMessages();
   EXPECT_FALSE(s.sim.loadTectoMap(farGrid(QX_UNDEF_REAL)));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR).back(), "Cannot load tectonic deformation map");
   EXPECT_TRUE(A::tectoMapLoaded(s.sim));
-  EXPECT_EQ(s.domain().at(3, 3).getTectonicRate(), 0.002);
+  EXPECT_EQ(s.domain().getTectonicRate(3, 3), 0.002);
 
   clearCapturedMessages();
   ASSERT_TRUE(s.sim.resetTectoMap());
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(0, "Reset tectonic deformation map")});
   EXPECT_FALSE(A::tectoMapLoaded(s.sim));
-  EXPECT_EQ(s.domain().at(3, 3).getTectonicRate(), 0.0);
+  EXPECT_EQ(s.domain().getTectonicRate(3, 3), 0.0);
 }
 
 TEST(SimulatorInputs, ARefusedFlatteningKeepsTheSurfaceLoadedBefore) {

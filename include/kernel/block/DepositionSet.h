@@ -23,7 +23,7 @@ class DepositionSet : public DepositionUnitCollection {
   DepositionSet();
   DepositionSet(const DepositionSet&) = default;
   DepositionSet& operator=(const DepositionSet&) = default;
-  ~DepositionSet() override = default;
+  ~DepositionSet() = default;
 
   // ---- deposits and erosions
   // The column stores whole 0.01 m steps and keeps the rest of a family's deposits as its
@@ -54,10 +54,10 @@ class DepositionSet : public DepositionUnitCollection {
   Well* getWell() const { return _extras ? _extras->well : nullptr; }
 
   // The column's change first, then the same call on the attached well.
-  void setUpperLimit(double value) override;
-  void setUpperLimitFromAbsolute(double value) override;
-  void setReferenceElevation(double offset) override;
-  void setFlattening(double offset) override;
+  void setUpperLimit(double value);
+  void setUpperLimitFromAbsolute(double value);
+  void setReferenceElevation(double offset);
+  void setFlattening(double offset);
 
   // ---- queries
   double getTop(bool withWater = false) const { return withWater ? _zt + _waterDepth : _zt; }

@@ -16,21 +16,23 @@ class RecordWriter;
 // A vertical column at one map position: a grid column of the block or a well. A grid
 // column's position is its cell's (the block holds millions: the grid gives it); a well keeps
 // its own. Elevations are stored relative; absolute = relative + reference offset +
-// flattening offset.
+// flattening offset. No virtual function: a table pointer in each of the block's columns
+// would cost them 8 bytes; a column and a well each hide the setters they widen (the column
+// tells its well), and each is always called as itself.
 class VCollection {
  public:
   explicit VCollection(double z = 0.0) : _zb(z), _zt(z) {}
   VCollection(const VCollection&) = default;
   VCollection& operator=(const VCollection&) = default;
-  virtual ~VCollection() = default;
+  ~VCollection() = default;
 
-  virtual void setUpperLimit(double value) { _upperLimit = value; }
-  virtual void setUpperLimitFromAbsolute(double value) {
+  void setUpperLimit(double value) { _upperLimit = value; }
+  void setUpperLimitFromAbsolute(double value) {
     _upperLimit = value - _referenceElevation - _flattening;
   }
-  virtual void setReferenceElevation(double offset) { _referenceElevation = offset; }
+  void setReferenceElevation(double offset) { _referenceElevation = offset; }
   // Moves bottom and top so that their absolute elevations stay; units are not touched.
-  virtual void setFlattening(double offset) {
+  void setFlattening(double offset) {
     const double shift = _flattening - offset;
     _zb += shift;
     _zt += shift;
@@ -58,7 +60,6 @@ class VCollection {
 class DepositionUnitCollection : public VCollection {
  public:
   explicit DepositionUnitCollection(double z = 0.0) : VCollection(z) {}
-  ~DepositionUnitCollection() override = default;
 
   const UnitVector& getUnits() const { return _units; }
   std::size_t size() const { return _units.size(); }

@@ -51,7 +51,6 @@ class WellUnit {
 class WellUnitCollection : public VCollection {
  public:
   explicit WellUnitCollection(double z = 0.0) : VCollection(z) {}
-  ~WellUnitCollection() override = default;
 
   const std::vector<WellUnit>& getUnits() const { return _units; }
   std::size_t size() const { return _units.size(); }
@@ -100,7 +99,7 @@ class Well : public WellUnitCollection {
   Well(iParameters* params, iTracer* tracer, Well* parent);
   Well(const Well&) = delete;
   Well& operator=(const Well&) = delete;
-  ~Well() override;
+  ~Well();
 
   // The first piece of a new well with its other pieces, or null (with one error message
   // when the well is refused); in WellBuild.cpp. The caller owns the result; the domain is
@@ -125,7 +124,7 @@ class Well : public WellUnitCollection {
   // ---- settings and offsets
   void setConditioningSettings(const WellConditioningSettings& settings);
   // Keeps the absolute elevations of the active level and the active brick.
-  void setFlattening(double offset) override;
+  void setFlattening(double offset);
   // The other pieces of a deviated well, in the order of the split; owned by the first.
   const std::vector<std::unique_ptr<Well>>& getPieces() const { return _pieces; }
   void addPiece(std::unique_ptr<Well> piece) { _pieces.push_back(std::move(piece)); }

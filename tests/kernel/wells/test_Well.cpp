@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interface/iTracer.h"
+#include "kernel/block/DepositionSet.h"
 #include "kernel/cores/Core.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/foundations/Tracer.h"
@@ -364,9 +365,10 @@ TEST(Well, FlatteningKeepsAbsoluteElevations) {
   EXPECT_EQ(w.getActiveLevel(), 11.5);
   EXPECT_EQ(w.getBottom(), 5.5);
   EXPECT_EQ(w.getFlattening(), -1.5);
-  // Through the base, as the column forwards its offset.
-  VCollection& base = w;
-  base.setFlattening(0);
+  // Through the block's column the well is attached to, which forwards its offset.
+  DepositionSet column;
+  column.attachWell(&w);
+  column.setFlattening(0);
   EXPECT_EQ(w.getActiveLevel(), 10);
   EXPECT_EQ(w.getActiveBrickTop(), 12);
 }

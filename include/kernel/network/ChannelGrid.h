@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,39 @@ class ChannelPoint;
 // without comparing every pair of points: a coarse grid laid over the channel, each cell
 // keeping the points that fall in it by their index along the chain. Filled from the chain
 // at each cutoff check and emptied by the query; the points are the channel's.
-class ChannelGrid : public Grid2D<std::map<int, ChannelPoint*>> {
+// The points of one cell by their index along the chain, in increasing index: a sorted
+// vector of 24 bytes where an ordered map takes 48 (the grid covers the extended domain;
+// only the channel's cells hold points, a few each).
+class ChannelGridCell {
+ public:
+  using Entry = std::pair<int, ChannelPoint*>;
+
+  bool empty() const { return _entries.empty(); }
+  std::size_t size() const { return _entries.size(); }
+  std::size_t count(int index) const { return find(index) != _entries.end() ? 1 : 0; }
+  // The point of the index, which the cell holds.
+  ChannelPoint* at(int index) const;
+  const Entry& front() const { return _entries.front(); }
+  std::vector<Entry>::const_reverse_iterator rbegin() const { return _entries.rbegin(); }
+  std::vector<Entry>::const_reverse_iterator rend() const { return _entries.rend(); }
+  // Indices arrive in increasing order (the chain's); false, the cell unchanged, otherwise.
+  bool append(int index, ChannelPoint* p);
+  void eraseFront() { _entries.erase(_entries.begin()); }
+  void eraseBelow(int index) {
+    _entries.erase(_entries.begin(),
+                   std::lower_bound(_entries.begin(), _entries.end(), index,
+                                    [](const Entry& e, int k) { return e.first < k; }));
+  }
+  // Frees the entries' storage too: a cell the channel has left keeps nothing.
+  void clear() { std::vector<Entry>().swap(_entries); }
+  bool operator==(const ChannelGridCell& o) const { return _entries == o._entries; }
+
+ private:
+  std::vector<Entry>::const_iterator find(int index) const;
+  std::vector<Entry> _entries;
+};
+
+class ChannelGrid : public Grid2D<ChannelGridCell> {
  public:
   // Square cells as wide as the channel are what the query expects (dx = dy = width).
   ChannelGrid(double dx, double dy, int nx, int ny, double ox, double oy);

@@ -10,8 +10,26 @@ namespace {
 constexpr int kMinIndexGap = 3;
 }  // namespace
 
+std::vector<ChannelGridCell::Entry>::const_iterator ChannelGridCell::find(int index) const {
+  const auto it = std::lower_bound(_entries.begin(), _entries.end(), index,
+                                   [](const Entry& e, int k) { return e.first < k; });
+  return it != _entries.end() && it->first == index ? it : _entries.end();
+}
+
+ChannelPoint* ChannelGridCell::at(int index) const {
+  const auto it = find(index);
+  QX_CHECK(it != _entries.end());
+  return it->second;
+}
+
+bool ChannelGridCell::append(int index, ChannelPoint* p) {
+  if (!_entries.empty() && _entries.back().first >= index) return false;
+  _entries.emplace_back(index, p);
+  return true;
+}
+
 ChannelGrid::ChannelGrid(double dx, double dy, int nx, int ny, double ox, double oy)
-    : Grid2D<std::map<int, ChannelPoint*>>(dx, dy, nx, ny, ox, oy, 1) {}
+    : Grid2D<ChannelGridCell>(dx, dy, nx, ny, ox, oy, 1) {}
 
 // Only fill writes into the cells, so only the cells of its points can hold entries: both
 // cost in proportion to the channel, not to the grid, which covers the extended domain.
@@ -30,9 +48,8 @@ void ChannelGrid::fill(const Channel& channel) {
     p->gridCell(*this, i, j);
     _pointCells.push_back(IPos{i, j});
     _positions.emplace_back(p->getX(), p->getY());
-    std::map<int, ChannelPoint*>& cpis = at(i, j);
-    QX_CHECK(cpis.find(idx) == cpis.end());
-    cpis.emplace_hint(cpis.end(), idx, p);
+    const bool appended = at(i, j).append(idx, p);
+    QX_CHECK(appended);
   }
 }
 
@@ -42,17 +59,14 @@ void ChannelGrid::findCrossings(const Channel& channel,
   if (_pointCells.empty()) return;
   const double w = channel.getWidth();
   int cur = 0;
-  const auto eraseBelow = [](std::map<int, ChannelPoint*>& m, int key) {
-    m.erase(m.begin(), m.lower_bound(key));
-  };
   for (const IPos& cell : _pointCells) {
-    std::map<int, ChannelPoint*>& m = at(cell.x, cell.y);
-    eraseBelow(m, cur);
-    while (m.find(cur) != m.end()) {
-      QX_CHECK_MSG(m.begin()->first == cur, "itcg->begin()->first == cur_idx");
-      ChannelPoint* const p = m.begin()->second;
+    ChannelGridCell& m = at(cell.x, cell.y);
+    m.eraseBelow(cur);
+    while (m.count(cur) != 0) {
+      QX_CHECK_MSG(m.front().first == cur, "itcg->begin()->first == cur_idx");
+      ChannelPoint* const p = m.front().second;
       const Point2D& pp = _positions[static_cast<std::size_t>(cur)];
-      m.erase(m.begin());
+      m.eraseFront();
       // The highest-indexed close point of the 3 x 3 block: the largest qualifying key of
       // each cell, scanned from the top, is all that the merged block's scan would find.
       int best = cur + kMinIndexGap;
@@ -63,7 +77,7 @@ void ChannelGrid::findCrossings(const Channel& channel,
       const int j1 = std::min(cell.y + 1, _ny - 1);
       for (int b = j0; b <= j1; ++b) {
         for (int a = i0; a <= i1; ++a) {
-          const std::map<int, ChannelPoint*>& n = at(a, b);
+          const ChannelGridCell& n = at(a, b);
           for (auto it = n.rbegin(); it != n.rend() && it->first > best; ++it) {
             if (pp.distance(_positions[static_cast<std::size_t>(it->first)]) < w) {
               best = it->first;
@@ -79,7 +93,7 @@ void ChannelGrid::findCrossings(const Channel& channel,
       } else {
         ++cur;
       }
-      eraseBelow(m, cur);
+      m.eraseBelow(cur);
     }
   }
 }

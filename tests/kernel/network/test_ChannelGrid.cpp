@@ -172,12 +172,12 @@ TEST(ChannelGrid, FillIndexesEveryPointOnceAndRefillGivesTheSameContent) {
     ASSERT_EQ(m.count(idx), 1u);
     EXPECT_EQ(m.at(idx), p);
   }
-  std::vector<std::map<int, ChannelPoint*>> before(grid.getFirstElement(),
-                                                   grid.getFirstElement() + grid.getCellCount());
+  std::vector<ChannelGridCell> before(grid.getFirstElement(),
+                                      grid.getFirstElement() + grid.getCellCount());
   grid.fill(*ch);
   EXPECT_EQ(grid.getPointCells(), cells);
-  std::vector<std::map<int, ChannelPoint*>> after(grid.getFirstElement(),
-                                                  grid.getFirstElement() + grid.getCellCount());
+  std::vector<ChannelGridCell> after(grid.getFirstElement(),
+                                     grid.getFirstElement() + grid.getCellCount());
   EXPECT_EQ(after, before);
   grid.clear();
   EXPECT_EQ(grid.countEntries(), 0);

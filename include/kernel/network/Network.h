@@ -303,9 +303,8 @@ class Network {
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
   std::unique_ptr<Channel> _ghost;                 // only during ghost migration
-  std::unique_ptr<AggradationMap> _amap;       // only during an overbank event
-  std::unique_ptr<AggradationMap> _amapSpare;  // the last event's, for the next one
-  int _amapMaxI = INT_MAX;                     // the map's last column and row
+  std::unique_ptr<AggradationMap> _amap;  // only during an overbank event
+  int _amapMaxI = INT_MAX;                // the map's last column and row
   int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;
   Parameters* _parameters;          // not owned

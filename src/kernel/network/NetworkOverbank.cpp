@@ -98,7 +98,9 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
         "   Flow not above the channel at " << dry << " channel cells: they feed no overbank");
   }
   spreadOverbank(lowRows, cells);
-  _amapSpare = std::move(_amap);
+  // The map is not kept for the next event: between events it would stand beside the
+  // levee breach's grids and the block's growth.
+  _amap.reset();
   _amapMaxI = INT_MAX;
   _amapMaxJ = INT_MAX;
   _lastOverbank = _iteration;
@@ -106,7 +108,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
 
 void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells) {
   if (_domain == nullptr || !_ch) return;
-  if (_amap) _amapSpare = std::move(_amap);
+  _amap.reset();
   const int nbx = _domain->getNx();
   const int nby = _domain->getNy();
   QX_CHECK(nbx > 0);
@@ -125,22 +127,8 @@ void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells)
   columns += nbx;
   rows = static_cast<std::int64_t>(lowRows) + nby + highRows;
   QX_CHECK(columns <= INT_MAX && rows <= INT_MAX);
-  // The last event's map is taken again when it has the same geometry: its pages are the
-  // process's already, where a new one would have the system clear them.
-  const int nx = static_cast<int>(columns);
-  const int ny = static_cast<int>(rows);
-  const double ox = -mx * dx;
-  const double oy = -lowRows * dy;
-  if (_amapSpare && _amapSpare->records.getNx() == nx && _amapSpare->records.getNy() == ny &&
-      _amapSpare->records.getDx() == dx && _amapSpare->records.getDy() == dy &&
-      _amapSpare->records.getOx() == ox && _amapSpare->records.getOy() == oy) {
-    _amap = std::move(_amapSpare);
-    _amap->records.fill(AggradInfo());
-    std::fill(_amap->status.begin(), _amap->status.end(), AggradInfo::QX_UNVISITED);
-  } else {
-    _amapSpare.reset();
-    _amap = std::make_unique<AggradationMap>(dx, dy, nx, ny, ox, oy);
-  }
+  _amap = std::make_unique<AggradationMap>(dx, dy, static_cast<int>(columns),
+                                           static_cast<int>(rows), -mx * dx, -lowRows * dy);
   Grid2D<AggradInfo>& map = _amap->records;
   if (_tracer != nullptr && _tracer->isDebugAggradation())
     traceMessage(_tracer, QX_LEVEL_DEBUG, map);

@@ -302,7 +302,7 @@ class Network {
   GaussianDistributionGenerator _normalGenerator;            // the overbank aggradation's
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
-  std::unique_ptr<Channel> _ghost;                 // only during ghost migration
+  std::unique_ptr<Channel> _ghost;        // only during ghost migration
   std::unique_ptr<AggradationMap> _amap;  // only during an overbank event
   int _amapMaxI = INT_MAX;                // the map's last column and row
   int _amapMaxJ = INT_MAX;

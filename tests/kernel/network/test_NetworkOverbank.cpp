@@ -131,8 +131,7 @@ TEST(ChannelDistances, OrderIsByDistanceThenIndex) {
         pairs.emplace_back(map.getFirstElement()[k].dch, k);
       std::sort(pairs.begin(), pairs.end());
       ASSERT_EQ(order.size(), pairs.size());
-      for (std::size_t k = 0; k < order.size(); ++k)
-        ASSERT_EQ(order[k], pairs[k].second) << k;
+      for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], pairs[k].second) << k;
     }
   }
 }

@@ -204,7 +204,11 @@ void computeDistancesWith(const std::vector<ChannelCell>& cells, Grid2D<AggradIn
     constexpr std::uint32_t kUnused = UINT32_MAX;
     std::vector<std::uint32_t> rankOf(width * height, kUnused);
     for (std::size_t k = 0; k < cellCount; ++k) rankOf[slot(g[k])] = 0;
+    // A large map has hundreds of thousands of distinct vectors: the list is taken at its
+    // size, not grown by doubling, so that this step needs less than the order's.
     std::vector<std::pair<double, std::size_t>> distinct;
+    distinct.reserve(
+        static_cast<std::size_t>(std::count(rankOf.begin(), rankOf.end(), std::uint32_t{0})));
     for (std::size_t y = 0; y < height; ++y) {
       for (std::size_t x = 0; x < width; ++x) {
         if (rankOf[x + y * width] == kUnused) continue;

@@ -186,8 +186,8 @@ void computeDistancesWith(const std::vector<ChannelCell>& cells, Grid2D<AggradIn
     maxX = std::max(maxX, std::abs(static_cast<int>(d.x)));
     maxY = std::max(maxY, std::abs(static_cast<int>(d.y)));
   }
-  // Each cell's rank is written over its vector, so that the vectors and the order are
-  // never alive together.
+  // Each cell's rank is written over its vector: the ranking needs no array of its own,
+  // and the order stands beside these four bytes a cell only (eight on the widest maps).
   const auto rankAt = [g](std::size_t k) {
     std::uint32_t r = 0;
     std::memcpy(&r, &g[k], sizeof r);

@@ -227,7 +227,8 @@ void computeDistancesWith(const std::vector<ChannelCell>& cells, Grid2D<AggradIn
       std::memcpy(&g[k], &r, sizeof r);
     }
   }
-  std::vector<std::size_t> start(static_cast<std::size_t>(rank) + 2, 0);
+  // The starts are indices in the order: 32 bits, as the order's.
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(rank) + 2, 0);
   for (std::size_t k = 0; k < cellCount; ++k) ++start[rankAt(k) + 1];
   for (std::size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
   order.resize(cellCount);

@@ -105,8 +105,18 @@ TEST(ChannelDistances, MatchTheNearestChannelCell) {
     worst = std::max(worst, largestError(set, nx, ny));
   }
   EXPECT_LE(worst, 2.0) << worst;  // 0.2 cell (1.7 m over these sets)
-  // A map wider than 16-bit vectors reach: the transform's wide vectors give the same.
-  EXPECT_LE(largestError({{3, 1}, {32790, 0}, {16000, 2}}, 32800, 3), 1e-9);
+  // The widest map of 16-bit vectors (one vector across all of it), the narrowest of 32-bit
+  // ones, and vectors longer than 16 bits hold, along rows and along columns.
+  struct Wide {
+    int nx;
+    int ny;
+    std::vector<IPos> set;
+  };
+  for (const Wide& w : {Wide{32766, 2, {{0, 0}}}, Wide{32767, 2, {{32766, 1}}},
+                        Wide{40000, 2, {{0, 1}}}, Wide{2, 40000, {{1, 39999}}}}) {
+    SCOPED_TRACE(testing::Message() << w.nx << " x " << w.ny);
+    EXPECT_LE(largestError(w.set, w.nx, w.ny), 1e-9);
+  }
 }
 
 // The event walks the cells by distance, ties in storage order: the order a sort of

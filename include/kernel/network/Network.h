@@ -156,9 +156,9 @@ class Network {
   double getThicknessDecrease(double lambda, bool randomize);
   // The map's records from the nearest to the farthest, and their deposits on the block.
   void spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells);
-  // True when the record's cell is to receive a deposit.
-  bool computeAggradInfo(AggradInfo* local);
-  const Grid2D<AggradInfo>* getAggradationMap() const { return _amap.get(); }
+  // True when the map's cell (x, y) is to receive a deposit.
+  bool computeAggradInfo(int x, int y);
+  const AggradationMap* getAggradationMap() const { return _amap.get(); }
 
   // ---- queries, falling back on the parameters without a channel
   double getCurrentMaxDepth() const;
@@ -302,10 +302,9 @@ class Network {
   GaussianDistributionGenerator _normalGenerator;            // the overbank aggradation's
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
-  std::unique_ptr<Channel> _ghost;                 // only during ghost migration
-  std::unique_ptr<Grid2D<AggradInfo>> _amap;       // only during an overbank event
-  std::unique_ptr<Grid2D<AggradInfo>> _amapSpare;  // the last event's, for the next one
-  int _amapMaxI = INT_MAX;                         // the map's last column and row
+  std::unique_ptr<Channel> _ghost;        // only during ghost migration
+  std::unique_ptr<AggradationMap> _amap;  // only during an overbank event
+  int _amapMaxI = INT_MAX;                // the map's last column and row
   int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;
   Parameters* _parameters;          // not owned

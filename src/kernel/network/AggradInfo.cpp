@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,14 +12,12 @@
 
 // ---------------------------------------------------------------- one record
 
-bool AggradInfo::addFeeder(const AggradInfo& feeder, AggradInfo& sums) {
-  QX_CHECK(status == 0);
-  QX_CHECK(feeder.status != -1);
+bool AggradInfo::addFeeder(const AggradInfo& feeder, int feederStatus, AggradInfo& sums) {
+  QX_CHECK(feederStatus != -1);
   QX_CHECK(feeder.dch < dch);
   AggradInfo fi = feeder;
-  if (feeder.status == QX_SOURCE) {
+  if (feederStatus == QX_SOURCE) {
     // A channel cell floods this cell by as much as its surface stands above the ground.
-    fi.status = QX_COMPUTED;
     fi.thp = fi.th = feeder.zflow - z;
     if (fi.th < QX_MIN_THICKNESS) return false;
   } else if (feeder.th < QX_MIN_THICKNESS) {
@@ -97,57 +96,57 @@ void AggradInfo::copyComputed(const AggradInfo& from) {
   zflow = from.zflow;
   gr = from.gr;
   grdec = from.grdec;
-  status = from.status;
 }
 
 // ---------------------------------------------------------------- distances to the channel
 
 namespace {
 
-std::int64_t norm2(const IPos& v) {
+// The vector from a cell's nearest channel cell found so far, in cells. Its components are
+// 16 bits wide when the map's sides allow it: half the transform's memory, and half the
+// bytes each of its sweeps moves.
+template <class C>
+struct Offset {
+  C x;
+  C y;
+};
+
+template <class C>
+bool operator==(const Offset<C>& a, const Offset<C>& b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+template <class C>
+std::int64_t norm2(const Offset<C>& v) {
   return static_cast<std::int64_t>(v.x) * v.x + static_cast<std::int64_t>(v.y) * v.y;
 }
 
-}  // namespace
-
-void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
-                             std::vector<AggradInfo*>& order) {
-  QX_CHECK_MSG(!cells.empty(), "!pts.empty()");
+template <class C>
+void computeDistancesWith(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
+                          std::vector<std::uint32_t>& order) {
+  using V = Offset<C>;
+  static_assert(sizeof(V) >= sizeof(std::uint32_t), "a rank takes a vector's place");
   const double dx = map.getDx();
   const double dy = map.getDy();
   const int nx = map.getNx();
   const int ny = map.getNy();
-  QX_CHECK(dx > 0);
-  QX_CHECK(dy > 0);
-  QX_CHECK(nx > 0);
-  QX_CHECK(ny > 0);
-  for (const ChannelCell& c : cells) {
-    const ChannelCell* pt = &c;
-    QX_CHECK(pt->pos.x >= 0);
-    QX_CHECK(pt->pos.x < nx);
-    QX_CHECK(pt->pos.y >= 0);
-    QX_CHECK(pt->pos.y < ny);
-  }
-  // Per cell the vector from the nearest channel cell found so far, in cells; kept from one
-  // event to the next, so that a map of the same size costs no new pages.
-  const IPos unreached{nx + 1, 0};
+  const V unreached{static_cast<C>(nx + 1), 0};
   const std::size_t cellCount = map.getCellCount();
-  thread_local std::vector<IPos> vectors;
-  vectors.assign(cellCount, unreached);
+  std::vector<V> vectors(cellCount, unreached);
   for (const ChannelCell& c : cells)
     vectors[static_cast<std::size_t>(c.pos.x) +
-            static_cast<std::size_t>(c.pos.y) * static_cast<std::size_t>(nx)] = IPos{0, 0};
-  IPos* g = vectors.data();
-  const auto at = [g, nx](int i, int j) -> IPos& {
+            static_cast<std::size_t>(c.pos.y) * static_cast<std::size_t>(nx)] = V{0, 0};
+  V* g = vectors.data();
+  const auto at = [g, nx](int i, int j) -> V& {
     return g[static_cast<std::size_t>(i) +
              static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)];
   };
   // The cell (i, j) takes the neighbour's vector plus the step (a, b) when that is shorter.
   const auto take = [&at, &unreached](int i, int j, int ni, int nj, int a, int b) {
-    const IPos& n = at(ni, nj);
+    const V& n = at(ni, nj);
     if (n == unreached) return;
-    const IPos candidate{n.x + a, n.y + b};
-    IPos& own = at(i, j);
+    const V candidate{static_cast<C>(n.x + a), static_cast<C>(n.y + b)};
+    V& own = at(i, j);
     // The mark is no distance: a cell farther than the map is wide must still take its own.
     if (own == unreached || norm2(own) > norm2(candidate)) own = candidate;
   };
@@ -179,49 +178,89 @@ void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<Aggra
   AggradInfo* records = map.getFirstElement();
   int maxX = 0;
   int maxY = 0;
-  std::size_t k = 0;
-  for (int j = 0; j < ny; ++j) {
-    for (int i = 0; i < nx; ++i, ++k) {
-      AggradInfo& r = records[k];
-      const IPos& d = g[k];
-      r.pos = IPos{i, j};
-      const double a = d.x * dx;
-      const double b = d.y * dy;
-      r.dch = std::sqrt(a * a + b * b);
-      maxX = std::max(maxX, std::abs(d.x));
-      maxY = std::max(maxY, std::abs(d.y));
-    }
+  for (std::size_t k = 0; k < cellCount; ++k) {
+    const V& d = g[k];
+    const double a = d.x * dx;
+    const double b = d.y * dy;
+    records[k].dch = std::sqrt(a * a + b * b);
+    maxX = std::max(maxX, std::abs(static_cast<int>(d.x)));
+    maxY = std::max(maxY, std::abs(static_cast<int>(d.y)));
   }
-  const std::size_t width = static_cast<std::size_t>(maxX) + 1;
-  const std::size_t height = static_cast<std::size_t>(maxY) + 1;
-  const auto slot = [width](const IPos& d) {
-    return static_cast<std::size_t>(std::abs(d.x)) +
-           static_cast<std::size_t>(std::abs(d.y)) * width;
+  // Each cell's rank is written over its vector: the ranking needs no array of its own,
+  // and the order stands beside these four bytes a cell only (eight on the widest maps).
+  const auto rankAt = [g](std::size_t k) {
+    std::uint32_t r = 0;
+    std::memcpy(&r, &g[k], sizeof r);
+    return r;
   };
-  constexpr std::uint32_t kUnused = UINT32_MAX;
-  thread_local std::vector<std::uint32_t> rankOf;
-  thread_local std::vector<std::pair<double, std::size_t>> distinct;
-  thread_local std::vector<std::size_t> start;
-  rankOf.assign(width * height, kUnused);
-  for (k = 0; k < cellCount; ++k) rankOf[slot(g[k])] = 0;
-  distinct.clear();
-  for (std::size_t y = 0; y < height; ++y) {
-    for (std::size_t x = 0; x < width; ++x) {
-      if (rankOf[x + y * width] == kUnused) continue;
-      const double a = static_cast<int>(x) * dx;
-      const double b = static_cast<int>(y) * dy;
-      distinct.emplace_back(std::sqrt(a * a + b * b), x + y * width);
+  std::uint32_t rank = 0;
+  {
+    const std::size_t width = static_cast<std::size_t>(maxX) + 1;
+    const std::size_t height = static_cast<std::size_t>(maxY) + 1;
+    const auto slot = [width](const V& d) {
+      return static_cast<std::size_t>(std::abs(static_cast<int>(d.x))) +
+             static_cast<std::size_t>(std::abs(static_cast<int>(d.y))) * width;
+    };
+    constexpr std::uint32_t kUnused = UINT32_MAX;
+    std::vector<std::uint32_t> rankOf(width * height, kUnused);
+    for (std::size_t k = 0; k < cellCount; ++k) rankOf[slot(g[k])] = 0;
+    // A large map has hundreds of thousands of distinct vectors: the list is taken at its
+    // size, not grown by doubling, so that this step needs less than the order's.
+    std::vector<std::pair<double, std::size_t>> distinct;
+    distinct.reserve(
+        static_cast<std::size_t>(std::count(rankOf.begin(), rankOf.end(), std::uint32_t{0})));
+    for (std::size_t y = 0; y < height; ++y) {
+      for (std::size_t x = 0; x < width; ++x) {
+        if (rankOf[x + y * width] == kUnused) continue;
+        const double a = static_cast<int>(x) * dx;
+        const double b = static_cast<int>(y) * dy;
+        distinct.emplace_back(std::sqrt(a * a + b * b), x + y * width);
+      }
+    }
+    std::sort(distinct.begin(), distinct.end());
+    for (std::size_t m = 0; m < distinct.size(); ++m) {
+      if (m > 0 && distinct[m].first != distinct[m - 1].first) ++rank;
+      rankOf[distinct[m].second] = rank;
+    }
+    for (std::size_t k = 0; k < cellCount; ++k) {
+      const std::uint32_t r = rankOf[slot(g[k])];
+      std::memcpy(&g[k], &r, sizeof r);
     }
   }
-  std::sort(distinct.begin(), distinct.end());
-  std::uint32_t rank = 0;
-  for (std::size_t m = 0; m < distinct.size(); ++m) {
-    if (m > 0 && distinct[m].first != distinct[m - 1].first) ++rank;
-    rankOf[distinct[m].second] = rank;
-  }
-  start.assign(static_cast<std::size_t>(rank) + 2, 0);
-  for (k = 0; k < cellCount; ++k) ++start[rankOf[slot(g[k])] + 1];
+  // The starts are indices in the order: 32 bits, as the order's.
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(rank) + 2, 0);
+  for (std::size_t k = 0; k < cellCount; ++k) ++start[rankAt(k) + 1];
   for (std::size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
   order.resize(cellCount);
-  for (k = 0; k < cellCount; ++k) order[start[rankOf[slot(g[k])]]++] = &records[k];
+  for (std::size_t k = 0; k < cellCount; ++k)
+    order[start[rankAt(k)]++] = static_cast<std::uint32_t>(k);
+}
+
+}  // namespace
+
+void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
+                             std::vector<std::uint32_t>& order) {
+  QX_CHECK_MSG(!cells.empty(), "!pts.empty()");
+  const int nx = map.getNx();
+  const int ny = map.getNy();
+  QX_CHECK(map.getDx() > 0);
+  QX_CHECK(map.getDy() > 0);
+  QX_CHECK(nx > 0);
+  QX_CHECK(ny > 0);
+  for (const ChannelCell& c : cells) {
+    const ChannelCell* pt = &c;
+    QX_CHECK(pt->pos.x >= 0);
+    QX_CHECK(pt->pos.x < nx);
+    QX_CHECK(pt->pos.y >= 0);
+    QX_CHECK(pt->pos.y < ny);
+  }
+  // The order holds 32-bit indices.
+  QX_CHECK(map.getCellCount() <= UINT32_MAX);
+  // A vector's components stay within the map's sides; the mark of an unreached cell is one
+  // column beyond them.
+  if (nx < INT16_MAX && ny <= INT16_MAX) {
+    computeDistancesWith<std::int16_t>(cells, map, order);
+  } else {
+    computeDistancesWith<std::int32_t>(cells, map, order);
+  }
 }

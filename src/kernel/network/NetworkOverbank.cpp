@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "interface/iTracer.h"
@@ -51,7 +52,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
   const int mx = _domain->getMarginX();
   int dry = 0;  // channel cells whose flow stands no higher than the channel
   for (ChannelCell& c : cells) {
-    AggradInfo& rec = _amap->at(c.pos.x, c.pos.y);
+    AggradInfo& rec = _amap->records.at(c.pos.x, c.pos.y);
     double h = 0.0;
     double df = 1.0;
     double u = 1.0;
@@ -88,7 +89,8 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
     rec.grdec = u * grainDecrease;
     rec.df = feeds ? df : 0.0;
     rec.thdec = u * lambda;
-    rec.status = AggradInfo::QX_SOURCE;
+    _amap->status[static_cast<std::size_t>(&rec - _amap->records.getFirstElement())] =
+        AggradInfo::QX_SOURCE;
   }
   if (dry > 0) {
     traceMessage(
@@ -96,7 +98,9 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
         "   Flow not above the channel at " << dry << " channel cells: they feed no overbank");
   }
   spreadOverbank(lowRows, cells);
-  _amapSpare = std::move(_amap);
+  // The map is not kept for the next event: between events it would stand beside the
+  // levee breach's grids and the block's growth.
+  _amap.reset();
   _amapMaxI = INT_MAX;
   _amapMaxJ = INT_MAX;
   _lastOverbank = _iteration;
@@ -104,7 +108,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
 
 void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells) {
   if (_domain == nullptr || !_ch) return;
-  if (_amap) _amapSpare = std::move(_amap);
+  _amap.reset();
   const int nbx = _domain->getNx();
   const int nby = _domain->getNy();
   QX_CHECK(nbx > 0);
@@ -123,30 +127,18 @@ void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells)
   columns += nbx;
   rows = static_cast<std::int64_t>(lowRows) + nby + highRows;
   QX_CHECK(columns <= INT_MAX && rows <= INT_MAX);
-  // The last event's map is taken again when it has the same geometry: its pages are the
-  // process's already, where a new one would have the system clear them.
-  const int nx = static_cast<int>(columns);
-  const int ny = static_cast<int>(rows);
-  const double ox = -mx * dx;
-  const double oy = -lowRows * dy;
-  if (_amapSpare && _amapSpare->getNx() == nx && _amapSpare->getNy() == ny &&
-      _amapSpare->getDx() == dx && _amapSpare->getDy() == dy && _amapSpare->getOx() == ox &&
-      _amapSpare->getOy() == oy) {
-    _amap = std::move(_amapSpare);
-    _amap->fill(AggradInfo());
-  } else {
-    _amapSpare.reset();
-    _amap = std::make_unique<Grid2D<AggradInfo>>(dx, dy, nx, ny, ox, oy);
-  }
+  _amap = std::make_unique<AggradationMap>(dx, dy, static_cast<int>(columns),
+                                           static_cast<int>(rows), -mx * dx, -lowRows * dy);
+  Grid2D<AggradInfo>& map = _amap->records;
   if (_tracer != nullptr && _tracer->isDebugAggradation())
-    traceMessage(_tracer, QX_LEVEL_DEBUG, *_amap);
+    traceMessage(_tracer, QX_LEVEL_DEBUG, map);
   cells.clear();
   cells.reserve(kCellsPerColumn * static_cast<std::size_t>(columns));
   QX_CHECK(_ch != NULL);
   if (iParameters::isTurbiditeOrLobe(_parameters)) {
-    _ch->rasterizeWithFlow(*_amap, cells);
+    _ch->rasterizeWithFlow(map, cells);
   } else {
-    _ch->rasterize(*_amap, cells);
+    _ch->rasterize(map, cells);
   }
   if (cells.empty()) {
     traceMessage(_tracer, QX_LEVEL_INFO, "   Channel is too far from the domain: no aggradation");
@@ -156,9 +148,9 @@ void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells)
   _domain->computeMaxBorderElevations();
   if (!_amap) return;
   const int my = std::max(lowRows, highRows);
-  for (int y = 0; y < _amap->getNy(); ++y) {
-    for (int x = 0; x < _amap->getNx(); ++x) {
-      _amap->at(x, y).z =
+  for (int y = 0; y < map.getNy(); ++y) {
+    for (int x = 0; x < map.getNx(); ++x) {
+      map.at(x, y).z =
           _domain->getExtrapolatedElevation(true, true, x - mx, y - lowRows, mx, my, false);
     }
   }
@@ -176,15 +168,15 @@ double Network::getThicknessDecrease(double lambda, bool randomize) {
 
 void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells) {
   QX_CHECK(_amap != NULL);
-  std::vector<AggradInfo*> order;
-  computeChannelDistances(cells, *_amap, order);
-  _amapMaxI = _amap->getNx() - 1;
-  _amapMaxJ = _amap->getNy() - 1;
+  std::vector<std::uint32_t> order;
+  computeChannelDistances(cells, _amap->records, order);
+  _amapMaxI = _amap->records.getNx() - 1;
+  _amapMaxJ = _amap->records.getNy() - 1;
   const int mx = _domain->getMarginX();
   // The order jumps across the map: the records a cell reads are asked for ahead (first the
-  // record, then its neighbours), and each deposit waits a few cells in a queue while its
-  // column comes to the cache. The computation reads only the map, so the deposits, which
-  // keep their order, find the block as they would have.
+  // record, then its neighbours and their status), and each deposit waits a few cells in a
+  // queue while its column comes to the cache. The computation reads only the map, so the
+  // deposits, which keep their order, find the block as they would have.
   constexpr std::size_t kAhead = 8;
   struct Pending {
     DepositionSet* column;
@@ -201,25 +193,36 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
     }
   };
   const std::size_t count = order.size();
-  const AggradInfo* records = _amap->getFirstElement();
-  const std::size_t width = static_cast<std::size_t>(_amapMaxI) + 1;
+  const AggradInfo* records = _amap->records.getFirstElement();
+  const std::int8_t* status = _amap->status.data();
+  const std::uint32_t width = static_cast<std::uint32_t>(_amapMaxI) + 1;
+  // A record's position is its index in the map; each one is worked out when the record is
+  // asked for, and kept until its turn.
+  const auto position = [width](std::uint32_t index) {
+    return IPos{static_cast<int>(index % width), static_cast<int>(index / width)};
+  };
+  std::array<IPos, kAhead> ahead{};
+  for (std::size_t k = 0; k < std::min(kAhead, count); ++k) ahead[k] = position(order[k]);
   try {
     for (std::size_t k = 0; k < count; ++k) {
-      if (k + 2 * kAhead < count) __builtin_prefetch(order[k + 2 * kAhead]);
+      if (k + 2 * kAhead < count) __builtin_prefetch(records + order[k + 2 * kAhead]);
+      const IPos p = ahead[k % kAhead];
       if (k + kAhead < count) {
-        const IPos p = order[k + kAhead]->pos;
-        for (int b = std::max(p.y - 1, 0); b <= std::min(p.y + 1, _amapMaxJ); ++b) {
-          const AggradInfo* row = records + static_cast<std::size_t>(b) * width;
-          __builtin_prefetch(row + std::max(p.x - 1, 0));
-          __builtin_prefetch(row + p.x);
-          __builtin_prefetch(row + std::min(p.x + 1, _amapMaxI));
+        const IPos q = position(order[k + kAhead]);
+        ahead[k % kAhead] = q;
+        for (int b = std::max(q.y - 1, 0); b <= std::min(q.y + 1, _amapMaxJ); ++b) {
+          const std::size_t row = static_cast<std::size_t>(b) * width;
+          __builtin_prefetch(records + row + std::max(q.x - 1, 0));
+          __builtin_prefetch(records + row + q.x);
+          __builtin_prefetch(records + row + std::min(q.x + 1, _amapMaxI));
+          __builtin_prefetch(status + row + q.x);
         }
       }
-      AggradInfo* rec = order[k];
-      const int X = rec->pos.x - mx;
-      const int Y = rec->pos.y - lowRows;
+      const int X = p.x - mx;
+      const int Y = p.y - lowRows;
       // Records in the margins are computed too: they pass the flood on.
-      if (!computeAggradInfo(rec) || !_domain->isInside(X, Y)) continue;
+      if (!computeAggradInfo(p.x, p.y) || !_domain->isInside(X, Y)) continue;
+      const AggradInfo* rec = records + order[k];
       const double df = rec->df;
       if (std::isnan(df)) depositUpTo(queued);
       QX_CHECK(!std::isnan(df));
@@ -241,38 +244,34 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   depositUpTo(queued);
 }
 
-bool Network::computeAggradInfo(AggradInfo* local) {
-  QX_CHECK(local != NULL);
-  if (local->status == AggradInfo::QX_COMPUTED || local->status == AggradInfo::QX_SOURCE)
-    return false;
-  QX_CHECK(local->th == 0.);
+bool Network::computeAggradInfo(int x, int y) {
   QX_CHECK(_amap != NULL);
-  AggradInfo mean = *local;
-  mean.status = AggradInfo::QX_COMPUTED;
-  AggradInfo sums = mean;
-  const AggradInfo* records = _amap->getFirstElement();
   const std::size_t nx = static_cast<std::size_t>(_amapMaxI) + 1;
+  const std::size_t index = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * nx;
+  AggradInfo* records = _amap->records.getFirstElement();
+  std::int8_t* status = _amap->status.data();
+  if (status[index] == AggradInfo::QX_COMPUTED || status[index] == AggradInfo::QX_SOURCE)
+    return false;
+  AggradInfo* local = records + index;
+  QX_CHECK(local->th == 0.);
+  AggradInfo mean = *local;
+  AggradInfo sums = mean;
   int accepted = 0;
-  for (int b = local->pos.y - 1; b <= local->pos.y + 1; ++b) {
+  for (int b = y - 1; b <= y + 1; ++b) {
     if (b < 0 || b > _amapMaxJ) continue;
-    for (int a = local->pos.x - 1; a <= local->pos.x + 1; ++a) {
-      if (a < 0 || a > _amapMaxI || (a == local->pos.x && b == local->pos.y)) continue;
-      const AggradInfo& n = records[static_cast<std::size_t>(a) + static_cast<std::size_t>(b) * nx];
-      if (n.dch < local->dch && mean.addFeeder(n, sums)) ++accepted;
+    for (int a = x - 1; a <= x + 1; ++a) {
+      if (a < 0 || a > _amapMaxI || (a == x && b == y)) continue;
+      const std::size_t m = static_cast<std::size_t>(a) + static_cast<std::size_t>(b) * nx;
+      const AggradInfo& n = records[m];
+      if (n.dch < local->dch && mean.addFeeder(n, status[m], sums)) ++accepted;
     }
   }
-  if (accepted == 0) {
-    local->status = AggradInfo::QX_COMPUTED;
-    return false;
-  }
-  QX_CHECK(mean.status == 0);
+  status[index] = AggradInfo::QX_COMPUTED;
+  if (accepted == 0) return false;
   QX_CHECK(mean.th >= 0);
   mean.divide(sums);
   QX_CHECK(mean.thdec > 0);
-  if (mean.th < AggradInfo::QX_MIN_THICKNESS) {
-    local->status = AggradInfo::QX_COMPUTED;
-    return false;
-  }
+  if (mean.th < AggradInfo::QX_MIN_THICKNESS) return false;
   local->copyComputed(mean);
   return true;
 }

@@ -43,29 +43,31 @@ double bruteForce(const std::vector<IPos>& set, int i, int j, double dx, double 
   return best;
 }
 
-// Largest difference from the brute force; the order checked on the way.
+// Largest difference from the brute force; the order checked on the way: every index once,
+// by distance.
 double largestError(const std::vector<IPos>& set, int nx, int ny) {
   const double d = 10.0;
   Grid2D<AggradInfo> map(d, d, nx, ny, -30.0, -20.0);
-  std::vector<AggradInfo*> order;
+  std::vector<std::uint32_t> order;
   computeChannelDistances(cellsAt(set), map, order);
   EXPECT_EQ(order.size(), map.getCellCount());
+  const AggradInfo* records = map.getFirstElement();
   std::vector<bool> listed(map.getCellCount(), false);
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k > 0) {
-      EXPECT_LE(order[k - 1]->dch, order[k]->dch);
+      EXPECT_LE(records[order[k - 1]].dch, records[order[k]].dch);
     }
-    listed[static_cast<std::size_t>(order[k] - map.getFirstElement())] = true;
+    if (order[k] >= listed.size() || listed[order[k]]) {
+      ADD_FAILURE() << "index " << order[k] << " out of the map or listed twice, at " << k;
+      continue;
+    }
+    listed[order[k]] = true;
   }
   EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](bool b) { return b; }));
   double worst = 0.0;
-  for (int j = 0; j < ny; ++j) {
-    for (int i = 0; i < nx; ++i) {
-      const AggradInfo& r = map.at(i, j);
-      EXPECT_EQ(r.pos, (IPos{i, j}));
-      worst = std::max(worst, std::fabs(r.dch - bruteForce(set, i, j, d, d)));
-    }
-  }
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      worst = std::max(worst, std::fabs(map.at(i, j).dch - bruteForce(set, i, j, d, d)));
   return worst;
 }
 
@@ -103,6 +105,18 @@ TEST(ChannelDistances, MatchTheNearestChannelCell) {
     worst = std::max(worst, largestError(set, nx, ny));
   }
   EXPECT_LE(worst, 2.0) << worst;  // 0.2 cell (1.7 m over these sets)
+  // The widest map of 16-bit vectors (one vector across all of it), the narrowest of 32-bit
+  // ones, and vectors longer than 16 bits hold, along rows and along columns.
+  struct Wide {
+    int nx;
+    int ny;
+    std::vector<IPos> set;
+  };
+  for (const Wide& w : {Wide{32766, 2, {{0, 0}}}, Wide{32767, 2, {{32766, 1}}},
+                        Wide{40000, 2, {{0, 1}}}, Wide{2, 40000, {{1, 39999}}}}) {
+    SCOPED_TRACE(testing::Message() << w.nx << " x " << w.ny);
+    EXPECT_LE(largestError(w.set, w.nx, w.ny), 1e-9);
+  }
 }
 
 // The event walks the cells by distance, ties in storage order: the order a sort of
@@ -120,22 +134,21 @@ TEST(ChannelDistances, OrderIsByDistanceThenIndex) {
         set.push_back({static_cast<int>(random() % static_cast<unsigned>(nx)),
                        static_cast<int>(random() % static_cast<unsigned>(ny))});
       Grid2D<AggradInfo> map(10.0, dy, nx, ny, 0.0, 0.0);
-      std::vector<AggradInfo*> order;
+      std::vector<std::uint32_t> order;
       computeChannelDistances(cellsAt(set), map, order);
       std::vector<std::pair<double, std::size_t>> pairs;
       for (std::size_t k = 0; k < map.getCellCount(); ++k)
         pairs.emplace_back(map.getFirstElement()[k].dch, k);
       std::sort(pairs.begin(), pairs.end());
       ASSERT_EQ(order.size(), pairs.size());
-      for (std::size_t k = 0; k < order.size(); ++k)
-        ASSERT_EQ(order[k], map.getFirstElement() + pairs[k].second) << k;
+      for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], pairs[k].second) << k;
     }
   }
 }
 
 TEST(ChannelDistances, Refusals) {
   Grid2D<AggradInfo> map(10, 10, 5, 4, 0, 0);
-  std::vector<AggradInfo*> order;
+  std::vector<std::uint32_t> order;
   const auto text = [&](const std::vector<IPos>& set) {
     return testing_support::checkText([&] { computeChannelDistances(cellsAt(set), map, order); });
   };

@@ -1,9 +1,10 @@
 // One overbank event as the simulator spreads it (its grain-size decrease, its largest grain
 // size and the overbank thickness's mean) on blocks of 400 x 320 and 800 x 640 cells of 10 m
 // after 300 iterations of the fluvial defaults (Poisson overbank flows, levee breaches,
-// regional avulsions), each repetition on the block and the balance as the run left them:
-// the map, the distance transform, the sort, the eight-neighbour feed of every map cell,
-// and the deposits.
+// regional avulsions), each repetition on the block and the balance as the run left them
+// once the flood's incision and lag are in, as the simulator's event finds them: the map,
+// the distance transform, the sort, the eight-neighbour feed of every map cell, and the
+// deposits. Counter raised_share: the share of the block's columns the event raised.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,10 @@ void BM_OverbankEvent(benchmark::State& state) {
   Network& network = *A::network(sim);
   const double decrease = A::parameters(sim).getReal("AG_EXP_DEC_THICK");
   const double mean = A::overbankThickness(sim)->getMean();
+  // The simulator's event first incises the channel by the flood's intensity and lays its
+  // lag: without them the channel of the larger block floods almost nothing. The mean
+  // intensity stands for the draw.
+  network.inciseWithLag(mean);
   Domain& domain = *A::domain(sim);
   MassBalance& balance = *A::massBalance(sim);
   const std::vector<DepositionSet> columns(domain.getFirstElement(),
@@ -56,6 +61,11 @@ void BM_OverbankEvent(benchmark::State& state) {
   state.counters["ns_per_block_cell"] =
       1e9 * seconds / static_cast<double>(n) / (static_cast<double>(nx) * ny);
   state.counters["channel_points"] = network.getChannel()->getNbPoints();
+  std::size_t raised = 0;
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (domain.getFirstElement()[k].getTop() != columns[k].getTop()) ++raised;
+  state.counters["raised_share"] =
+      static_cast<double>(raised) / static_cast<double>(columns.size());
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ class DepositionSet : public DepositionUnitCollection {
   void lookUpErodibility();
 
   // What few columns have: an attached well, or an erodibility profile of more than one
-  // level or with a step. The block holds millions of columns and
-  // most have none of it, so it lies on the heap, only where a column has some.
+  // level or with a step. The block holds millions of columns and most have none of it, so
+  // it lies on the heap, only where a column has some.
   struct Extras {
     Well* well = nullptr;             // not owned
     std::vector<double> erodibility;  // the levels, bottom first; empty for one level

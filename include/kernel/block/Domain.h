@@ -391,10 +391,10 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   SeedGenerator* _seedGenerator;   // not owned
   MassBalance* _massBalance;       // not owned
   Topo* _flatteningSurface;        // not owned; may hold no values
-  // Kept between the graded fills, so that a fill allocates nothing once they have grown.
   // Per cell in storage order; empty until a rate is set, as in most runs: a rate in each of
   // the block's millions of columns would cost them 8 bytes each.
   std::vector<double> _tectonicRates;
+  // Kept between the graded fills, so that a fill allocates nothing once they have grown.
   std::vector<double> _profileGrains;
   std::vector<double> _profileElevations;
 };

@@ -12,10 +12,6 @@
 class Channel;
 class ChannelPoint;
 
-// The spatial index through which the network finds the necks of its channel's meanders
-// without comparing every pair of points: a coarse grid laid over the channel, each cell
-// keeping the points that fall in it by their index along the chain. Filled from the chain
-// at each cutoff check and emptied by the query; the points are the channel's.
 // The points of one cell by their index along the chain, in increasing index: a sorted
 // vector of 24 bytes where an ordered map takes 48 (the grid covers the extended domain;
 // only the channel's cells hold points, a few each).
@@ -36,18 +32,22 @@ class ChannelGridCell {
   void eraseFront() { _entries.erase(_entries.begin()); }
   void eraseBelow(int index) {
     _entries.erase(_entries.begin(),
-                   std::lower_bound(_entries.begin(), _entries.end(), index,
-                                    [](const Entry& e, int k) { return e.first < k; }));
+                   std::lower_bound(_entries.begin(), _entries.end(), index, before));
   }
   // Frees the entries' storage too: a cell the channel has left keeps nothing.
   void clear() { std::vector<Entry>().swap(_entries); }
   bool operator==(const ChannelGridCell& o) const { return _entries == o._entries; }
 
  private:
+  static bool before(const Entry& e, int index) { return e.first < index; }
   std::vector<Entry>::const_iterator find(int index) const;
   std::vector<Entry> _entries;
 };
 
+// The spatial index through which the network finds the necks of its channel's meanders
+// without comparing every pair of points: a coarse grid laid over the channel, each cell
+// keeping the points that fall in it by their index along the chain. Filled from the chain
+// at each cutoff check and emptied by the query; the points are the channel's.
 class ChannelGrid : public Grid2D<ChannelGridCell> {
  public:
   // Square cells as wide as the channel are what the query expects (dx = dy = width).

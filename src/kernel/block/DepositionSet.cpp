@@ -332,8 +332,8 @@ void DepositionSet::setErodibilityProfile(const std::vector<double>& values, dou
                                           double origin) {
   QX_CHECK(!values.empty());
   if (values.size() == 1) _currentErodibility = values[0];
-  // Most columns have one level and no step of their own: they keep nothing else.
   _erodibilityOrigin = origin;
+  // Most columns have one level and no step of their own: they keep nothing else.
   if (values.size() > 1 || _extras || !sameBits(step, QX_UNDEF_REAL)) {
     Extras& e = _extras.make();
     if (values.size() == 1) {

@@ -11,8 +11,7 @@ constexpr int kMinIndexGap = 3;
 }  // namespace
 
 std::vector<ChannelGridCell::Entry>::const_iterator ChannelGridCell::find(int index) const {
-  const auto it = std::lower_bound(_entries.begin(), _entries.end(), index,
-                                   [](const Entry& e, int k) { return e.first < k; });
+  const auto it = std::lower_bound(_entries.begin(), _entries.end(), index, before);
   return it != _entries.end() && it->first == index ? it : _entries.end();
 }
 

@@ -6,9 +6,11 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 
-wxBEGIN_EVENT_TABLE(ImagePanel, wxPanel) EVT_PAINT(ImagePanel::onPaint) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ImagePanel, wxPanel)
+  EVT_PAINT(ImagePanel::onPaint)
+wxEND_EVENT_TABLE()
 
-    ImagePanel::ImagePanel(wxWindow* parent, const wxString& path, wxBitmapType type)
+ImagePanel::ImagePanel(wxWindow* parent, const wxString& path, wxBitmapType type)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
               "panel") {
   {

@@ -30,118 +30,71 @@
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/WellStat.h"
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(ID_HOW_TO_CITE, MainFrame::onHowToCite) EVT_MENU(
-    ID_ABOUT,
-    MainFrame::onAbout) EVT_MENU(ID_EXPORT_WELL,
-                                 MainFrame::onExportWell) EVT_MENU(ID_EXPORT_TOPOGRAPHY,
-                                                                   MainFrame::onExportTopography)
-    EVT_MENU(ID_EXPORT_ERODIBILITY_MAP, MainFrame::onExportErodibilityMap) EVT_MENU(
-        ID_EXPORT_CENTERLINE,
-        MainFrame::
-            onExportCenterline) EVT_MENU(ID_EXPORT_DISCRETE_CENTERLINE,
-                                         MainFrame::
-                                             onExportDiscreteCenterline) EVT_MENU(ID_EXPORT_AGE_HORIZON,
-                                                                                  MainFrame::
-                                                                                      onExportAgeHorizon)
-        EVT_MENU(ID_EXPORT_SIMULATION_BLOCK, MainFrame::onExportSimulationBlock) EVT_MENU(
-            ID_EXPORT_EMAP_FROM_CENTERLINE,
-            MainFrame::onExportEmapFromCenterline) EVT_MENU(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY,
-                                                            MainFrame::
-                                                                onExportExtrapolatedTopography)
-            EVT_MENU(ID_MESSAGES_WINDOW, MainFrame::onMessagesWindow) EVT_MENU(
-                ID_CONDITIONING_STATISTICS,
-                MainFrame::
-                    onConditioningStatistics) EVT_MENU(ID_NEW_GRAPHIC_WINDOW,
-                                                       MainFrame::
-                                                           onNewGraphicWindow) EVT_MENU(ID_SIMULATION_VPC,
-                                                                                        MainFrame::
-                                                                                            onSimulationVpc)
-                EVT_MENU(ID_SIMULATION_PROPORTION_MATRIX, MainFrame::onSimulationProportionMatrix) EVT_MENU(
-                    ID_SIMULATION_FACIES_HISTOGRAM,
-                    MainFrame::onSimulationFaciesHistogram) EVT_MENU(ID_SIMULATION_SAND_HISTOGRAM,
-                                                                     MainFrame::
-                                                                         onSimulationSandHistogram)
-                    EVT_MENU(ID_WELLS_VPC, MainFrame::onWellsVpc) EVT_MENU(
-                        ID_WELLS_FACIES_HISTOGRAM,
-                        MainFrame::onWellsFaciesHistogram) EVT_MENU(ID_WELLS_SAND_HISTOGRAM,
-                                                                    MainFrame::onWellsSandHistogram)
-                        EVT_MENU(ID_CHANGE_COLORS, MainFrame::onChangeColors) EVT_MENU(
-                            ID_RESTORE_COLORS,
-                            MainFrame::onRestoreColors) EVT_MENU(ID_LOAD_FACIES_COLORS,
-                                                                 MainFrame::onLoadFaciesColors)
-                            EVT_MENU(ID_SAVE_FACIES_COLORS, MainFrame::onSaveFaciesColors) EVT_MENU(
-                                ID_USERS_GUIDE,
-                                MainFrame::onUsersGuide) EVT_MENU(ID_LICENSE,
-                                                                  MainFrame::onLicenseAgreement)
-                                EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::onPageChanged) EVT_CHOICE(
-                                    ID_SYSTEM_TYPE,
-                                    MainFrame::
-                                        onSystemType) EVT_BUTTON(ID_RESTORE_DEFAULTS, MainFrame::onRestoreDefaults)
-                                    EVT_MENU(ID_NEW_PROJECT, MainFrame::onNewProject) EVT_MENU(
-                                        ID_OPEN_PROJECT,
-                                        MainFrame::
-                                            onOpenProject) EVT_MENU_RANGE(ID_RECENT_PROJECT_FIRST,
-                                                                          ID_RECENT_PROJECT_LAST,
-                                                                          MainFrame::onOpenRecentProject)
-                                        EVT_MENU(ID_SAVE_PROJECT_AS, MainFrame::onSaveProject) EVT_MENU(
-                                            ID_SAVE_PROJECT,
-                                            MainFrame::
-                                                onSaveProject) EVT_MENU(ID_NAVIGATE_BACKWARD, MainFrame::onNavigateBackward)
-                                            EVT_MENU(ID_NAVIGATE_FORWARD, MainFrame::onNavigateForward) EVT_MENU(
-                                                wxID_EXIT,
-                                                MainFrame::onExit) EVT_BUTTON(ID_EXIT_BUTTON,
-                                                                              MainFrame::onExit) EVT_CLOSE(MainFrame::
-                                                                                                               onClose)
-                                                EVT_MENU(ID_LAUNCH_JOURNAL_FILE, MainFrame::onLaunchJournalFile) EVT_MENU(
-                                                    ID_LAUNCH_BATCH_FILE,
-                                                    MainFrame::
-                                                        onLaunchBatchFile) EVT_MENU(ID_LAUNCH, MainFrame::onLaunchCommand)
-                                                    EVT_MENU(ID_LAUNCH_UNTIL, MainFrame::onLaunchCommand) EVT_MENU(
-                                                        ID_REFRESH_LOOP,
-                                                        MainFrame::
-                                                            onLaunchCommand) EVT_MENU(ID_PAUSE, MainFrame::onPause)
-                                                        EVT_MENU(ID_ITER_SEQUENCE, MainFrame::onIterationSequence) EVT_MENU(
-                                                            ID_SKIP_SEQUENCE,
-                                                            MainFrame::
-                                                                onSkipSequence) EVT_MENU(ID_JOURNAL_EXIT, MainFrame::onJournalExit)
-                                                            EVT_MENU(ID_BATCH, MainFrame::onBatch) EVT_MENU(
-                                                                ID_RESET,
-                                                                MainFrame::
-                                                                    onReset) EVT_MENU(ID_REFRESHMENT_PERIOD,
-                                                                                      MainFrame::
-                                                                                          onRefreshmentPeriod)
-                                                                EVT_BUTTON(ID_LAUNCH_BUTTON, MainFrame::onLaunchCommand) EVT_BUTTON(
-                                                                    ID_LAUNCH_UNTIL_BUTTON,
-                                                                    MainFrame::onLaunchCommand)
-                                                                    EVT_BUTTON(
-                                                                        ID_REFRESH_LOOP_BUTTON,
-                                                                        MainFrame::onLaunchCommand)
-                                                                        EVT_BUTTON(ID_PAUSE_BUTTON, MainFrame::onPause) EVT_BUTTON(
-                                                                            ID_ITER_SEQUENCE_BUTTON,
-                                                                            MainFrame::
-                                                                                onIterationSequence)
-                                                                            EVT_BUTTON(
-                                                                                ID_SKIP_SEQUENCE_BUTTON,
-                                                                                MainFrame::
-                                                                                    onSkipSequence)
-                                                                                EVT_BUTTON(
-                                                                                    ID_JOURNAL_EXIT_BUTTON,
-                                                                                    MainFrame::
-                                                                                        onJournalExit)
-                                                                                    EVT_BUTTON(
-                                                                                        ID_BATCH_BUTTON,
-                                                                                        MainFrame::
-                                                                                            onBatch)
-                                                                                        EVT_BUTTON(
-                                                                                            ID_RESET_BUTTON,
-                                                                                            MainFrame::
-                                                                                                onReset) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+  EVT_MENU(ID_HOW_TO_CITE, MainFrame::onHowToCite)
+  EVT_MENU(ID_ABOUT, MainFrame::onAbout)
+  EVT_MENU(ID_EXPORT_WELL, MainFrame::onExportWell)
+  EVT_MENU(ID_EXPORT_TOPOGRAPHY, MainFrame::onExportTopography)
+  EVT_MENU(ID_EXPORT_ERODIBILITY_MAP, MainFrame::onExportErodibilityMap)
+  EVT_MENU(ID_EXPORT_CENTERLINE, MainFrame::onExportCenterline)
+  EVT_MENU(ID_EXPORT_DISCRETE_CENTERLINE, MainFrame::onExportDiscreteCenterline)
+  EVT_MENU(ID_EXPORT_AGE_HORIZON, MainFrame::onExportAgeHorizon)
+  EVT_MENU(ID_EXPORT_SIMULATION_BLOCK, MainFrame::onExportSimulationBlock)
+  EVT_MENU(ID_EXPORT_EMAP_FROM_CENTERLINE, MainFrame::onExportEmapFromCenterline)
+  EVT_MENU(ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY, MainFrame::onExportExtrapolatedTopography)
+  EVT_MENU(ID_MESSAGES_WINDOW, MainFrame::onMessagesWindow)
+  EVT_MENU(ID_CONDITIONING_STATISTICS, MainFrame::onConditioningStatistics)
+  EVT_MENU(ID_NEW_GRAPHIC_WINDOW, MainFrame::onNewGraphicWindow)
+  EVT_MENU(ID_SIMULATION_VPC, MainFrame::onSimulationVpc)
+  EVT_MENU(ID_SIMULATION_PROPORTION_MATRIX, MainFrame::onSimulationProportionMatrix)
+  EVT_MENU(ID_SIMULATION_FACIES_HISTOGRAM, MainFrame::onSimulationFaciesHistogram)
+  EVT_MENU(ID_SIMULATION_SAND_HISTOGRAM, MainFrame::onSimulationSandHistogram)
+  EVT_MENU(ID_WELLS_VPC, MainFrame::onWellsVpc)
+  EVT_MENU(ID_WELLS_FACIES_HISTOGRAM, MainFrame::onWellsFaciesHistogram)
+  EVT_MENU(ID_WELLS_SAND_HISTOGRAM, MainFrame::onWellsSandHistogram)
+  EVT_MENU(ID_CHANGE_COLORS, MainFrame::onChangeColors)
+  EVT_MENU(ID_RESTORE_COLORS, MainFrame::onRestoreColors)
+  EVT_MENU(ID_LOAD_FACIES_COLORS, MainFrame::onLoadFaciesColors)
+  EVT_MENU(ID_SAVE_FACIES_COLORS, MainFrame::onSaveFaciesColors)
+  EVT_MENU(ID_USERS_GUIDE, MainFrame::onUsersGuide)
+  EVT_MENU(ID_LICENSE, MainFrame::onLicenseAgreement)
+  EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::onPageChanged)
+  EVT_CHOICE(ID_SYSTEM_TYPE, MainFrame::onSystemType)
+  EVT_BUTTON(ID_RESTORE_DEFAULTS, MainFrame::onRestoreDefaults)
+  EVT_MENU(ID_NEW_PROJECT, MainFrame::onNewProject)
+  EVT_MENU(ID_OPEN_PROJECT, MainFrame::onOpenProject)
+  EVT_MENU_RANGE(ID_RECENT_PROJECT_FIRST, ID_RECENT_PROJECT_LAST, MainFrame::onOpenRecentProject)
+  EVT_MENU(ID_SAVE_PROJECT_AS, MainFrame::onSaveProject)
+  EVT_MENU(ID_SAVE_PROJECT, MainFrame::onSaveProject)
+  EVT_MENU(ID_NAVIGATE_BACKWARD, MainFrame::onNavigateBackward)
+  EVT_MENU(ID_NAVIGATE_FORWARD, MainFrame::onNavigateForward)
+  EVT_MENU(wxID_EXIT, MainFrame::onExit)
+  EVT_BUTTON(ID_EXIT_BUTTON, MainFrame::onExit)
+  EVT_CLOSE(MainFrame::onClose)
+  EVT_MENU(ID_LAUNCH_JOURNAL_FILE, MainFrame::onLaunchJournalFile)
+  EVT_MENU(ID_LAUNCH_BATCH_FILE, MainFrame::onLaunchBatchFile)
+  EVT_MENU(ID_LAUNCH, MainFrame::onLaunchCommand)
+  EVT_MENU(ID_LAUNCH_UNTIL, MainFrame::onLaunchCommand)
+  EVT_MENU(ID_REFRESH_LOOP, MainFrame::onLaunchCommand)
+  EVT_MENU(ID_PAUSE, MainFrame::onPause)
+  EVT_MENU(ID_ITER_SEQUENCE, MainFrame::onIterationSequence)
+  EVT_MENU(ID_SKIP_SEQUENCE, MainFrame::onSkipSequence)
+  EVT_MENU(ID_JOURNAL_EXIT, MainFrame::onJournalExit)
+  EVT_MENU(ID_BATCH, MainFrame::onBatch)
+  EVT_MENU(ID_RESET, MainFrame::onReset)
+  EVT_MENU(ID_REFRESHMENT_PERIOD, MainFrame::onRefreshmentPeriod)
+  EVT_BUTTON(ID_LAUNCH_BUTTON, MainFrame::onLaunchCommand)
+  EVT_BUTTON(ID_LAUNCH_UNTIL_BUTTON, MainFrame::onLaunchCommand)
+  EVT_BUTTON(ID_REFRESH_LOOP_BUTTON, MainFrame::onLaunchCommand)
+  EVT_BUTTON(ID_PAUSE_BUTTON, MainFrame::onPause)
+  EVT_BUTTON(ID_ITER_SEQUENCE_BUTTON, MainFrame::onIterationSequence)
+  EVT_BUTTON(ID_SKIP_SEQUENCE_BUTTON, MainFrame::onSkipSequence)
+  EVT_BUTTON(ID_JOURNAL_EXIT_BUTTON, MainFrame::onJournalExit)
+  EVT_BUTTON(ID_BATCH_BUTTON, MainFrame::onBatch)
+  EVT_BUTTON(ID_RESET_BUTTON, MainFrame::onReset)
+wxEND_EVENT_TABLE()
 
-                                                                                            MainFrame::MainFrame(
-                                                                                                iSimulator*
-                                                                                                    simulator,
-                                                                                                const wxString&
-                                                                                                    title)
+MainFrame::MainFrame(iSimulator* simulator, const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               "frame"),
       _simulator(simulator) {

@@ -24,10 +24,12 @@ wxFont messageFont() {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(MessageWindow, wxFrame) EVT_CLOSE(MessageWindow::onClose) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MessageWindow, wxFrame)
+  EVT_CLOSE(MessageWindow::onClose)
+wxEND_EVENT_TABLE()
 
-    MessageWindow::MessageWindow(wxWindow* parent, const wxString& title, wxMenuItem* item,
-                                 bool WXUNUSED(flag))
+MessageWindow::MessageWindow(wxWindow* parent, const wxString& title, wxMenuItem* item,
+                             bool WXUNUSED(flag))
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(500, 100), wxDEFAULT_FRAME_STYLE,
               "frame"),
       _item(item) {

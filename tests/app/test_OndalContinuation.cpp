@@ -137,3 +137,81 @@ TEST(OndalContinuation, ReportsAndTracesLeaveTheBlockAsItIs) {
     EXPECT_TRUE(readFile(folder.file("small_topo.tgx")) == topography) << v.name;
   }
 }
+
+namespace {
+
+// Three sequences of the small batch, the second one changing what `change` sets: the run
+// whole, and the run split into two batches after the given sequence through its snapshot.
+struct ThreeSequences {
+  std::string global;
+  std::string sequences[3];
+};
+
+ThreeSequences threeSequences(const std::string& change) {
+  const std::string batch = readFile(dataPath("batch/small.txt"));
+  const std::string::size_type first = batch.find("[NEW_SEQ]");
+  const std::string::size_type second = batch.rfind("[NEW_SEQ]");
+  ThreeSequences t;
+  t.global = batch.substr(0, first);
+  // The small batch's first sequence without its snapshot, which the split sets.
+  t.sequences[0] = withoutLine(batch.substr(first, second - first), "SNAP_SAVE_DIR");
+  t.sequences[1] = "[NEW_SEQ]\n" + change + "\nLAUNCH_IT = 40\n";
+  t.sequences[2] = "[NEW_SEQ]\nLAUNCH_IT = 40\n";
+  return t;
+}
+
+constexpr int kSequenceEnds[] = {60, 100, 140};
+
+void expectSplitGivesTheWhole(const std::string& change, int after) {
+  SCOPED_TRACE(change + ", split after sequence " + std::to_string(after + 1));
+  const ThreeSequences t = threeSequences(change);
+  ScratchFolder whole;
+  const ProgramResult all =
+      runBatch(whole.path(), t.global + t.sequences[0] + t.sequences[1] + t.sequences[2]);
+  ASSERT_EQ(all.status, 0) << all.out << all.err;
+
+  std::string head;
+  for (int k = 0; k <= after; ++k) head += t.sequences[k];
+  head += "SNAP_SAVE_DIR = snap\n";
+  ScratchFolder first;
+  const ProgramResult one = runBatch(first.path(), withoutLine(t.global, "EXP_WELL =") + head);
+  ASSERT_EQ(one.status, 0) << one.out << one.err;
+  ScratchFolder rest;
+  fs::copy(first.file("snap"), rest.file("snap"));
+  std::string tail = "[NEW_SEQ]\nSNAP_LOAD_DIR = snap\n";
+  tail += t.sequences[after + 1].substr(std::string("[NEW_SEQ]\n").size());
+  for (int k = after + 2; k < 3; ++k) tail += t.sequences[k];
+  const ProgramResult two = runBatch(rest.path(), t.global + tail);
+  ASSERT_EQ(two.status, 0) << two.out << two.err;
+
+  for (const char* file : {"small.tgx", "small_topo.tgx", "w_20_15.onw"}) {
+    const std::string expected = readFile(whole.file(file));
+    ASSERT_FALSE(expected.empty()) << file;
+    EXPECT_TRUE(readFile(rest.file(file)) == expected) << file;
+  }
+  const std::vector<std::string> rows =
+      rowsAfter(readFile(whole.file("small.csv")), kSequenceEnds[after]);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rowsAfter(readFile(rest.file("small.csv")), kSequenceEnds[after]), rows);
+}
+
+}  // namespace
+
+TEST(OndalContinuation, ASplitAfterAnySequenceGivesTheWholeRunWhateverTheSecondOneChanged) {
+  // Each setting a sequence may change that the channel or the block keeps from the
+  // sequence that built them.
+  const char* const changes[] = {
+      "CHNL_WIDTH = 25",
+      "CHNL_WAVELENGTH = 400",
+      "CHNL_MAX_DEPTH = 2.5",
+      "CHNL_MARGIN = 8",
+      "EROD_COEF = 8e-8",
+      "DOMAIN_SLOPE = 0.002",
+      "AG_TYPE = 2\nAG_OB_FREQ = 1\nAG_OB_PERIOD = 10\nAG_OB_CONST = 0.3",
+      "AG_LV_WIDTH = 3",
+      "AG_EP_FREQ = 1\nAG_EP_PERIOD = 15\nAG_EP_CONST = 0.2",
+  };
+  for (const char* change : changes) {
+    for (int after = 0; after < 2; ++after) expectSplitGivesTheWhole(change, after);
+  }
+}

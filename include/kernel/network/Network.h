@@ -236,6 +236,9 @@ class Network {
                       const std::function<bool(const std::string&)>& refuse) const;
   // The three steps of updateFromParameters.
   void updateMargins();
+  // The block's margins set to mx, my cells, and what follows them: the corners, the entry
+  // points and the channel grid.
+  void applyMargins(int mx, int my);
   void updateFlowDirection();
   void readBaseValues();
   // Rescale, birth iteration, flows and hydraulics from the current parameters.

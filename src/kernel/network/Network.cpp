@@ -90,6 +90,10 @@ void Network::updateMargins() {
   int my = 0;
   QX_CHECK(ondal::toIntChecked(w * m / _domain->getDx(), mx));
   QX_CHECK(ondal::toIntChecked(w * m / _domain->getDy(), my));
+  applyMargins(mx, my);
+}
+
+void Network::applyMargins(int mx, int my) {
   _domain->setMargins(mx, my);
   // The corners and border lines of the extended domain are derived from the margins when
   // the flow is set: once it is, they follow the new margins at once. The whole-degree

@@ -8,13 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/block/Domain.h"
 #include "kernel/foundations/StateText.h"
 #include "kernel/network/Network.h"
 
 namespace {
 
 constexpr const char* kHeading = "ondal-network-state";
-constexpr long long kVersion = 1;
+// Version 2 adds the margins, which keep the channel width of the sequence that set them:
+// a later sequence's width does not move them, so a loaded simulation cannot derive them.
+constexpr long long kVersion = 2;
 // More cells than this in one rasterization is a damaged file.
 constexpr std::int32_t kMostCells = 100000000;
 
@@ -23,6 +26,11 @@ constexpr std::int32_t kMostCells = 100000000;
 void Network::writeState(ondal::StateWriter& out) const {
   out.word(kHeading);
   out.integer(kVersion);
+  out.endLine();
+  out.word("margins");
+  out.real(_lastMargin);
+  out.integer(_domain->getMarginX());
+  out.integer(_domain->getMarginY());
   out.endLine();
   const GaussianDistributionGenerator::PendingDraw d = _normalGenerator.getPendingDraw();
   out.word("normal");
@@ -65,9 +73,24 @@ bool Network::readState(ondal::StateReader& in, std::string& error) {
   long long version = 0;
   in.expect(kHeading);
   in.integer(version);
-  if (!in.ok() || version != kVersion) {
+  if (!in.ok() || version < 1 || version > kVersion) {
     error = "not a network state of this version";
     return false;
+  }
+  // A state of version 1 keeps the margins the loaded parameters give.
+  bool withMargins = false;
+  double lastMargin = 0.0;
+  std::int32_t mx = 0, my = 0;
+  if (version >= 2) {
+    in.expect("margins");
+    in.real(lastMargin);
+    in.integer(mx, 0, INT_MAX);
+    in.integer(my, 0, INT_MAX);
+    if (!in.ok()) {
+      error = "bad margins";
+      return false;
+    }
+    withMargins = true;
   }
   GaussianDistributionGenerator::PendingDraw d;
   std::int32_t cached = 0;
@@ -141,6 +164,11 @@ bool Network::readState(ondal::StateReader& in, std::string& error) {
     }
   }
   _normalGenerator.setPendingDraw(d);
+  if (withMargins) {
+    _lastMargin = lastMargin;
+    // Builds a grid over the channel of the moment, which the saved one replaces below.
+    applyMargins(mx, my);
+  }
   _ch = std::move(channel);
   _cg = std::move(grid);
   _cells = std::move(cells);

@@ -1,9 +1,12 @@
 // The block file: one column record after the other in storage order, nothing else.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
@@ -15,6 +18,25 @@ namespace {
 // count, so it reports after every column and a stop can still happen.
 std::size_t progressPeriod(int nx) {
   return nx > 1 ? static_cast<std::size_t>(nx) - 1 : 1;
+}
+
+// A column deposits at most 4e9 steps of 0.01 m at once: farther than that from its
+// reference, no deposit could reach an elevation, and the first one would fail on it.
+constexpr double kMostElevation = 4.0e9 * QX_THICKNESS_STEP;
+
+// What a column record holds that no column can: empty when it holds none. Every column
+// of a block shares the block's reference elevation; a file may have rounded it to six
+// digits, not more.
+std::string columnFault(const DepositionSet& c, double reference) {
+  const double r = c.getReferenceElevation();
+  if (!(std::fabs(r - reference) <= 1e-5 * std::max(1.0, std::fabs(reference))))
+    return "a reference elevation other than the block's";
+  if (!(std::fabs(c.getBottom()) <= kMostElevation && std::fabs(c.getTop()) <= kMostElevation))
+    return "elevations beyond what a column can hold";
+  if (c.getBottom() > c.getTop()) return "a bottom above its top";
+  if (!(c.getResidual() >= 0.0 && c.getResidual() <= QX_THICKNESS_STEP))
+    return "a residual thickness outside one step";
+  return std::string();
 }
 
 }  // namespace
@@ -67,6 +89,15 @@ bool Domain::readColumns(std::istream& is, DepositionSet* columns) {
                        << k % static_cast<std::size_t>(_nx) << ","
                        << k / static_cast<std::size_t>(_nx)
                        << ") is truncated or malformed; the block is unchanged");
+      return false;
+    }
+    const std::string fault = columnFault(columns[k], getReferenceElevation());
+    if (!fault.empty()) {
+      traceMessage(_tracer, QX_LEVEL_ERROR,
+                   "Block file: the record of column (" << k % static_cast<std::size_t>(_nx) << ","
+                                                        << k / static_cast<std::size_t>(_nx)
+                                                        << ") holds " << fault
+                                                        << "; the block is unchanged");
       return false;
     }
     if (++counter == period) {

@@ -338,3 +338,52 @@ TEST(DomainFile, StreamsThatCannotSeek) {
     EXPECT_EQ(blockBytes(b.domain), before);
   }
 }
+
+// Values no column can hold are refused, naming the column, before they reach a deposit;
+// values at the edge of what one holds are read.
+TEST(DomainFile, ValuesNoColumnCanHoldAreRefused) {
+  const std::string good = readFile(dataPath(kGolden));
+  const std::size_t m = 1;
+  const std::size_t bottom = reference(m) + 8;
+  const std::size_t top = reference(m) + 16;
+  struct Case {
+    std::size_t at;
+    double value;
+    const char* fault;  // empty: read
+  };
+  const Case cases[] = {
+      {reference(m), 3.69e19, "a reference elevation other than the block's"},
+      {reference(m), 100.01, "a reference elevation other than the block's"},
+      {reference(m), 99.99, "a reference elevation other than the block's"},
+      {reference(m), 100.0009, ""},  // a reference rounded to six digits
+      {top, 4.0000001e7, "elevations beyond what a column can hold"},
+      {bottom, -4.0000001e7, "elevations beyond what a column can hold"},
+      {bottom, -4.0e7, ""},
+      {bottom, 1e30, "elevations beyond what a column can hold"},
+      {bottom, 50.0, "a bottom above its top"},
+      {kResidual, -1e-9, "a residual thickness outside one step"},
+      {kResidual, 0.0100001, "a residual thickness outside one step"},
+      {kResidual, 0.01, ""},
+      {kResidual, 0.0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.at << " value " << c.value);
+    std::string bytes = good;
+    putReal(bytes, c.at, c.value);
+    TestBlock b(10, 10, 3, 2, 100.0);
+    b.tracer.setMessageCallback(captureMessage);
+    const std::string before = blockBytes(b.domain);
+    clearCapturedMessages();
+    std::istringstream is(bytes, std::ios_base::binary);
+    if (*c.fault == '\0') {
+      EXPECT_TRUE(b.domain.readBinary(is));
+      continue;
+    }
+    EXPECT_FALSE(b.domain.readBinary(is));
+    EXPECT_EQ(blockBytes(b.domain), before);
+    ASSERT_EQ(capturedTexts().size(), 1u);
+    EXPECT_EQ(capturedTexts()[0], std::string("##  ERROR  ## : Block file: the record of column "
+                                              "(0,0) holds ") +
+                                      c.fault + "; the block is unchanged\n");
+  }
+}

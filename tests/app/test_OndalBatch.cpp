@@ -70,6 +70,13 @@ void copySnapshot(const std::string& folder, const std::string& to) {
   fs::copy(folder + "/snap1", folder + "/" + to, fs::copy_options::recursive);
 }
 
+// The snapshot as a save of the layout before manifests left it: the checks that follow the
+// manifest's are what refuses its damage.
+void copyEarlierSnapshot(const std::string& folder, const std::string& to) {
+  copySnapshot(folder, to);
+  fs::remove(folder + "/" + to + "/manifest.txt");
+}
+
 // A saved network state with the abscissa of its channel's last point set to x.
 void moveLastChannelPoint(const std::string& file, double x) {
   std::vector<std::string> rows = lines(readFile(file));
@@ -345,25 +352,25 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       // A folder of the earlier layout rebuilds its channel from the centerline.
       {snapshotBatch, 2, "/in_snap/centerline.txt: Centerline point #97 {1e+06, ",
        [](const std::string& folder) {
-         copySnapshot(folder, "in_snap");
+         copyEarlierSnapshot(folder, "in_snap");
          fs::remove(folder + "/in_snap/network.txt");
          moveLastPoint(folder + "/in_snap/centerline.txt", 1e6);
        }},
       {snapshotBatch, 2, "/in_snap/network.txt: Channel point #97 {1e+06, ",
        [](const std::string& folder) {
-         copySnapshot(folder, "in_snap");
+         copyEarlierSnapshot(folder, "in_snap");
          moveLastChannelPoint(folder + "/in_snap/network.txt", 1e6);
        }},
       // A saved folder whose block is younger than its iteration.
       {snapshotBatch, 2,
        "/in_snap/simu.dat holds deposits of iteration 60, after the iteration 10 of ",
        [](const std::string& folder) {
-         copySnapshot(folder, "in_snap");
+         copyEarlierSnapshot(folder, "in_snap");
          setDynamicValue(folder + "/in_snap/dyparams.txt", "AGE", "10");
        }},
       {snapshotBatch, 2, "/in_snap/dyparams.txt disagree: LAST_OB = 99 after AGE = 60",
        [](const std::string& folder) {
-         copySnapshot(folder, "in_snap");
+         copyEarlierSnapshot(folder, "in_snap");
          setDynamicValue(folder + "/in_snap/dyparams.txt", "LAST_OB", "99");
        }},
       {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = missing.onw"), 1,

@@ -96,6 +96,7 @@ class SimulatorTestAccess {
   }
   static bool isLocalAvulsionForced(Simulator& s) { return s.isLocalAvulsionForced(); }
   static std::string& stagingFault(Simulator& s) { return s._stagingFault; }
+  static int& saveStepsLeft(Simulator& s) { return s._saveStepsLeft; }
   static bool isRegionalAvulsionForced(Simulator& s) { return s.isRegionalAvulsionForced(); }
 
   template <class Result, class Work>

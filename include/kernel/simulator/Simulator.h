@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -348,9 +349,9 @@ class Simulator : public iSimulator {
   bool buildExtrapolatedTopo(Topo& grid, int mx, int my, bool trueTopography) const;
 
   // The simulation folder (SimulatorState.cpp). Every file of a save is written into a
-  // stage beside the folder's files, then renamed over them once all are written.
-  bool stageFiles(const std::string& stage);
-  bool commitStage(const std::string& stage, const std::string& folder, const std::string& failure);
+  // stage inside the folder, listed in the stage's manifest, then moved over the folder's
+  // files; step is asked after each file (tests stop the save there).
+  bool stageFiles(const std::string& stage, const std::function<bool()>& step);
   // The steps of a load, on a simulation set aside; the live state, moved out whole and
   // put back when a step fails.
   struct LiveState;
@@ -411,4 +412,7 @@ class Simulator : public iSimulator {
   bool _sequencePrepared = false;
   // Tests only: the file of a save taken as failed once written ("wells" for the wells).
   std::string _stagingFault;
+  // Tests only: the steps a save takes before it stops as a killed process would; -1 for
+  // none.
+  int _saveStepsLeft = -1;
 };

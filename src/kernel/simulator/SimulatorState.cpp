@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/random/TimeProcess.h"
+#include "kernel/simulator/SaveFolder.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
 
@@ -427,50 +429,63 @@ bool isOpenable(const std::string& path) {
   return in.is_open();
 }
 
-// A folder beside the targets that a save fills before renaming its files over them;
-// removed with what it holds when the save is over, whatever its outcome.
-class SaveStage {
- public:
-  explicit SaveStage(const std::string& folder) : _path(folder + "/.ondal-save-staging") {
-    std::error_code ec;
-    fs::remove_all(_path, ec);  // a stage left by a save that was killed
-    _ready = fs::create_directory(_path, ec) && !ec;
-  }
-  ~SaveStage() {
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  SaveStage(const SaveStage&) = delete;
-  SaveStage& operator=(const SaveStage&) = delete;
-  bool ready() const { return _ready; }
-  const std::string& path() const { return _path; }
-  std::string file(const char* name) const { return _path + "/" + name; }
-
- private:
-  std::string _path;
-  bool _ready = false;
-};
+// The files a save writes only for what the simulation has: a newer save without them
+// removes the older ones.
+const std::vector<std::string> kOptionalFiles = {kCenterlineFile, kTectoFile, kFlatteningFile,
+                                                 kUpperLimitFile};
+// The files every save of the manifest's layout writes.
+const char* const kRequiredFiles[] = {kParamsFile, "wells.txt",  kBlockFile,
+                                      kEMapFile,   kNetworkFile, kDyParamsFile};
 
 }  // namespace
 
 bool Simulator::save(const std::string& folder) {
   return guarded(QX_GUARD_SAVE, false, [&] {
     if (!isReady(true)) return false;
-    const std::string failure = "Cannot save simulation into folder " + folder;
-    SaveStage stage(folder);
-    if (!stage.ready()) {
-      message(QX_LEVEL_ERROR, failure);
+    const auto failed = [&](const std::string& why) {
+      message(QX_LEVEL_ERROR, "Cannot save simulation into folder " + folder + ": " + why);
       return false;
+    };
+    std::string error;
+    // A save stopped earlier is finished, or its unfinished stage removed, before this one
+    // stages anything: the folder holds a whole save all along.
+    if (!ondal::recoverStagedSave(folder, kOptionalFiles, error)) return failed(error);
+    const std::string stage = folder + "/" + ondal::kSaveStagingFolder;
+    std::error_code ec;
+    if (!fs::create_directory(stage, ec) || ec) return failed("cannot create " + stage);
+    // Tests stop the save after a given step as a killed process would: nothing is cleaned.
+    bool halted = false;
+    const std::function<bool()> step = [this, &halted] {
+      if (_saveStepsLeft < 0) return true;
+      if (_saveStepsLeft == 0) {
+        halted = true;
+        return false;
+      }
+      --_saveStepsLeft;
+      return true;
+    };
+    const auto dropStage = [&] {
+      if (!halted) fs::remove_all(stage, ec);
+      return false;
+    };
+    if (!stageFiles(stage, step)) return dropStage();
+    ondal::SaveManifest manifest;
+    if (!ondal::writeSaveManifest(stage, _network->getIteration(), manifest, error)) {
+      dropStage();
+      return failed(error);
     }
-    if (!stageFiles(stage.path())) return false;
-    return commitStage(stage.path(), folder, failure);
+    if (!step()) return false;
+    // Whole in the stage: from here on a load finds the new save, moved or still to move.
+    if (!ondal::commitStagedSave(folder, manifest, kOptionalFiles, step, error))
+      return halted ? false : failed(error);
+    return true;
   });
 }
 
-bool Simulator::stageFiles(const std::string& stage) {
+bool Simulator::stageFiles(const std::string& stage, const std::function<bool()>& step) {
   const auto at = [&stage](const char* name) { return stage + "/" + name; };
-  const auto written = [this](bool done, const char* name) {
-    return done && _stagingFault != name;
+  const auto written = [this, &step](bool done, const char* name) {
+    return done && _stagingFault != name && step();
   };
   if (!written(saveParameters(at(kParamsFile)), kParamsFile)) return false;
   if (!written(saveWells(stage), "wells")) return false;
@@ -498,44 +513,6 @@ bool Simulator::stageFiles(const std::string& stage) {
     if (!written(done, kUpperLimitFile)) return false;
   }
   return written(saveDyParams(at(kDyParamsFile)), kDyParamsFile);
-}
-
-bool Simulator::commitStage(const std::string& stage, const std::string& folder,
-                            const std::string& failure) {
-  std::error_code ec;
-  // The old dynamic parameters go first and the new ones come last: a folder caught
-  // between the two has none, and a load refuses it rather than mix two saves.
-  fs::remove(folder + "/" + kDyParamsFile, ec);
-  if (ec) {
-    message(QX_LEVEL_ERROR, failure);
-    return false;
-  }
-  std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(stage, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name != kDyParamsFile) names.push_back(name);
-  }
-  if (ec) {
-    message(QX_LEVEL_ERROR, failure);
-    return false;
-  }
-  names.push_back(kDyParamsFile);
-  for (const std::string& name : names) {
-    fs::rename(stage + "/" + name, folder + "/" + name, ec);
-    if (ec) {
-      message(QX_LEVEL_ERROR, failure);
-      return false;
-    }
-  }
-  // What the new state does not have must not come back from an older save.
-  const bool optional[] = {_network->getChannel() != nullptr, _tectoMapLoaded, _flatteningLoaded,
-                           ondal::upperLimitType(*_parameters) != ondal::UpperLimitType::None};
-  const char* const optionalFiles[] = {kCenterlineFile, kTectoFile, kFlatteningFile,
-                                       kUpperLimitFile};
-  for (std::size_t k = 0; k < 4; ++k) {
-    if (!optional[k]) fs::remove(folder + "/" + optionalFiles[k], ec);
-  }
-  return true;
 }
 
 // Everything a load replaces, held while the loaded simulation is built. Declared so that
@@ -612,6 +589,32 @@ bool Simulator::load(const std::string& folder) {
 
 bool Simulator::loadFolder(const std::string& folder) {
   const auto at = [&folder](const char* name) { return folder + "/" + name; };
+  const auto refuse = [this](const std::string& text) {
+    _lastError = text;
+    message(QX_LEVEL_ERROR, _lastError);
+    return false;
+  };
+  std::string error;
+  // A save that was stopped while it moved its files in is finished first.
+  if (!ondal::recoverStagedSave(folder, kOptionalFiles, error)) return refuse(error);
+  // Every file is checked before anything is read: a folder that is not what a save left
+  // is refused whole. Without a manifest, a folder of the earlier layout loads as it did.
+  const std::string manifestPath = at(ondal::kSaveManifestFile);
+  ondal::SaveManifest manifest;
+  const bool listed = isOpenable(manifestPath);
+  if (listed) {
+    if (!ondal::readSaveManifest(manifestPath, manifest, error)) return refuse(error);
+    for (const char* name : kRequiredFiles) {
+      if (!manifest.lists(name))
+        return refuse("Save manifest " + manifestPath + " lists no " + name);
+    }
+    if (!ondal::checkSaveManifest({folder}, manifest, error)) return refuse(error);
+  }
+  // An optional file is there when the manifest lists it; in a folder without one, when it
+  // can be opened.
+  const auto present = [&](const char* name) {
+    return listed ? manifest.lists(name) : isOpenable(at(name));
+  };
   if (!loadParameters(at(kParamsFile))) {
     message(QX_LEVEL_ERROR, "Cannot load parameters from file " + at(kParamsFile));
     return false;
@@ -619,13 +622,15 @@ bool Simulator::loadFolder(const std::string& folder) {
   if (initialise(false, false) != QX_SIM_OK) return false;
   // The flattening first: the block file keeps elevations relative to the flattened
   // columns, and a surface taken after it would shift them all by the column offsets.
-  if (isOpenable(at(kFlatteningFile)) && !loadFlatteningFromFile(at(kFlatteningFile))) {
-    return false;
-  }
+  if (present(kFlatteningFile) && !loadFlatteningFromFile(at(kFlatteningFile))) return false;
   // The new block is dropped whole when a step fails: no staged copy of it is needed.
   if (!readBlockFile(at(kBlockFile), false)) return false;
   if (!loadWells(folder)) return false;
   if (!loadDyParams(at(kDyParamsFile))) return false;
+  if (listed && manifest.iteration != _network->getIteration())
+    return refuse("Save manifest " + manifestPath + " is of iteration " +
+                  std::to_string(manifest.iteration) + ", the dynamic parameters " +
+                  at(kDyParamsFile) + " of iteration " + std::to_string(_network->getIteration()));
   if (!checkSavedState(at(kBlockFile), at(kDyParamsFile))) return false;
   updateWellConditioningSettings();
   if (hasLayeredErodibility()) {
@@ -638,16 +643,15 @@ bool Simulator::loadFolder(const std::string& folder) {
   } else if (!loadEMapFromFile(at(kEMapFile), false)) {
     return false;
   }
-  if (isOpenable(at(kNetworkFile))) {
+  if (present(kNetworkFile)) {
     // The channel as it was saved; the centerline file stays for those who read it.
     if (!loadNetworkState(at(kNetworkFile))) return false;
-  } else if (isOpenable(at(kCenterlineFile)) &&
-             !replaceCenterlineFromFile(at(kCenterlineFile), false)) {
+  } else if (present(kCenterlineFile) && !replaceCenterlineFromFile(at(kCenterlineFile), false)) {
     // A folder of an earlier layout: the channel is rebuilt from its centerline.
     return false;
   }
-  if (isOpenable(at(kTectoFile)) && !loadTectoMapFromFile(at(kTectoFile))) return false;
-  if (isOpenable(at(kUpperLimitFile)) &&
+  if (present(kTectoFile) && !loadTectoMapFromFile(at(kTectoFile))) return false;
+  if (present(kUpperLimitFile) &&
       !loadUpperLimitFromFile(at(kUpperLimitFile), _parameters->getInt("ZUL_TYPE"))) {
     return false;
   }

@@ -226,7 +226,7 @@ bool checkSaveManifest(const std::vector<std::string>& places, const SaveManifes
       }
     }
     if (path.empty()) {
-      error = "Saved file " + places.back() + "/" + e.name + " is missing";
+      error = "Saved file " + places.back() + "/" + e.name + " that the manifest lists is missing";
       return false;
     }
     std::uint64_t size = 0;
@@ -236,12 +236,12 @@ bool checkSaveManifest(const std::vector<std::string>& places, const SaveManifes
       return false;
     }
     if (size != e.size) {
-      error = "Saved file " + path + " holds " + std::to_string(size) + " bytes where the save " +
-              "wrote " + std::to_string(e.size);
+      error = "Saved file " + path + " holds " + std::to_string(size) +
+              " bytes where the manifest says " + std::to_string(e.size);
       return false;
     }
     if (sum != e.checksum) {
-      error = "Saved file " + path + " is not the one the save wrote (its checksum differs)";
+      error = "Saved file " + path + " is not the one the manifest lists (its checksum differs)";
       return false;
     }
   }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -160,9 +161,10 @@ TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
     EXPECT_NE(std::find(journal().begin(), journal().end(), line), journal().end()) << line;
   }
   const Files saved = folderFiles(folder);
-  EXPECT_EQ(names(saved), (Texts{"Alpha.dat", "Beta.dat", "centerline.txt", "dyparams.txt",
-                                 "emap.txt", "flattening.txt", "network.txt", "params.txt",
-                                 "simu.dat", "tecto.txt", "upperlimit.txt", "wells.txt"}));
+  EXPECT_EQ(names(saved),
+            (Texts{"Alpha.dat", "Beta.dat", "centerline.txt", "dyparams.txt", "emap.txt",
+                   "flattening.txt", "manifest.txt", "network.txt", "params.txt", "simu.dat",
+                   "tecto.txt", "upperlimit.txt", "wells.txt"}));
   // A regional avulsion is due after the save.
   EXPECT_GT(A::regionalAvulsionProcess(sim)->getNextEvent(), 300u);
 
@@ -225,7 +227,9 @@ TEST_F(StateTest, AFolderWithoutTheNetworkStateRebuildsTheChannelFromItsCenterli
   const std::string folder = scratch.file("save");
   fs::create_directory(folder);
   ASSERT_TRUE(sim.save(folder));
+  // A folder of the layout before the network state and the manifest.
   fs::remove(folder + "/network.txt");
+  fs::remove(folder + "/manifest.txt");
   RunningSimulator loaded;
   ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
   ASSERT_NE(loaded.sim.getChannel(), nullptr);
@@ -475,8 +479,8 @@ TEST_F(StateTest, ASaveWithoutTheOptionalInputsRemovesTheirOlderFiles) {
   ASSERT_TRUE(sim.resetUpperLimit());
   ASSERT_TRUE(sim.save(folder));
   EXPECT_EQ(names(folderFiles(folder)),
-            (Texts{"Alpha.dat", "Beta.dat", "dyparams.txt", "emap.txt", "network.txt", "params.txt",
-                   "simu.dat", "wells.txt"}));
+            (Texts{"Alpha.dat", "Beta.dat", "dyparams.txt", "emap.txt", "manifest.txt",
+                   "network.txt", "params.txt", "simu.dat", "wells.txt"}));
   // Loaded over a simulation that has them, none of them stays.
   RunningSimulator loaded;
   loaded.open();
@@ -495,11 +499,14 @@ TEST_F(StateTest, ASaveWithoutTheOptionalInputsRemovesTheirOlderFiles) {
 
 // ---------------------------------------------------------------- failed loads
 
+// A folder of the earlier layout has no manifest: the checks of the files' own values are
+// what refuses its damage.
 TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
   build();
   const std::string good = scratch.file("good");
   fs::create_directory(good);
   ASSERT_TRUE(sim.save(good));
+  fs::remove(good + "/manifest.txt");
 
   RunningSimulator running;
   running.setOverbankEvents(2, 30, 0.2);
@@ -584,6 +591,185 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
   const std::string after = readFile(stats);
   EXPECT_GT(after.size(), rows.size());
   EXPECT_EQ(after.compare(0, rows.size(), rows), 0);
+}
+
+// Every file of a saved folder cut, changed by one byte, taken from another save of the same
+// run or removed: the load refuses the folder, naming the file, and the running simulation
+// stays as it was.
+TEST_F(StateTest, ADamagedOrMixedFolderIsRefusedNamingItsFile) {
+  build();
+  const std::string good = scratch.file("good");
+  const std::string other = scratch.file("other");
+  fs::create_directory(good);
+  fs::create_directory(other);
+  ASSERT_TRUE(sim.save(good));
+  ASSERT_EQ(sim.run(40), QX_SIM_OK);
+  ASSERT_TRUE(sim.save(other));
+
+  RunningSimulator running;
+  running.open();
+  ASSERT_EQ(running.sim.run(60), QX_SIM_OK);
+  const Snapshot before = snapshotOf(running.sim, scratch);
+
+  struct Spoil {
+    const char* name;
+    std::function<bool(const std::string& file, const std::string& name)> apply;
+  };
+  const Spoil spoils[] = {
+      {"cut",
+       [](const std::string& f, const std::string&) {
+         const std::string b = readFile(f);
+         writeFile(f, b.substr(0, b.size() / 2));
+         return true;
+       }},
+      {"one byte changed",
+       [](const std::string& f, const std::string&) {
+         std::string b = readFile(f);
+         b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x01);
+         writeFile(f, b);
+         return true;
+       }},
+      {"taken from another save",
+       [&other](const std::string& f, const std::string& name) {
+         const std::string b = readFile(other + "/" + name);
+         if (b == readFile(f)) return false;  // the same in both saves: nothing to refuse
+         writeFile(f, b);
+         return true;
+       }},
+      {"removed",
+       [](const std::string& f, const std::string&) {
+         fs::remove(f);
+         return true;
+       }},
+  };
+  const Files saved = folderFiles(good);
+  int refused = 0;
+  for (const auto& [name, bytes] : saved) {
+    // Without its manifest a folder is of the earlier layout: below.
+    for (const Spoil& spoil : spoils) {
+      if (name == "manifest.txt" && std::string(spoil.name) == "removed") continue;
+      SCOPED_TRACE(name + " " + spoil.name);
+      const std::string folder = scratch.file("spoilt");
+      fs::remove_all(folder);
+      fs::copy(good, folder);
+      if (!spoil.apply(folder + "/" + name, name)) continue;
+      clearCapturedMessages();
+      EXPECT_FALSE(running.sim.load(folder));
+      const std::string named = name == "manifest.txt" ? "manifest" : folder + "/" + name;
+      bool found = false;
+      for (const std::string& e : capturedTextsAt(QX_LEVEL_ERROR))
+        found = found || e.find(named) != std::string::npos;
+      EXPECT_TRUE(found) << running.sim.getLastError();
+      EXPECT_NE(running.sim.getLastError().find(named), std::string::npos)
+          << running.sim.getLastError();
+      EXPECT_EQ(running.sim.getIteration(), 60);
+      EXPECT_TRUE(snapshotOf(running.sim, scratch) == before);
+      ++refused;
+    }
+  }
+  EXPECT_GE(refused, 3 * static_cast<int>(saved.size()));
+
+  // The files whole without their manifest: a folder of the earlier layout, which loads.
+  const std::string earlier = scratch.file("earlier");
+  fs::copy(good, earlier);
+  fs::remove(earlier + "/manifest.txt");
+  ASSERT_TRUE(running.sim.load(earlier)) << running.sim.getLastError();
+  EXPECT_EQ(running.sim.getIteration(), 300);
+}
+
+// Load, save, load, save: the same files each time, with a channel, wells, an upper limit, a
+// tectonic map and a flattening surface.
+TEST_F(StateTest, LoadingAndSavingAgainGivesTheSameFiles) {
+  build();
+  std::string folder = scratch.file("save0");
+  fs::create_directory(folder);
+  ASSERT_TRUE(sim.save(folder));
+  const Files saved = folderFiles(folder);
+  ASSERT_EQ(saved.count("upperlimit.txt") + saved.count("tecto.txt") +
+                saved.count("flattening.txt") + saved.count("centerline.txt"),
+            4u);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    RunningSimulator loaded;
+    ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+    folder = scratch.file("save" + std::to_string(round));
+    fs::create_directory(folder);
+    ASSERT_TRUE(loaded.sim.save(folder));
+    EXPECT_EQ(differing(folderFiles(folder), saved), Texts{});
+  }
+}
+
+// A save stopped after each of its steps, as a killed process would stop it: a load then
+// finds the earlier save or the new one, whole, never a mix; once it finds the new one, every
+// later stop gives the new one.
+TEST_F(StateTest, ASaveStoppedAfterAnyStepLeavesTheEarlierOrTheNewSaveWhole) {
+  build();
+  const std::string earlier = scratch.file("earlier");
+  fs::create_directory(earlier);
+  ASSERT_TRUE(sim.save(earlier));
+  const Files earlierFiles = folderFiles(earlier);
+  // A sequence ended, as a batch ends it before its snapshot: its parameters then hold the
+  // seed and base level that a load restores.
+  ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+  ASSERT_EQ(sim.run(40), QX_SIM_OK);
+  ASSERT_EQ(sim.endSequence(), QX_SIM_OK);
+  const std::string newer = scratch.file("newer");
+  fs::create_directory(newer);
+  ASSERT_TRUE(sim.save(newer));
+  const Files newerFiles = folderFiles(newer);
+  ASSERT_FALSE(differing(earlierFiles, newerFiles).empty());
+
+  const std::string folder = scratch.file("save");
+  bool sawEarlier = false;
+  bool sawNewer = false;
+  int steps = 0;
+  for (;; ++steps) {
+    SCOPED_TRACE(steps);
+    ASSERT_LT(steps, 100);
+    fs::remove_all(folder);
+    fs::copy(earlier, folder);
+    A::saveStepsLeft(sim) = steps;
+    const bool done = sim.save(folder);
+    A::saveStepsLeft(sim) = -1;
+    if (done) {
+      EXPECT_EQ(differing(folderFiles(folder), newerFiles), Texts{});
+      break;
+    }
+    RunningSimulator loaded;
+    ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+    EXPECT_FALSE(fs::exists(folder + "/.ondal-save-staging"));
+    const std::string again = scratch.file("again");
+    fs::remove_all(again);
+    fs::create_directory(again);
+    ASSERT_TRUE(loaded.sim.save(again));
+    const Files found = folderFiles(again);
+    if (differing(found, earlierFiles).empty()) {
+      EXPECT_FALSE(sawNewer) << "the earlier save came back after the new one";
+      EXPECT_EQ(loaded.sim.getIteration(), 300);
+      sawEarlier = true;
+    } else {
+      EXPECT_EQ(differing(found, newerFiles), Texts{});
+      EXPECT_EQ(loaded.sim.getIteration(), 340);
+      sawNewer = true;
+    }
+  }
+  // Stopped while staging and while moving the files in.
+  EXPECT_TRUE(sawEarlier);
+  EXPECT_TRUE(sawNewer);
+
+  // A save stopped half-way is finished by the next save too, which then saves whole.
+  fs::remove_all(folder);
+  fs::copy(earlier, folder);
+  A::saveStepsLeft(sim) = steps - 2;
+  ASSERT_FALSE(sim.save(folder));
+  A::saveStepsLeft(sim) = -1;
+  ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+  ASSERT_EQ(sim.run(1), QX_SIM_OK);
+  ASSERT_TRUE(sim.save(folder));
+  EXPECT_FALSE(fs::exists(folder + "/.ondal-save-staging"));
+  RunningSimulator loaded;
+  ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+  EXPECT_EQ(loaded.sim.getIteration(), 341);
 }
 
 // ---------------------------------------------------------------- the block file

@@ -178,14 +178,14 @@ SimulatorStatus Simulator::prepareRun() {
     created = status == QX_SIM_OK;
   }
   if (status != QX_SIM_OK) return status;
-  // The set-up deposits: a second call of the same sequence goes on where the first stopped.
-  if (_sequencePrepared && !created) return QX_SIM_OK;
-  _sequencePrepared = true;
-
+  // At every run: a well added since the last one reaches a channel that has none.
   Channel* channel = _network->getChannel();
   if (channel != nullptr && !_wells.empty() && channel->getWells().empty()) {
     for (auto& entry : _wells) channel->addWell(entry.second.get());
   }
+  // The set-up deposits: a second call of the same sequence goes on where the first stopped.
+  if (_sequencePrepared && !created) return QX_SIM_OK;
+  _sequencePrepared = true;
   if (channel != nullptr) _network->move_channel_down();
   return QX_SIM_OK;
 }

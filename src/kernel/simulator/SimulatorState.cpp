@@ -305,6 +305,9 @@ bool Simulator::loadDyParams(const std::string& path) {
     message(QX_LEVEL_WARNING, _lastError);
     double baseLevel = 0.0;
     if (!in.getReal("EP", baseLevel) || !std::isfinite(baseLevel)) return refused();
+    // The seeder restarts as the file's version left it: from the default state, its table
+    // refilled.
+    *_seeder = seeds;
     _baseLevel = baseLevel;
     _parameters->setValue("SIM_SEED", static_cast<double>(getSeed()));
     _parameters->setValue("AG_EP_INIT_ELEV", getBaseLevel());

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "kernel/block/Domain.h"
+#include "kernel/cores/Core.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/network/Network.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 #include "support/RunningSimulator.h"
@@ -376,3 +378,24 @@ TEST_F(RunTest, AnExceptionInsideTheIterationEndsTheRunAndKeepsWhatWasDone) {
 }
 
 }  // namespace
+
+// A well added after a run of no iteration, which set the channel up, reaches the channel at
+// the next run of the sequence, once.
+TEST_F(RunTest, AWellAddedBetweenTwoRunsReachesTheChannel) {
+  open();
+  ASSERT_EQ(sim.run(0), QX_SIM_OK);
+  const Channel* channel = A::network(sim)->getChannel();
+  ASSERT_NE(channel, nullptr);
+  EXPECT_TRUE(channel->getWells().empty());
+  Core core("Late");
+  core.setLocation(Point2D(300, 200));
+  core.setTopElevation(4.0);
+  ASSERT_TRUE(core.addSample(2, 2.0, 0, 10));
+  ASSERT_TRUE(sim.addWell("Late", core)) << testing::PrintToString(capturedTextsAt(QX_LEVEL_ERROR));
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(sim.run(1), QX_SIM_OK);
+    channel = A::network(sim)->getChannel();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->getWells(), std::vector<Well*>{A::wells(sim).at("Late").get()}) << k;
+  }
+}

@@ -14,6 +14,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Network.h"
+#include "kernel/random/SeedGenerator.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
@@ -341,7 +342,9 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
   const std::string live = scratch.file("live.txt");
   ASSERT_TRUE(sim.saveDyParams(live));
 
-  // Without the seeds: a file of an old version gives its base level only.
+  // Without the seeds: a file of an old version gives its base level only, and restarts the
+  // seeder, which here ran its own stream.
+  A::seeder(sim).setSeed(4242);
   writeFile(path, editedGolden([](const std::string& l) {
               return l.rfind("SEED", 0) != 0 && l.rfind("SHSEED", 0) != 0;
             }));
@@ -353,14 +356,27 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
   EXPECT_EQ(sim.getLastError(), old);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), Texts{old});
   EXPECT_EQ(sim.getBaseLevel(), 12.345678);
+  // The seeder restarted from the default state, as a generator seeded with it.
+  SeedGenerator restarted;
+  restarted.setSeed(165426111);
+  EXPECT_EQ(A::seeder(sim).getState(), restarted.getState());
+  EXPECT_EQ(A::seeder(sim).getOutput(), restarted.getOutput());
+  EXPECT_EQ(A::seeder(sim).getTable(), restarted.getTable());
+  EXPECT_EQ(params().getInt("SIM_SEED"), sim.getSeed());
   A::baseLevel(sim) = 0.0;
   const std::string after = scratch.file("after.txt");
   ASSERT_TRUE(sim.saveDyParams(after));
-  const auto withoutBaseLevel = [](const std::string& t) {
-    const std::size_t a = t.find("\nEP=");
-    return t.substr(0, a) + t.substr(t.find('\n', a + 1));
+  // Nothing else taken: the iteration, the processes and the counters as they were.
+  const auto withoutSeedsAndBaseLevel = [](const std::string& t) {
+    std::istringstream in(t);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("SEED", 0) != 0 && line.rfind("SHSEED", 0) != 0 && line.rfind("EP=", 0) != 0)
+        kept += line + "\n";
+    }
+    return kept;
   };
-  EXPECT_EQ(withoutBaseLevel(readFile(after)), withoutBaseLevel(readFile(live)));
+  EXPECT_EQ(withoutSeedsAndBaseLevel(readFile(after)), withoutSeedsAndBaseLevel(readFile(live)));
 
   // Ending at NB_AVULSION: loaded, the later counters kept.
   bool past = false;

@@ -339,6 +339,10 @@ class Simulator : public iSimulator {
   bool takeFlattening(const GridReal& surface);
   // The block on its own geometry, made 2D.
   GridParams surfaceGeometry() const;
+  // A centerline the network refused: the failure traced, the reason kept in the last error
+  // until a replacement succeeds; false.
+  bool refuseCenterline(const std::string& failure, const std::string& refusal);
+  void forgetCenterlineRefusal();
 
   // The exports (SimulatorExports.cpp): a grid built by the block written, with the
   // export's write error traced when the writer refuses it.
@@ -410,6 +414,8 @@ class Simulator : public iSimulator {
   // depth): once per sequence, so that a sequence run in several calls of run is the same
   // as in one.
   bool _sequencePrepared = false;
+  // The last refusal of a centerline replacement, while it is the last error.
+  std::string _centerlineRefusal;
   // Tests only: the file of a save taken as failed once written ("wells" for the wells).
   std::string _stagingFault;
   // Tests only: the steps a save takes before it stops as a killed process would; -1 for

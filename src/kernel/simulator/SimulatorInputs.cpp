@@ -87,12 +87,10 @@ bool Simulator::replaceCenterlineFromFile(const std::string& path, bool asIterat
       return false;
     }
     std::string refusal;
-    if (!_network->replaceCenterline(centerline, &refusal)) {
-      // Kept, so that the caller's own failure can tell why and where.
-      _lastError = "Cannot replace centerline from " + path + ": " + refusal;
-      message(QX_LEVEL_ERROR, _lastError);
-      return false;
-    }
+    const std::string failure = "Cannot replace centerline from " + path;
+    if (!_network->replaceCenterline(centerline, &refusal))
+      return refuseCenterline(failure, refusal);
+    forgetCenterlineRefusal();
     return true;
   });
 }
@@ -104,11 +102,9 @@ bool Simulator::replaceCenterline(const Centerline& centerline, bool asIteration
     logAction("Load centerline");
     const Centerline copy(centerline);
     std::string refusal;
-    if (!_network->replaceCenterline(copy, &refusal)) {
-      _lastError = "Cannot replace centerline: " + refusal;
-      message(QX_LEVEL_ERROR, _lastError);
-      return false;
-    }
+    if (!_network->replaceCenterline(copy, &refusal))
+      return refuseCenterline("Cannot replace centerline", refusal);
+    forgetCenterlineRefusal();
     return true;
   });
 }
@@ -125,6 +121,21 @@ bool Simulator::replaceCenterlineFromPoint(const Point2D& point, bool asIteratio
     }
     return true;
   });
+}
+
+bool Simulator::refuseCenterline(const std::string& failure, const std::string& refusal) {
+  // The network has traced its reason: the failure goes out alone. The reason stays in the
+  // last error for the caller's own message (the batch's names the file and the point).
+  message(QX_LEVEL_ERROR, failure);
+  _lastError = failure + ": " + refusal;
+  _centerlineRefusal = _lastError;
+  return false;
+}
+
+void Simulator::forgetCenterlineRefusal() {
+  // A later replacement that succeeds leaves no stale refusal behind; another error stays.
+  if (!_centerlineRefusal.empty() && _lastError == _centerlineRefusal) _lastError.clear();
+  _centerlineRefusal.clear();
 }
 
 bool Simulator::getCenterline(Centerline& centerline) const {

@@ -77,9 +77,8 @@ TEST_F(BoundsTest, AFarCenterlinePointIsRefusedNamingThePointAndTheFile) {
     EXPECT_FALSE(sim.replaceCenterlineFromFile(path, false));
     // Before the fix a point at 1e7 m asked for 2.47 GB in millions of channel points.
     EXPECT_LT(gLargestAllocation, 50 * kMegabyte);
-    EXPECT_EQ(
-        capturedTextsAt(QX_LEVEL_ERROR),
-        (Texts{pointText(x), "Cannot replace centerline from " + path + ": " + pointText(x)}));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+              (Texts{pointText(x), "Cannot replace centerline from " + path}));
     EXPECT_EQ(sim.getLastError(), "Cannot replace centerline from " + path + ": " + pointText(x));
     EXPECT_EQ(sim.getChannel(), nullptr);
   }
@@ -88,6 +87,8 @@ TEST_F(BoundsTest, AFarCenterlinePointIsRefusedNamingThePointAndTheFile) {
   clearCapturedMessages();
   EXPECT_TRUE(sim.replaceCenterlineFromFile(path, false)) << sim.getLastError();
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_ERROR).empty());
+  // The refusal before it is no last error any more.
+  EXPECT_EQ(sim.getLastError(), "");
 }
 
 TEST_F(BoundsTest, ACenterlineWhoseResamplingWouldExceedItsBoundIsRefused) {

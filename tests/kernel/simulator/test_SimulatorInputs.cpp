@@ -661,8 +661,9 @@ TEST(SimulatorInputs, CenterlinesReplaceTheChannel) {
   s.sim.setIteration(5);
   EXPECT_FALSE(s.sim.replaceCenterline(two, true));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            (Texts{"Not enough points in the Centerline!",
-                   "Cannot replace centerline: Not enough points in the Centerline!"}));
+            (Texts{"Not enough points in the Centerline!", "Cannot replace centerline"}));
+  EXPECT_EQ(s.sim.getLastError(),
+            "Cannot replace centerline: Not enough points in the Centerline!");
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(6, "Load centerline")});
   EXPECT_EQ(s.sim.getIteration(), 5);
 

@@ -210,6 +210,10 @@ TEST(OndalContinuation, ASplitAfterAnySequenceGivesTheWholeRunWhateverTheSecondO
       "AG_TYPE = 2\nAG_OB_FREQ = 1\nAG_OB_PERIOD = 10\nAG_OB_CONST = 0.3",
       "AG_LV_WIDTH = 3",
       "AG_EP_FREQ = 1\nAG_EP_PERIOD = 15\nAG_EP_CONST = 0.2",
+      "CHNL_FLW_DIR = 80",
+      // Regional avulsions that scale the channel, and a fed mass balance.
+      "AV_REG_FREQ = 1\nAV_REG_PERIOD = 25\nCHNL_SCALE_DIST = 1",
+      "MASS_BAL_ACTIVE = 1\nMASS_BAL_COEF = 0.5\nSED_LOAD_MEAN = 0.02",
   };
   for (const char* change : changes) {
     for (int after = 0; after < 2; ++after) expectSplitGivesTheWhole(change, after);

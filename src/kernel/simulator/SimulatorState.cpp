@@ -413,8 +413,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files of a folder, in the order a save renames them; dynamic parameters go last, so
-// that a folder whose renaming stopped half-way holds none and a load refuses it.
+// The files of a folder, in the order a save writes them; its manifest lists them.
 const char* const kParamsFile = "params.txt";
 const char* const kBlockFile = "simu.dat";
 const char* const kEMapFile = "emap.txt";

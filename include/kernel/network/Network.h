@@ -176,8 +176,9 @@ class Network {
   // simulation goes on exactly as the saved one. Nothing is deposited or drawn.
   void writeState(ondal::StateWriter& out) const;
   // Takes the state writeState wrote; false with the reason, the network unchanged, when
-  // the text is refused.
-  bool readState(ondal::StateReader& in, std::string& error);
+  // the text is refused. Points far beyond the domain are refused unless the text is known
+  // to be the one a save wrote (checkBounds false): a channel may have wandered there.
+  bool readState(ondal::StateReader& in, std::string& error, bool checkBounds = true);
 
   // ---- traces
   // The journal line "Iteration <n> : <text>" at info level.

@@ -360,6 +360,8 @@ class Simulator : public iSimulator {
   // put back when a step fails.
   struct LiveState;
   bool loadFolder(const std::string& folder);
+  // The network state file, its points' distance to the domain checked or not.
+  bool readNetworkState(const std::string& path, bool checkBounds);
   // The block file into the block, staged or (for a block a failure discards) not.
   bool readBlockFile(const std::string& path, bool staged);
   void exchange(LiveState& other);

@@ -69,7 +69,7 @@ void Network::writeState(ondal::StateWriter& out) const {
   }
 }
 
-bool Network::readState(ondal::StateReader& in, std::string& error) {
+bool Network::readState(ondal::StateReader& in, std::string& error, bool checkBounds) {
   long long version = 0;
   in.expect(kHeading);
   in.integer(version);
@@ -125,7 +125,7 @@ bool Network::readState(ondal::StateReader& in, std::string& error) {
       error = text;
       return false;
     };
-    if (!isLineInBounds(local, "Channel point", refuse)) return false;
+    if (checkBounds && !isLineInBounds(local, "Channel point", refuse)) return false;
     std::int32_t withGrid = 0;
     in.expect("grid");
     in.integer(withGrid, 0, 1);

@@ -389,12 +389,16 @@ bool Simulator::saveNetworkState(const std::string& path) {
 }
 
 bool Simulator::loadNetworkState(const std::string& path) {
+  return readNetworkState(path, true);
+}
+
+bool Simulator::readNetworkState(const std::string& path, bool checkBounds) {
   if (!isReady(true)) return false;
   logAction("Load network state");
   std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
   ondal::StateReader reader(in);
   std::string reason = "cannot be read";
-  if (!in.is_open() || !_network->readState(reader, reason)) {
+  if (!in.is_open() || !_network->readState(reader, reason, checkBounds)) {
     _lastError = "Cannot load network state from file " + path + ": " + reason;
     message(QX_LEVEL_ERROR, _lastError);
     return false;
@@ -646,8 +650,9 @@ bool Simulator::loadFolder(const std::string& folder) {
     return false;
   }
   if (present(kNetworkFile)) {
-    // The channel as it was saved; the centerline file stays for those who read it.
-    if (!loadNetworkState(at(kNetworkFile))) return false;
+    // The channel as it was saved; the centerline file stays for those who read it. A
+    // state the manifest proved is the simulation's own, wherever its points wandered.
+    if (!readNetworkState(at(kNetworkFile), !listed)) return false;
   } else if (present(kCenterlineFile) && !replaceCenterlineFromFile(at(kCenterlineFile), false)) {
     // A folder of an earlier layout: the channel is rebuilt from its centerline.
     return false;

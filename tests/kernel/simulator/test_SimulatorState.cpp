@@ -720,62 +720,78 @@ TEST_F(StateTest, LoadingAndSavingAgainGivesTheSameFiles) {
 // later stop gives the new one.
 TEST_F(StateTest, ASaveStoppedAfterAnyStepLeavesTheEarlierOrTheNewSaveWhole) {
   build();
-  const std::string earlier = scratch.file("earlier");
-  fs::create_directory(earlier);
-  ASSERT_TRUE(sim.save(earlier));
-  const Files earlierFiles = folderFiles(earlier);
-  // A sequence ended, as a batch ends it before its snapshot: its parameters then hold the
-  // seed and base level that a load restores.
-  ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
-  ASSERT_EQ(sim.run(40), QX_SIM_OK);
-  ASSERT_EQ(sim.endSequence(), QX_SIM_OK);
-  const std::string newer = scratch.file("newer");
-  fs::create_directory(newer);
-  ASSERT_TRUE(sim.save(newer));
-  const Files newerFiles = folderFiles(newer);
-  ASSERT_FALSE(differing(earlierFiles, newerFiles).empty());
-
   const std::string folder = scratch.file("save");
-  bool sawEarlier = false;
-  bool sawNewer = false;
+  // The new save with the optional inputs of the earlier one, then without them: the files
+  // it no longer has are left behind by a stop after its manifest, and must not load.
   int steps = 0;
-  for (;; ++steps) {
-    SCOPED_TRACE(steps);
-    ASSERT_LT(steps, 100);
-    fs::remove_all(folder);
-    fs::copy(earlier, folder);
-    A::saveStepsLeft(sim) = steps;
-    const bool done = sim.save(folder);
-    A::saveStepsLeft(sim) = -1;
-    if (done) {
-      EXPECT_EQ(differing(folderFiles(folder), newerFiles), Texts{});
-      break;
+  for (const bool dropInputs : {false, true}) {
+    SCOPED_TRACE(dropInputs ? "without the optional inputs" : "with them");
+    const std::string earlier = scratch.file("earlier");
+    fs::remove_all(earlier);
+    fs::create_directory(earlier);
+    ASSERT_TRUE(sim.save(earlier));
+    const Files earlierFiles = folderFiles(earlier);
+    const int earlierIteration = sim.getIteration();
+    // A sequence ended, as a batch ends it before its snapshot: its parameters then hold
+    // the seed and base level that a load restores.
+    ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
+    ASSERT_EQ(sim.run(40), QX_SIM_OK);
+    ASSERT_EQ(sim.endSequence(), QX_SIM_OK);
+    if (dropInputs) {
+      ASSERT_TRUE(sim.abandonChannel());
+      ASSERT_TRUE(sim.resetTectoMap());
+      ASSERT_TRUE(sim.resetFlattening());
+      ASSERT_TRUE(sim.resetUpperLimit());
     }
-    RunningSimulator loaded;
-    ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
-    EXPECT_FALSE(fs::exists(folder + "/.ondal-save-staging"));
-    const std::string again = scratch.file("again");
-    fs::remove_all(again);
-    fs::create_directory(again);
-    ASSERT_TRUE(loaded.sim.save(again));
-    const Files found = folderFiles(again);
-    if (differing(found, earlierFiles).empty()) {
-      EXPECT_FALSE(sawNewer) << "the earlier save came back after the new one";
-      EXPECT_EQ(loaded.sim.getIteration(), 300);
-      sawEarlier = true;
-    } else {
-      EXPECT_EQ(differing(found, newerFiles), Texts{});
-      EXPECT_EQ(loaded.sim.getIteration(), 340);
-      sawNewer = true;
+    const std::string newer = scratch.file("newer");
+    fs::remove_all(newer);
+    fs::create_directory(newer);
+    ASSERT_TRUE(sim.save(newer));
+    const Files newerFiles = folderFiles(newer);
+    ASSERT_FALSE(differing(earlierFiles, newerFiles).empty());
+
+    bool sawEarlier = false;
+    bool sawNewer = false;
+    for (steps = 0;; ++steps) {
+      SCOPED_TRACE(steps);
+      ASSERT_LT(steps, 100);
+      fs::remove_all(folder);
+      fs::copy(earlier, folder);
+      A::saveStepsLeft(sim) = steps;
+      const bool done = sim.save(folder);
+      A::saveStepsLeft(sim) = -1;
+      if (done) {
+        EXPECT_EQ(differing(folderFiles(folder), newerFiles), Texts{});
+        break;
+      }
+      RunningSimulator loaded;
+      ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
+      EXPECT_FALSE(fs::exists(folder + "/.ondal-save-staging"));
+      const std::string again = scratch.file("again");
+      fs::remove_all(again);
+      fs::create_directory(again);
+      ASSERT_TRUE(loaded.sim.save(again));
+      const Files found = folderFiles(again);
+      if (differing(found, earlierFiles).empty()) {
+        EXPECT_FALSE(sawNewer) << "the earlier save came back after the new one";
+        EXPECT_EQ(loaded.sim.getIteration(), earlierIteration);
+        sawEarlier = true;
+      } else {
+        EXPECT_EQ(differing(found, newerFiles), Texts{});
+        EXPECT_EQ(loaded.sim.getIteration(), earlierIteration + 40);
+        EXPECT_EQ(loaded.sim.getChannel() == nullptr, dropInputs);
+        EXPECT_EQ(A::tectoMapLoaded(loaded.sim), !dropInputs);
+        EXPECT_EQ(A::flatteningLoaded(loaded.sim), !dropInputs);
+        sawNewer = true;
+      }
     }
+    // Stopped while staging and while moving the files in.
+    EXPECT_TRUE(sawEarlier);
+    EXPECT_TRUE(sawNewer);
   }
-  // Stopped while staging and while moving the files in.
-  EXPECT_TRUE(sawEarlier);
-  EXPECT_TRUE(sawNewer);
 
   // A save stopped half-way is finished by the next save too, which then saves whole.
-  fs::remove_all(folder);
-  fs::copy(earlier, folder);
+  const Files before = folderFiles(folder);
   A::saveStepsLeft(sim) = steps - 2;
   ASSERT_FALSE(sim.save(folder));
   A::saveStepsLeft(sim) = -1;
@@ -783,9 +799,10 @@ TEST_F(StateTest, ASaveStoppedAfterAnyStepLeavesTheEarlierOrTheNewSaveWhole) {
   ASSERT_EQ(sim.run(1), QX_SIM_OK);
   ASSERT_TRUE(sim.save(folder));
   EXPECT_FALSE(fs::exists(folder + "/.ondal-save-staging"));
+  EXPECT_FALSE(differing(folderFiles(folder), before).empty());
   RunningSimulator loaded;
   ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
-  EXPECT_EQ(loaded.sim.getIteration(), 341);
+  EXPECT_EQ(loaded.sim.getIteration(), 381);
 }
 
 // ---------------------------------------------------------------- the block file

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "kernel/block/Domain.h"
@@ -44,7 +45,7 @@ struct Configured : RunningSimulator {
   explicit Configured(int overbankPeriod = 20) {
     setOverbankEvents(2, overbankPeriod, 0.1);
     params().setBool("AV_LV_OB", true);
-    setAvulsionPeriods(50, 150);
+    setAvulsionPeriods(50, 60);
     params().setInt("AG_EP_FREQ", 2);
     params().setInt("AG_EP_POISSON", 20);
     params().setInt("AG_EP_DIST", 2);
@@ -73,21 +74,21 @@ struct Configured : RunningSimulator {
   }
 };
 
-// What the simulation would save: its dynamic state, its wells and its block.
+// What the simulation saves, file by file, with its base level and user classes.
 std::string stateOf(Simulator& sim, const ScratchFolder& scratch) {
   const std::string dir = scratch.file("state");
-  fs::create_directories(dir);
-  EXPECT_TRUE(sim.saveDyParams(dir + "/d.txt"));
-  EXPECT_TRUE(sim.saveWells(dir));
-  std::string s = readFile(dir + "/d.txt") + "\n" + readFile(dir + "/wells.txt") + "\n";
   fs::remove_all(dir);
-  double low = 0.0, high = 0.0;
-  if (sim.getFlatteningRange(low, high))
-    s += "flattening " + std::to_string(low) + " " + std::to_string(high) + "\n";
+  fs::create_directories(dir);
+  EXPECT_TRUE(sim.save(dir));
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[e.path().string()] = readFile(e.path().string());
+  std::string s;
+  for (const auto& [path, bytes] : files) s += path + "\n" + bytes + "\n";
+  fs::remove_all(dir);
   const UserClassList& classes = SimulatorTestAccess::userClasses(sim);
   for (int k = 0; k < classes.getNbClasses(); ++k) s += "class " + classes.classAt(k).getName();
-  s += "\nbase level " + std::to_string(sim.getBaseLevel()) + "\n";
-  return s + blockBytes(*SimulatorTestAccess::domain(sim));
+  return s + "\nbase level " + std::to_string(sim.getBaseLevel()) + "\n";
 }
 
 // A simulation run to iteration 300 with a well, saved into the folder "good".
@@ -145,8 +146,14 @@ TEST_F(LoadTwins, AfterAFailedLoadTheRunGoesOnAsItsTwinDoes) {
     spoil(folder);
     EXPECT_FALSE(tried.sim.load(folder)) << k;
   }
-  for (Configured* s : {&tried, &twin}) ASSERT_EQ(s->sim.run(65), QX_SIM_OK);
-  EXPECT_EQ(tried.sim.getIteration(), 140);
+  // The run goes on in its sequence, then in one of its own, as a batch's next one.
+  for (Configured* s : {&tried, &twin}) {
+    ASSERT_EQ(s->sim.run(10), QX_SIM_OK);
+    ASSERT_EQ(s->sim.endSequence(), QX_SIM_OK);
+    ASSERT_EQ(s->sim.newSequence(), QX_SIM_OK);
+    ASSERT_EQ(s->sim.run(65), QX_SIM_OK);
+  }
+  EXPECT_EQ(tried.sim.getIteration(), 150);
   EXPECT_TRUE(stateOf(tried.sim, scratch) == stateOf(twin.sim, scratch));
   EXPECT_EQ(SimulatorTestAccess::overbankThickness(tried.sim)->draw(),
             SimulatorTestAccess::overbankThickness(twin.sim)->draw());

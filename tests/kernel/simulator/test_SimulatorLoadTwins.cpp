@@ -177,3 +177,35 @@ TEST_F(LoadTwins, ALoadedSimulationRunsOnAsOneLoadedIntoAFreshSimulator) {
   EXPECT_EQ(SimulatorTestAccess::overbankThickness(used.sim)->draw(),
             SimulatorTestAccess::overbankThickness(fresh.sim)->draw());
 }
+
+// Guards the keys of the waiting draws in the dynamic parameters: each law's under its own
+// key (EP for the base-level rises, AGG for the overbank thicknesses, SCALE for the channel
+// scales), whatever a save and a load that shared one table would agree on.
+TEST_F(LoadTwins, EachLawsWaitingDrawIsSavedUnderItsOwnKey) {
+  using A = SimulatorTestAccess;
+  struct Row {
+    const char* law;
+    DistributionGenerator* (*generator)(Simulator&);
+    const char* key;
+  };
+  const Row rows[] = {{"AG_EP_DIST", &A::baseLevelRise, "EP"},
+                      {"AG_OB_DIST", &A::overbankThickness, "AGG"},
+                      {"CHNL_SCALE_DIST", &A::channelScale, "SCALE"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    RunningSimulator s;
+    for (const char* law : {"AG_EP_DIST", "AG_OB_DIST", "CHNL_SCALE_DIST"})
+      s.params().setInt(law, std::string(law) == r.law ? 2 : 0);
+    s.open();
+    r.generator(s.sim)->draw();
+    const std::string path = scratch.file("dyparams.txt");
+    ASSERT_TRUE(s.sim.saveDyParams(path));
+    const std::string text = readFile(path);
+    for (const Row& other : rows) {
+      const bool own = &other == &r;
+      for (const char* part : {"_DRAW_RADIUS=", "_DRAW_ANGLE="})
+        EXPECT_EQ(text.find("\n" + std::string(other.key) + part) != std::string::npos, own)
+            << other.key << part;
+    }
+  }
+}

@@ -550,3 +550,32 @@ TEST(LeveeBreach, DriverRunsRepeatFromTheSeed) {
 }
 
 }  // namespace
+
+// Guards the levee's fall rule: the ground a cell diagonal behind the bank must fall away from
+// it. Level with the bank (within a millionth) or above it, the levee stands too high; a
+// centimetre below, it can breach.
+TEST(LeveeBreach, TheGroundBehindTheBankMustFallAway) {
+  struct Row {
+    double behind;  // of the ground behind the bank, above the bank
+    bool low;
+  };
+  for (const Row& r : {Row{-0.2, true}, Row{-0.01, true}, Row{0.0, false}, Row{0.01, false}}) {
+    SCOPED_TRACE(testing::Message() << "behind " << r.behind);
+    BreachBlock b(straight());
+    b.candidate(150, 200, 0.0);
+    const auto z = [&b](int i, int j) {
+      return b.domain.getExtrapolatedElevation(true, true, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
+    };
+    // The bank at (150, 210) is the node (15, 21), the ground behind it the node (15, 22),
+    // 0.2 m lower on this ridge.
+    const double raise = z(15, 21) + r.behind - z(15, 22);
+    if (raise > 0.0) b.domain.at(15, 22).deposit(raise, Facies(QX_FACIES_OB), 0, b.massBalance);
+    b.massBalance.resetIteration();
+    ASSERT_NEAR(z(15, 22) - z(15, 21), r.behind, 1e-9);
+    clearCapturedMessages();
+    b.network.tryLeveeBreach(true, 0.5, 0.9, true);
+    const std::vector<std::string> debug = capturedTextsAt(QX_LEVEL_DEBUG);
+    EXPECT_EQ(contains(debug, "     Possible Levee Breach at left bank point [150 210] : "), r.low);
+    EXPECT_EQ(contains(debug, "     No Levee Breach at left bank point [150 210] : "), !r.low);
+  }
+}

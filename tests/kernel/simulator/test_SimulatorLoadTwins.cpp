@@ -120,6 +120,8 @@ TEST_F(LoadTwins, AfterAFailedLoadTheRunGoesOnAsItsTwinDoes) {
   for (Configured* s : {&tried, &twin}) {
     s->openWithInputs(0.5, "sand");
     ASSERT_EQ(s->sim.run(75), QX_SIM_OK);
+    // A new channel as an iteration of its own: the processes start again at the next run.
+    ASSERT_TRUE(s->sim.replaceCenterlineFromPoint(Point2D(0.0, 200.0), true));
   }
   const std::function<void(const std::string&)> spoils[] = {
       [](const std::string& f) {
@@ -153,7 +155,7 @@ TEST_F(LoadTwins, AfterAFailedLoadTheRunGoesOnAsItsTwinDoes) {
     ASSERT_EQ(s->sim.newSequence(), QX_SIM_OK);
     ASSERT_EQ(s->sim.run(65), QX_SIM_OK);
   }
-  EXPECT_EQ(tried.sim.getIteration(), 150);
+  EXPECT_EQ(tried.sim.getIteration(), 151);
   EXPECT_TRUE(stateOf(tried.sim, scratch) == stateOf(twin.sim, scratch));
   EXPECT_EQ(SimulatorTestAccess::overbankThickness(tried.sim)->draw(),
             SimulatorTestAccess::overbankThickness(twin.sim)->draw());

@@ -115,14 +115,6 @@ struct LoadTwins : ::testing::Test {
 // Guards the state a failed load hands back: every part of it, so that the run goes on as
 // if the load had never been tried, its draws included.
 TEST_F(LoadTwins, AfterAFailedLoadTheRunGoesOnAsItsTwinDoes) {
-  Configured tried(30);
-  Configured twin(30);
-  for (Configured* s : {&tried, &twin}) {
-    s->openWithInputs(0.5, "sand");
-    ASSERT_EQ(s->sim.run(75), QX_SIM_OK);
-    // A new channel as an iteration of its own: the processes start again at the next run.
-    ASSERT_TRUE(s->sim.replaceCenterlineFromPoint(Point2D(0.0, 200.0), true));
-  }
   const std::function<void(const std::string&)> spoils[] = {
       [](const std::string& f) {
         const std::string b = readFile(f + "/simu.dat");
@@ -141,24 +133,42 @@ TEST_F(LoadTwins, AfterAFailedLoadTheRunGoesOnAsItsTwinDoes) {
                   t.substr(0, at) + "LAST_AV=301\n" + t.substr(t.find('\n', at) + 1));
       },
   };
-  int k = 0;
-  for (const auto& spoil : spoils) {
-    const std::string folder = scratch.file("spoiled" + std::to_string(++k));
-    fs::copy(good, folder);
-    spoil(folder);
-    EXPECT_FALSE(tried.sim.load(folder)) << k;
+  // The processes going on into the next sequence; or starting again there, after a new
+  // channel laid as an iteration of its own, with one more load failing before it.
+  for (const bool newChannel : {false, true}) {
+    SCOPED_TRACE(newChannel ? "new channel" : "processes going on");
+    Configured tried(30);
+    Configured twin(30);
+    for (Configured* s : {&tried, &twin}) {
+      s->openWithInputs(0.5, "sand");
+      ASSERT_EQ(s->sim.run(75), QX_SIM_OK);
+    }
+    int k = 0;
+    const auto failLoad = [&](const std::function<void(const std::string&)>& spoil) {
+      const std::string folder = scratch.file("spoiled" + std::to_string(++k));
+      fs::remove_all(folder);
+      fs::copy(good, folder);
+      spoil(folder);
+      EXPECT_FALSE(tried.sim.load(folder)) << k;
+    };
+    for (const auto& spoil : spoils) failLoad(spoil);
+    for (Configured* s : {&tried, &twin}) {
+      ASSERT_EQ(s->sim.run(10), QX_SIM_OK);
+      if (newChannel) {
+        ASSERT_TRUE(s->sim.replaceCenterlineFromPoint(Point2D(0.0, 200.0), true));
+      }
+    }
+    if (newChannel) failLoad(spoils[2]);
+    for (Configured* s : {&tried, &twin}) {
+      ASSERT_EQ(s->sim.endSequence(), QX_SIM_OK);
+      ASSERT_EQ(s->sim.newSequence(), QX_SIM_OK);
+      ASSERT_EQ(s->sim.run(65), QX_SIM_OK);
+    }
+    EXPECT_EQ(tried.sim.getIteration(), newChannel ? 151 : 150);
+    EXPECT_TRUE(stateOf(tried.sim, scratch) == stateOf(twin.sim, scratch));
+    EXPECT_EQ(SimulatorTestAccess::overbankThickness(tried.sim)->draw(),
+              SimulatorTestAccess::overbankThickness(twin.sim)->draw());
   }
-  // The run goes on in its sequence, then in one of its own, as a batch's next one.
-  for (Configured* s : {&tried, &twin}) {
-    ASSERT_EQ(s->sim.run(10), QX_SIM_OK);
-    ASSERT_EQ(s->sim.endSequence(), QX_SIM_OK);
-    ASSERT_EQ(s->sim.newSequence(), QX_SIM_OK);
-    ASSERT_EQ(s->sim.run(65), QX_SIM_OK);
-  }
-  EXPECT_EQ(tried.sim.getIteration(), 151);
-  EXPECT_TRUE(stateOf(tried.sim, scratch) == stateOf(twin.sim, scratch));
-  EXPECT_EQ(SimulatorTestAccess::overbankThickness(tried.sim)->draw(),
-            SimulatorTestAccess::overbankThickness(twin.sim)->draw());
 }
 
 // Guards the state a load replaces: nothing of the simulation before it stays in the loaded

@@ -416,4 +416,9 @@ namespace ondal {
 // The main window when the application's top window is one; else null.
 MainFrame* mainFrame();
 
+// The iterations of one idle step for a refreshment period, the time one iteration took
+// (0 before it is known) and the block's node count.
+unsigned int idleStepIterations(unsigned int refreshPeriod, double secondsPerIteration,
+                                long long nodes);
+
 }  // namespace ondal

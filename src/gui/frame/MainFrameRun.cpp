@@ -201,22 +201,26 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
   event.RequestMore();
 }
 
-unsigned int MainFrame::iterationsForIdleStep() const {
+unsigned int ondal::idleStepIterations(unsigned int refreshPeriod, double secondsPerIteration,
+                                       long long nodes) {
   // One idle step should leave the window free to take a click (Pause) within about this.
   constexpr double kIdleStepSeconds = 0.25;
   // The kernel's own "very slow" node count: beyond it the first step of a run measures
   // with one iteration.
   constexpr long long kLargeDomainNodes = 1000000;
-  const unsigned int period = std::max(_refreshPeriod, 1U);
-  if (_secondsPerIteration > 0.0) {
-    const double fit = kIdleStepSeconds / _secondsPerIteration;
+  const unsigned int period = std::max(refreshPeriod, 1U);
+  if (secondsPerIteration > 0.0) {
+    const double fit = kIdleStepSeconds / secondsPerIteration;
     return fit >= period ? period : std::max(1U, static_cast<unsigned int>(fit));
   }
+  return nodes > kLargeDomainNodes ? 1 : period;
+}
+
+unsigned int MainFrame::iterationsForIdleStep() const {
   const iDomain* domain = _simulator->getDomain();
-  if (domain != nullptr &&
-      static_cast<long long>(domain->getNx()) * domain->getNy() > kLargeDomainNodes)
-    return 1;
-  return period;
+  const long long nodes =
+      domain != nullptr ? static_cast<long long>(domain->getNx()) * domain->getNy() : 0;
+  return ondal::idleStepIterations(_refreshPeriod, _secondsPerIteration, nodes);
 }
 
 void MainFrame::continueBatch() {

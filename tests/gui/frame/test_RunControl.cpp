@@ -295,6 +295,31 @@ TEST_F(RunControlTest, LaunchUntilAsksAgainForATargetAfterTheCurrentIteration) {
   EXPECT_EQ(sequences(), 2);
 }
 
+// Guards the idle step's length: the refreshment period, fewer iterations when they are slow
+// but never none, however long one takes; one on a large block before any was timed.
+TEST(IdleStep, IterationsFitAQuarterOfASecondButNeverNone) {
+  struct Row {
+    unsigned int period;
+    double seconds;
+    long long nodes;
+    unsigned int iterations;
+  };
+  const Row rows[] = {
+      {10, 0.0, 2400, 10},       // not timed yet: the period
+      {0, 0.0, 2400, 1},         // a period of 0 counts as 1
+      {10, 0.0, 1000000, 10},    // the kernel's "very slow" count itself: the period
+      {10, 0.0, 1000001, 1},     // above it: one iteration to time
+      {10, 0.001, 1000001, 10},  // timed: fast enough for the whole period
+      {10, 0.05, 2400, 5},       // a quarter of a second holds five
+      {10, 0.25, 2400, 1},      {10, 0.3, 2400, 1},  // slower than the step: still one
+      {10, 60.0, 2400, 1},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(ondal::idleStepIterations(r.period, r.seconds, r.nodes), r.iterations)
+        << r.period << " " << r.seconds << " " << r.nodes;
+  }
+}
+
 TEST_F(RunControlTest, ARefreshmentLoopRunsOnePeriodOneIdleEventAtATime) {
   MainFrame& frame = build();
   frame.setRefreshPeriod(1);

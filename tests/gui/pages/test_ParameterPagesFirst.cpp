@@ -236,6 +236,11 @@ TEST_F(PageTest, DomainNodeCountsFollowTheExtentAndTheLags) {
   EXPECT_EQ(page->getWidthField()->GetValue(), "200");
   page->getNxField()->SetValue("");
   EXPECT_EQ(page->getLengthField()->GetValue(), "");
+  // Each lag gives its own extent: the width follows DY, the length DX.
+  page->getDyField()->SetValue("30");
+  EXPECT_EQ(page->getWidthField()->GetValue(), "300");
+  page->getNxField()->SetValue("6");
+  EXPECT_EQ(page->getLengthField()->GetValue(), "100");
 }
 
 TEST_F(PageTest, DomainSummaryAndFlatteningFile) {

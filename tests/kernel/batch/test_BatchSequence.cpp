@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/iSimulator.h"
@@ -299,6 +300,18 @@ TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
   EXPECT_EQ(line, "");
 }
 
+// Guards the switches' reading: any number but 0 is on, a negative one too.
+TEST_F(BatchSequenceTest, ASwitchIsOnForEveryNumberButZero) {
+  const std::pair<const char*, bool> values[] = {{"-1", true},  {"-0.5", true}, {"0", false},
+                                                 {"-0", false}, {"0.5", true},  {"1", true}};
+  for (const auto& [value, on] : values) {
+    SCOPED_TRACE(value);
+    BatchSequence s(sim.get());
+    ASSERT_TRUE(read(std::string("LAUNCH_IT = 10\nCOND_WELLS_AV_MP = ") + value + "\n", s));
+    EXPECT_EQ(s._condAvulsionMP, on);
+  }
+}
+
 TEST_F(BatchSequenceTest, CenterlinePointTakesTwoNumbersAndTheLastOfPointAndFileWins) {
   BatchSequence s(sim.get());
   ASSERT_TRUE(read("LAUNCH_IT = 5\nNEW_CL_POINT = 100 ; 200\n", s));
@@ -425,6 +438,10 @@ TEST_F(BatchSequenceTest, MistakesRefuseTheSectionNamingTheirLine) {
       {"LAUNCH_IT = 5\nEMAP_FLE = emap.tgx\n", "Unknown parameter :EMAP_FLE" + atLine(2)},
       {"LAUNCH_IT = 5\nA = B = 3\n", "Unknown parameter :A = B" + atLine(2)},
       {"LAUNCH_IT = 5\nSED_LOAD_VOL_15 = 3\n", "Unknown parameter :SED_LOAD_VOL_15" + atLine(2)},
+      // A share is named by its index as written without a sign or a leading zero.
+      {"LAUNCH_IT = 5\nSED_LOAD_VOL_01 = 3\n", "Unknown parameter :SED_LOAD_VOL_01" + atLine(2)},
+      {"LAUNCH_IT = 5\nSED_LOAD_VOL_+1 = 3\n", "Unknown parameter :SED_LOAD_VOL_+1" + atLine(2)},
+      {"LAUNCH_IT = 5\nSED_LOAD_VOL_-1 = 3\n", "Unknown parameter :SED_LOAD_VOL_-1" + atLine(2)},
       {"LAUNCH_IT = 5\nDOMAIN_NX = 100\n\nDOMAIN_NX = 50\n",
        "DOMAIN_NX given twice in sequence #0, first at line 2" + atLine(4)},
       {"NEW_TOPO = topo.tgx\nLAUNCH_IT = 5\nNEW_TOPO = topo.tgx\n",

@@ -80,6 +80,20 @@ TEST(MassBalance, WholeStepSharesNeverTakeMoreThanAClassHolds) {
        0.02,
        {{0.8125, 0.02}},
        volumes({{14, 0.005}, {13, 0.005}, {12, 0.08}})},
+      // Guards the millionth of a step a class's room tolerates: 0.29 / 0.01 is a little
+      // less than 29 in binary, and the class still gives its 29 steps.
+      {"29 steps of class 14 held exactly: all 29, the rest from class 13",
+       volumes({{14, 0.29}, {13, 1.0}}),
+       0.3,
+       {{0.9375, 0.29}, {0.875, 0.01}},
+       volumes({{13, 0.99}})},
+      // Guards the carry past the class that gives the last of the deposit: the step that
+      // class cannot hold goes on to the next finer class, not to class 0.
+      {"a rounding left once the deposit is taken goes to the next finer class",
+       volumes({{14, 0.005}, {13, 0.015}, {12, 0.1}}),
+       0.02,
+       {{0.875, 0.01}, {0.8125, 0.01}},
+       volumes({{14, 0.005}, {13, 0.005}, {12, 0.09}})},
       {"half steps alone: class 0 takes the deposit",
        volumes({{14, 0.005}, {13, 0.005}}),
        0.01,

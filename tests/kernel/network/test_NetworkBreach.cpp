@@ -436,6 +436,78 @@ TEST(LeveeBreach, TypeOneSplayThicknessAndLengthDrawsAreNotSwapped) {
   }
 }
 
+// Guards the order of the type I lobe's draws: after the three tosses its thickness factor
+// takes the next draw, then its length factor, so the lobe's reach is the length of that
+// draw and no node is thicker than the depth that the one before gives.
+TEST(LeveeBreach, TypeOneSplayDrawsItsThicknessBeforeItsLength) {
+  for (int seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    BreachBlock b(straight());
+    b.breachSeeds.setSeed(seed);
+    SeedGenerator next = b.breachSeeds;
+    UniformDistributionGenerator tosses(next, 0.0, 1.0);
+    for (int k = 0; k < 3; ++k) tosses.draw();
+    const double thicknessFactor = tosses.draw();
+    const double lengthFactor = UniformDistributionGenerator(next, 10.0, 15.0).draw();
+    b.candidate(150, 200, 1e6);
+    const double hw = b.network.getChannel()->getHalfWidth();
+    const double depth = b.network.getChannel()->getDepth();
+    b.network.tryLeveeBreach(false, 0.0, 0.0, false);
+    double thickest = 0.0;
+    double reach = -1.0;
+    for (int j = 0; j < b.domain.getNy(); ++j) {
+      for (int i = 0; i < b.domain.getNx(); ++i) {
+        double t = 0.0;
+        for (const DepositionUnit& u : b.domain.at(i, j).getUnits())
+          if (u.facies().getFamily() == QX_FACIES_CSI) t += u.thickness();
+        if (t == 0.0) continue;
+        thickest = std::max(thickest, t);
+        reach = std::max(reach, j * 10.0 - 210.0);
+      }
+    }
+    // The lobe's last node lies within two cells of its tip (a thin lobe's tip rounds to
+    // no unit).
+    const double length = lengthFactor * hw;
+    EXPECT_GE(reach, length - 20.0);
+    EXPECT_LE(reach, length);
+    // A unit holds whole centimetres: one more than the lobe's own thickness at most.
+    EXPECT_LE(thickest, depth * thicknessFactor + 0.01);
+  }
+}
+
+// Guards the levee's height rule: a bank that rises above the channel's axis by less than a
+// fifth of the maximum depth can breach, one that rises by more cannot, forced or not.
+TEST(LeveeBreach, TheBankMayRiseAFifthOfTheMaximumDepthAboveTheAxis) {
+  struct Row {
+    double rise;  // of the bank above the axis, in fifths of the maximum depth
+    bool low;
+  };
+  for (const Row& r : {Row{0.0, true}, Row{0.9, true}, Row{0.99, true}, Row{1.01, false},
+                       Row{1.1, false}, Row{2.0, false}}) {
+    SCOPED_TRACE(testing::Message() << "rise " << r.rise);
+    BreachBlock b(straight());
+    ChannelPoint* P = b.candidate(150, 200, 0.0);
+    const double depth = b.network.getCurrentMaxDepth();
+    ASSERT_GT(depth, 0.0);
+    // The bank at (150, 210) is the node (15, 21); the whole block is raised alike, so the
+    // ground behind the bank still falls away.
+    const double bank =
+        b.domain.getExtrapolatedElevation(true, true, 15, 21, QX_UNDEF_INT, QX_UNDEF_INT, false);
+    const double raise = P->getZ() + r.rise * 0.2 * depth - bank;
+    ASSERT_GT(raise, 0.0);
+    for (int j = 0; j < b.domain.getNy(); ++j)
+      for (int i = 0; i < b.domain.getNx(); ++i)
+        b.domain.at(i, j).deposit(raise, Facies(QX_FACIES_OB), 0, b.massBalance);
+    b.massBalance.resetIteration();
+    clearCapturedMessages();
+    b.network.tryLeveeBreach(true, 0.5, 0.9, true);
+    const std::vector<std::string> debug = capturedTextsAt(QX_LEVEL_DEBUG);
+    EXPECT_EQ(contains(debug, "     Possible Levee Breach at left bank point [150 210] : "), r.low);
+    EXPECT_EQ(contains(debug, "     No Levee Breach at left bank point [150 210] : "), !r.low);
+    EXPECT_EQ(b.network.getNbAvulsions(), r.low ? 1 : 0);
+  }
+}
+
 TEST(LeveeBreach, JoinNeedsAJoinPoint) {
   BreachBlock b(straight());
   Network::BreachCandidates candidates = {{1.0, b.pointAt(150, 200)}};
@@ -478,3 +550,32 @@ TEST(LeveeBreach, DriverRunsRepeatFromTheSeed) {
 }
 
 }  // namespace
+
+// Guards the levee's fall rule: the ground a cell diagonal behind the bank must fall away from
+// it. Level with the bank (within a millionth) or above it, the levee stands too high; a
+// centimetre below, it can breach.
+TEST(LeveeBreach, TheGroundBehindTheBankMustFallAway) {
+  struct Row {
+    double behind;  // of the ground behind the bank, above the bank
+    bool low;
+  };
+  for (const Row& r : {Row{-0.2, true}, Row{-0.01, true}, Row{0.0, false}, Row{0.01, false}}) {
+    SCOPED_TRACE(testing::Message() << "behind " << r.behind);
+    BreachBlock b(straight());
+    b.candidate(150, 200, 0.0);
+    const auto z = [&b](int i, int j) {
+      return b.domain.getExtrapolatedElevation(true, true, i, j, QX_UNDEF_INT, QX_UNDEF_INT, false);
+    };
+    // The bank at (150, 210) is the node (15, 21), the ground behind it the node (15, 22),
+    // 0.2 m lower on this ridge.
+    const double raise = z(15, 21) + r.behind - z(15, 22);
+    if (raise > 0.0) b.domain.at(15, 22).deposit(raise, Facies(QX_FACIES_OB), 0, b.massBalance);
+    b.massBalance.resetIteration();
+    ASSERT_NEAR(z(15, 22) - z(15, 21), r.behind, 1e-9);
+    clearCapturedMessages();
+    b.network.tryLeveeBreach(true, 0.5, 0.9, true);
+    const std::vector<std::string> debug = capturedTextsAt(QX_LEVEL_DEBUG);
+    EXPECT_EQ(contains(debug, "     Possible Levee Breach at left bank point [150 210] : "), r.low);
+    EXPECT_EQ(contains(debug, "     No Levee Breach at left bank point [150 210] : "), !r.low);
+  }
+}

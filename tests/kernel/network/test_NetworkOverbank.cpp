@@ -454,3 +454,28 @@ TEST(OverbankAggradation, NoThicknessIsLaidWithoutTheMassBalance) {
 }
 
 }  // namespace
+
+// Guards what a failure in the middle of an event keeps: the deposits worked out before it
+// are laid, as they would have been, the ones queued last included. A turbidity current's
+// flow left undefined at the point at 395 m makes the channel cells from 380 m on feed an
+// undefined decrease length: the event's first row of cells (row 18, in index order) fails at
+// the cell beside them, column 37, and its 37 cells before are laid as in a whole event.
+TEST(OverbankAggradation, AFailedEventLaysWhatItWorkedOutBeforeTheFailure) {
+  Flat whole(200.0, 2.0, true);
+  whole.event(24.0, 50.0);
+  Flat f(200.0, 2.0, true);
+  for (ChannelPoint* p = f.d.network.getChannel()->getFirst(); p != nullptr; p = p->getNext())
+    if (std::fabs(p->getX() - 395.0) < 1.0) p->getFlow().setVelocityPerturbation(std::nan(""));
+  EXPECT_EQ(testing_support::checkText([&] { f.event(24.0, 50.0); }).rfind("thdec > 0", 0), 0u);
+  for (int j = 0; j < 40; ++j) {
+    for (int i = 0; i < 60; ++i) {
+      SCOPED_TRACE(testing::Message() << "cell " << i << ", " << j);
+      if (j == 18 && i < 37) {
+        EXPECT_GT(f.laid(i, j), 0.0);
+        EXPECT_EQ(f.laid(i, j), whole.laid(i, j));
+      } else {
+        EXPECT_EQ(f.laid(i, j), 0.0);
+      }
+    }
+  }
+}

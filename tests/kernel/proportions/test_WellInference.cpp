@@ -167,6 +167,11 @@ TEST_F(InScratch, EdgeCases) {
   // 2.527, a depth of 2.527 / 16.81 * 1.2 = 0.18 m. The one point-bar run of 2.99 m is
   // above both quarters of it: A = B and the index is the ceiling, 322.
   const Core shortWell = makeCore(3.15, {{QX_FACIES_LV, 2.99, ""}, {QX_FACIES_PB, 0, ""}});
+  // Guards the fewest steps a line is fitted to: a levee of 0.04 m over the same point bar
+  // is avoided at the first two steps only, whose line gives 3.887 / 60.43 * 1.2 = 0.077 m;
+  // one of 0.02 m at the first step only, to which no line is fitted.
+  const Core twoSteps = makeCore(3.03, {{QX_FACIES_LV, 2.99, ""}, {QX_FACIES_PB, 0, ""}});
+  const Core oneStep = makeCore(3.01, {{QX_FACIES_LV, 2.99, ""}, {QX_FACIES_PB, 0, ""}});
   // Point bar alone: no step has a logarithm.
   const Core pointBarAlone = makeCore(2.97, {{QX_FACIES_PB, 0, ""}});
   NexusTargets given = interval(100, 200);
@@ -245,6 +250,15 @@ TEST_F(InScratch, EdgeCases) {
        0.18,
        322,
        "untouched"},
+      {"two defined steps: a line", {twoSteps}, NexusTargets(), true, 98, 0.08, 322, "untouched"},
+      {"one defined step: no line",
+       {oneStep},
+       NexusTargets(),
+       false,
+       99,
+       kUndef,
+       QX_UNDEF_INT,
+       kDiv0},
       {"point bar alone: no defined step to fit",
        {pointBarAlone},
        NexusTargets(),

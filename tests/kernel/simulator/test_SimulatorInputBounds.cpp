@@ -45,11 +45,16 @@ struct BoundsTest : ::testing::Test {
     const Domain& d = *A::domain(const_cast<Simulator&>(sim));
     return 390.0 + d.getMarginX() * 10.0 + 390.0;
   }
-  // A straight centerline across the block at y = 150 m, its last point at lastX.
-  std::string writeCenterline(double lastX) {
+  // The last y the bound allows.
+  double farthestY() const {
+    const Domain& d = *A::domain(const_cast<Simulator&>(sim));
+    return 290.0 + d.getMarginY() * 10.0 + 290.0;
+  }
+  // A straight centerline across the block at y = 150 m, its last point at (lastX, lastY).
+  std::string writeCenterline(double lastX, double lastY = 150.0) {
     Centerline line;
     for (int k = 0; k < 10; ++k) line.addPoint(-100.0 + 60.0 * k, 150.0, 0.0, {});
-    line.addPoint(lastX, 150.0, 0.0, {});
+    line.addPoint(lastX, lastY, 0.0, {});
     const std::string path = scratch.file("centerline.txt");
     EXPECT_TRUE(line.writeFile(path));
     return path;
@@ -89,6 +94,24 @@ TEST_F(BoundsTest, AFarCenterlinePointIsRefusedNamingThePointAndTheFile) {
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_ERROR).empty());
   // The refusal before it is no last error any more.
   EXPECT_EQ(sim.getLastError(), "");
+}
+
+// Guards the bound across the block: the ordinate is held to the block's own y extent,
+// shorter here than its x extent.
+TEST_F(BoundsTest, AFarOrdinateIsRefusedAtTheYExtentNotTheXExtent) {
+  ASSERT_GT(A::domain(sim)->getMarginY(), 0);
+  const double y = farthestY() + 1.0;
+  const std::string path = writeCenterline(400.0, y);
+  clearCapturedMessages();
+  EXPECT_FALSE(sim.replaceCenterlineFromFile(path, false));
+  std::ostringstream text;
+  text << "Centerline point #11 {400, " << y << "} lies farther from the domain than its "
+       << "margins and its own extent allow";
+  EXPECT_EQ(sim.getLastError(), "Cannot replace centerline from " + path + ": " + text.str());
+  EXPECT_EQ(sim.getChannel(), nullptr);
+
+  const std::string within = writeCenterline(400.0, farthestY() - 1.0);
+  EXPECT_TRUE(sim.replaceCenterlineFromFile(within, false)) << sim.getLastError();
 }
 
 TEST_F(BoundsTest, ACenterlineWhoseResamplingWouldExceedItsBoundIsRefused) {

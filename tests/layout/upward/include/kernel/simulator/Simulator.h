@@ -1,0 +1,6 @@
+#pragma once
+
+class Simulator {
+ public:
+  int run(int steps);
+};

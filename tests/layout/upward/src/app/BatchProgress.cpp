@@ -1,0 +1,3 @@
+#include <wx/string.h>
+
+#include "Console.h"

@@ -1,0 +1,4 @@
+#include "Console.h"
+
+#include "gui/frame/MessageWindow.h"
+#include "kernel/foundations/Check.h"

@@ -1,0 +1,2 @@
+#include "Console.h"
+#include "gui/frame/Main.h"

@@ -1,0 +1,5 @@
+#include "kernel/simulator/Simulator.h"
+
+int Simulator::run(int steps) {
+  return steps;
+}

@@ -1,0 +1,3 @@
+#include "kernel/simulator/Simulator.h"
+
+int Simulator::run(int steps) { return steps; }

@@ -76,6 +76,8 @@ struct ExampleCase {
   double width;
   bool ownSeed;
   int statsRows;  // iterations over the statistics interval
+  // A survey of more seeds prints the figures and holds no seed to the thresholds.
+  bool survey = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const ExampleCase& c) {
@@ -109,7 +111,14 @@ TEST_P(ExampleOnSeed, KeepsTheRiverOnTheBlockAndStacksItsBelts) {
   ScratchFolder capture;
   const ProgramResult result =
       runProgram({"-b", folder.file(name + ".txt")}, capture.path(), capture.path());
-  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  // A survey takes a run whose block is whole although the inference from its extracted
+  // well failed (status 10; 1 from a program that predates it).
+  const bool inferenceFailed =
+      (result.status == 10 || result.status == 1) &&
+      result.err.find("Cannot calculate Nexus from extracted wells") != std::string::npos;
+  if (!c.survey || !inferenceFailed) {
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+  }
   // A run clean of range warnings: the example's settings are consistent. Narrow margins let
   // a loop near the upstream or downstream line keep moving the channel's ends for a few
   // updates now and then, which the network reports and leaves for the next iteration.
@@ -124,7 +133,9 @@ TEST_P(ExampleOnSeed, KeepsTheRiverOnTheBlockAndStacksItsBelts) {
   ASSERT_GE(inside, 0.0) << "no centerline statistics";
   std::cout << name << " seed " << c.seed << ": " << 100.0 * inside
             << " % of the reach over the block (time mean)\n";
-  EXPECT_GE(inside, 0.8);
+  if (!c.survey) {
+    EXPECT_GE(inside, 0.8);
+  }
 
   em::Block block;
   std::string error;
@@ -147,7 +158,7 @@ TEST_P(ExampleOnSeed, KeepsTheRiverOnTheBlockAndStacksItsBelts) {
             << "  their top by grain class (%):" << shares(f.barTopGrain) << "\n"
             << "  point-bar columns with one layer of fines inside a bar: " << f.thinFinesInBars
             << " %\n";
-  if (name == "stacked") {
+  if (name == "stacked" && !c.survey) {
     EXPECT_GE(f.stackedColumns, 30.0);
   }
   // Every example lays graded point bars over a floodplain substrate.
@@ -199,12 +210,29 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.example) + "_" + param.param.seed;
     });
 
+// Seeds 1 to 10 of both examples, for the README's figures (about ten minutes on one core):
+// test_Examples --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Survey*'
+std::vector<ExampleCase> surveyCases() {
+  static const char* const seeds[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+  std::vector<ExampleCase> cases;
+  for (const char* seed : seeds) {
+    cases.push_back(ExampleCase{"stacked", seed, 1500.0, 1200.0, false, 0, true});
+    cases.push_back(ExampleCase{"sample", seed, 1200.0, 1200.0, false, 0, true});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Survey, ExampleOnSeed, testing::ValuesIn(surveyCases()),
+                         [](const testing::TestParamInfo<ExampleCase>& param) {
+                           return std::string(param.param.example) + "_" + param.param.seed;
+                         });
+
 TEST(Examples, TheReadmeRunsSeveralSeedsOfTheSampleInParallelEachInItsOwnFolder) {
   const std::string block = readmeBlock("## Many realizations");
   ASSERT_FALSE(block.empty()) << "no sh block under the heading";
   // The README's first line sets the example, the program and the counts; the test keeps it
   // and then points them at this build, 3 seeds with 2 at once. It starts at seed 2: the
-  // river of seed 1 wanders off the sample's extracted well, whose inference then fails.
+  // extracted well of seed 1 cuts too little sand for its Nexus inference, which then fails.
   const std::string::size_type firstEnd = block.find('\n');
   ASSERT_NE(firstEnd, std::string::npos);
   const std::string script = "set -e\n" + block.substr(0, firstEnd + 1) + "export EXAMPLE='" +

@@ -11,7 +11,8 @@
 # Everything happens in a virtual X display of 1280 x 800 with a window manager, in a scratch
 # folder, with per-user folders of its own (the user's default project is never touched). Run
 # it from anywhere after a change of what the simulation computes or of what the windows
-# show; it installs what is missing and builds `ondal` when needed.
+# show; it installs what is missing and builds `ondal` when needed. PICTURES_DISPLAY=N runs
+# the virtual display as :N instead of the first free one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -72,11 +73,18 @@ window() { xdotool search --onlyvisible --name "$1" | head -n 1; }
 has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 
-# A free display: the server writes the number it took.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "the virtual display did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+# A free display, the server writing the number it took; PICTURES_DISPLAY=N asks for :N.
+if [ -n "${PICTURES_DISPLAY:-}" ]; then
+  Xvfb ":$PICTURES_DISPLAY" -screen 0 1280x800x24 -nolisten tcp 2> "$work/xvfb.log" &
+  pids+=($!)
+  export DISPLAY=":$PICTURES_DISPLAY"
+  wait_for 20 xdpyinfo || fail "the virtual display :$PICTURES_DISPLAY did not start"
+else
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  pids+=($!)
+  wait_for 20 test -s "$work/display" || fail "the virtual display did not start"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+fi
 openbox > "$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"

@@ -2,7 +2,8 @@
 # Realizations of one batch as a Slurm job array: each task runs the batch with its own seed,
 # the task's index, in its own folder runs/seed_<seed> beside the folder it was submitted
 # from, and leaves there its exports, its messages (ondal.log) and the exit status of ondal
-# (status, 0 for a run that ended well). Submit it from the top of the clone:
+# (status: 0 or 10 for a run whose block is complete, as the README's "Many realizations"
+# says). Submit it from the top of the clone:
 #     sbatch examples/realizations/array-job.sh
 # and, once the array has ended, list the statuses with:  grep -H . runs/*/status
 # EXAMPLE (the folder of the batch and its inputs), BATCH (the batch file's name) and ONDAL
@@ -28,5 +29,5 @@ sed -i "s/^SIM_SEED *=.*/SIM_SEED = $seed/" "$dir/$batch"
 status=0
 "$ondal" -b "$dir/$batch" > "$dir/ondal.log" 2>&1 || status=$?
 echo "$status" > "$dir/status"
-# The scheduler's own record of the task shows a failed realization too.
+# The scheduler's own record of the task shows a realization that did not end with 0 too.
 exit "$status"

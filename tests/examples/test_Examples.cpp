@@ -1,21 +1,26 @@
 // The examples a new user starts from, run through the built program as the README runs them:
-// the stacked belts' block read back with the kernel's own grid reader, the README's command
-// line of many realizations taken from the README itself, and the README's pictures.
+// each on a few seeds, measured from its centerline statistics and its block (the figures that
+// the README's account of the deposits quotes are printed), the README's command line of many
+// realizations taken from the README itself, and the README's pictures.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "kernel/grids/GridReal.h"
+#include "ExampleMeasures.h"
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
+namespace em = example_measures;
 using testing_support::ProgramResult;
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -31,35 +36,6 @@ std::string examplePath(const std::string& relative) {
 void copyExample(const std::string& name, const std::string& folder) {
   for (const fs::directory_entry& e : fs::directory_iterator(examplePath(name)))
     fs::copy_file(e.path(), fs::path(folder) / e.path().filename());
-}
-
-// The channel belts' sand: channel lag, point bars and sand plugs.
-bool isBeltSand(double facies) {
-  return facies == 1.0 || facies == 2.0 || facies == 3.0;
-}
-bool isDeposit(double facies) {
-  return facies >= 0.0 && facies <= 15.0;
-}
-
-// The sand bodies of one column from the bottom up: a new one starts where sand comes back
-// over at least minGap levels of deposits that are not sand.
-int sandLevels(const GridReal& block, int i, int j, int minGap) {
-  int levels = 0;
-  int gap = 0;
-  bool inSand = false;
-  for (int k = 0; k < block.getNz(); ++k) {
-    double facies = -1.0;
-    if (!block.getValue(i, j, k, facies)) return -1;
-    if (isBeltSand(facies)) {
-      if (!inSand && (levels == 0 || gap >= minGap)) ++levels;
-      inSand = true;
-      gap = 0;
-    } else {
-      if (isDeposit(facies)) ++gap;
-      inSand = false;
-    }
-  }
-  return levels;
 }
 
 std::vector<std::string> fields(const std::string& line, char separator) {
@@ -92,61 +68,171 @@ int runShell(const std::string& script, const std::string& workDir) {
 
 }  // namespace
 
-TEST(Examples, StackedBeltsLeaveSandAtSeparateLevelsOfOneColumnAndCutOffNecks) {
+// One example run on one seed with the centerline statistics on (which change no block).
+struct ExampleCase {
+  const char* example;
+  const char* seed;
+  double length;  // the block's extent along the flow and across it, m
+  double width;
+  bool ownSeed;
+  int statsRows;  // iterations over the statistics interval
+  // A survey of more seeds prints the figures and holds no seed to the thresholds.
+  bool survey = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const ExampleCase& c) {
+  return os << c.example << "_" << c.seed;
+}
+
+class ExampleOnSeed : public testing::TestWithParam<ExampleCase> {};
+
+std::string shares(const std::map<int, double>& values) {
+  std::ostringstream os;
+  os.setf(std::ios::fixed);
+  os.precision(1);
+  for (const auto& [key, value] : values) os << " " << key << ":" << value;
+  return os.str();
+}
+
+TEST_P(ExampleOnSeed, KeepsTheRiverOnTheBlockAndStacksItsBelts) {
+  const ExampleCase& c = GetParam();
+  const std::string name = c.example;
   ScratchFolder folder;
-  copyExample("stacked", folder.path());
+  copyExample(name, folder.path());
+  std::string batch = readFile(folder.file(name + ".txt"));
+  const std::string::size_type seed = batch.find("\nSIM_SEED = ");
+  ASSERT_NE(seed, std::string::npos);
+  batch.replace(seed, batch.find('\n', seed + 1) - seed, std::string("\nSIM_SEED = ") + c.seed);
+  const std::string::size_type global = batch.find("[GLOBAL]\n");
+  ASSERT_NE(global, std::string::npos);
+  batch.insert(global + 9, "STATS_CL = 1\n");
+  writeFile(folder.file(name + ".txt"), batch);
+
   ScratchFolder capture;
   const ProgramResult result =
-      runProgram({"-b", folder.file("stacked.txt")}, capture.path(), capture.path());
-  ASSERT_EQ(result.status, 0) << result.out << result.err;
-  // A run clean of range warnings: the example's settings are consistent.
-  EXPECT_EQ(result.out.find("#  WARNING  #"), std::string::npos) << result.out;
-
-  GridReal block;
-  ASSERT_TRUE(block.readGrid(folder.file("stacked.tgx"))) << block.getLastError();
-  ASSERT_TRUE(block.is3D());
-  // Levels of 0.25 m: two belts count apart when at least 1 m of fines lies between them.
-  const int minGap = 4;
-  int stackedColumns = 0;
-  int most = 0;
-  for (int i = 0; i < block.getNx(); ++i) {
-    for (int j = 0; j < block.getNy(); ++j) {
-      const int levels = sandLevels(block, i, j, minGap);
-      ASSERT_GE(levels, 0) << i << " " << j;
-      if (levels >= 2) ++stackedColumns;
-      if (levels > most) most = levels;
-    }
+      runProgram({"-b", folder.file(name + ".txt")}, capture.path(), capture.path());
+  // A survey takes a run whose block is whole although the inference from its extracted
+  // well failed (status 10; 1 from a program that predates it).
+  const bool inferenceFailed =
+      (result.status == 10 || result.status == 1) &&
+      result.err.find("Cannot calculate Nexus from extracted wells") != std::string::npos;
+  if (!c.survey || !inferenceFailed) {
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
   }
-  EXPECT_GE(most, 2);
-  EXPECT_GT(stackedColumns, 0);
+  // A run clean of range warnings: the example's settings are consistent. Narrow margins let
+  // a loop near the upstream or downstream line keep moving the channel's ends for a few
+  // updates now and then, which the network reports and leaves for the next iteration.
+  std::istringstream out(result.out);
+  for (std::string line; std::getline(out, line);) {
+    if (line.find("#  WARNING  #") == std::string::npos) continue;
+    EXPECT_NE(line.find("Channel extremities still changing"), std::string::npos) << line;
+  }
 
+  const double inside =
+      em::reachInsideShare(folder.file(name + "_centerline.csv"), c.length, c.width);
+  ASSERT_GE(inside, 0.0) << "no centerline statistics";
+  std::cout << name << " seed " << c.seed << ": " << 100.0 * inside
+            << " % of the reach over the block (time mean)\n";
+  if (!c.survey) {
+    EXPECT_GE(inside, 0.8);
+  }
+
+  em::Block block;
+  std::string error;
+  ASSERT_TRUE(em::readBlock(folder.file(name + ".tgx"), block, error)) << error;
+  // Two sand levels count apart when at least 1 m of other deposits lies between them.
+  const int levelGap = static_cast<int>(std::lround(1.0 / block.dz));
+  const em::BlockFigures f = em::measureBlock(block, levelGap);
+  std::cout << "  deposits: " << f.thickness << " m per column, of which " << f.agedThickness
+            << " m laid by the run\n";
+  std::cout << "  facies (% of the deposits):" << shares(f.faciesShare) << "\n"
+            << "  columns with sand at 2 or more levels: " << f.stackedColumns
+            << " %, at 3 or more: " << f.threeLevelColumns
+            << " %; fines between two levels: " << f.finesBetweenBelts << " m on average\n"
+            << "  sand runs of 1 m or more: " << f.sandRuns << ", on lag: " << f.sandRunsOnLag
+            << " %; lag nodes on sand: " << f.lagOnSand << " %\n"
+            << "  lag by grain class (%):" << shares(f.lagGrain) << "\n"
+            << "  point-bar runs of 1 m or more: " << f.barRuns
+            << ", finer at the top: " << f.barsFiningUp << " %\n"
+            << "  their base by grain class (%):" << shares(f.barBaseGrain) << "\n"
+            << "  their top by grain class (%):" << shares(f.barTopGrain) << "\n"
+            << "  point-bar columns with one layer of fines inside a bar: " << f.thinFinesInBars
+            << " %\n";
+  if (name == "stacked" && !c.survey) {
+    EXPECT_GE(f.stackedColumns, 30.0);
+  }
+  // Every example lays graded point bars over a floodplain substrate.
+  EXPECT_GT(f.barRuns, 0.0);
+  EXPECT_GT(f.barsFiningUp, 50.0);
+
+  if (!c.ownSeed) return;
   // Neck cutoffs: the statistics count those of the current course.
-  std::istringstream stats(readFile(folder.file("stacked.csv")));
+  std::istringstream stats(readFile(folder.file(name + ".csv")));
   std::string line;
   ASSERT_TRUE(std::getline(stats, line));
   const std::vector<std::string> header = fields(line, ';');
   std::size_t column = header.size();
-  for (std::size_t c = 0; c < header.size(); ++c)
-    if (header[c] == "Obsv_Nb_cutoff") column = c;
+  std::size_t aggradation = header.size();
+  for (std::size_t k = 0; k < header.size(); ++k) {
+    if (header[k] == "Obsv_Nb_cutoff") column = k;
+    if (header[k] == "Obsv_Aggrad_rate") aggradation = k;
+  }
   ASSERT_LT(column, header.size()) << line;
+  ASSERT_LT(aggradation, header.size()) << line;
+  std::string lastRate;
   double cutoffs = 0.0;
   int rows = 0;
   while (std::getline(stats, line)) {
     const std::vector<std::string> row = fields(line, ';');
     ASSERT_GT(row.size(), column) << line;
+    ASSERT_GT(row.size(), aggradation) << line;
     cutoffs = std::max(cutoffs, std::stod(row[column]));
+    lastRate = row[aggradation];
     ++rows;
   }
-  EXPECT_EQ(rows, 3500 / 50);
+  EXPECT_EQ(rows, c.statsRows);
+  std::cout << "  neck cutoffs of the last course: " << cutoffs
+            << "; aggradation rate of the statistics at the end: " << lastRate
+            << " m per iteration\n";
   EXPECT_GE(cutoffs, 1.0);
 }
+
+// Each example on its own seed and on two others.
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExampleOnSeed,
+    testing::Values(ExampleCase{"stacked", "7", 1500.0, 1200.0, true, 3500 / 50},
+                    ExampleCase{"stacked", "8", 1500.0, 1200.0, false, 0},
+                    ExampleCase{"stacked", "9", 1500.0, 1200.0, false, 0},
+                    ExampleCase{"sample", "20261227", 1200.0, 1200.0, true, 1000 / 25},
+                    ExampleCase{"sample", "2", 1200.0, 1200.0, false, 0},
+                    ExampleCase{"sample", "3", 1200.0, 1200.0, false, 0}),
+    [](const testing::TestParamInfo<ExampleCase>& param) {
+      return std::string(param.param.example) + "_" + param.param.seed;
+    });
+
+// Seeds 1 to 10 of both examples, for the README's figures (about ten minutes on one core):
+// test_Examples --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Survey*'
+std::vector<ExampleCase> surveyCases() {
+  static const char* const seeds[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+  std::vector<ExampleCase> cases;
+  for (const char* seed : seeds) {
+    cases.push_back(ExampleCase{"stacked", seed, 1500.0, 1200.0, false, 0, true});
+    cases.push_back(ExampleCase{"sample", seed, 1200.0, 1200.0, false, 0, true});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Survey, ExampleOnSeed, testing::ValuesIn(surveyCases()),
+                         [](const testing::TestParamInfo<ExampleCase>& param) {
+                           return std::string(param.param.example) + "_" + param.param.seed;
+                         });
 
 TEST(Examples, TheReadmeRunsSeveralSeedsOfTheSampleInParallelEachInItsOwnFolder) {
   const std::string block = readmeBlock("## Many realizations");
   ASSERT_FALSE(block.empty()) << "no sh block under the heading";
   // The README's first line sets the example, the program and the counts; the test keeps it
   // and then points them at this build, 3 seeds with 2 at once. It starts at seed 2: the
-  // river of seed 1 wanders off the sample's extracted well, whose inference then fails.
+  // extracted well of seed 1 cuts too little sand for its Nexus inference, which then fails.
   const std::string::size_type firstEnd = block.find('\n');
   ASSERT_NE(firstEnd, std::string::npos);
   const std::string script = "set -e\n" + block.substr(0, firstEnd + 1) + "export EXAMPLE='" +

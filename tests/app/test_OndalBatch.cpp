@@ -312,10 +312,11 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       {replaced(batch, "EMAP_FILE = small_emap.tgx", "EMAP_FLE = small_emap.tgx"), 1,
        "ondal: Error loading batch file! Unknown parameter :EMAP_FLE (line 26 of "},
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FACIE = 1"), 1,
-       "ondal: Error loading batch file! Unknown keyword for global section ignored: TGX_FACIE "
+       "ondal: Error loading batch file! Unknown keyword for global section: TGX_FACIE "
        "(line 11 of "},
       {replaced(batch, "EXP_WELL = 20; 15; -4; 4", "EXP_WELL = 20; 15; -4"), 1,
-       "ondal: Error loading batch file! Bad formated line for EXP_WELL ignored: EXP_WELL = 20; "
+       "ondal: Error loading batch file! Bad formated line for EXP_WELL (ix; iy; bottom; top): "
+       "EXP_WELL = 20; "
        "15; -4 (line 15 of "},
       {replaced(batch, "DOMAIN_NY = 30", "DOMAIN_NY = 30\nDOMAIN_NX = 50"), 1,
        "ondal: Error loading batch file! DOMAIN_NX given twice in sequence #0, first at line 21 "
@@ -383,15 +384,18 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
        "ondal: Error launching batch! (status 2) Cannot read topography from input file:"},
       // A key or a value left empty would keep the default or drop the input it named.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ ="), 1,
-       "ondal: Error loading batch file! Bad formated line ignored: TGX_DZ = (line 10 of "},
+       "ondal: Error loading batch file! Bad formated line (a keyword, '=' and a value are "
+       "needed): TGX_DZ = (line 10 of "},
       {replaced(batch, "EMAP_FILE = small_emap.tgx", "EMAP_FILE ="), 1,
-       "ondal: Error loading batch file! Bad formated line ignored: EMAP_FILE = (line 26 of "},
+       "ondal: Error loading batch file! Bad formated line (a keyword, '=' and a value are "
+       "needed): EMAP_FILE = (line 26 of "},
       // A mistyped first sequence header, at its line.
       {replaced(batch, "[NEW_SEQ]", "[NEW_SQE]"), 1,
        "ondal: Error loading batch file! Unknown section: [NEW_SQE] (line 20 of "},
-      // A first line of a sequence without '=', at its line rather than at the header's.
+      // A line of a sequence without '=', named as such at its line.
       {replaced(batch, sequence2, "CHNL_WIDTH 25\n"), 1,
-       "ondal: Error loading batch file! Unknown section: CHNL_WIDTH 25 (line 31 of "},
+       "ondal: Error loading batch file! Line without '=' (a keyword, '=' and a value are needed): "
+       "CHNL_WIDTH 25 (line 31 of "},
       // An export over the batch file or over an input of a sequence.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = small.txt"), 1,
        "/small.txt is an input of the batch"},
@@ -449,12 +453,6 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     std::string prepared;  // a folder made before the run, in an export's place
   };
   const Case cases[] = {
-      // No sand in the corner column: nothing to infer from, whatever the fit.
-      {replaced(batch, "EXP_WELL = 20; 15;", "EXP_WELL = 1; 1;"),
-       1,
-       {"ondal: Error launching batch! (status 1) Cannot calculate Nexus from extracted wells: ",
-        "small_outw_histo.csv not written)"},
-       ""},
       // The periodic block of iteration 20 cannot be written: the batch stops there.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_IT = 20"),
        1,
@@ -476,6 +474,33 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
       EXPECT_NE(e.path().extension(), ".tmp") << e.path();
   }
+}
+
+// A derived result that cannot be made (no sand in the extracted well: nothing to infer the
+// targets from) is named, and every other export is written: the block is whole, and the
+// status says so apart from a failure.
+TEST(OndalBatch, AWellWithoutSandWritesEveryOtherExportAndEndsWithItsOwnStatus) {
+  ScratchFolder folder;
+  prepareSmallBatch(folder.path(),
+                    replaced(smallBatch(), "EXP_WELL = 20; 15;", "EXP_WELL = 1; 1;"));
+  // An earlier run's histogram, which this run must not pass off as its own.
+  writeFile(folder.file("small_outw_histo.csv"), "an earlier run\n");
+  const ProgramResult result = runBatchIn(folder.path());
+  EXPECT_EQ(result.status, 10) << result.out;
+  EXPECT_EQ(lines(result.err),
+            std::vector<std::string>{
+                "ondal: Batch ended with results missing! (status 10) Cannot calculate Nexus from "
+                "extracted wells: Cannot calculate slope and intercept of avoidance function "
+                "(DIV_0) (" +
+                folder.file("small_outw_histo.csv") + " not written)"});
+  for (const char* file :
+       {"small.tgx", "small_topo.tgx", "small.slice_z=-1.tgx", "small_histo.csv",
+        "small_inw_histo.csv", "small.csv", "w_1_1.onw", "small_cond.txt", "snap1/dyparams.txt"})
+    EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;
+  EXPECT_EQ(readFile(folder.file("small_cond.txt")).rfind("# Statistics on conditioning", 0), 0u);
+  EXPECT_EQ(readFile(folder.file("small_outw_histo.csv")), "an earlier run\n");
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 // Stopped by its scheduler or by the user, a batch ends at the end of an iteration: no

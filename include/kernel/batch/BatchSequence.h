@@ -92,6 +92,8 @@ class BatchSequence {
   double _eraseElevation = 0.0;
   bool _eraseFakeOn = false;
   double _eraseFakeElevation = 0.0;
+  // The line of each parameter keyword in the batch file, for the checks before the run.
+  std::map<std::string, int> _keywordLines;
 
  private:
   iTracer* tracer() const;
@@ -110,7 +112,7 @@ class BatchSequence {
   int checkParameters();
   int runIterations(BatchRunner& runner, int status);
   void reportEnd() const;
-  int eraseAndSave(int status);
+  int eraseAndSave(BatchRunner& runner, int status);
   // The error with the simulator's last error as a detail line, when it holds one.
   void actionError(const std::string& action) const;
 };

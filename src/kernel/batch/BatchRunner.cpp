@@ -27,6 +27,11 @@ constexpr int QX_EXP_WELL_UNREAD_INDEX = -2147483647;
 constexpr double QX_EXP_WELL_UNREAD_LEVEL = -1e30;
 constexpr int QX_BASEMENT_FACIES_MAX = 13;
 constexpr int QX_USER_CLASS_FACIES_MAX = 255;
+// The tracer's levels, from silent to the listing.
+constexpr int QX_TRACE_LEVEL_MIN = 0;
+constexpr int QX_TRACE_LEVEL_MAX = 6;
+// The tracer refuses a longer statistics interval.
+constexpr int QX_STATS_INTERVAL_MAX = 1000;
 
 bool hasSeparator(const std::string& path) {
   return path.find_first_of("/\\") != std::string::npos;
@@ -112,6 +117,7 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
     if (!line.empty() && line[0] != '#') break;
     line.clear();
   }
+  if (!reader.refusal().empty()) return error(reader.refusal() + reader.where());
   // A file of blanks and comments would otherwise end at once as if it had run.
   if (line.empty())
     return error(std::string("Missing ") + QX_GLOBAL_SECTION + " section: the batch file " + path +
@@ -190,10 +196,15 @@ const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
       {"HISTO_FILE", BatchValue::Path, false,
        [](R& r, const Value& v) { return assigned(r._histogram.file, v.path, &r._histogram.on); }},
       {"EXP_WELL", BatchValue::Fields, true, &BatchRunner::readExportWell},
-      {"VERBOSE", BatchValue::Number, false,
+      {"VERBOSE", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._traceLevel, v.on ? 4 : 3); }},
       {"TRACE_LEVEL", BatchValue::Integer, false,
-       [](R& r, const Value& v) { return assigned(r._traceLevel, v.integer); }},
+       [](R& r, const Value& v) {
+         // Beyond the listing level a run writes its debugging files beside the batch.
+         if (v.integer < QX_TRACE_LEVEL_MIN || v.integer > QX_TRACE_LEVEL_MAX)
+           return "TRACE_LEVEL value " + v.text + " out of range [0;6]";
+         return assigned(r._traceLevel, v.integer);
+       }},
       {"USE_TURBIDITE", BatchValue::Integer, false,
        [](R& r, const Value& v) { return assigned(r._turbiditeOption, v.integer); }},
       {"FORCE_SIMU", BatchValue::Switch, false,
@@ -220,22 +231,31 @@ const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
          return assigned(r._basementFacies, v.integer);
        }},
       {"TGX_IT", BatchValue::Integer, false,
-       [](R& r, const Value& v) { return assigned(r._block.interval, v.integer, &r._block.on); }},
+       [](R& r, const Value& v) {
+         // 0 exports at the end only; a negative interval means nothing.
+         if (v.integer < 0) return "TGX_IT value " + v.text + " must be >= 0";
+         return assigned(r._block.interval, v.integer, &r._block.on);
+       }},
       {"TGX_ZBOT", BatchValue::Number, false,
        [](R& r, const Value& v) { return assigned(r._block.zbot, v.number, &r._block.on); }},
       {"TGX_ZTOP", BatchValue::Number, false,
        [](R& r, const Value& v) { return assigned(r._block.ztop, v.number, &r._block.on); }},
       {"TGX_DZ", BatchValue::Number, false,
-       [](R& r, const Value& v) { return assigned(r._block.dz, v.number, &r._block.on); }},
+       [](R& r, const Value& v) {
+         if (!(v.number > 0.0)) return std::string("Wrong TGX_DZ value (must be > 0.)");
+         return assigned(r._block.dz, v.number, &r._block.on);
+       }},
       {"TGX_FACIES", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._block.facies, v.on, &r._block.on); }},
       {"TGX_GRAIN", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._block.grain, v.on, &r._block.on); }},
       {"TGX_AGE", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._block.age, v.on, &r._block.on); }},
-      {"STATS_IT", BatchValue::Integer, false,
+      {"STATS_IT", BatchValue::Count, false,
        [](R& r, const Value& v) {
-         r._stats.on = r._stats.on || v.integer > 0;
+         // The tracer would write every 50 iterations instead.
+         if (v.integer > QX_STATS_INTERVAL_MAX) return "Stats interval " + v.text + " > 1000";
+         r._stats.on = true;
          return assigned(r._stats.interval, v.integer);
        }},
       // A switch at 0 leaves the statistics as they were.
@@ -260,8 +280,11 @@ const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
          return appended(r._slices.levels, v.number);
        }},
       {"HISTO_DZ", BatchValue::Number, false,
-       [](R& r, const Value& v) { return assigned(r._histogram.dz, v.number, &r._histogram.on); }},
-      {"HISTO_NZ", BatchValue::Number, false,
+       [](R& r, const Value& v) {
+         if (!(v.number > 0.0)) return std::string("Wrong HISTO_DZ value (must be > 0.)");
+         return assigned(r._histogram.dz, v.number, &r._histogram.on);
+       }},
+      {"HISTO_NZ", BatchValue::Count, false,
        [](R& r, const Value& v) { return assigned(r._histogram.nz, v.number, &r._histogram.on); }},
   };
   return table;
@@ -284,7 +307,7 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
   while ((kind = reader.next(tracer(), false, text, keyword, value)) == ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchRunner>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr)
-      return error("Unknown keyword for global section ignored: " + keyword + reader.where());
+      return error("Unknown keyword for global section: " + keyword + reader.where());
     const auto [first, once] = given.emplace(keyword, reader.lineNumber());
     if (!once && !row->repeatable)
       return error(keyword + " given twice in the global section, first at line " +
@@ -294,10 +317,12 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
     read.batchDirectory = batchDirectory;
     if (!ondal::readBatchValue(row->value, value, read))
       return error("Bad formatted value: " + value + " for " + keyword + reader.where());
+    const std::string refusedKind = ondal::refusedForKind(row->value, keyword, value, read.number);
+    if (!refusedKind.empty()) return error(refusedKind + reader.where());
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return error(refused + reader.where());
   }
-  if (kind == ondal::BatchLine::Malformed) return error(ondal::badLine(text) + reader.where());
+  if (kind == ondal::BatchLine::Refused) return error(text + reader.where());
   line = text;
   // The settings of two global sections would mix without a word.
   if (line == QX_GLOBAL_SECTION)
@@ -315,7 +340,7 @@ std::string BatchRunner::readExportWell(BatchRunner& r, const ondal::BatchKeywor
   const std::vector<std::string> fields = ondal::splitFields(v.text, ';');
   bool empty = fields.size() != 4;
   for (const std::string& f : fields) empty = empty || ondal::trim(f).empty();
-  if (empty) return "Bad formated line for EXP_WELL ignored: " + v.line;
+  if (empty) return "Bad formated line for EXP_WELL (ix; iy; bottom; top): " + v.line;
   int ix = QX_EXP_WELL_UNREAD_INDEX;
   int iy = QX_EXP_WELL_UNREAD_INDEX;
   double bottom = QX_EXP_WELL_UNREAD_LEVEL;
@@ -329,7 +354,7 @@ std::string BatchRunner::readExportWell(BatchRunner& r, const ondal::BatchKeywor
       ondal::parseDecimalReal(ondal::trim(fields[3]), top);
   if (!read || ix == QX_EXP_WELL_UNREAD_INDEX || iy == QX_EXP_WELL_UNREAD_INDEX ||
       bottom == QX_EXP_WELL_UNREAD_LEVEL || top == QX_EXP_WELL_UNREAD_LEVEL)
-    return "Bad formated values for EXP_WELL ignored: " + v.line;
+    return "Bad formated values for EXP_WELL: " + v.line;
   r._extracted.on = true;
   r._extracted.cells.emplace_back(ix, iy);
   r._extracted.intervals.emplace_back(bottom, top);

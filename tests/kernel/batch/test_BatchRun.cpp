@@ -223,7 +223,7 @@ TEST_F(BatchRunTest, EndConditionsEndTheSequenceNormallyAndOtherStatusesStopTheB
 }
 
 TEST_F(BatchRunTest, HistogramDefaultsStandForTheUndefinedClassSizeOrLevelCount) {
-  EXPECT_EQ(run("HISTO_NZ = 12.7\n", sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
+  EXPECT_EQ(run("HISTO_NZ = 12\n", sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
   EXPECT_EQ(sim.histogram, (std::pair<double, int>{1e30, 12}));
   ScriptedSimulator other;
   configure(other);
@@ -266,9 +266,10 @@ TEST_F(BatchRunTest, ASnapshotInTheFirstSequenceLoadsNoGlobalInputButTheCellsAre
   const int status = run("WELL_FILE = w1.onw\nEXP_WELL = 3;4;-100;100\n",
                          sequence("LAUNCH_IT = 10\nSNAP_LOAD_DIR = snap\n"), resumed);
   // The scripted block is sand all through: the inference from the extracted well may find
-  // no depth in it, which ends the batch with 1 after every export; nothing else may fail.
+  // no depth in it, which ends the batch with its own status after every export; nothing
+  // else may fail.
   EXPECT_TRUE(status == QX_SIM_OK ||
-              (status == QX_SIM_FAILURE &&
+              (status == QX_BATCH_DERIVED_MISSING &&
                capturedTextsAt(QX_LEVEL_ERROR)
                        .back()
                        .rfind("Cannot calculate Nexus from extracted wells: ", 0) == 0))

@@ -126,17 +126,32 @@ TEST_F(BatchRunnerTest, TheLayoutOfTheFileIsCheckedWithItsTexts) {
       {"[global]\n" + kStats + kSeq, false, {"Missing [GLOBAL] section"}},
       {"[GLOBAL]   \n" + kStats + kSeq, true, {}},
       {"\xEF\xBB\xBF[GLOBAL]\n" + kStats + kSeq, true, {}},
-      {"[GLOBAL]\n" + kStats + "TGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
+      // A keyword that lost its '=' is named as such, not taken for the end of the section.
+      {"[GLOBAL]\n" + kStats + "TGX_DZ 0.5\n" + kSeq,
+       false,
+       {"Line without '=' (a keyword, '=' and a value are needed): TGX_DZ 0.5" + at(3)}},
       {"[GLOBAL]\n" + kStats, false, {"Missing [NEW_SEQ] section"}},
       // Named before the checks of the global section could blame what it holds.
       {"[GLOBAL]\n" + kStats + "[NEW_SQE]\n" + kSeq, false, {"Unknown section: [NEW_SQE]" + at(3)}},
-      {"[GLOBAL]\nTGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
+      {"[GLOBAL]\nTGX_DZ 0.5\n" + kSeq,
+       false,
+       {"Line without '=' (a keyword, '=' and a value are needed): TGX_DZ 0.5" + at(2)}},
       {"[GLOBAL]\n" + kStats + kSeq + "[NEW_SEQ2]\n" + kSeq,
        false,
        {"Unknown section: [NEW_SEQ2]" + at(5)}},
       {"[GLOBAL]\n" + kStats + kSeq + "LAUNCH_IT 5\n",
        false,
-       {"Unknown section: LAUNCH_IT 5" + at(5)}},
+       {"Line without '=' (a keyword, '=' and a value are needed): LAUNCH_IT 5" + at(5)}},
+      // Text that is no batch: NUL bytes, and line ends of carriage returns only.
+      {std::string("[GLOBAL]\nSTATS_IT = 1\0"
+                   "0\n",
+                   24) +
+           kSeq,
+       false,
+       {"Line holds a NUL byte: the batch file is no text" + at(2)}},
+      {"[GLOBAL]\r" + kStats + kSeq,
+       false,
+       {"Lines end with carriage returns only: the batch file needs line feeds" + at(1)}},
       // Only [NEW_SEQ] repeats, and a sequence holds at least one keyword.
       {"[GLOBAL]\n" + kStats + kSeq + "[GLOBAL]\n" + kStats + kSeq,
        false,
@@ -293,7 +308,7 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {"Flattening surface file " + dir() + "none.txt is not readable"},
        {}},
       {"TGX_FACIES = 1\n", false, {"Wrong TGX_DZ value (must be > 0.)"}, {}},
-      {"TGX_FACIES = 1\nTGX_DZ = 0\n", false, {"Wrong TGX_DZ value (must be > 0.)"}, {}},
+      {"TGX_FACIES = 1\nTGX_DZ = 0\n", false, {"Wrong TGX_DZ value (must be > 0.)" + at(3)}, {}},
       {"TGX_DZ = 1\nTGX_FACIES = 0\n",
        false,
        {"TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing"},
@@ -342,11 +357,8 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {"SLICE_FILE " + noDir + "a.tgx is not writable"},
        {}},
       {"HISTO_FILE = h.csv\n", false, {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"}, {}},
-      {"HISTO_DZ = 0\nHISTO_NZ = 0\n",
-       false,
-       {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"},
-       {}},
-      {"HISTO_DZ = 0\nHISTO_NZ = 5\n", true, {}, {}},
+      {"HISTO_DZ = 0\nHISTO_NZ = 5\n", false, {"Wrong HISTO_DZ value (must be > 0.)" + at(2)}, {}},
+      {"HISTO_NZ = 5\n", true, {}, {}},
       {"HISTO_DZ = 1\nHISTO_FILE = nodir/h.csv\n",
        false,
        {"HISTO_FILE " + noDir + "h.csv is not writable"},
@@ -354,27 +366,33 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
       {"EXP_WELL = 1; 2; 0; 10\n", true, {}, {}},
       {"EXP_WELL = 1; 2; 0\n",
        false,
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0" + at(2)},
+       {"Bad formated line for EXP_WELL (ix; iy; bottom; top): EXP_WELL = 1; 2; 0" + at(2)},
        {}},
       {kStats + "EXP_WELL = 1; 2; 0; 1; 5\n",
        false,
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0; 1; 5" + at(3)},
+       {"Bad formated line for EXP_WELL (ix; iy; bottom; top): EXP_WELL = 1; 2; 0; 1; 5" + at(3)},
        {}},
       {kStats + "EXP_WELL = 1;;0;1\n",
        false,
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1;;0;1" + at(3)},
+       {"Bad formated line for EXP_WELL (ix; iy; bottom; top): EXP_WELL = 1;;0;1" + at(3)},
        {}},
       {kStats + "EXP_WELL = a; 2; 0; 1\n",
        false,
-       {"Bad formated values for EXP_WELL ignored: EXP_WELL = a; 2; 0; 1" + at(3)},
+       {"Bad formated values for EXP_WELL: EXP_WELL = a; 2; 0; 1" + at(3)},
        {}},
       {kStats + "EXP_WELL = 20abc; 2; 0; 1\n",
        false,
-       {"Bad formated values for EXP_WELL ignored: EXP_WELL = 20abc; 2; 0; 1" + at(3)},
+       {"Bad formated values for EXP_WELL: EXP_WELL = 20abc; 2; 0; 1" + at(3)},
        {}},
       // A key or a value left empty would run with the default it meant to replace.
-      {kStats + "= 3\nTGX_DZ =\n", false, {"Bad formated line ignored: = 3" + at(3)}, {}},
-      {kStats + "TGX_DZ =\n", false, {"Bad formated line ignored: TGX_DZ =" + at(3)}, {}},
+      {kStats + "= 3\nTGX_DZ =\n",
+       false,
+       {"Bad formated line (a keyword, '=' and a value are needed): = 3" + at(3)},
+       {}},
+      {kStats + "TGX_DZ =\n",
+       false,
+       {"Bad formated line (a keyword, '=' and a value are needed): TGX_DZ =" + at(3)},
+       {}},
       {kStats + "VERBOSE = loud\n", false, {"Bad formatted value: loud for VERBOSE" + at(3)}, {}},
       {kStats + "TRACE_LEVEL = 5 quiet\n",
        false,
@@ -384,13 +402,10 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        false,
        {"Bad formatted value: 1e20 for TRACE_LEVEL" + at(3)},
        {}},
-      {kStats + "SLICEZ = 3\n",
-       false,
-       {"Unknown keyword for global section ignored: SLICEZ" + at(3)},
-       {}},
+      {kStats + "SLICEZ = 3\n", false, {"Unknown keyword for global section: SLICEZ" + at(3)}, {}},
       {kStats + "TGX_FACIE = 1\n",
        false,
-       {"Unknown keyword for global section ignored: TGX_FACIE" + at(3)},
+       {"Unknown keyword for global section: TGX_FACIE" + at(3)},
        {}},
       {kStats + "TOPO_FILE = a.tgx\nTOPO_FILE = b.tgx\n",
        false,
@@ -456,9 +471,47 @@ TEST_F(BatchRunnerTest, ExtractedWellsAndHistogramsCheckTheirFiles) {
                                                    "run_outw_histo.csv is not writable"});
 }
 
-TEST_F(BatchRunnerTest, NumbersReadWholeAndIntegersTruncate) {
-  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 4.9\n"));
+TEST_F(BatchRunnerTest, NumbersReadWholeAndAsTheirKind) {
+  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 4\n"));
   EXPECT_EQ(runner->_traceLevel, 4);
+  // A value of another kind is refused at its line, never run with another meaning.
+  struct Refusal {
+    std::string line;
+    std::string error;
+  };
+  const Refusal refusals[] = {
+      {"TRACE_LEVEL = 4.9", "TRACE_LEVEL value 4.9 is not a whole number"},
+      {"TRACE_LEVEL = 7", "TRACE_LEVEL value 7 out of range [0;6]"},
+      {"TRACE_LEVEL = -1", "TRACE_LEVEL value -1 out of range [0;6]"},
+      {"VERBOSE = 2", "VERBOSE value 2 must be 0 or 1"},
+      {"FORCE_SIMU = 0.5", "FORCE_SIMU value 0.5 must be 0 or 1"},
+      {"USE_TURBIDITE = 1.5", "USE_TURBIDITE value 1.5 is not a whole number"},
+      {"TGX_FACIES = 2", "TGX_FACIES value 2 must be 0 or 1"},
+      {"TGX_IT = -1", "TGX_IT value -1 must be >= 0"},
+      {"TGX_IT = 2.5", "TGX_IT value 2.5 is not a whole number"},
+      {"HISTO_NZ = 0", "HISTO_NZ value 0 must be > 0"},
+      {"HISTO_NZ = -3", "HISTO_NZ value -3 must be > 0"},
+      {"HISTO_NZ = 12.7", "HISTO_NZ value 12.7 is not a whole number"},
+      {"HISTO_DZ = -1", "Wrong HISTO_DZ value (must be > 0.)"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.line);
+    EXPECT_FALSE(load(kStats + r.line + "\n"));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{r.error + at(3)});
+  }
+  const Refusal statistics[] = {
+      {"STATS_IT = -5", "STATS_IT value -5 must be > 0"},
+      {"STATS_IT = 0", "STATS_IT value 0 must be > 0"},
+      {"STATS_IT = 2000", "Stats interval 2000 > 1000"},
+      {"STATS_AV = 3", "STATS_AV value 3 must be 0 or 1"},
+  };
+  for (const Refusal& r : statistics) {
+    SCOPED_TRACE(r.line);
+    EXPECT_FALSE(load(r.line + "\n"));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{r.error + at(2)});
+  }
+  ASSERT_TRUE(load("STATS_IT = 1000\n"));
+  EXPECT_EQ(runner->_stats.interval, 1000);
   ASSERT_TRUE(load(kStats + "VERBOSE = 0\n"));
   EXPECT_EQ(runner->_traceLevel, 3);
   ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 1e0\n"));

@@ -545,6 +545,99 @@ TEST(OndalBatch, ATerminatedBatchStopsWithoutLeavingItsTemporaryFiles) {
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
+// A termination that comes while a file is being written lets that write end whole and
+// starts no other: each output is then this run's whole file or the earlier run's untouched.
+TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
+  ScratchFolder earlier;
+  prepareSmallBatch(earlier.path(), smallBatch());
+  ASSERT_EQ(runBatchIn(earlier.path()).status, 0);
+  // Another seed, so that this run's files differ from the earlier run's; a fine block, whose
+  // export lasts long enough to be caught.
+  const std::string batch = replaced(replaced(smallBatch(), "SIM_SEED = 4242", "SIM_SEED = 77"),
+                                     "TGX_DZ = 0.5", "TGX_DZ = 0.002");
+  ScratchFolder whole;
+  prepareSmallBatch(whole.path(), batch);
+  ASSERT_EQ(runBatchIn(whole.path()).status, 0);
+  const std::map<std::string, std::string> before = exportsUnder(earlier.path());
+  const std::map<std::string, std::string> after = exportsUnder(whole.path());
+
+  struct Case {
+    std::string what;
+    // True once the write to interrupt has begun.
+    std::function<bool(const std::string& folder)> writing;
+    // The outputs this run wrote whole before it stopped; every other one is the earlier's.
+    std::function<bool(const std::string& name)> written;
+  };
+  const Case cases[] = {
+      {"the block export",
+       // Not the empty file with which the load tests that the folder takes it.
+       [](const std::string& folder) {
+         std::error_code ec;
+         return fs::file_size(folder + "/small.tgx.tmp", ec) > 0 && !ec;
+       },
+       // The snapshot of the first sequence, and the statistics put in place when the last
+       // sequence ended.
+       [](const std::string& name) {
+         return name == "small.tgx" || name == "small.csv" || name.rfind("snap1/", 0) == 0;
+       }},
+      {"the snapshot save",
+       [](const std::string& folder) {
+         std::error_code ec;
+         for (const fs::directory_entry& e : fs::directory_iterator(folder + "/snap1", ec))
+           if (e.path().filename().string().front() == '.') return true;
+         return false;
+       },
+       [](const std::string& name) { return name.rfind("snap1/", 0) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    fs::copy(earlier.path(), folder.path(), fs::copy_options::recursive);
+    writeFile(folder.file("small.txt"), batch);
+    std::string program = ONDAL_PROGRAM;
+    std::string option = "-b";
+    std::string file = folder.file("small.txt");
+    char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+    ScratchFolder capture;
+    const std::string errPath = capture.file("stderr.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+      const int out = open("/dev/null", O_WRONLY);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+      execv(argv[0], argv);
+      _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // Watched closely: a snapshot of this block is written in milliseconds.
+    bool caught = false;
+    for (int k = 0; k < 20000000 && !caught; ++k) {
+      caught = c.writing(folder.path());
+      if (!caught && waitpid(child, nullptr, WNOHANG) == child) break;
+    }
+    ASSERT_TRUE(caught) << "the write was not seen";
+    kill(child, SIGTERM);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+    EXPECT_EQ(WEXITSTATUS(wstatus), 9);
+    EXPECT_EQ(readFile(errPath),
+              "ondal: Error launching batch! (status 9) Batch stopped by signal " +
+                  std::to_string(SIGTERM) + "\n");
+    const std::map<std::string, std::string> now = exportsUnder(folder.path());
+    EXPECT_EQ(now.size(), before.size());
+    for (const auto& [name, bytes] : now) {
+      const std::map<std::string, std::string>& expected = c.written(name) ? after : before;
+      const auto found = expected.find(name);
+      EXPECT_TRUE(found != expected.end() && found->second == bytes) << name;
+    }
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path())) {
+      EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    }
+  }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // Under an address-space limit the block of a large domain (in the parameters' range) cannot
 // be allocated: the reason names its size and what it asked for. (An address-sanitized

@@ -337,8 +337,8 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
          writeFile(folder + "/small.tgx.tmp/in_keep", "x\n");
        }},
       // Geometry out of bounds, from a centerline file and from a saved folder.
-      {replaced(batch, sequence1, sequence1 + "NEW_CL_FILE = in_cl.txt\n"), 2,
-       "Centerline point #97 {1e+07, ",
+      {replaced(batch, sequence1, sequence1 + "NEW_CL_FILE = in_cl.txt\n"), 1,
+       "ondal: Error loading batch file! Centerline point #97 {1e+07, ",
        [](const std::string& folder) {
          fs::copy_file(folder + "/snap1/centerline.txt", folder + "/in_cl.txt");
          moveLastPoint(folder + "/in_cl.txt", 1e7);
@@ -380,8 +380,8 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
        "[40;30]"},
       {replaced(batch, sequence2, "CHNL_WIDHT = 25\n"), 1,
        "ondal: Error loading batch file! Unknown parameter :CHNL_WIDHT"},
-      {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 2,
-       "ondal: Error launching batch! (status 2) Cannot read topography from input file:"},
+      {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 1,
+       "ondal: Error loading batch file! Cannot read topography from input file: "},
       // A key or a value left empty would keep the default or drop the input it named.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ ="), 1,
        "ondal: Error loading batch file! Bad formated line (a keyword, '=' and a value are "
@@ -639,10 +639,10 @@ TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Under an address-space limit the block of a large domain (in the parameters' range) cannot
-// be allocated: the reason names its size and what it asked for. (An address-sanitized
-// program reserves its shadow memory beyond any such limit: not run there.)
-TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
+// Under an address-space limit a large domain (in the parameters' range) asks for more than
+// the program may use: refused before it runs, naming what asks most and its line. (An
+// address-sanitized program reserves its shadow memory beyond any such limit: not run there.)
+TEST(OndalBatch, ABatchAskingMoreMemoryThanItMayUseIsRefusedBeforeItRuns) {
   ScratchFolder folder;
   prepareSmallBatch(folder.path(),
                     replaced(replaced(smallBatch(), "DOMAIN_NX = 40", "DOMAIN_NX = 5000"),
@@ -650,13 +650,13 @@ TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
   ScratchFolder capture;
   const ProgramResult result =
       runProgram({"-b", folder.file("small.txt")}, capture.path(), capture.path(), 1ull << 30);
-  EXPECT_EQ(result.status, 2) << result.out;
-  EXPECT_NE(result.err.find("ondal: Error launching batch! (status 2) Simulator::init : Memory "
-                            "problem during simulator creation: the block of 5000 x 5000 columns "
-                            "asks for at least "),
-            std::string::npos)
-      << result.err;
-  EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+  EXPECT_EQ(result.status, 1) << result.out;
+  EXPECT_EQ(lines(result.err),
+            std::vector<std::string>{
+                "ondal: Error loading batch file! The run asks for at least 18200 MB, more than "
+                "the 1074 MB it may use: the block export takes 14800 MB (TGX_DZ, line 10 of " +
+                folder.file("small.txt") + ")"});
+  EXPECT_EQ(result.out.find("Launching sequence"), std::string::npos);
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -201,6 +202,12 @@ class BatchRunner {
   // No export may replace the batch file or a file the run reads (its wells, its surfaces,
   // the inputs of its sequences): the next run of the batch would read the export instead.
   bool checkExportsSpareTheInputs(const std::string& batchPath) const;
+  // What the run would find only once it reaches it, found before its first iteration
+  // (BatchRunCheck.cpp): each sequence's files read by the reader that will read them, its
+  // centerline on the domain, its snapshot folder's parent, the parameters the
+  // initialisation refuses, every export within what its writer takes, and the memory the
+  // block, its substrate and the largest export ask within what the machine has.
+  bool checkBeforeRun(const std::string& batchPath);
   bool error(const std::string& text) const;
   // The error of a global export, also kept to be named again at the end of the run.
   bool exportError(const std::string& text);
@@ -213,6 +220,8 @@ class BatchRunner {
 
   std::optional<RunningSequence> _running;
   bool (*_stopQuery)() = nullptr;
+  // The line of each keyword of the global section, for the checks before the run.
+  std::map<std::string, int> _globalLines;
   bool _writing = false;
   // The failures of the global exports, named together at the end.
   std::vector<std::string> _exportFailures;

@@ -92,7 +92,7 @@ class BatchSequence {
   double _eraseElevation = 0.0;
   bool _eraseFakeOn = false;
   double _eraseFakeElevation = 0.0;
-  // The line of each parameter keyword in the batch file, for the checks before the run.
+  // The line of each keyword in the batch file, for the checks before the run.
   std::map<std::string, int> _keywordLines;
 
  private:

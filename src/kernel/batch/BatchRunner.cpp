@@ -88,6 +88,7 @@ void BatchRunner::reset() {
   _topoOn = false;
   _topoFile.clear();
   _inputWellsInference.clear();
+  _globalLines.clear();
 }
 
 iTracer* BatchRunner::tracer() const {
@@ -146,7 +147,7 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
     return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
   // A mistyped header would otherwise drop every later sequence unnoticed.
   if (!line.empty()) return error("Unknown section: " + line + reader.where());
-  return checkExportsSpareTheInputs(path);
+  return checkExportsSpareTheInputs(path) && checkBeforeRun(path);
 }
 
 const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
@@ -321,6 +322,7 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
     if (!refusedKind.empty()) return error(refusedKind + reader.where());
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return error(refused + reader.where());
+    _globalLines[keyword] = reader.lineNumber();
   }
   if (kind == ondal::BatchLine::Refused) return error(text + reader.where());
   line = text;

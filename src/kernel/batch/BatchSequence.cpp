@@ -259,9 +259,9 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
       return fail(badValue(keyword, value) + reader.where());
     const std::string refusedKind = ondal::refusedForKind(valueKind, keyword, value, read.number);
     if (!refusedKind.empty()) return fail(refusedKind + reader.where());
+    _keywordLines[keyword] = reader.lineNumber();
     if (row == nullptr) {
       _userParameters[keyword] = read.number;
-      _keywordLines[keyword] = reader.lineNumber();
       continue;
     }
     const std::string refused = row->apply(*this, read);
@@ -333,8 +333,6 @@ bool BatchSequence::checkSequence() {
   if (_nbIterations == 0) return fail("Number of iterations cannot be null");
   if (_nbIterations == QX_UNDEF_INT && !_upperLimitOn)
     return fail("Use ZUL_FILE or ZUL_TOPO keyword if you want to use Upper Limit");
-  if (_snapLoadOn && !ondal::isReadable(_snapLoadDir + "/params.txt"))
-    return fail("Snapshot folder " + _snapLoadDir + " has no readable params.txt");
   if (_nexusOn && _neqsusOn) return fail("Cannot apply Nexus and Neqsus");
   if (_newTopoOn) {
     if (_newTopoFile.empty()) return fail("Topography not defined");
@@ -342,20 +340,12 @@ bool BatchSequence::checkSequence() {
       return fail("Topography mode " + std::to_string(_newTopoMode) + " out of range");
     if (_newTopoFacies < 0 || _newTopoFacies > 13)
       return fail("Topography facies " + std::to_string(_newTopoFacies) + " out of range");
-    if (!ondal::isReadable(_newTopoFile))
-      return fail("Topography file " + _newTopoFile + " is not readable");
   }
   if (_newCenterlineOn) {
-    if (!_newCenterlineFile.empty()) {
-      if (!ondal::isReadable(_newCenterlineFile))
-        return fail("Centerline file " + _newCenterlineFile + " is not readable");
-    } else if (_newCenterlinePoint.get_abscissa() == QX_UNDEF_REAL ||
-               _newCenterlinePoint.get_ordinate() == QX_UNDEF_REAL) {
+    if (_newCenterlineFile.empty() && (_newCenterlinePoint.get_abscissa() == QX_UNDEF_REAL ||
+                                       _newCenterlinePoint.get_ordinate() == QX_UNDEF_REAL))
       return fail("Centerline file or point not defined");
-    }
   }
-  if (_tectoOn && !ondal::isReadable(_tectoFile))
-    return fail("Tectonic deformation file " + _tectoFile + " is not readable");
   if (_upperLimitOn) {
     if (_upperLimitFile.empty() && _upperLimitValue == QX_UNDEF_REAL)
       return fail("Upper limit topography not defined");
@@ -364,11 +354,7 @@ bool BatchSequence::checkSequence() {
     if (zulType <= 0.0 || zulType > 3.0)
       return fail(std::string("Upper limit type value out of range. ") + QX_ZUL_TYPE +
                   " keyword value.");
-    if (!_upperLimitFile.empty() && !ondal::isReadable(_upperLimitFile))
-      return fail("Upper limit topography file " + _upperLimitFile + " is not readable");
   }
-  if (_emapOn && !ondal::isReadable(_emapFile))
-    return fail("Erodibility map file " + _emapFile + " is not readable");
   return true;
 }
 

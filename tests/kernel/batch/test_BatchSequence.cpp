@@ -204,29 +204,10 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
          EXPECT_EQ(s._newTopoMode, 4);
          EXPECT_EQ(s._newTopoFacies, 13);
        }},
-      {"LAUNCH_IT = 5\nNEW_TOPO = none.tgx\n",
-       false,
-       {"Topography file DIR/none.tgx is not readable"},
+      // The files are read when the whole batch is checked, by the readers of the run.
+      {"LAUNCH_IT = 5\nNEW_TOPO = none.tgx\nNEW_CL_FILE = none.txt\nEMAP_FILE = none.tgx\n",
+       true,
        {},
-       nullptr},
-      {"LAUNCH_IT = 5\nNEW_CL_FILE = none.txt\n",
-       false,
-       {"Centerline file DIR/none.txt is not readable"},
-       {},
-       nullptr},
-      {"LAUNCH_IT = 5\nTECTO_FILE = none.tgx\n",
-       false,
-       {"Tectonic deformation file DIR/none.tgx is not readable"},
-       {},
-       nullptr},
-      {"LAUNCH_IT = 5\nZUL_FILE = none.tgx\n",
-       false,
-       {"Upper limit topography file DIR/none.tgx is not readable"},
-       {},
-       nullptr},
-      {"LAUNCH_IT = 5\nEMAP_FILE = none.tgx\n",
-       false,
-       {"Erodibility map file DIR/none.tgx is not readable"},
        {},
        nullptr},
       {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_CL_FILE = cl.txt\nTECTO_FILE = tecto.tgx\n"
@@ -487,20 +468,6 @@ TEST_F(BatchSequenceTest, AStreamThatIsNotGoodIsRefused) {
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Error reading batch file (not good)"});
 }
 
-TEST_F(BatchSequenceTest, ASnapshotFolderNeedsItsParameterFile) {
-  std::filesystem::create_directory(dir() + "snap");
-  BatchSequence s(sim.get());
-  EXPECT_FALSE(read("LAUNCH_IT = 5\nSNAP_LOAD_DIR = snap\n", s));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Snapshot folder " + dir() + "snap has no readable params.txt"});
-
-  writeFile(dir() + "snap/params.txt", "SIM_TYPE = Fluvial\n");
-  BatchSequence loaded(sim.get());
-  EXPECT_TRUE(read("LAUNCH_IT = 5\nSNAP_LOAD_DIR = snap\n", loaded));
-  EXPECT_TRUE(loaded._snapLoadOn);
-  EXPECT_EQ(loaded._snapLoadDir, dir() + "snap");
-}
-
 TEST_F(BatchSequenceTest, PathsAreTakenInTheBatchDirectoryWhateverTheCurrentFolder) {
   const ScratchFolder elsewhere;
   const std::filesystem::path previous = std::filesystem::current_path();
@@ -515,11 +482,8 @@ TEST_F(BatchSequenceTest, PathsAreTakenInTheBatchDirectoryWhateverTheCurrentFold
   const bool ok = s.readSequence(reader, line, 0, false, dir() + "run/");
   std::filesystem::current_path(previous);
 
-  EXPECT_FALSE(ok);
+  EXPECT_TRUE(ok);
   EXPECT_EQ(s._newTopoFile, dir() + "run/topo.tgx");
   EXPECT_EQ(s._upperLimitFile, dir() + "zul.tgx");
   EXPECT_EQ(s._newCenterlineFile, dir() + "run/cl.txt");
-  // The topography and the upper limit were found; the centerline is not beside the batch.
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Centerline file " + dir() + "run/cl.txt is not readable"});
 }

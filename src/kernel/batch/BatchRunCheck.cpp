@@ -252,10 +252,23 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
     if (top > bottom && std::isfinite(levels)) {
       const double nodes = static_cast<double>(nx) * ny * levels;
       if (nodes > static_cast<double>(Domain::QX_EXPORT_MAX_NODES)) {
+        // Named with the values that ask it: the step, and the elevations given or the
+        // reference the block's bottom comes from.
+        const auto named = [&batchPath](const std::string& keyword, int number) {
+          return keyword + ", line " + std::to_string(number) + " of " + batchPath;
+        };
+        std::string values;
+        for (const char* keyword : {"TGX_DZ", "TGX_ZBOT", "TGX_ZTOP"}) {
+          const auto found = _globalLines.find(keyword);
+          if (found != _globalLines.end())
+            values += (values.empty() ? "" : "; ") + named(keyword, found->second);
+        }
+        if (_block.zbot == -1.0 && bottom == reference && referenceLine > 0)
+          values += (values.empty() ? "" : "; ") + named("DOMAIN_ZREF", referenceLine);
         std::ostringstream text;
         text << "Too many nodes for the simulation export: " << nx << " x " << ny << " x "
              << std::setprecision(12) << levels << " between " << std::setprecision(6) << bottom
-             << "m and " << top << "m by TGX_DZ = " << _block.dz << "m" << at(line);
+             << "m and " << top << "m by " << _block.dz << "m (" << values << ")";
         return error(text.str());
       }
       const int variables = (_block.facies ? 1 : 0) + (_block.grain ? 1 : 0) + (_block.age ? 1 : 0);

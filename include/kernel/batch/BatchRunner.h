@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <istream>
 #include <map>
 #include <optional>
@@ -195,7 +196,8 @@ class BatchRunner {
   bool checkHistogramExports(const std::string& base);
   // True when the file can be replaced (its temporary file made and removed beside it),
   // else the error "<what><file> is not writable".
-  bool writable(const std::string& what, const std::string& file) const;
+  bool writable(const std::string& what, const std::string& file,
+                std::initializer_list<const char*> keywords) const;
   bool checkDistinctExports();
   // Every export file of the global section (the periodic block's files aside).
   std::vector<std::string> exportFiles() const;
@@ -209,6 +211,9 @@ class BatchRunner {
   // block, its substrate and the largest export ask within what the machine has.
   bool checkBeforeRun(const std::string& batchPath);
   bool error(const std::string& text) const;
+  // The error of a check of the global section, closed by the line of the first of the
+  // keywords given, else of the section's header.
+  bool errorAt(const std::string& text, std::initializer_list<const char*> keywords) const;
   // The error of a global export, also kept to be named again at the end of the run.
   bool exportError(const std::string& text);
 
@@ -222,6 +227,8 @@ class BatchRunner {
   bool (*_stopQuery)() = nullptr;
   // The line of each keyword of the global section, for the checks before the run.
   std::map<std::string, int> _globalLines;
+  int _globalHeaderLine = 0;
+  std::string _batchPath;
   bool _writing = false;
   // The failures of the global exports, named together at the end.
   std::vector<std::string> _exportFailures;

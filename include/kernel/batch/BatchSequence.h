@@ -92,8 +92,11 @@ class BatchSequence {
   double _eraseElevation = 0.0;
   bool _eraseFakeOn = false;
   double _eraseFakeElevation = 0.0;
-  // The line of each keyword in the batch file, for the checks before the run.
+  // The line of each keyword in the batch file and of the section's header, and the file,
+  // for the refusals of the checks.
   std::map<std::string, int> _keywordLines;
+  int _headerLine = 0;
+  std::string _batchPath;
 
  private:
   iTracer* tracer() const;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -233,6 +234,8 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   };
   if (!reader.good()) return fail("Error reading batch file (not good)");
   const int header = reader.lineNumber();
+  _headerLine = header;
+  _batchPath = reader.path();
 
   std::string text;
   std::string keyword;
@@ -326,34 +329,53 @@ std::string BatchSequence::readSedimentLoad(BatchSequence& s, const ondal::Batch
 
 bool BatchSequence::checkSequence() {
   iTracer* const t = tracer();
-  const auto fail = [t](const std::string& message) {
-    traceMessage(t, QX_LEVEL_ERROR, message);
+  // Each refusal names the line of the keyword it is about, else the section's header.
+  const auto fail = [this, t](const std::string& message,
+                              std::initializer_list<const char*> keywords) {
+    int line = _headerLine;
+    for (const char* keyword : keywords) {
+      const auto found = _keywordLines.find(keyword);
+      if (found != _keywordLines.end()) {
+        line = found->second;
+        break;
+      }
+    }
+    const std::string where = !_batchPath.empty() && line > 0
+                                  ? " (line " + std::to_string(line) + " of " + _batchPath + ")"
+                                  : std::string();
+    traceMessage(t, QX_LEVEL_ERROR, message + where);
     return false;
   };
-  if (_nbIterations == 0) return fail("Number of iterations cannot be null");
+  if (_nbIterations == 0) return fail("Number of iterations cannot be null", {"LAUNCH_IT"});
   if (_nbIterations == QX_UNDEF_INT && !_upperLimitOn)
-    return fail("Use ZUL_FILE or ZUL_TOPO keyword if you want to use Upper Limit");
-  if (_nexusOn && _neqsusOn) return fail("Cannot apply Nexus and Neqsus");
+    return fail("Use ZUL_FILE or ZUL_TOPO keyword if you want to use Upper Limit", {"LAUNCH_IT"});
+  if (_nexusOn && _neqsusOn)
+    return fail("Cannot apply Nexus and Neqsus",
+                {"NEQSUS_HMAX", "NEQSUS_ISBX", "NEQSUS_SAND", "NEQSUS_GRID"});
   if (_newTopoOn) {
-    if (_newTopoFile.empty()) return fail("Topography not defined");
+    if (_newTopoFile.empty())
+      return fail("Topography not defined", {"NEW_TOPO_MODE", "NEW_TOPO_FACIES"});
     if (_newTopoMode < 1 || _newTopoMode > 4)
-      return fail("Topography mode " + std::to_string(_newTopoMode) + " out of range");
+      return fail("Topography mode " + std::to_string(_newTopoMode) + " out of range",
+                  {"NEW_TOPO_MODE"});
     if (_newTopoFacies < 0 || _newTopoFacies > 13)
-      return fail("Topography facies " + std::to_string(_newTopoFacies) + " out of range");
+      return fail("Topography facies " + std::to_string(_newTopoFacies) + " out of range",
+                  {"NEW_TOPO_FACIES"});
   }
   if (_newCenterlineOn) {
     if (_newCenterlineFile.empty() && (_newCenterlinePoint.get_abscissa() == QX_UNDEF_REAL ||
                                        _newCenterlinePoint.get_ordinate() == QX_UNDEF_REAL))
-      return fail("Centerline file or point not defined");
+      return fail("Centerline file or point not defined", {"NEW_CL_POINT", "NEW_CL_FILE"});
   }
   if (_upperLimitOn) {
     if (_upperLimitFile.empty() && _upperLimitValue == QX_UNDEF_REAL)
-      return fail("Upper limit topography not defined");
+      return fail("Upper limit topography not defined", {QX_ZUL_TYPE});
     const auto type = _userParameters.find(QX_ZUL_TYPE);
     const double zulType = type != _userParameters.end() ? type->second : 1.0;
     if (zulType <= 0.0 || zulType > 3.0)
-      return fail(std::string("Upper limit type value out of range. ") + QX_ZUL_TYPE +
-                  " keyword value.");
+      return fail(
+          std::string("Upper limit type value out of range. ") + QX_ZUL_TYPE + " keyword value.",
+          {QX_ZUL_TYPE});
   }
   return true;
 }

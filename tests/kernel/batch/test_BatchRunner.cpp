@@ -162,10 +162,10 @@ TEST_F(BatchRunnerTest, TheLayoutOfTheFileIsCheckedWithItsTexts) {
        {"Sequence #0 holds no keyword" + at(3)}},
       {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nCOND_WELL_STOP_HONORED = 1\nLAUNCH_IT = 5\n",
        false,
-       {"You must define some wells in order to use 'COND_WELL_STOP_HONORED'"}},
+       {"You must define some wells in order to use 'COND_WELL_STOP_HONORED'" + at(4)}},
       {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nLAUNCH_IT = 0\n",
        false,
-       {"Number of iterations cannot be null"}},
+       {"Number of iterations cannot be null" + at(4)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -230,28 +230,29 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
       {"VERBOSE = 1\n",
        false,
        {"Nothing to export (please use STATS_IT, STATS_AV, SLICE_Z, HISTO_DZ, HISTO_NZ, TGX_DZ, "
-        "EXP_WELL or STATS_COND_FILE)"},
+        "EXP_WELL or STATS_COND_FILE)" +
+        at(1)},
        {}},
       {kStats + "USE_TURBIDITE = 3\n",
        false,
-       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"},
+       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)" + at(3)},
        {}},
       {kStats + "USE_TURBIDITE = -1\n",
        false,
-       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"},
+       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)" + at(3)},
        {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_FILE = w3.onw\nWELL_NAME = a\n"
                 "WELL_NAME = b\n",
        false,
-       {"Please, provide the same number of well names than well files"},
+       {"Please, provide the same number of well names than well files" + at(7)},
        {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_NAME = ../a\n",
        false,
-       {"Well name ../a is not a valid file name"},
+       {"Well name ../a is not a valid file name" + at(4)},
        {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_TRAJ = t1.txt\n",
        false,
-       {"Please, provide the same number of well trajectories than well files"},
+       {"Please, provide the same number of well trajectories than well files" + at(5)},
        {}},
       {kStats + "WELL_FILE = none.onw\nSTATS_IT = x\n",
        false,
@@ -263,19 +264,19 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {}},
       {kStats + "USER_CLASS_FAC_ID = 2\n",
        false,
-       {"Please, indicate the appropriate user class type (discrete (2) or continue (3))"},
+       {"Please, indicate the appropriate user class type (discrete (2) or continue (3))" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\n",
        false,
-       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"},
+       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 2\n",
        false,
-       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"},
+       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 3\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n",
        false,
-       {"Using user class type 3 (continue), facies id and interval sizes mismatch"},
+       {"Using user class type 3 (continue), facies id and interval sizes mismatch" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 4\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n",
        true,
@@ -291,11 +292,11 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {}},
       {kStats + "BASEMENT_TOPO = none.tgx\n",
        false,
-       {"Basement topography file " + dir() + "none.tgx is not readable"},
+       {"Basement topography file " + dir() + "none.tgx is not readable" + at(3)},
        {}},
       {kStats + "BASEMENT_TOPO = topo.tgx\nBASEMENT_FACIES = 14\n",
        false,
-       {"Basement facies 14 out of range"},
+       {"Basement facies 14 out of range" + at(4)},
        {"BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and the value 1 "
         "for NEW_TOPO_MODE in the first sequence"}},
       {kStats + "BASEMENT_FACIES = 14\n",
@@ -305,13 +306,13 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
         "for NEW_TOPO_MODE in the first sequence"}},
       {kStats + "FLATTENING_FILE = none.txt\n",
        false,
-       {"Flattening surface file " + dir() + "none.txt is not readable"},
+       {"Flattening surface file " + dir() + "none.txt is not readable" + at(3)},
        {}},
-      {"TGX_FACIES = 1\n", false, {"Wrong TGX_DZ value (must be > 0.)"}, {}},
+      {"TGX_FACIES = 1\n", false, {"Wrong TGX_DZ value (must be > 0.)" + at(2)}, {}},
       {"TGX_FACIES = 1\nTGX_DZ = 0\n", false, {"Wrong TGX_DZ value (must be > 0.)" + at(3)}, {}},
       {"TGX_DZ = 1\nTGX_FACIES = 0\n",
        false,
-       {"TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing"},
+       {"TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing" + at(2)},
        {}},
       {tgx + "TGX_IT = 50\nTGX_FILE = b.tgx\n",
        true,
@@ -319,49 +320,59 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {"TGX_FILE keyword is ignored while using TGX_IT."}},
       {tgx + "TGX_FILE = " + noDir + "b.tgx\n",
        false,
-       {"TGX_FILE " + noDir + "b.tgx is not writable"},
+       {"TGX_FILE " + noDir + "b.tgx is not writable" + at(4)},
        {}},
-      {tgx + "TGX_ORDER = +X +X +Z\n", false, {"TGX_ORDER value +X +X +Z is not valid"}, {}},
-      {"TOPO_FILE = nodir/t.tgx\n", false, {"TOPO_FILE " + noDir + "t.tgx is not writable"}, {}},
+      {tgx + "TGX_ORDER = +X +X +Z\n",
+       false,
+       {"TGX_ORDER value +X +X +Z is not valid" + at(4)},
+       {}},
+      {"TOPO_FILE = nodir/t.tgx\n",
+       false,
+       {"TOPO_FILE " + noDir + "t.tgx is not writable" + at(2)},
+       {}},
       {"STATS_IT = 10\nSTATS_AV = 1\n",
        false,
-       {"Only one out of STATS_IT or STATS_AV keyword must be used"},
+       {"Only one out of STATS_IT or STATS_AV keyword must be used" + at(3)},
        {}},
       {"STATS_PROPS = 1\n",
        false,
-       {"STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing"},
+       {"STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing" + at(2)},
        {}},
       {"STATS_AV = 1\nSTATS_FILE = nodir/s.csv\n",
        false,
-       {"STATS_FILE " + noDir + "s.csv is not writable"},
+       {"STATS_FILE " + noDir + "s.csv is not writable" + at(3)},
        {}},
       {"STATS_AV = 1\nSTATS_CL_FILE = nodir/c.csv\n",
        false,
-       {"STATS_CL_FILE " + noDir + "c.csv is not writable"},
+       {"STATS_CL_FILE " + noDir + "c.csv is not writable" + at(3)},
        {}},
       {"STATS_COND_FILE = c.csv\n",
        false,
        {"You must import some wells using WELL_FILE keyword for exporting conditioning "
-        "statistics"},
+        "statistics" +
+        at(2)},
        {}},
       {"WELL_FILE = w1.onw\nSTATS_COND_FILE = nodir/c.csv\n",
        false,
-       {"STATS_COND_FILE " + noDir + "c.csv is not writable"},
+       {"STATS_COND_FILE " + noDir + "c.csv is not writable" + at(3)},
        {}},
       {"SLICE_Z = 1\nSLICE_Z = 2\nSLICE_FILE = a.tgx\n",
        false,
-       {"Please, provide the same number of slices file name than required slices"},
+       {"Please, provide the same number of slices file name than required slices" + at(4)},
        {}},
       {"SLICE_Z = 1\nSLICE_FILE = nodir/a.tgx\n",
        false,
-       {"SLICE_FILE " + noDir + "a.tgx is not writable"},
+       {"SLICE_FILE " + noDir + "a.tgx is not writable" + at(3)},
        {}},
-      {"HISTO_FILE = h.csv\n", false, {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"}, {}},
+      {"HISTO_FILE = h.csv\n",
+       false,
+       {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)" + at(2)},
+       {}},
       {"HISTO_DZ = 0\nHISTO_NZ = 5\n", false, {"Wrong HISTO_DZ value (must be > 0.)" + at(2)}, {}},
       {"HISTO_NZ = 5\n", true, {}, {}},
       {"HISTO_DZ = 1\nHISTO_FILE = nodir/h.csv\n",
        false,
-       {"HISTO_FILE " + noDir + "h.csv is not writable"},
+       {"HISTO_FILE " + noDir + "h.csv is not writable" + at(3)},
        {}},
       {"EXP_WELL = 1; 2; 0; 10\n", true, {}, {}},
       {"EXP_WELL = 1; 2; 0\n",
@@ -440,10 +451,14 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        false,
        {"Export file " + dir() + "../" + folderName + "/flat.txt is an input of the batch"},
        {}},
-      {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w1.onw\n", false, {"Well w1 already added"}, {}},
+      {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w1.onw\n",
+       false,
+       {"Well w1 already added" + at(4)},
+       {}},
       {tgx + "TGX_ZBOT = 5\nTGX_ZTOP = 5\n",
        false,
-       {"Maximum elevation must be greater than minimum elevation (TGX_ZBOT = 5, TGX_ZTOP = 5)"},
+       {"Maximum elevation must be greater than minimum elevation (TGX_ZBOT = 5, TGX_ZTOP = 5)" +
+        at(5)},
        {}},
       {tgx + "TGX_ZBOT = -1\nTGX_ZTOP = -3\n", true, {}, {}},
   };
@@ -460,15 +475,15 @@ TEST_F(BatchRunnerTest, ExtractedWellsAndHistogramsCheckTheirFiles) {
   std::filesystem::create_directories(dir() + "run_inw_histo.csv");
   std::filesystem::create_directories(dir() + "w_5_6.onw");
   EXPECT_FALSE(load("HISTO_DZ = 1\nWELL_FILE = w1.onw\n"));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Input wells histogram file " + dir() + "run_inw_histo.csv is not writable"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Input wells histogram file " + dir() +
+                                                   "run_inw_histo.csv is not writable" + at(3)});
   EXPECT_FALSE(load("EXP_WELL = 5; 6; 0; 1\n"));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Extracted well file " + dir() + "w_5_6.onw is not writable"});
+            Texts{"Extracted well file " + dir() + "w_5_6.onw is not writable" + at(2)});
   std::filesystem::create_directories(dir() + "run_outw_histo.csv");
   EXPECT_FALSE(load("HISTO_DZ = 1\nEXP_WELL = 1; 2; 0; 1\n"));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Extracted wells histogram file " + dir() +
-                                                   "run_outw_histo.csv is not writable"});
+                                                   "run_outw_histo.csv is not writable" + at(3)});
 }
 
 TEST_F(BatchRunnerTest, NumbersReadWholeAndAsTheirKind) {
@@ -525,7 +540,7 @@ TEST_F(BatchRunnerTest, NumbersReadWholeAndAsTheirKind) {
   // Any TGX keyword asks for the block, whatever its value.
   ASSERT_FALSE(load("TGX_AGE = 0\n"));
   EXPECT_TRUE(runner->_block.on);
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Wrong TGX_DZ value (must be > 0.)"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Wrong TGX_DZ value (must be > 0.)" + at(2)});
   // A switch at 0 leaves the statistics as they were.
   ASSERT_TRUE(load("STATS_AV = 1\nSTATS_CL = 0\nSTATS_PROPS = 0\n"));
   EXPECT_TRUE(runner->_stats.on && runner->_stats.atAvulsion && !runner->_stats.centerline);

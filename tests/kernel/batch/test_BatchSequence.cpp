@@ -117,10 +117,15 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
   const Row rows[] = {
       {"LAUNCH_IT = 2\n", true, {}, {}, iterations(2)},
       {"LAUNCH_IT = 1\n", true, {}, {}, iterations(1)},
-      {"LAUNCH_IT = -1\n", false, {zulMissing}, {}, iterations(INT_MAX)},
-      {"LAUNCH_IT = 1e12\n", false, {zulMissing}, {}, iterations(INT_MAX)},
+      // A check's refusal names the line of its keyword.
+      {"LAUNCH_IT = -1\n", false, {zulMissing + atLine(1)}, {}, iterations(INT_MAX)},
+      {"LAUNCH_IT = 1e12\n", false, {zulMissing + atLine(1)}, {}, iterations(INT_MAX)},
       {"SCOUR_FACTOR = 2\n", false, {zulMissing}, {}, iterations(INT_MAX)},
-      {"LAUNCH_IT = 0\n", false, {"Number of iterations cannot be null"}, {}, iterations(0)},
+      {"LAUNCH_IT = 0\n",
+       false,
+       {"Number of iterations cannot be null" + atLine(1)},
+       {},
+       iterations(0)},
       {"LAUNCH_IT = 0.9\n",
        false,
        {"LAUNCH_IT value 0.9 is not a whole number" + atLine(1)},
@@ -136,13 +141,25 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
          EXPECT_EQ(s._userParameters.size(), 1u);
          EXPECT_EQ(s._userParameters.at("ZUL_TYPE"), 1.0);
        }},
-      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 4\n", false, {typeError}, {}, zulType(4)},
-      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 0\n", false, {typeError}, {}, zulType(0)},
-      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = -1\n", false, {typeError}, {}, zulType(-1)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 4\n",
+       false,
+       {typeError + atLine(3)},
+       {},
+       zulType(4)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 0\n",
+       false,
+       {typeError + atLine(3)},
+       {},
+       zulType(0)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = -1\n",
+       false,
+       {typeError + atLine(3)},
+       {},
+       zulType(-1)},
       {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 3\n", true, {}, {}, zulType(3)},
       {"LAUNCH_IT = 5\nZUL_TYPE = 2\n",
        false,
-       {"Upper limit topography not defined"},
+       {"Upper limit topography not defined" + atLine(2)},
        {},
        [](const BatchSequence& s) { EXPECT_TRUE(s._upperLimitOn); }},
       {"LAUNCH_IT = 5\nZUL_FILE = zul.tgx\nEMAP_FILE = gone.tgx\nEMAP_OFFSET = 2\nZUL_TYPE = 3\n",
@@ -161,7 +178,7 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
        [](const BatchSequence& s) { EXPECT_TRUE(s._emapOn); }},
       {"LAUNCH_IT = 5\nNEXUS_HMAX = 4\nNEQSUS_SAND = 30\n",
        false,
-       {"Cannot apply Nexus and Neqsus"},
+       {"Cannot apply Nexus and Neqsus" + atLine(3)},
        {},
        [](const BatchSequence& s) {
          EXPECT_EQ(s._nexusTargets.maxDepth, 4.0);
@@ -178,7 +195,7 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
        }},
       {"LAUNCH_IT = 5\nNEW_TOPO_MODE = 2\n",
        false,
-       {"Topography not defined"},
+       {"Topography not defined" + atLine(2)},
        {},
        [](const BatchSequence& s) { EXPECT_TRUE(s._newTopoOn); }},
       {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 5\n",
@@ -380,7 +397,8 @@ TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndTheNextSectionFollows) {
   BatchSequence next(sim.get());
   clearCapturedMessages();
   EXPECT_FALSE(next.readSequence(reader, line, 8, false, dir()));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Number of iterations cannot be null"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Number of iterations cannot be null" + atLine(9)});
   EXPECT_EQ(line, "");
 }
 
@@ -455,7 +473,7 @@ TEST_F(BatchSequenceTest, MessagesFollowTheVerbosity) {
   BatchSequence s(sim.get());
   EXPECT_FALSE(read("LAUNCH_ZUL = 4\nLAUNCH_IT = 0\n", s));
   EXPECT_EQ(testing_support::capturedTexts(),
-            Texts{"##  ERROR  ## : Number of iterations cannot be null\n"});
+            Texts{"##  ERROR  ## : Number of iterations cannot be null" + atLine(2) + "\n"});
 }
 
 TEST_F(BatchSequenceTest, AStreamThatIsNotGoodIsRefused) {

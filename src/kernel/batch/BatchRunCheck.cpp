@@ -95,7 +95,8 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
   int ny = 0;
   double reference = 0.0;
   int referenceLine = 0;
-  // The lowest and highest elevations the inputs give the block, for the export's levels.
+  // The block's bottom and the least its top reaches, for the export's levels: an estimate
+  // from below, so that only an export certainly too large is refused.
   double lowest = HUGE_VAL;
   double highest = -HUGE_VAL;
   MemoryShare substrate;
@@ -124,8 +125,9 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
       if (parameters.checkRanges(ranges)) {
         for (const auto& [keyword, line] : s._keywordLines) {
           const bool outside = ranges.find("\n- " + keyword + " (") != std::string::npos;
-          const bool domain = keyword == "DOMAIN_NX" || keyword == "DOMAIN_NY";
-          if (outside && (!_forceSimu || domain)) {
+          const bool tooLarge = (keyword == "DOMAIN_NX" || keyword == "DOMAIN_NY") &&
+                                parameters.getInt(keyword) > parameters.getMaxInt(keyword);
+          if (outside && (!_forceSimu || tooLarge)) {
             const std::string::size_type from = ranges.find("\n- " + keyword + " (") + 3;
             return error("Parameter out of range: " +
                          ranges.substr(from, ranges.find('\n', from) - from) + at(line));
@@ -167,12 +169,12 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
       Topo topo;
       if (!readable(s._newTopoFile, "NEW_TOPO", "topography", topo)) return false;
       if (topo.getNx() > 0 && std::isfinite(topo.getMaximum())) {
-        lowest = std::min(lowest, topo.getMinimum());
-        highest = std::max(highest, topo.getMaximum());
-        // Erode and fill, or fill: the substrate is laid in units of at most 2.55 m.
-        const double thickness = topo.getMaximum() - reference;
+        highest = std::max(highest, topo.getMean());
+        // Erode and fill, or fill: the substrate is laid in units of at most 2.55 m, over the
+        // mean depth (an estimate from below, as the export's).
+        const double thickness = topo.getMean() - reference;
         if ((s._newTopoMode == 1 || s._newTopoMode == 2) && thickness > 0.0) {
-          const double units = std::ceil(thickness / (QX_MAX_THICKNESS_COUNT * QX_THICKNESS_STEP));
+          const double units = std::floor(thickness / (QX_MAX_THICKNESS_COUNT * QX_THICKNESS_STEP));
           const double bytes = static_cast<double>(nx) * ny * units * QX_UNIT_BYTES;
           if (bytes > substrate.bytes) {
             const bool deep = referenceLine > 0;

@@ -698,3 +698,35 @@ TEST(BatchKeywords, TheReadmeListsTheKeywordsOfBothSectionsAsTheTablesHoldThem) 
   EXPECT_EQ(listed("- The keywords of `[GLOBAL]`"), expected(BatchRunner::keywords()));
   EXPECT_EQ(listed("- The keywords of `[NEW_SEQ]`"), expected(BatchSequence::keywords()));
 }
+
+// What the run makes before it reads it is read only then, and said so; a snapshot that an
+// earlier sequence saves may be loaded by a later one; FORCE_SIMU passes the parameters'
+// usual range, never the domain's own limit.
+TEST_F(BatchRunnerTest, TheCheckBeforeTheRunSparesWhatTheRunMakesAndFollowsForceSimu) {
+  sim->getTracer()->setLevel(QX_LEVEL_INFO);
+  const std::string made =
+      "[NEW_SEQ]\nDOMAIN_NX = 20\nDOMAIN_NY = 20\nLAUNCH_IT = 10\nSNAP_SAVE_DIR = snap\n"
+      "[NEW_SEQ]\nLAUNCH_IT = 10\nNEW_TOPO = snap/topo.tgx\n"
+      "[NEW_SEQ]\nSNAP_LOAD_DIR = snap\nLAUNCH_IT = 10\n";
+  ASSERT_TRUE(load(kStats, made));
+  const Texts infos = capturedTextsAt(QX_LEVEL_INFO);
+  EXPECT_NE(std::find(infos.begin(), infos.end(),
+                      dir() + "snap/topo.tgx is made by the run: read when sequence #1 starts"),
+            infos.end());
+  // The same file, not made by the run: read now by the reader of the run.
+  EXPECT_FALSE(load(kStats, "[NEW_SEQ]\nLAUNCH_IT = 10\nNEW_TOPO = snap/topo.tgx\n"));
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(
+      errors[0].rfind("Cannot read topography from input file: " + dir() + "snap/topo.tgx: ", 0),
+      0u);
+
+  const std::string small = "[NEW_SEQ]\nCHNL_WIDTH = 1\nLAUNCH_IT = 10\n";
+  EXPECT_FALSE(load(kStats, small));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Parameter out of range: CHNL_WIDTH (1) must be >= 5 and <= 500" + at(4)});
+  EXPECT_TRUE(load(kStats + "FORCE_SIMU = 1\n", small));
+  EXPECT_FALSE(load(kStats + "FORCE_SIMU = 1\n", "[NEW_SEQ]\nDOMAIN_NX = 5001\nLAUNCH_IT = 10\n"));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Parameter out of range: DOMAIN_NX (5001) must be >= 20 and <= 5000" + at(5)});
+}

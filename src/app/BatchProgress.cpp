@@ -130,8 +130,9 @@ void BatchProgress::finish() {
 }
 
 bool BatchProgress::onProgress(int /*n*/) {
-  if (gInterruption != 0) return false;
   BatchProgress* self = gProgress;
+  // A file being written ends whole: the batch stops after it, between two writes.
+  if (gInterruption != 0) return self != nullptr && self->_runner.writing();
   if (self == nullptr || self->_finished) return true;
   const std::optional<RunningSequence>& running = self->_runner.runningSequence();
   if (!running) return true;

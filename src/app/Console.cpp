@@ -23,7 +23,8 @@ std::string gLastCause;
 // The lines that close a failure: they repeat that something failed, not why.
 bool isClosingLine(const std::string& text) {
   static const char* const closing[] = {
-      "Problem with simulator action: ", "Error loading batch file!", "Error launching batch!"};
+      "Problem with simulator action: ", "Error loading batch file!", "Error launching batch!",
+      "Batch ended with results missing!"};
   for (const char* c : closing)
     if (text.compare(0, std::strlen(c), c) == 0) return true;
   return false;

@@ -18,6 +18,11 @@ namespace {
 constexpr const char* QX_PROGRAM = "ondal";
 constexpr const char* QX_LOAD_FAILED = "Error loading batch file!";
 constexpr const char* QX_RUN_FAILED = "Error launching batch!";
+constexpr const char* QX_RESULTS_MISSING = "Batch ended with results missing!";
+
+bool stopAsked() {
+  return BatchProgress::interruption() != 0;
+}
 
 void traceError(iTracer* tracer, const char* text) {
   traceMessage(tracer, QX_LEVEL_ERROR, text);
@@ -76,6 +81,7 @@ int Main::runBatchMode() {
     reportFailure(QX_LOAD_FAILED);
     return QX_EXIT_FAILURE;
   }
+  runner.setStopQuery(&stopAsked);
   int status = 0;
   {
     BatchProgress progress(runner, *_simulator);
@@ -86,8 +92,10 @@ int Main::runBatchMode() {
   // Stopped between two iterations: the exports of an earlier run stay, none is left half.
   if (const int signal = BatchProgress::interruption(); signal != 0)
     traceError(tracer, ("Batch stopped by signal " + std::to_string(signal)).c_str());
-  traceError(tracer, QX_RUN_FAILED);
-  reportFailure(std::string(QX_RUN_FAILED) + " (status " + std::to_string(status) + ")");
+  // The block and its exports are whole; what is missing is named.
+  const char* closing = status == QX_BATCH_DERIVED_MISSING ? QX_RESULTS_MISSING : QX_RUN_FAILED;
+  traceError(tracer, closing);
+  reportFailure(std::string(closing) + " (status " + std::to_string(status) + ")");
   // A status outside the simulator's codes must still read as a failure.
   return status > 0 && status < QX_EXIT_USAGE ? status : QX_EXIT_FAILURE;
 }

@@ -319,10 +319,11 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       {replaced(batch, "EMAP_FILE = small_emap.tgx", "EMAP_FLE = small_emap.tgx"), 1,
        "ondal: Error loading batch file! Unknown parameter :EMAP_FLE (line 26 of "},
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FACIE = 1"), 1,
-       "ondal: Error loading batch file! Unknown keyword for global section ignored: TGX_FACIE "
+       "ondal: Error loading batch file! Unknown keyword for global section: TGX_FACIE "
        "(line 11 of "},
       {replaced(batch, "EXP_WELL = 20; 15; -4; 4", "EXP_WELL = 20; 15; -4"), 1,
-       "ondal: Error loading batch file! Bad formated line for EXP_WELL ignored: EXP_WELL = 20; "
+       "ondal: Error loading batch file! Bad formated line for EXP_WELL (ix; iy; bottom; top): "
+       "EXP_WELL = 20; "
        "15; -4 (line 15 of "},
       {replaced(batch, "DOMAIN_NY = 30", "DOMAIN_NY = 30\nDOMAIN_NX = 50"), 1,
        "ondal: Error loading batch file! DOMAIN_NX given twice in sequence #0, first at line 21 "
@@ -343,8 +344,8 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
          writeFile(folder + "/small.tgx.tmp/in_keep", "x\n");
        }},
       // Geometry out of bounds, from a centerline file and from a saved folder.
-      {replaced(batch, sequence1, sequence1 + "NEW_CL_FILE = in_cl.txt\n"), 2,
-       "Centerline point #97 {1e+07, ",
+      {replaced(batch, sequence1, sequence1 + "NEW_CL_FILE = in_cl.txt\n"), 1,
+       "ondal: Error loading batch file! Centerline point #97 {1e+07, ",
        [](const std::string& folder) {
          fs::copy_file(folder + "/snap1/centerline.txt", folder + "/in_cl.txt");
          moveLastPoint(folder + "/in_cl.txt", 1e7);
@@ -386,19 +387,22 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
        "[40;30]"},
       {replaced(batch, sequence2, "CHNL_WIDHT = 25\n"), 1,
        "ondal: Error loading batch file! Unknown parameter :CHNL_WIDHT"},
-      {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 2,
-       "ondal: Error launching batch! (status 2) Cannot read topography from input file:"},
+      {replaced(batch, sequence2, sequence2 + "NEW_TOPO = truncated_topo.tgx\n"), 1,
+       "ondal: Error loading batch file! Cannot read topography from input file: "},
       // A key or a value left empty would keep the default or drop the input it named.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ ="), 1,
-       "ondal: Error loading batch file! Bad formated line ignored: TGX_DZ = (line 10 of "},
+       "ondal: Error loading batch file! Bad formated line (a keyword, '=' and a value are "
+       "needed): TGX_DZ = (line 10 of "},
       {replaced(batch, "EMAP_FILE = small_emap.tgx", "EMAP_FILE ="), 1,
-       "ondal: Error loading batch file! Bad formated line ignored: EMAP_FILE = (line 26 of "},
+       "ondal: Error loading batch file! Bad formated line (a keyword, '=' and a value are "
+       "needed): EMAP_FILE = (line 26 of "},
       // A mistyped first sequence header, at its line.
       {replaced(batch, "[NEW_SEQ]", "[NEW_SQE]"), 1,
        "ondal: Error loading batch file! Unknown section: [NEW_SQE] (line 20 of "},
-      // A first line of a sequence without '=', at its line rather than at the header's.
+      // A line of a sequence without '=', named as such at its line.
       {replaced(batch, sequence2, "CHNL_WIDTH 25\n"), 1,
-       "ondal: Error loading batch file! Unknown section: CHNL_WIDTH 25 (line 31 of "},
+       "ondal: Error loading batch file! Line without '=' (a keyword, '=' and a value are needed): "
+       "CHNL_WIDTH 25 (line 31 of "},
       // An export over the batch file or over an input of a sequence.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = small.txt"), 1,
        "/small.txt is an input of the batch"},
@@ -456,12 +460,6 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     std::string prepared;  // a folder made before the run, in an export's place
   };
   const Case cases[] = {
-      // No sand in the corner column: nothing to infer from, whatever the fit.
-      {replaced(batch, "EXP_WELL = 20; 15;", "EXP_WELL = 1; 1;"),
-       1,
-       {"ondal: Error launching batch! (status 1) Cannot calculate Nexus from extracted wells: ",
-        "small_outw_histo.csv not written)"},
-       ""},
       // The periodic block of iteration 20 cannot be written: the batch stops there.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_IT = 20"),
        1,
@@ -483,6 +481,33 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
       EXPECT_NE(e.path().extension(), ".tmp") << e.path();
   }
+}
+
+// A derived result that cannot be made (no sand in the extracted well: nothing to infer the
+// targets from) is named, and every other export is written: the block is whole, and the
+// status says so apart from a failure.
+TEST(OndalBatch, AWellWithoutSandWritesEveryOtherExportAndEndsWithItsOwnStatus) {
+  ScratchFolder folder;
+  prepareSmallBatch(folder.path(),
+                    replaced(smallBatch(), "EXP_WELL = 20; 15;", "EXP_WELL = 1; 1;"));
+  // An earlier run's histogram, which this run must not pass off as its own.
+  writeFile(folder.file("small_outw_histo.csv"), "an earlier run\n");
+  const ProgramResult result = runBatchIn(folder.path());
+  EXPECT_EQ(result.status, 10) << result.out;
+  EXPECT_EQ(lines(result.err),
+            std::vector<std::string>{
+                "ondal: Batch ended with results missing! (status 10) Cannot calculate Nexus from "
+                "extracted wells: Cannot calculate slope and intercept of avoidance function "
+                "(DIV_0) (" +
+                folder.file("small_outw_histo.csv") + " not written)"});
+  for (const char* file :
+       {"small.tgx", "small_topo.tgx", "small.slice_z=-1.tgx", "small_histo.csv",
+        "small_inw_histo.csv", "small.csv", "w_1_1.onw", "small_cond.txt", "snap1/dyparams.txt"})
+    EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;
+  EXPECT_EQ(readFile(folder.file("small_cond.txt")).rfind("# Statistics on conditioning", 0), 0u);
+  EXPECT_EQ(readFile(folder.file("small_outw_histo.csv")), "an earlier run\n");
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 // Stopped by its scheduler or by the user, a batch ends at the end of an iteration: no
@@ -527,11 +552,104 @@ TEST(OndalBatch, ATerminatedBatchStopsWithoutLeavingItsTemporaryFiles) {
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
+// A termination that comes while a file is being written lets that write end whole and
+// starts no other: each output is then this run's whole file or the earlier run's untouched.
+TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
+  ScratchFolder earlier;
+  prepareSmallBatch(earlier.path(), smallBatch());
+  ASSERT_EQ(runBatchIn(earlier.path()).status, 0);
+  // Another seed, so that this run's files differ from the earlier run's; a fine block, whose
+  // export lasts long enough to be caught.
+  const std::string batch = replaced(replaced(smallBatch(), "SIM_SEED = 4242", "SIM_SEED = 77"),
+                                     "TGX_DZ = 0.5", "TGX_DZ = 0.002");
+  ScratchFolder whole;
+  prepareSmallBatch(whole.path(), batch);
+  ASSERT_EQ(runBatchIn(whole.path()).status, 0);
+  const std::map<std::string, std::string> before = exportsUnder(earlier.path());
+  const std::map<std::string, std::string> after = exportsUnder(whole.path());
+
+  struct Case {
+    std::string what;
+    // True once the write to interrupt has begun.
+    std::function<bool(const std::string& folder)> writing;
+    // The outputs this run wrote whole before it stopped; every other one is the earlier's.
+    std::function<bool(const std::string& name)> written;
+  };
+  const Case cases[] = {
+      {"the block export",
+       // Not the empty file with which the load tests that the folder takes it.
+       [](const std::string& folder) {
+         std::error_code ec;
+         return fs::file_size(folder + "/small.tgx.tmp", ec) > 0 && !ec;
+       },
+       // The snapshot of the first sequence, and the statistics put in place when the last
+       // sequence ended.
+       [](const std::string& name) {
+         return name == "small.tgx" || name == "small.csv" || name.rfind("snap1/", 0) == 0;
+       }},
+      {"the snapshot save",
+       [](const std::string& folder) {
+         std::error_code ec;
+         for (const fs::directory_entry& e : fs::directory_iterator(folder + "/snap1", ec))
+           if (e.path().filename().string().front() == '.') return true;
+         return false;
+       },
+       [](const std::string& name) { return name.rfind("snap1/", 0) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    fs::copy(earlier.path(), folder.path(), fs::copy_options::recursive);
+    writeFile(folder.file("small.txt"), batch);
+    std::string program = ONDAL_PROGRAM;
+    std::string option = "-b";
+    std::string file = folder.file("small.txt");
+    char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+    ScratchFolder capture;
+    const std::string errPath = capture.file("stderr.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+      const int out = open("/dev/null", O_WRONLY);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+      execv(argv[0], argv);
+      _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // Watched closely: a snapshot of this block is written in milliseconds.
+    bool caught = false;
+    for (int k = 0; k < 20000000 && !caught; ++k) {
+      caught = c.writing(folder.path());
+      if (!caught && waitpid(child, nullptr, WNOHANG) == child) break;
+    }
+    ASSERT_TRUE(caught) << "the write was not seen";
+    kill(child, SIGTERM);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+    EXPECT_EQ(WEXITSTATUS(wstatus), 9);
+    EXPECT_EQ(readFile(errPath),
+              "ondal: Error launching batch! (status 9) Batch stopped by signal " +
+                  std::to_string(SIGTERM) + "\n");
+    const std::map<std::string, std::string> now = exportsUnder(folder.path());
+    EXPECT_EQ(now.size(), before.size());
+    for (const auto& [name, bytes] : now) {
+      const std::map<std::string, std::string>& expected = c.written(name) ? after : before;
+      const auto found = expected.find(name);
+      EXPECT_TRUE(found != expected.end() && found->second == bytes) << name;
+    }
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path())) {
+      EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    }
+  }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
-// Under an address-space limit the block of a large domain (in the parameters' range) cannot
-// be allocated: the reason names its size and what it asked for. (An address-sanitized
-// program reserves its shadow memory beyond any such limit: not run there.)
-TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
+// Under an address-space limit a large domain (in the parameters' range) asks for more than
+// the program may use: refused before it runs, naming what asks most and its line. (An
+// address-sanitized program reserves its shadow memory beyond any such limit: not run there.)
+TEST(OndalBatch, ABatchAskingMoreMemoryThanItMayUseIsRefusedBeforeItRuns) {
   ScratchFolder folder;
   prepareSmallBatch(folder.path(),
                     replaced(replaced(smallBatch(), "DOMAIN_NX = 40", "DOMAIN_NX = 5000"),
@@ -539,13 +657,13 @@ TEST(OndalBatch, AFailedAllocationOfTheBlockNamesItsSize) {
   ScratchFolder capture;
   const ProgramResult result =
       runProgram({"-b", folder.file("small.txt")}, capture.path(), capture.path(), 1ull << 30);
-  EXPECT_EQ(result.status, 2) << result.out;
-  EXPECT_NE(result.err.find("ondal: Error launching batch! (status 2) Simulator::init : Memory "
-                            "problem during simulator creation: the block of 5000 x 5000 columns "
-                            "asks for at least "),
-            std::string::npos)
-      << result.err;
-  EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+  EXPECT_EQ(result.status, 1) << result.out;
+  EXPECT_EQ(lines(result.err),
+            std::vector<std::string>{
+                "ondal: Error loading batch file! The run asks for at least 18200 MB, more than "
+                "the 1074 MB it may use: the block export takes 14800 MB (TGX_DZ, line 10 of " +
+                folder.file("small.txt") + ")"});
+  EXPECT_EQ(result.out.find("Launching sequence"), std::string::npos);
 }
 #endif
 

@@ -265,6 +265,42 @@ TEST(Examples, TheReadmeRunsSeveralSeedsOfTheSampleInParallelEachInItsOwnFolder)
   EXPECT_NE(blocks[1], blocks[2]);
 }
 
+// Sixteen seeds of the sample through the README's command: some rivers wander off the
+// extracted well, whose inference then fails; their block is whole all the same, and the
+// status alone tells it (0 or 10 keep a complete block), so that no complete block is
+// thrown away.
+TEST(Examples, EverySeedOfTheReadmesCommandThatHoldsACompleteBlockSaysSoInItsStatus) {
+  const std::string block = readmeBlock("## Many realizations");
+  ASSERT_FALSE(block.empty()) << "no sh block under the heading";
+  const std::string::size_type firstEnd = block.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos);
+  const std::string script = "set -e\n" + block.substr(0, firstEnd + 1) + "export EXAMPLE='" +
+                             examplePath("sample") + "' ONDAL='" + ONDAL_PROGRAM +
+                             "' FIRST=1 N=16 J=4\n" + block.substr(firstEnd + 1);
+  ScratchFolder work;
+  ASSERT_EQ(runShell(script, work.path()), 0) << readFile(work.file("command.log"));
+  for (int seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::string runFolder = work.file("runs/seed_" + std::to_string(seed));
+    const std::string status = readFile(runFolder + "/status");
+    const std::string log = readFile(runFolder + "/ondal.log");
+    ASSERT_TRUE(status == "0\n" || status == "10\n") << status << log;
+    if (status == "10\n") {
+      EXPECT_NE(log.find("ondal: Batch ended with results missing! (status 10) Cannot calculate "
+                         "Nexus from extracted wells: "),
+                std::string::npos)
+          << log;
+    }
+    // Every export of the sample, the extracted well among them.
+    for (const char* output :
+         {"sample.tgx", "sample.csv", "sample_topography.tgx", "sample_histo.csv", "w_60_60.onw"})
+      EXPECT_TRUE(fs::is_regular_file(runFolder + "/" + output)) << output;
+    GridReal grid;
+    EXPECT_TRUE(grid.readGrid(runFolder + "/sample.tgx")) << grid.getLastError();
+    EXPECT_EQ(grid.getNx(), 121);
+  }
+}
+
 TEST(Examples, EveryPictureOfTheReadmeIsAReadablePng) {
   const std::string readme = readFile(std::string(ONDAL_SOURCE_DIR) + "/README.md");
   int pictures = 0;

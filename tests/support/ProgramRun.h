@@ -20,6 +20,8 @@ struct ProgramResult {
   int status = -1;
   std::string out;
   std::string err;
+  // The program's peak resident memory, in kilobytes.
+  long peakKilobytes = 0;
 };
 
 // Runs ONDAL_PROGRAM with args in the folder workDir; the streams go to files in captureDir.
@@ -49,8 +51,11 @@ inline ProgramResult runProgram(const std::vector<std::string>& args, const std:
     _exit(127);
   }
   int wstatus = 0;
-  if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus))
-    result.status = WEXITSTATUS(wstatus);
+  rusage usage{};
+  if (child > 0 && wait4(child, &wstatus, 0, &usage) == child) {
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    result.peakKilobytes = usage.ru_maxrss;
+  }
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;

@@ -11,19 +11,23 @@ class iTracer;
 namespace ondal {
 
 // What BatchLineReader::next stopped at.
-enum class BatchLine { Keyword, Section, Malformed, End };
+// Refused: a line that no section may hold (text holds the refusal, to be closed by where()).
+enum class BatchLine { Keyword, Section, Refused, End };
 
 // The lines of a batch file, counted, so that a refusal can name the line it refuses.
 class BatchLineReader {
  public:
   BatchLineReader(std::istream& batch, std::string path) : _batch(batch), _path(std::move(path)) {}
 
-  // The next raw line (line end removed by getline only); false at the end of the stream.
+  // The next raw line (line end removed by getline only); false at the end of the stream,
+  // and at a line that is no text (a NUL byte, line ends of carriage returns only), whose
+  // refusal() then tells why.
   bool readLine(std::string& raw);
   // Reads a section's lines up to its next keyword line (split at its first '=', or at its
-  // last one with splitAtLast) or up to a line without '=' (text holds it). Blank and
-  // comment lines are skipped; a line with an empty key or value stops the reading as
-  // Malformed (text holds it); every other line is traced at debug level.
+  // last one with splitAtLast) or up to a section header (text holds it). Blank and comment
+  // lines are skipped; a line with an empty key or value, a line without '=' that is no
+  // header ("[...]") and a line that is no text stop the reading as Refused (text holds
+  // the refusal); every other line is traced at debug level.
   BatchLine next(iTracer* tracer, bool splitAtLast, std::string& text, std::string& keyword,
                  std::string& value);
 
@@ -31,6 +35,8 @@ class BatchLineReader {
   // The number of the last line read, from 1; 0 before the first.
   int lineNumber() const { return _lineNumber; }
   const std::string& path() const { return _path; }
+  // Why the reading stopped before the end of the stream; empty when it did not.
+  const std::string& refusal() const { return _refusal; }
   // Where the last line read stands, to close a refusal: " (line <n> of <path>)".
   std::string where() const;
 
@@ -38,10 +44,13 @@ class BatchLineReader {
   std::istream& _batch;
   std::string _path;
   int _lineNumber = 0;
+  std::string _refusal;
 };
 
 // The refusal of a line with an empty key or value ("TGX_DZ ="), to be closed by where().
 std::string badLine(const std::string& text);
+// The refusal of a line without '=' that is no section header ("DOMAIN_NX 121").
+std::string lineWithoutEqual(const std::string& text);
 
 // The path up to and including its last '/' or '\'; empty when it holds neither.
 std::string getDirectory(const std::string& path);

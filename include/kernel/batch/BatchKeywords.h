@@ -14,8 +14,9 @@ enum class BatchValue {
   Path,     // a path, taken in the batch file's folder unless absolute
   Fields,   // a list of fields separated by ';', read by the row itself
   Number,   // the whole value as one decimal number
-  Integer,  // a number truncated toward zero, that an int holds
-  Switch,   // a number: on for any value other than 0
+  Integer,  // a whole number that an int holds
+  Count,    // a whole number above 0 that an int holds
+  Switch,   // 0 (off) or 1 (on)
 };
 
 // What the reader hands to a row: the value as written and as read.
@@ -25,9 +26,9 @@ struct BatchKeywordValue {
   std::string path;
   // Number, Integer and Switch: the number read.
   double number = 0.0;
-  // Integer: the number truncated.
+  // Integer and Count: the number as an int.
   int integer = 0;
-  // Switch: the number is not 0.
+  // Switch: the number is 1.
   bool on = false;
   // The trimmed line, for the messages that quote it.
   std::string line;
@@ -56,5 +57,9 @@ const BatchKeyword<Record>* findBatchKeyword(const std::vector<BatchKeyword<Reco
 // Reads the value for its kind into value: false when a number does not read whole, or an
 // integer does not fit an int.
 bool readBatchValue(BatchValue kind, const std::string& text, BatchKeywordValue& value);
+// A number read that its kind refuses: a fraction for an integer, 0 or less for a count,
+// anything but 0 and 1 for a switch. The refusal's text, or empty.
+std::string refusedForKind(BatchValue kind, const std::string& keyword, const std::string& text,
+                           double number);
 
 }  // namespace ondal

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +15,11 @@
 
 class iSimulator;
 class iTracer;
+
+// The batch's own status beside the simulator's (1 to 9): the simulation ran to its end and
+// every block export was written, but a result drawn from it (an inference, a histogram, an
+// extracted well, the conditioning statistics) could not be made. The block is whole.
+constexpr int QX_BATCH_DERIVED_MISSING = 10;
 
 // The sequence a batch is running, for a progress display: its index, the iteration it
 // started its iterations from and the iteration it runs to (the largest int: until its
@@ -116,8 +123,9 @@ class BatchRunner {
   // The keywords of the global section, in the order the README lists them.
   static const std::vector<ondal::BatchKeyword<BatchRunner>>& keywords();
 
-  // Runs every sequence in file order, then the global exports: 0, 1 when a global export
-  // failed, 3 without a simulator, or the status of the first sequence that failed.
+  // Runs every sequence in file order, then the global exports: 0, 1 when a block export
+  // failed, QX_BATCH_DERIVED_MISSING when only a derived result failed, 3 without a
+  // simulator, 9 when a stop was asked, or the status of the first sequence that failed.
   int runBatch();
   // Initialises the simulator and loads the inputs of the global section: 0, 3 without a
   // simulator, the status of a refused initialisation, 2 for any other failure.
@@ -128,9 +136,11 @@ class BatchRunner {
   // at -1), with the iteration on six digits or more in the file name when asked.
   bool exportBlock(bool withIteration);
 
-  // The exports of the global section after the last sequence, in their order: 0, or 1
-  // after the first that failed, the later ones skipped. Each of the three below reports
-  // its own failure and answers false.
+  // The exports of the global section after the last sequence, in their order, each tried
+  // whatever the others gave: 0, 1 when a block export failed, QX_BATCH_DERIVED_MISSING
+  // when only derived results failed, 9 when a stop was asked (the export under way
+  // finishes, the later ones are not started). Each of the three below reports its own
+  // failure and answers false.
   int writeGlobalExports();
   // One facies grid per slice level: the facies family at that level in every column, 255
   // where there is no deposit.
@@ -140,6 +150,14 @@ class BatchRunner {
   bool exportWells();
   // Every conditioning well's statistics and their total.
   bool exportConditioningStatistics();
+
+  // Asked between two writes: true when the batch must stop (a signal came). The write
+  // under way is never cancelled by it.
+  void setStopQuery(bool (*query)()) { _stopQuery = query; }
+  bool stopRequested() const { return _stopQuery != nullptr && _stopQuery(); }
+  // A file is being written (a block export, a snapshot): a stop waits for its end.
+  bool writing() const { return _writing; }
+  void setWriting(bool writing) { _writing = writing; }
 
   // The sequence whose iterations are running; none between them.
   const std::optional<RunningSequence>& runningSequence() const { return _running; }
@@ -178,14 +196,26 @@ class BatchRunner {
   bool checkHistogramExports(const std::string& base);
   // True when the file can be replaced (its temporary file made and removed beside it),
   // else the error "<what><file> is not writable".
-  bool writable(const std::string& what, const std::string& file) const;
+  bool writable(const std::string& what, const std::string& file,
+                std::initializer_list<const char*> keywords) const;
   bool checkDistinctExports();
   // Every export file of the global section (the periodic block's files aside).
   std::vector<std::string> exportFiles() const;
   // No export may replace the batch file or a file the run reads (its wells, its surfaces,
   // the inputs of its sequences): the next run of the batch would read the export instead.
   bool checkExportsSpareTheInputs(const std::string& batchPath) const;
+  // What the run would find only once it reaches it, found before its first iteration
+  // (BatchRunCheck.cpp): each sequence's files read by the reader that will read them, its
+  // centerline on the domain, its snapshot folder's parent, the parameters the
+  // initialisation refuses, every export within what its writer takes, and the memory the
+  // block, its substrate and the largest export ask within what the machine has.
+  bool checkBeforeRun(const std::string& batchPath);
   bool error(const std::string& text) const;
+  // The error of a check of the global section, closed by the line of the first of the
+  // keywords given, else of the section's header.
+  bool errorAt(const std::string& text, std::initializer_list<const char*> keywords) const;
+  // The error of a global export, also kept to be named again at the end of the run.
+  bool exportError(const std::string& text);
 
   // The statistics files of the tracer, written under temporary names while the
   // sequences run and put in place only when all of them ended well (BatchRun.cpp).
@@ -194,6 +224,26 @@ class BatchRunner {
   void discardStatistics();
 
   std::optional<RunningSequence> _running;
+  bool (*_stopQuery)() = nullptr;
+  // The line of each keyword of the global section, for the checks before the run.
+  std::map<std::string, int> _globalLines;
+  int _globalHeaderLine = 0;
+  std::string _batchPath;
+  bool _writing = false;
+  // The failures of the global exports, named together at the end.
+  std::vector<std::string> _exportFailures;
   // The failure of the inference from the input wells whose histogram was asked for.
   std::string _inputWellsInference;
+};
+
+// The runner is writing a file for the lifetime of this object.
+class BatchWritingScope {
+ public:
+  explicit BatchWritingScope(BatchRunner& runner) : _runner(runner) { _runner.setWriting(true); }
+  ~BatchWritingScope() { _runner.setWriting(false); }
+  BatchWritingScope(const BatchWritingScope&) = delete;
+  BatchWritingScope& operator=(const BatchWritingScope&) = delete;
+
+ private:
+  BatchRunner& _runner;
 };

@@ -92,6 +92,11 @@ class BatchSequence {
   double _eraseElevation = 0.0;
   bool _eraseFakeOn = false;
   double _eraseFakeElevation = 0.0;
+  // The line of each keyword in the batch file and of the section's header, and the file,
+  // for the refusals of the checks.
+  std::map<std::string, int> _keywordLines;
+  int _headerLine = 0;
+  std::string _batchPath;
 
  private:
   iTracer* tracer() const;
@@ -110,7 +115,7 @@ class BatchSequence {
   int checkParameters();
   int runIterations(BatchRunner& runner, int status);
   void reportEnd() const;
-  int eraseAndSave(int status);
+  int eraseAndSave(BatchRunner& runner, int status);
   // The error with the simulator's last error as a detail line, when it holds one.
   void actionError(const std::string& action) const;
 };

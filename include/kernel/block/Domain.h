@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -190,6 +191,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   int computeVerticalDiscretization(double dz, double& z0, double& upper, int& n, int policy) const;
 
   // ---- export and volumes (DomainExport.cpp)
+  // The most nodes a block export writes: one grid's values are counted in an int. The
+  // batch refuses a larger export before its run with this same limit.
+  static constexpr std::int64_t QX_EXPORT_MAX_NODES = INT_MAX;
   // A box (indices inclusive) as a regular 3D grid file of the selected variables, in
   // the order facies, grain size, age, sampled at the centres of the dz slices of
   // [zmin, zmax]; zmin and zmax of 1e30 are the block's extent, others are widened by the

@@ -1,6 +1,7 @@
 #include "kernel/batch/BatchFiles.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,8 +34,20 @@ bool isAbsolutePath(const std::string& path) {
 }  // namespace
 
 bool BatchLineReader::readLine(std::string& raw) {
-  if (!std::getline(_batch, raw)) return false;
+  if (!_refusal.empty() || !std::getline(_batch, raw)) return false;
   ++_lineNumber;
+  // A NUL byte would cut every message that quotes the line.
+  if (raw.find('\0') != std::string::npos) {
+    _refusal = "Line holds a NUL byte: the batch file is no text";
+    return false;
+  }
+  // A carriage return inside a line: the file ends its lines without line feeds, and would
+  // read as one line.
+  const std::string::size_type cr = raw.find('\r');
+  if (cr != std::string::npos && raw.find_first_not_of('\r', cr) != std::string::npos) {
+    _refusal = "Lines end with carriage returns only: the batch file needs line feeds";
+    return false;
+  }
   return true;
 }
 
@@ -46,18 +59,29 @@ BatchLine BatchLineReader::next(iTracer* tracer, bool splitAtLast, std::string& 
     if (text.empty() || text[0] == '#') continue;
     traceMessage(tracer, QX_LEVEL_DEBUG, "  Reading line: " << text);
     const std::string::size_type equal = splitAtLast ? text.find_last_of('=') : text.find('=');
-    if (equal == std::string::npos) return BatchLine::Section;
+    if (equal == std::string::npos) {
+      if (text.front() == '[') return BatchLine::Section;
+      // "DOMAIN_NX 121" is a keyword that lost its '=', not the end of the section.
+      text = lineWithoutEqual(text);
+      return BatchLine::Refused;
+    }
     keyword = trim(std::string_view(text).substr(0, equal));
     value = trim(std::string_view(text).substr(equal + 1));
     // "TGX_DZ =" would otherwise run with the default the user meant to replace.
-    return !keyword.empty() && !value.empty() ? BatchLine::Keyword : BatchLine::Malformed;
+    if (!keyword.empty() && !value.empty()) return BatchLine::Keyword;
+    text = badLine(text);
+    return BatchLine::Refused;
   }
-  text.clear();
-  return BatchLine::End;
+  text = _refusal;
+  return _refusal.empty() ? BatchLine::End : BatchLine::Refused;
 }
 
 std::string badLine(const std::string& text) {
-  return "Bad formated line ignored: " + text;
+  return "Bad formated line (a keyword, '=' and a value are needed): " + text;
+}
+
+std::string lineWithoutEqual(const std::string& text) {
+  return "Line without '=' (a keyword, '=' and a value are needed): " + text;
 }
 
 std::string BatchLineReader::where() const {
@@ -77,7 +101,20 @@ bool readBatchValue(BatchValue kind, const std::string& text, BatchKeywordValue&
   value.number = number;
   value.on = number != 0.0;
   // An int cannot hold every number a file may give: such a value is refused, never cast.
-  return kind != BatchValue::Integer || toIntChecked(number, value.integer);
+  return (kind != BatchValue::Integer && kind != BatchValue::Count) ||
+         toIntChecked(number, value.integer);
+}
+
+std::string refusedForKind(BatchValue kind, const std::string& keyword, const std::string& text,
+                           double number) {
+  // 121.5 columns or seed 2.5 would run as another number than the one written.
+  if ((kind == BatchValue::Integer || kind == BatchValue::Count) && std::trunc(number) != number)
+    return keyword + " value " + text + " is not a whole number";
+  if (kind == BatchValue::Count && !(number > 0.0))
+    return keyword + " value " + text + " must be > 0";
+  if (kind == BatchValue::Switch && number != 0.0 && number != 1.0)
+    return keyword + " value " + text + " must be 0 or 1";
+  return std::string();
 }
 
 std::string getDirectory(const std::string& path) {

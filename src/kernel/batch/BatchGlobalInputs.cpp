@@ -75,8 +75,12 @@ int BatchRunner::prepareGlobalInputs() {
                                        : core.getLastError();
         return failure("Error loading well: " + name + "\n" + reason);
       }
-      if (!_simulator->addWell(name, core))
-        return failure("Error loading well: " + name + "\n" + core.getLastError());
+      if (!_simulator->addWell(name, core)) {
+        // The simulator says why it refused a well that read.
+        const std::string& why =
+            core.getLastError().empty() ? _simulator->getLastError() : core.getLastError();
+        return failure("Error loading well: " + name + "\n" + why);
+      }
     }
     // Only reported: the geologist compares them with the targets of the sequences.
     std::vector<Core> cores;

@@ -66,7 +66,7 @@ bool BatchRunner::commitStatistics() {
     // No sequence opened it: there is nothing to put in place.
     if (!exists(tmp)) continue;
     if (!ondal::commitReplace(tmp, *target))
-      done = error("Cannot save the statistics in " + *target);
+      done = exportError("Cannot save the statistics in " + *target);
   }
   return done;
 }
@@ -92,6 +92,7 @@ int BatchRunner::runBatch() {
   else
     parameters->setTurbidite();
   tracer()->setLevel(_traceLevel);
+  _exportFailures.clear();
   if (!configureStatistics()) return QX_SIM_FAILURE;
 
   for (BatchSequence& sequence : _sequences) {
@@ -104,16 +105,33 @@ int BatchRunner::runBatch() {
     discardStatistics();
     return status;
   }
-  if (!commitStatistics()) return QX_SIM_FAILURE;
+  // Stopped between the last iteration and the exports: nothing of this run is put in place.
+  if (stopRequested()) {
+    discardStatistics();
+    return QX_SIM_STOPPED;
+  }
+  const bool statistics = commitStatistics();
 
   traceMessage(tracer(), QX_LEVEL_INFO, "End of the simulation...");
-  const int result = writeGlobalExports();
-  if (result != QX_SIM_OK) return result;
-  // Reported when it happened, told again as the batch's last word: the run is not whole.
+  int result = writeGlobalExports();
+  if (result == QX_SIM_STOPPED) return result;
+  if (!statistics) result = QX_SIM_FAILURE;
+  // Reported when it happened; its histogram is one of the results the batch asked for.
   if (!_inputWellsInference.empty()) {
-    error(_inputWellsInference);
-    return QX_SIM_FAILURE;
+    _exportFailures.insert(_exportFailures.begin(), _inputWellsInference);
+    if (result == QX_SIM_OK) result = QX_BATCH_DERIVED_MISSING;
   }
-  traceMessage(tracer(), QX_LEVEL_INFO, "End of batch!");
-  return QX_SIM_OK;
+  if (result == QX_SIM_OK) {
+    traceMessage(tracer(), QX_LEVEL_INFO, "End of batch!");
+    return result;
+  }
+  // Several outputs failed: named again together as the batch's last word, which the
+  // program's closing line quotes.
+  if (_exportFailures.size() > 1) {
+    std::string failures;
+    for (const std::string& failure : _exportFailures)
+      failures += (failures.empty() ? "" : "; ") + failure;
+    error(failures);
+  }
+  return result;
 }

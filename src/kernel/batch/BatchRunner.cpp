@@ -27,6 +27,11 @@ constexpr int QX_EXP_WELL_UNREAD_INDEX = -2147483647;
 constexpr double QX_EXP_WELL_UNREAD_LEVEL = -1e30;
 constexpr int QX_BASEMENT_FACIES_MAX = 13;
 constexpr int QX_USER_CLASS_FACIES_MAX = 255;
+// The tracer's levels, from silent to the listing.
+constexpr int QX_TRACE_LEVEL_MIN = 0;
+constexpr int QX_TRACE_LEVEL_MAX = 6;
+// The tracer refuses a longer statistics interval.
+constexpr int QX_STATS_INTERVAL_MAX = 1000;
 
 bool hasSeparator(const std::string& path) {
   return path.find_first_of("/\\") != std::string::npos;
@@ -83,6 +88,9 @@ void BatchRunner::reset() {
   _topoOn = false;
   _topoFile.clear();
   _inputWellsInference.clear();
+  _globalLines.clear();
+  _globalHeaderLine = 0;
+  _batchPath.clear();
 }
 
 iTracer* BatchRunner::tracer() const {
@@ -92,6 +100,20 @@ iTracer* BatchRunner::tracer() const {
 bool BatchRunner::error(const std::string& text) const {
   traceMessage(tracer(), QX_LEVEL_ERROR, text);
   return false;
+}
+
+bool BatchRunner::errorAt(const std::string& text,
+                          std::initializer_list<const char*> keywords) const {
+  int line = _globalHeaderLine;
+  for (const char* keyword : keywords) {
+    const auto found = _globalLines.find(keyword);
+    if (found != _globalLines.end()) {
+      line = found->second;
+      break;
+    }
+  }
+  return error(text + (line > 0 ? " (line " + std::to_string(line) + " of " + _batchPath + ")"
+                                : std::string()));
 }
 
 bool BatchRunner::loadBatchFile(const std::string& path) {
@@ -112,6 +134,7 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
     if (!line.empty() && line[0] != '#') break;
     line.clear();
   }
+  if (!reader.refusal().empty()) return error(reader.refusal() + reader.where());
   // A file of blanks and comments would otherwise end at once as if it had run.
   if (line.empty())
     return error(std::string("Missing ") + QX_GLOBAL_SECTION + " section: the batch file " + path +
@@ -129,7 +152,9 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
                                batchDirectory))
       return false;
     if (sequence.stopsWhenWellsHonored() && _wells.files.empty())
-      return error("You must define some wells in order to use 'COND_WELL_STOP_HONORED'");
+      return error("You must define some wells in order to use 'COND_WELL_STOP_HONORED' (line " +
+                   std::to_string(sequence._keywordLines["COND_WELL_STOP_HONORED"]) + " of " +
+                   path + ")");
     if (_block.on && _block.interval > 0) {
       sequence._periodicExport = true;
       sequence._periodicExportInterval = _block.interval;
@@ -140,7 +165,7 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
     return error(std::string(QX_GLOBAL_SECTION) + " section given twice" + reader.where());
   // A mistyped header would otherwise drop every later sequence unnoticed.
   if (!line.empty()) return error("Unknown section: " + line + reader.where());
-  return checkExportsSpareTheInputs(path);
+  return checkExportsSpareTheInputs(path) && checkBeforeRun(path);
 }
 
 const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
@@ -190,10 +215,15 @@ const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
       {"HISTO_FILE", BatchValue::Path, false,
        [](R& r, const Value& v) { return assigned(r._histogram.file, v.path, &r._histogram.on); }},
       {"EXP_WELL", BatchValue::Fields, true, &BatchRunner::readExportWell},
-      {"VERBOSE", BatchValue::Number, false,
+      {"VERBOSE", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._traceLevel, v.on ? 4 : 3); }},
       {"TRACE_LEVEL", BatchValue::Integer, false,
-       [](R& r, const Value& v) { return assigned(r._traceLevel, v.integer); }},
+       [](R& r, const Value& v) {
+         // Beyond the listing level a run writes its debugging files beside the batch.
+         if (v.integer < QX_TRACE_LEVEL_MIN || v.integer > QX_TRACE_LEVEL_MAX)
+           return "TRACE_LEVEL value " + v.text + " out of range [0;6]";
+         return assigned(r._traceLevel, v.integer);
+       }},
       {"USE_TURBIDITE", BatchValue::Integer, false,
        [](R& r, const Value& v) { return assigned(r._turbiditeOption, v.integer); }},
       {"FORCE_SIMU", BatchValue::Switch, false,
@@ -220,22 +250,31 @@ const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
          return assigned(r._basementFacies, v.integer);
        }},
       {"TGX_IT", BatchValue::Integer, false,
-       [](R& r, const Value& v) { return assigned(r._block.interval, v.integer, &r._block.on); }},
+       [](R& r, const Value& v) {
+         // 0 exports at the end only; a negative interval means nothing.
+         if (v.integer < 0) return "TGX_IT value " + v.text + " must be >= 0";
+         return assigned(r._block.interval, v.integer, &r._block.on);
+       }},
       {"TGX_ZBOT", BatchValue::Number, false,
        [](R& r, const Value& v) { return assigned(r._block.zbot, v.number, &r._block.on); }},
       {"TGX_ZTOP", BatchValue::Number, false,
        [](R& r, const Value& v) { return assigned(r._block.ztop, v.number, &r._block.on); }},
       {"TGX_DZ", BatchValue::Number, false,
-       [](R& r, const Value& v) { return assigned(r._block.dz, v.number, &r._block.on); }},
+       [](R& r, const Value& v) {
+         if (!(v.number > 0.0)) return std::string("Wrong TGX_DZ value (must be > 0.)");
+         return assigned(r._block.dz, v.number, &r._block.on);
+       }},
       {"TGX_FACIES", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._block.facies, v.on, &r._block.on); }},
       {"TGX_GRAIN", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._block.grain, v.on, &r._block.on); }},
       {"TGX_AGE", BatchValue::Switch, false,
        [](R& r, const Value& v) { return assigned(r._block.age, v.on, &r._block.on); }},
-      {"STATS_IT", BatchValue::Integer, false,
+      {"STATS_IT", BatchValue::Count, false,
        [](R& r, const Value& v) {
-         r._stats.on = r._stats.on || v.integer > 0;
+         // The tracer would write every 50 iterations instead.
+         if (v.integer > QX_STATS_INTERVAL_MAX) return "Stats interval " + v.text + " > 1000";
+         r._stats.on = true;
          return assigned(r._stats.interval, v.integer);
        }},
       // A switch at 0 leaves the statistics as they were.
@@ -260,8 +299,11 @@ const std::vector<ondal::BatchKeyword<BatchRunner>>& BatchRunner::keywords() {
          return appended(r._slices.levels, v.number);
        }},
       {"HISTO_DZ", BatchValue::Number, false,
-       [](R& r, const Value& v) { return assigned(r._histogram.dz, v.number, &r._histogram.on); }},
-      {"HISTO_NZ", BatchValue::Number, false,
+       [](R& r, const Value& v) {
+         if (!(v.number > 0.0)) return std::string("Wrong HISTO_DZ value (must be > 0.)");
+         return assigned(r._histogram.dz, v.number, &r._histogram.on);
+       }},
+      {"HISTO_NZ", BatchValue::Count, false,
        [](R& r, const Value& v) { return assigned(r._histogram.nz, v.number, &r._histogram.on); }},
   };
   return table;
@@ -274,6 +316,8 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
   if (!reader.good()) return error("Error reading batch file (not good)");
   const std::string batchDirectory = ondal::getDirectory(path);
   const std::string batchName = ondal::getFileName(path, false);
+  _batchPath = path;
+  _globalHeaderLine = reader.lineNumber();
 
   std::string text;
   std::string keyword;
@@ -284,7 +328,7 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
   while ((kind = reader.next(tracer(), false, text, keyword, value)) == ondal::BatchLine::Keyword) {
     const ondal::BatchKeyword<BatchRunner>* row = ondal::findBatchKeyword(keywords(), keyword);
     if (row == nullptr)
-      return error("Unknown keyword for global section ignored: " + keyword + reader.where());
+      return error("Unknown keyword for global section: " + keyword + reader.where());
     const auto [first, once] = given.emplace(keyword, reader.lineNumber());
     if (!once && !row->repeatable)
       return error(keyword + " given twice in the global section, first at line " +
@@ -294,10 +338,13 @@ bool BatchRunner::readGlobalSection(ondal::BatchLineReader& reader, std::string&
     read.batchDirectory = batchDirectory;
     if (!ondal::readBatchValue(row->value, value, read))
       return error("Bad formatted value: " + value + " for " + keyword + reader.where());
+    const std::string refusedKind = ondal::refusedForKind(row->value, keyword, value, read.number);
+    if (!refusedKind.empty()) return error(refusedKind + reader.where());
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return error(refused + reader.where());
+    _globalLines[keyword] = reader.lineNumber();
   }
-  if (kind == ondal::BatchLine::Malformed) return error(ondal::badLine(text) + reader.where());
+  if (kind == ondal::BatchLine::Refused) return error(text + reader.where());
   line = text;
   // The settings of two global sections would mix without a word.
   if (line == QX_GLOBAL_SECTION)
@@ -315,7 +362,7 @@ std::string BatchRunner::readExportWell(BatchRunner& r, const ondal::BatchKeywor
   const std::vector<std::string> fields = ondal::splitFields(v.text, ';');
   bool empty = fields.size() != 4;
   for (const std::string& f : fields) empty = empty || ondal::trim(f).empty();
-  if (empty) return "Bad formated line for EXP_WELL ignored: " + v.line;
+  if (empty) return "Bad formated line for EXP_WELL (ix; iy; bottom; top): " + v.line;
   int ix = QX_EXP_WELL_UNREAD_INDEX;
   int iy = QX_EXP_WELL_UNREAD_INDEX;
   double bottom = QX_EXP_WELL_UNREAD_LEVEL;
@@ -329,7 +376,7 @@ std::string BatchRunner::readExportWell(BatchRunner& r, const ondal::BatchKeywor
       ondal::parseDecimalReal(ondal::trim(fields[3]), top);
   if (!read || ix == QX_EXP_WELL_UNREAD_INDEX || iy == QX_EXP_WELL_UNREAD_INDEX ||
       bottom == QX_EXP_WELL_UNREAD_LEVEL || top == QX_EXP_WELL_UNREAD_LEVEL)
-    return "Bad formated values for EXP_WELL ignored: " + v.line;
+    return "Bad formated values for EXP_WELL: " + v.line;
   r._extracted.on = true;
   r._extracted.cells.emplace_back(ix, iy);
   r._extracted.intervals.emplace_back(bottom, top);
@@ -343,25 +390,27 @@ bool BatchRunner::checkGlobalSection(const std::string& batchDirectory,
   const std::string base = batchDirectory + batchName;
   if (!_block.on && !_stats.on && !_topoOn && !_slices.on && !_extracted.on && !_histogram.on &&
       !_stats.conditioningOn)
-    return error(
+    return errorAt(
         "Nothing to export (please use STATS_IT, STATS_AV, SLICE_Z, HISTO_DZ, HISTO_NZ, TGX_DZ, "
-        "EXP_WELL or STATS_COND_FILE)");
+        "EXP_WELL or STATS_COND_FILE)",
+        {});
   if (_turbiditeOption < 0 || _turbiditeOption > 2)
-    return error("Wrong turbidite option (use 0 or 1 as 2 is now deprecated)");
+    return errorAt("Wrong turbidite option (use 0 or 1 as 2 is now deprecated)", {"USE_TURBIDITE"});
   if (!checkWellInputs() || !checkUserClasses() || !checkSurfaceInputs()) return false;
   // The exports, each named by its keyword or after the batch; each file must be replaceable.
   if (!checkBlockExport(base)) return false;
-  if (_topoOn && !writable("TOPO_FILE ", _topoFile)) return false;
+  if (_topoOn && !writable("TOPO_FILE ", _topoFile, {"TOPO_FILE"})) return false;
   if (!checkStatisticsExports(base) || !checkSliceExports(base) || !checkHistogramExports(base))
     return false;
   if (_extracted.on)
     for (const std::string& file : _extracted.files)
-      if (!writable("Extracted well file ", file)) return false;
+      if (!writable("Extracted well file ", file, {"EXP_WELL"})) return false;
   return checkDistinctExports();
 }
 
-bool BatchRunner::writable(const std::string& what, const std::string& file) const {
-  return ondal::isReplaceable(file) || error(what + file + " is not writable");
+bool BatchRunner::writable(const std::string& what, const std::string& file,
+                           std::initializer_list<const char*> keywords) const {
+  return ondal::isReplaceable(file) || errorAt(what + file + " is not writable", keywords);
 }
 
 bool BatchRunner::checkWellInputs() {
@@ -369,22 +418,26 @@ bool BatchRunner::checkWellInputs() {
     for (const std::string& file : _wells.files)
       _wells.names.push_back(ondal::getFileName(file, false));
   } else if (_wells.names.size() != _wells.files.size()) {
-    return error("Please, provide the same number of well names than well files");
+    return errorAt("Please, provide the same number of well names than well files", {"WELL_NAME"});
   }
   // A well's name names its file in a saved simulation.
   std::set<std::string> names;
   for (const std::string& name : _wells.names) {
     if (!ondal::isSafeFileName(name))
-      return error("Well name " + name + " is not a valid file name");
+      return errorAt("Well name " + name + " is not a valid file name", {"WELL_NAME", "WELL_FILE"});
     // The second would be refused by the simulator only once the run starts.
-    if (!names.insert(name).second) return error("Well " + name + " already added");
+    if (!names.insert(name).second)
+      return errorAt("Well " + name + " already added", {"WELL_NAME", "WELL_FILE"});
   }
   if (!_wells.trajectoryFiles.empty() && _wells.trajectoryFiles.size() != _wells.files.size())
-    return error("Please, provide the same number of well trajectories than well files");
+    return errorAt("Please, provide the same number of well trajectories than well files",
+                   {"WELL_TRAJ"});
   for (const std::string& file : _wells.files)
-    if (!ondal::isReadable(file)) return error("Well file " + file + " is not readable");
+    if (!ondal::isReadable(file))
+      return errorAt("Well file " + file + " is not readable", {"WELL_FILE"});
   for (const std::string& file : _wells.trajectoryFiles)
-    if (!ondal::isReadable(file)) return error("Well trajectory file " + file + " is not readable");
+    if (!ondal::isReadable(file))
+      return errorAt("Well trajectory file " + file + " is not readable", {"WELL_TRAJ"});
   return true;
 }
 
@@ -392,17 +445,20 @@ bool BatchRunner::checkUserClasses() {
   if (_userClasses.type == QX_CLASSES_STANDARD) {
     if (!_userClasses.faciesIds.empty() || !_userClasses.attributes.empty() ||
         !_userClasses.minIntervals.empty() || !_userClasses.maxIntervals.empty())
-      return error(
-          "Please, indicate the appropriate user class type (discrete (2) or continue (3))");
+      return errorAt(
+          "Please, indicate the appropriate user class type (discrete (2) or continue (3))",
+          {"USER_CLASS_FAC_ID", "USER_CLASS_ATT", "USER_CLASS_MIN_ITV", "USER_CLASS_MAX_ITV"});
   } else if (_userClasses.type == QX_CLASSES_DISCRETE) {
     if (_userClasses.faciesIds.empty() ||
         _userClasses.faciesIds.size() != _userClasses.attributes.size())
-      return error("Using user class type 2 (discrete), facies id and attribute sizes mismatch");
+      return errorAt("Using user class type 2 (discrete), facies id and attribute sizes mismatch",
+                     {"USER_CLASS_TYPE"});
   } else if (_userClasses.type == QX_CLASSES_CONTINUOUS) {
     if (_userClasses.faciesIds.empty() ||
         _userClasses.faciesIds.size() != _userClasses.minIntervals.size() ||
         _userClasses.faciesIds.size() != _userClasses.maxIntervals.size())
-      return error("Using user class type 3 (continue), facies id and interval sizes mismatch");
+      return errorAt("Using user class type 3 (continue), facies id and interval sizes mismatch",
+                     {"USER_CLASS_TYPE"});
   }
   return true;
 }
@@ -410,42 +466,51 @@ bool BatchRunner::checkUserClasses() {
 bool BatchRunner::checkSurfaceInputs() {
   if (!_basementTopoFile.empty()) {
     if (!ondal::isReadable(_basementTopoFile))
-      return error("Basement topography file " + _basementTopoFile + " is not readable");
+      return errorAt("Basement topography file " + _basementTopoFile + " is not readable",
+                     {"BASEMENT_TOPO"});
     if (_basementFacies < 0 || _basementFacies > QX_BASEMENT_FACIES_MAX)
-      return error("Basement facies " + std::to_string(_basementFacies) + " out of range");
+      return errorAt("Basement facies " + std::to_string(_basementFacies) + " out of range",
+                     {"BASEMENT_FACIES"});
   }
   if (!_flatteningFile.empty() && !ondal::isReadable(_flatteningFile))
-    return error("Flattening surface file " + _flatteningFile + " is not readable");
+    return errorAt("Flattening surface file " + _flatteningFile + " is not readable",
+                   {"FLATTENING_FILE"});
   return true;
 }
 
 bool BatchRunner::checkBlockExport(const std::string& base) {
   if (_block.on) {
     // A zero step would only fail the export after the whole simulation.
-    if (!(_block.dz > 0.0)) return error("Wrong TGX_DZ value (must be > 0.)");
+    if (!(_block.dz > 0.0))
+      return errorAt("Wrong TGX_DZ value (must be > 0.)",
+                     {"TGX_DZ", "TGX_FACIES", "TGX_GRAIN", "TGX_AGE", "TGX_FILE", "TGX_IT",
+                      "TGX_ZBOT", "TGX_ZTOP", "TGX_ORDER"});
     // Both given (-1 takes the block's own): upside down, the export would fail only after
     // the whole simulation.
     if (_block.zbot != -1.0 && _block.ztop != -1.0 && !(_block.ztop > _block.zbot))
-      return error("Maximum elevation must be greater than minimum elevation (TGX_ZBOT = " +
-                   ondal::formatDefault(_block.zbot) +
-                   ", TGX_ZTOP = " + ondal::formatDefault(_block.ztop) + ")");
+      return errorAt("Maximum elevation must be greater than minimum elevation (TGX_ZBOT = " +
+                         ondal::formatDefault(_block.zbot) +
+                         ", TGX_ZTOP = " + ondal::formatDefault(_block.ztop) + ")",
+                     {"TGX_ZTOP", "TGX_ZBOT"});
     if (!_block.facies && !_block.grain && !_block.age)
-      return error("TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing");
+      return errorAt("TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing",
+                     {"TGX_DZ", "TGX_FACIES", "TGX_GRAIN", "TGX_AGE", "TGX_FILE", "TGX_IT",
+                      "TGX_ZBOT", "TGX_ZTOP", "TGX_ORDER"});
     if (_block.interval > 0) {
       if (!_block.file.empty())
         traceMessage(tracer(), QX_LEVEL_WARNING, "TGX_FILE keyword is ignored while using TGX_IT.");
       _block.file = base;
       // The periodic files do not exist yet: their folder is tested with a name of theirs.
-      if (!writable("TGX_IT folder of ", base + "_000000.tgx")) return false;
+      if (!writable("TGX_IT folder of ", base + "_000000.tgx", {"TGX_IT"})) return false;
     } else {
       if (_block.file.empty()) _block.file = base + ".tgx";
-      if (!writable("TGX_FILE ", _block.file)) return false;
+      if (!writable("TGX_FILE ", _block.file, {"TGX_FILE", "TGX_DZ"})) return false;
     }
     std::string t1;
     std::string t2;
     std::string t3;
     if (!parseAxisOrder(_block.order, t1, t2, t3) || !isValidAxisOrder(t1, t2, t3))
-      return error("TGX_ORDER value " + _block.order + " is not valid");
+      return errorAt("TGX_ORDER value " + _block.order + " is not valid", {"TGX_ORDER"});
   }
   return true;
 }
@@ -453,22 +518,25 @@ bool BatchRunner::checkBlockExport(const std::string& base) {
 bool BatchRunner::checkStatisticsExports(const std::string& base) {
   if (_stats.on) {
     if (_stats.interval > 0 && _stats.atAvulsion)
-      return error("Only one out of STATS_IT or STATS_AV keyword must be used");
+      return errorAt("Only one out of STATS_IT or STATS_AV keyword must be used", {"STATS_AV"});
     if (_stats.interval <= 0 && !_stats.atAvulsion)
-      return error("STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing");
+      return errorAt("STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing",
+                     {"STATS_PROPS", "STATS_CL", "STATS_FILE", "STATS_CL_FILE"});
     if (_stats.file.empty()) _stats.file = base + ".csv";
-    if (!writable("STATS_FILE ", _stats.file)) return false;
+    if (!writable("STATS_FILE ", _stats.file, {"STATS_FILE", "STATS_IT", "STATS_AV"})) return false;
     if (_stats.centerline) {
       if (_stats.centerlineFile.empty()) _stats.centerlineFile = base + "_centerline.csv";
-      if (!writable("STATS_CL_FILE ", _stats.centerlineFile)) return false;
+      if (!writable("STATS_CL_FILE ", _stats.centerlineFile, {"STATS_CL_FILE", "STATS_CL"}))
+        return false;
     }
   }
   if (_stats.conditioningOn) {
     if (_wells.files.empty())
-      return error(
+      return errorAt(
           "You must import some wells using WELL_FILE keyword for exporting conditioning "
-          "statistics");
-    if (!writable("STATS_COND_FILE ", _stats.conditioningFile)) return false;
+          "statistics",
+          {"STATS_COND_FILE"});
+    if (!writable("STATS_COND_FILE ", _stats.conditioningFile, {"STATS_COND_FILE"})) return false;
   }
   return true;
 }
@@ -482,10 +550,11 @@ bool BatchRunner::checkSliceExports(const std::string& base) {
         _slices.files.push_back(name.str());
       }
     } else if (_slices.files.size() != _slices.levels.size()) {
-      return error("Please, provide the same number of slices file name than required slices");
+      return errorAt("Please, provide the same number of slices file name than required slices",
+                     {"SLICE_FILE"});
     }
     for (const std::string& file : _slices.files)
-      if (!writable("SLICE_FILE ", file)) return false;
+      if (!writable("SLICE_FILE ", file, {"SLICE_FILE", "SLICE_Z"})) return false;
   }
   return true;
 }
@@ -494,16 +563,19 @@ bool BatchRunner::checkHistogramExports(const std::string& base) {
   if (_histogram.on) {
     // Refused here, as the text says: a zero step fails only once the block is built.
     if (!(_histogram.dz > 0.0) && !(_histogram.nz > 0.0))
-      return error("Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)");
+      return errorAt("Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)", {"HISTO_FILE"});
     if (_histogram.file.empty()) _histogram.file = base + "_histo.csv";
-    if (!writable("HISTO_FILE ", _histogram.file)) return false;
+    if (!writable("HISTO_FILE ", _histogram.file, {"HISTO_FILE", "HISTO_DZ", "HISTO_NZ"}))
+      return false;
     if (!_wells.files.empty()) {
       _histogram.inWellsFile = base + "_inw_histo.csv";
-      if (!writable("Input wells histogram file ", _histogram.inWellsFile)) return false;
+      if (!writable("Input wells histogram file ", _histogram.inWellsFile, {"WELL_FILE"}))
+        return false;
     }
     if (_extracted.on) {
       _histogram.outWellsFile = base + "_outw_histo.csv";
-      if (!writable("Extracted wells histogram file ", _histogram.outWellsFile)) return false;
+      if (!writable("Extracted wells histogram file ", _histogram.outWellsFile, {"EXP_WELL"}))
+        return false;
     }
   }
   return true;

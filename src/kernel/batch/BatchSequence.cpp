@@ -1,6 +1,8 @@
 #include "kernel/batch/BatchSequence.h"
 
 #include <climits>
+#include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -34,6 +36,15 @@ std::string pathOf(std::string& target, bool& on, const Value& v) {
   return assigned(target, v.path, &on);
 }
 
+// How a parameter of the table reads: an int takes a whole number, a switch 0 or 1. The
+// sediment load shares are ints.
+ondal::BatchValue parameterKind(const std::string& keyword) {
+  const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
+  if (d == nullptr || d->kind == ondal::ParameterKind::Int) return ondal::BatchValue::Integer;
+  return d->kind == ondal::ParameterKind::Bool ? ondal::BatchValue::Switch
+                                               : ondal::BatchValue::Number;
+}
+
 // A parameter of the table that a number sets: a text parameter cannot be given here.
 bool isNumericParameter(const std::string& keyword) {
   if (const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword))
@@ -48,6 +59,18 @@ bool isNumericParameter(const std::string& keyword) {
 
 std::string badValue(const std::string& keyword, const std::string& value) {
   return "Bad formated value for " + keyword + ": " + value;
+}
+
+constexpr int QX_TOPO_FACIES_MAX = 13;
+constexpr int QX_SINUOSITY_INTERVAL_MAX = 1000;
+constexpr int QX_CURVATURE_POINTS_MAX = 20;
+
+std::string topographyMode(int mode) {
+  return "Topography mode " + std::to_string(mode) + " out of range";
+}
+
+std::string topographyFacies(int facies) {
+  return "Topography facies " + std::to_string(facies) + " out of range";
 }
 
 }  // namespace
@@ -84,6 +107,8 @@ const std::vector<ondal::BatchKeyword<BatchSequence>>& BatchSequence::keywords()
        [](S& s, const Value& v) { return pathOf(s._snapSaveDir, s._snapSaveOn, v); }},
       {"LAUNCH_IT", BatchValue::Number, false,
        [](S& s, const Value& v) {
+         if (std::isfinite(v.number) && std::trunc(v.number) != v.number)
+           return "LAUNCH_IT value " + v.text + " is not a whole number";
          int n = 0;
          // Negative or beyond the int range: run until the upper limit.
          return assigned(s._nbIterations,
@@ -102,9 +127,15 @@ const std::vector<ondal::BatchKeyword<BatchSequence>>& BatchSequence::keywords()
          return assigned(s._upperLimitValue, v.number, &s._upperLimitOn);
        }},
       {"NEW_TOPO_MODE", BatchValue::Integer, false,
-       [](S& s, const Value& v) { return assigned(s._newTopoMode, v.integer, &s._newTopoOn); }},
+       [](S& s, const Value& v) {
+         if (v.integer < 1 || v.integer > 4) return topographyMode(v.integer);
+         return assigned(s._newTopoMode, v.integer, &s._newTopoOn);
+       }},
       {"NEW_TOPO_FACIES", BatchValue::Integer, false,
-       [](S& s, const Value& v) { return assigned(s._newTopoFacies, v.integer, &s._newTopoOn); }},
+       [](S& s, const Value& v) {
+         if (v.integer < 0 || v.integer > QX_TOPO_FACIES_MAX) return topographyFacies(v.integer);
+         return assigned(s._newTopoFacies, v.integer, &s._newTopoOn);
+       }},
       {"NEXUS_HMAX", BatchValue::Number, false,
        [](S& s, const Value& v) {
          return assigned(s._nexusTargets.maxDepth, v.number, &s._nexusOn);
@@ -147,10 +178,17 @@ const std::vector<ondal::BatchKeyword<BatchSequence>>& BatchSequence::keywords()
        [](S& s, const Value& v) {
          // Kept unsigned: a negative interval is refused rather than wrapped.
          if (v.integer < 0) return badValue("SINUOSITY_INTERVAL", v.text);
+         // The parameters would switch the measure off instead.
+         if (v.integer > QX_SINUOSITY_INTERVAL_MAX) return "Sinuo interval " + v.text + " > 1000";
          return assigned(s._sinuosityInterval, static_cast<unsigned int>(v.integer));
        }},
       {"CURVATURE_PTS_NB", BatchValue::Integer, false,
-       [](S& s, const Value& v) { return assigned(s._curvaturePointsNumber, v.integer); }},
+       [](S& s, const Value& v) {
+         // 0 keeps the number the sequence before set; above 20 the parameters would take 3.
+         if (v.integer < 0 || v.integer > QX_CURVATURE_POINTS_MAX)
+           return "Point number for curvature " + v.text + " < 0 or > 20";
+         return assigned(s._curvaturePointsNumber, v.integer);
+       }},
       {"SCOUR_FACTOR", BatchValue::Number, false,
        [](S& s, const Value& v) { return assigned(s._scourFactor, v.number); }},
       {"FRICTION_COEFF", BatchValue::Number, false,
@@ -176,7 +214,7 @@ const std::vector<ondal::BatchKeyword<BatchSequence>>& BatchSequence::keywords()
       {"COND_WELLS_BLOCK_AV", BatchValue::Switch, false,
        [](S& s, const Value& v) { return assigned(s._condBlockAvulsion, v.on); }},
       // Also a parameter of the table, applied with the others.
-      {QX_ZUL_TYPE, BatchValue::Number, false,
+      {QX_ZUL_TYPE, BatchValue::Integer, false,
        [](S& s, const Value& v) {
          s._userParameters[QX_ZUL_TYPE] = v.number;
          return assigned(s._upperLimitOn, true);
@@ -196,6 +234,8 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
   };
   if (!reader.good()) return fail("Error reading batch file (not good)");
   const int header = reader.lineNumber();
+  _headerLine = header;
+  _batchPath = reader.path();
 
   std::string text;
   std::string keyword;
@@ -217,23 +257,20 @@ bool BatchSequence::readSequence(ondal::BatchLineReader& reader, std::string& li
     ondal::BatchKeywordValue read;
     read.line = text;
     read.batchDirectory = batchDirectory;
-    if (!ondal::readBatchValue(row != nullptr ? row->value : ondal::BatchValue::Number, value,
-                               read))
+    const ondal::BatchValue valueKind = row != nullptr ? row->value : parameterKind(keyword);
+    if (!ondal::readBatchValue(valueKind, value, read))
       return fail(badValue(keyword, value) + reader.where());
+    const std::string refusedKind = ondal::refusedForKind(valueKind, keyword, value, read.number);
+    if (!refusedKind.empty()) return fail(refusedKind + reader.where());
+    _keywordLines[keyword] = reader.lineNumber();
     if (row == nullptr) {
-      // An integer parameter takes only what an int holds.
-      const ondal::ParameterDefinition* d = ondal::findParameterDefinition(keyword);
-      int integer = 0;
-      if ((d == nullptr || d->kind == ondal::ParameterKind::Int) &&
-          !ondal::toIntChecked(read.number, integer))
-        return fail(badValue(keyword, value) + reader.where());
       _userParameters[keyword] = read.number;
       continue;
     }
     const std::string refused = row->apply(*this, read);
     if (!refused.empty()) return fail(refused + reader.where());
   }
-  if (kind == ondal::BatchLine::Malformed) return fail(ondal::badLine(text) + reader.where());
+  if (kind == ondal::BatchLine::Refused) return fail(text + reader.where());
   line = text;
   // A first line without '=' ("CHNL_WIDTH 25") ends the section: named, it is not taken for
   // a section left empty.
@@ -268,7 +305,7 @@ std::string BatchSequence::readCenterlinePoint(BatchSequence& s,
   if (semicolon == std::string::npos ||
       !ondal::parseDecimalReal(ondal::trim(std::string_view(v.text).substr(0, semicolon)), x) ||
       !ondal::parseDecimalReal(ondal::trim(std::string_view(v.text).substr(semicolon + 1)), y))
-    return "Bad formated line for NEW_CL_POINT ignored: " + v.line;
+    return "Bad formated line for NEW_CL_POINT (x; y): " + v.line;
   s._newCenterlinePoint.set(x, y);
   s._newCenterlineOn = true;
   s._newCenterlineFile.clear();
@@ -285,56 +322,61 @@ std::string BatchSequence::readSedimentLoad(BatchSequence& s, const ondal::Batch
     valid = ondal::parseInteger(ondal::trim(parts[i]), n) && n >= INT_MIN && n <= INT_MAX;
     if (valid) volumes.push_back(static_cast<int>(n));
   }
-  if (!valid) return "Bad formated line for SED_LOAD_VOL ignored: " + v.line;
+  if (!valid) return "Bad formated line for SED_LOAD_VOL (15 whole numbers): " + v.line;
   s._sedimentLoadVolumes = std::move(volumes);
   return std::string();
 }
 
 bool BatchSequence::checkSequence() {
   iTracer* const t = tracer();
-  const auto fail = [t](const std::string& message) {
-    traceMessage(t, QX_LEVEL_ERROR, message);
+  // Each refusal names the line of the keyword it is about, else the section's header.
+  const auto fail = [this, t](const std::string& message,
+                              std::initializer_list<const char*> keywords) {
+    int line = _headerLine;
+    for (const char* keyword : keywords) {
+      const auto found = _keywordLines.find(keyword);
+      if (found != _keywordLines.end()) {
+        line = found->second;
+        break;
+      }
+    }
+    const std::string where = !_batchPath.empty() && line > 0
+                                  ? " (line " + std::to_string(line) + " of " + _batchPath + ")"
+                                  : std::string();
+    traceMessage(t, QX_LEVEL_ERROR, message + where);
     return false;
   };
-  if (_nbIterations == 0) return fail("Number of iterations cannot be null");
+  if (_nbIterations == 0) return fail("Number of iterations cannot be null", {"LAUNCH_IT"});
   if (_nbIterations == QX_UNDEF_INT && !_upperLimitOn)
-    return fail("Use ZUL_FILE or ZUL_TOPO keyword if you want to use Upper Limit");
-  if (_snapLoadOn && !ondal::isReadable(_snapLoadDir + "/params.txt"))
-    return fail("Snapshot folder " + _snapLoadDir + " has no readable params.txt");
-  if (_nexusOn && _neqsusOn) return fail("Cannot apply Nexus and Neqsus");
+    return fail("Use ZUL_FILE or ZUL_TOPO keyword if you want to use Upper Limit", {"LAUNCH_IT"});
+  if (_nexusOn && _neqsusOn)
+    return fail("Cannot apply Nexus and Neqsus",
+                {"NEQSUS_HMAX", "NEQSUS_ISBX", "NEQSUS_SAND", "NEQSUS_GRID"});
   if (_newTopoOn) {
-    if (_newTopoFile.empty()) return fail("Topography not defined");
+    if (_newTopoFile.empty())
+      return fail("Topography not defined", {"NEW_TOPO_MODE", "NEW_TOPO_FACIES"});
     if (_newTopoMode < 1 || _newTopoMode > 4)
-      return fail("Topography mode " + std::to_string(_newTopoMode) + " out of range");
+      return fail("Topography mode " + std::to_string(_newTopoMode) + " out of range",
+                  {"NEW_TOPO_MODE"});
     if (_newTopoFacies < 0 || _newTopoFacies > 13)
-      return fail("Topography facies " + std::to_string(_newTopoFacies) + " out of range");
-    if (!ondal::isReadable(_newTopoFile))
-      return fail("Topography file " + _newTopoFile + " is not readable");
+      return fail("Topography facies " + std::to_string(_newTopoFacies) + " out of range",
+                  {"NEW_TOPO_FACIES"});
   }
   if (_newCenterlineOn) {
-    if (!_newCenterlineFile.empty()) {
-      if (!ondal::isReadable(_newCenterlineFile))
-        return fail("Centerline file " + _newCenterlineFile + " is not readable");
-    } else if (_newCenterlinePoint.get_abscissa() == QX_UNDEF_REAL ||
-               _newCenterlinePoint.get_ordinate() == QX_UNDEF_REAL) {
-      return fail("Centerline file or point not defined");
-    }
+    if (_newCenterlineFile.empty() && (_newCenterlinePoint.get_abscissa() == QX_UNDEF_REAL ||
+                                       _newCenterlinePoint.get_ordinate() == QX_UNDEF_REAL))
+      return fail("Centerline file or point not defined", {"NEW_CL_POINT", "NEW_CL_FILE"});
   }
-  if (_tectoOn && !ondal::isReadable(_tectoFile))
-    return fail("Tectonic deformation file " + _tectoFile + " is not readable");
   if (_upperLimitOn) {
     if (_upperLimitFile.empty() && _upperLimitValue == QX_UNDEF_REAL)
-      return fail("Upper limit topography not defined");
+      return fail("Upper limit topography not defined", {QX_ZUL_TYPE});
     const auto type = _userParameters.find(QX_ZUL_TYPE);
     const double zulType = type != _userParameters.end() ? type->second : 1.0;
     if (zulType <= 0.0 || zulType > 3.0)
-      return fail(std::string("Upper limit type value out of range. ") + QX_ZUL_TYPE +
-                  " keyword value.");
-    if (!_upperLimitFile.empty() && !ondal::isReadable(_upperLimitFile))
-      return fail("Upper limit topography file " + _upperLimitFile + " is not readable");
+      return fail(
+          std::string("Upper limit type value out of range. ") + QX_ZUL_TYPE + " keyword value.",
+          {QX_ZUL_TYPE});
   }
-  if (_emapOn && !ondal::isReadable(_emapFile))
-    return fail("Erodibility map file " + _emapFile + " is not readable");
   return true;
 }
 

@@ -263,7 +263,12 @@ int BatchSequence::runIterations(BatchRunner& runner, int status) {
       return status;
     }
     it = _simulator->getIteration();
-    if (schedule.reached(it) && !runner.exportBlock(true)) {
+    bool exported = true;
+    if (schedule.reached(it)) {
+      BatchWritingScope writing(runner);
+      exported = runner.exportBlock(true);
+    }
+    if (!exported) {
       traceMessage(tracer(), QX_LEVEL_ERROR, "Cannot save the simulation in TGX file");
       // The batch was asked for this block: it stops here and says so.
       return QX_SIM_FAILURE;
@@ -288,7 +293,7 @@ void BatchSequence::reportEnd() const {
                        (index < 1 ? std::string("NA") : std::to_string(index)));
 }
 
-int BatchSequence::eraseAndSave(int status) {
+int BatchSequence::eraseAndSave(BatchRunner& runner, int status) {
   if (_eraseOn && !_simulator->eraseFacies(_eraseElevation, false)) {
     traceMessage(tracer(), QX_LEVEL_ERROR, "Cannot erase facies");
     status = QX_SIM_FAILURE;
@@ -302,10 +307,21 @@ int BatchSequence::eraseAndSave(int status) {
       traceMessage(tracer(), QX_LEVEL_ERROR, "Cannot create the snapshot directory");
       status = QX_SIM_FAILURE;
     }
-    if (!_simulator->save(_snapSaveDir)) {
-      traceMessage(tracer(), QX_LEVEL_ERROR, "Cannot save the snapshot");
+    // Not cancelled by a stop: the save ends whole, then the batch stops.
+    if (runner.stopRequested()) return QX_SIM_STOPPED;
+    bool saved = false;
+    {
+      BatchWritingScope writing(runner);
+      saved = _simulator->save(_snapSaveDir);
+    }
+    if (!saved) {
+      const std::string& why = _simulator->getLastError();
+      traceMessage(
+          tracer(), QX_LEVEL_ERROR,
+          "Cannot save the snapshot in " << _snapSaveDir << (why.empty() ? "" : ":\n" + why));
       return QX_SIM_FAILURE;
     }
+    if (runner.stopRequested()) return QX_SIM_STOPPED;
   }
   return status;
 }
@@ -360,5 +376,5 @@ int BatchSequence::runSequence(BatchRunner& runner) {
     actionError("Sequence Termination");
   else
     reportEnd();
-  return eraseAndSave(status);
+  return eraseAndSave(runner, status);
 }

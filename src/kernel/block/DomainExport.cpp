@@ -96,8 +96,8 @@ bool Domain::saveSimu(const std::string& path, GridFormat format, double dz, int
       return false;
     }
     std::int64_t nodes = 0;
-    if (!ondal::checkedProduct(nx, ny, INT_MAX, nodes) ||
-        !ondal::checkedProduct(nodes, nz, INT_MAX, nodes)) {
+    if (!ondal::checkedProduct(nx, ny, QX_EXPORT_MAX_NODES, nodes) ||
+        !ondal::checkedProduct(nodes, nz, QX_EXPORT_MAX_NODES, nodes)) {
       traceMessage(
           _tracer, QX_LEVEL_ERROR,
           "Too many nodes for the simulation export: " << nx << " x " << ny << " x " << nz);

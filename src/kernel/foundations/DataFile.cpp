@@ -1,5 +1,6 @@
 #include "kernel/foundations/DataFile.h"
 
+#include <climits>
 #include <iomanip>
 #include <sstream>
 
@@ -120,14 +121,20 @@ std::string skipTo(const std::string& text, const std::string& set) {
   return p == std::string::npos ? std::string() : text.substr(p);
 }
 
-// Standard stream extraction, assigned only on success; the numbers that have
-// their own parser take it.
+// A number read whole, as the batch file reads its own ("2e-08abc" is none), assigned only
+// on success; the blanks around it are no part of it.
 bool extract(const std::string& text, int& out) {
-  return ondal::parseLeadingInt(text, out);
+  long long n = 0;
+  if (!ondal::parseInteger(ondal::trim(text), n) || n < INT_MIN || n > INT_MAX) return false;
+  out = static_cast<int>(n);
+  return true;
 }
 
 bool extract(const std::string& text, double& out) {
-  return ondal::parseLeadingReal(text, out);
+  double v = 0.0;
+  if (!ondal::parseDecimalReal(ondal::trim(text), v)) return false;
+  out = v;
+  return true;
 }
 
 template <class T>

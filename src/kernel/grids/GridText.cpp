@@ -586,6 +586,8 @@ int LineReader::nextLineReal(double& value, std::string_view undefinedText) {
     const char* next = nullptr;
     switch (scanReal(q, end, !_eof, value, next)) {
       case RealScan::Read:
+        // The word whole: "2e-08abc" is no value, though a stream would take its start.
+        if (next != end && !isLineBlank(*next) && *next != '\n') return finish(-1);
         _begin = static_cast<std::size_t>(next - base);
         return finish(1);
       case RealScan::None:

@@ -106,10 +106,11 @@ bool PointsSet::readFile(const std::string& path) {
     const std::vector<std::string> words = ondal::splitWords(line);
     double xyz[3] = {0.0, 0.0, QX_UNDEF_REAL};
     bool good = words.size() >= fields;
+    // Each number whole: "12abc" or "nan" is no coordinate.
     for (std::size_t f = 0; f < coordinates && good; ++f)
-      good = ondal::parseLeadingReal(words[f], xyz[f]);
+      good = ondal::parseDecimalReal(words[f], xyz[f]);
     for (std::size_t k = 0; k < values.size() && good; ++k)
-      good = ondal::parseLeadingReal(words[coordinates + k], values[k]);
+      good = ondal::parseDecimalReal(words[coordinates + k], values[k]);
     if (!good) {
       std::ostringstream s;
       s << "Wrong line format for point#" << p << ":\n" << line;

@@ -686,12 +686,13 @@ TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsI
   const std::string sequence2 = "CHNL_WIDTH = 25\n";
   const std::string::size_type at = batch.find(sequence2);
   ASSERT_NE(at, std::string::npos);
-  // A topography that does not read stops the second sequence before its iterations.
+  // A topography that does not read stops the second sequence before its iterations; the
+  // file lies in the snapshot the first sequence saves, so only the run can read it.
   std::string unreadable = batch;
-  unreadable.replace(at, sequence2.size(), sequence2 + "NEW_TOPO = small_well.onw\n");
+  unreadable.replace(at, sequence2.size(), sequence2 + "NEW_TOPO = snap1/centerline.txt\n");
   launchBatch(batchFolder(unreadable),
               "Error: Cannot execute batch file!\nCannot read topography from input file: " +
-                  (_folder / "batch" / "small_well.onw").string() + ":");
+                  (_folder / "batch" / "snap1" / "centerline.txt").string() + ":");
   EXPECT_EQ(projectFiles(), before);
   // The simulator holds what the batch reached: its first sequence.
   EXPECT_EQ(sim().getIteration(), 60);

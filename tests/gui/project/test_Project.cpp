@@ -631,9 +631,8 @@ TEST_F(ProjectRunTest, ABatchFileRunsOnTheProjectsSimulator) {
   const fs::path bad = _folder / "bad.txt";
   writeFile(bad, "[GLOBAL]\nSTATS_IT = 5\n\n[NEW_SEQ]\nDOMAIN_NX = 10\nLAUNCH_IT = 5\n");
   ASSERT_TRUE(p->resetSimulator());
-  expectBox("Error!",
-            "Error: Cannot execute batch file!\nFollowing parameters are out of range:\n- "
-            "DOMAIN_NX (10)");
+  // Refused before anything runs.
+  expectBox("Error!", "Error: Cannot load the batch file!");
   EXPECT_FALSE(p->runBatchFile(bad.string()));
 }
 

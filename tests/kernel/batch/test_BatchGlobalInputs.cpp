@@ -212,7 +212,7 @@ TEST_F(BatchInputsTest, SlicesGiveEachColumnsFaciesAndNoDepositOutsideTheBlock) 
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO).at(0), saving.str());
 }
 
-TEST_F(BatchInputsTest, AnExtractedWellWithoutDepositStopsTheWellExports) {
+TEST_F(BatchInputsTest, AnExtractedWellWithoutDepositIsNamedAndTheOtherExportsAreWritten) {
   ASSERT_EQ(sim.init(false), QX_SIM_OK);
   Domain& d = *A::domain(sim);
   d.at(2, 3).deposit(2.0, Facies(QX_FACIES_PB), 1, *A::massBalance(sim));
@@ -226,16 +226,27 @@ TEST_F(BatchInputsTest, AnExtractedWellWithoutDepositStopsTheWellExports) {
   EXPECT_FALSE(fs::exists(dir() + "w_6_7.onw"));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"Cannot retrieve the well " + dir() + "w_6_7.onw"});
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
+  // The inference still runs on the well that was extracted.
+  const Texts extracting = capturedTextsAt(QX_LEVEL_INFO);
+  ASSERT_GE(extracting.size(), 3u);
+  EXPECT_EQ(Texts(extracting.begin(), extracting.begin() + 2),
             (Texts{"Extracting well at indices [3;4]...", "Extracting well at indices [6;7]..."}));
+  EXPECT_EQ(extracting.back().rfind("Nexus automatic inference from extracted wells gives ", 0),
+            0u);
 
-  // Among the global exports the failure gives 1 and skips the conditioning statistics.
+  // Among the global exports the failure is a derived result's: the conditioning
+  // statistics after it are still tried (they fail here too: no well was loaded), and the
+  // last word names both.
   writeFile(dir() + "w1.onw", wellFile(55.0, 65.0));
   ASSERT_TRUE(
       load("WELL_FILE = w1.onw\nSTATS_COND_FILE = cond.txt\n"
            "EXP_WELL = 3;4;-100;100\nEXP_WELL = 6;7;50;60\n"));
-  EXPECT_EQ(runner->writeGlobalExports(), QX_SIM_FAILURE);
-  EXPECT_FALSE(fs::exists(dir() + "cond.txt"));
+  clearCapturedMessages();
+  EXPECT_EQ(runner->writeGlobalExports(), QX_BATCH_DERIVED_MISSING);
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  EXPECT_EQ(errors, (Texts{"Cannot retrieve the well " + dir() + "w_6_7.onw",
+                           "No deposits found inside wells to compute statistics",
+                           "Cannot save conditioning wells statistics in " + dir() + "cond.txt"}));
 
   // Every core found: the wells are written and the targets they suggest reported.
   ASSERT_TRUE(load("EXP_WELL = 3;4;-100;100\n"));

@@ -223,7 +223,7 @@ TEST_F(BatchRunTest, EndConditionsEndTheSequenceNormallyAndOtherStatusesStopTheB
 }
 
 TEST_F(BatchRunTest, HistogramDefaultsStandForTheUndefinedClassSizeOrLevelCount) {
-  EXPECT_EQ(run("HISTO_NZ = 12.7\n", sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
+  EXPECT_EQ(run("HISTO_NZ = 12\n", sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
   EXPECT_EQ(sim.histogram, (std::pair<double, int>{1e30, 12}));
   ScriptedSimulator other;
   configure(other);
@@ -266,9 +266,10 @@ TEST_F(BatchRunTest, ASnapshotInTheFirstSequenceLoadsNoGlobalInputButTheCellsAre
   const int status = run("WELL_FILE = w1.onw\nEXP_WELL = 3;4;-100;100\n",
                          sequence("LAUNCH_IT = 10\nSNAP_LOAD_DIR = snap\n"), resumed);
   // The scripted block is sand all through: the inference from the extracted well may find
-  // no depth in it, which ends the batch with 1 after every export; nothing else may fail.
+  // no depth in it, which ends the batch with its own status after every export; nothing
+  // else may fail.
   EXPECT_TRUE(status == QX_SIM_OK ||
-              (status == QX_SIM_FAILURE &&
+              (status == QX_BATCH_DERIVED_MISSING &&
                capturedTextsAt(QX_LEVEL_ERROR)
                        .back()
                        .rfind("Cannot calculate Nexus from extracted wells: ", 0) == 0))
@@ -349,7 +350,7 @@ TEST_F(BatchRunTest, ARealBatchRunsItsIterationsAndWritesItsExports) {
   EXPECT_FALSE(fs::exists(dir() + "run.csv.tmp"));
 }
 
-TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExportsWhole) {
+TEST_F(BatchRunTest, ABadInputIsRefusedBeforeTheRunWithItsReaderErrorAndLeavesEarlierExports) {
   const std::string global = "TGX_FILE = block.tgx\nTGX_DZ = 1\nTGX_FACIES = 1\n";
   ASSERT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\n")), QX_SIM_OK);
   const std::string block = readFile(dir() + "block.tgx");
@@ -357,13 +358,16 @@ TEST_F(BatchRunTest, ABadInputEndsTheBatchWithItsReaderErrorAndLeavesEarlierExpo
   writeFile(dir() + "bad.tgx", "TGX_DIM 2\nTGX_NB_NODES 20\n");
   ScriptedSimulator second;
   configure(second);
-  EXPECT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\nEMAP_FILE = bad.tgx\n"), second),
-            QX_SIM_INIT_REFUSED);
+  clearCapturedMessages();
+  // Read by the reader the sequence reads it with, when the batch is loaded.
+  EXPECT_EQ(run(global, sequence(kSmall + "LAUNCH_IT = 10\nEMAP_FILE = bad.tgx\n"), second), -1);
   const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
-  ASSERT_EQ(errors.size(), 2u);
-  const std::string read = "Cannot read erodibility map from input file: " + dir() + "bad.tgx:\n";
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string read = "Cannot read erodibility map from input file: " + dir() + "bad.tgx: ";
   EXPECT_EQ(errors[0].substr(0, read.size()), read);
-  EXPECT_GT(errors[0].size(), read.size());
+  const std::string where = " (line 9 of " + batch() + ")";
+  ASSERT_GT(errors[0].size(), read.size() + where.size());
+  EXPECT_EQ(errors[0].substr(errors[0].size() - where.size()), where);
   EXPECT_TRUE(second.runs.empty());
   EXPECT_EQ(readFile(dir() + "block.tgx"), block);
 }

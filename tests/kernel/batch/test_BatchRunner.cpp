@@ -126,17 +126,32 @@ TEST_F(BatchRunnerTest, TheLayoutOfTheFileIsCheckedWithItsTexts) {
       {"[global]\n" + kStats + kSeq, false, {"Missing [GLOBAL] section"}},
       {"[GLOBAL]   \n" + kStats + kSeq, true, {}},
       {"\xEF\xBB\xBF[GLOBAL]\n" + kStats + kSeq, true, {}},
-      {"[GLOBAL]\n" + kStats + "TGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
+      // A keyword that lost its '=' is named as such, not taken for the end of the section.
+      {"[GLOBAL]\n" + kStats + "TGX_DZ 0.5\n" + kSeq,
+       false,
+       {"Line without '=' (a keyword, '=' and a value are needed): TGX_DZ 0.5" + at(3)}},
       {"[GLOBAL]\n" + kStats, false, {"Missing [NEW_SEQ] section"}},
       // Named before the checks of the global section could blame what it holds.
       {"[GLOBAL]\n" + kStats + "[NEW_SQE]\n" + kSeq, false, {"Unknown section: [NEW_SQE]" + at(3)}},
-      {"[GLOBAL]\nTGX_DZ 0.5\n" + kSeq, false, {"Missing [NEW_SEQ] section"}},
+      {"[GLOBAL]\nTGX_DZ 0.5\n" + kSeq,
+       false,
+       {"Line without '=' (a keyword, '=' and a value are needed): TGX_DZ 0.5" + at(2)}},
       {"[GLOBAL]\n" + kStats + kSeq + "[NEW_SEQ2]\n" + kSeq,
        false,
        {"Unknown section: [NEW_SEQ2]" + at(5)}},
       {"[GLOBAL]\n" + kStats + kSeq + "LAUNCH_IT 5\n",
        false,
-       {"Unknown section: LAUNCH_IT 5" + at(5)}},
+       {"Line without '=' (a keyword, '=' and a value are needed): LAUNCH_IT 5" + at(5)}},
+      // Text that is no batch: NUL bytes, and line ends of carriage returns only.
+      {std::string("[GLOBAL]\nSTATS_IT = 1\0"
+                   "0\n",
+                   24) +
+           kSeq,
+       false,
+       {"Line holds a NUL byte: the batch file is no text" + at(2)}},
+      {"[GLOBAL]\r" + kStats + kSeq,
+       false,
+       {"Lines end with carriage returns only: the batch file needs line feeds" + at(1)}},
       // Only [NEW_SEQ] repeats, and a sequence holds at least one keyword.
       {"[GLOBAL]\n" + kStats + kSeq + "[GLOBAL]\n" + kStats + kSeq,
        false,
@@ -147,10 +162,10 @@ TEST_F(BatchRunnerTest, TheLayoutOfTheFileIsCheckedWithItsTexts) {
        {"Sequence #0 holds no keyword" + at(3)}},
       {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nCOND_WELL_STOP_HONORED = 1\nLAUNCH_IT = 5\n",
        false,
-       {"You must define some wells in order to use 'COND_WELL_STOP_HONORED'"}},
+       {"You must define some wells in order to use 'COND_WELL_STOP_HONORED'" + at(4)}},
       {"[GLOBAL]\n" + kStats + "[NEW_SEQ]\nLAUNCH_IT = 0\n",
        false,
-       {"Number of iterations cannot be null"}},
+       {"Number of iterations cannot be null" + at(4)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -215,28 +230,29 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
       {"VERBOSE = 1\n",
        false,
        {"Nothing to export (please use STATS_IT, STATS_AV, SLICE_Z, HISTO_DZ, HISTO_NZ, TGX_DZ, "
-        "EXP_WELL or STATS_COND_FILE)"},
+        "EXP_WELL or STATS_COND_FILE)" +
+        at(1)},
        {}},
       {kStats + "USE_TURBIDITE = 3\n",
        false,
-       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"},
+       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)" + at(3)},
        {}},
       {kStats + "USE_TURBIDITE = -1\n",
        false,
-       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)"},
+       {"Wrong turbidite option (use 0 or 1 as 2 is now deprecated)" + at(3)},
        {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_FILE = w3.onw\nWELL_NAME = a\n"
                 "WELL_NAME = b\n",
        false,
-       {"Please, provide the same number of well names than well files"},
+       {"Please, provide the same number of well names than well files" + at(7)},
        {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_NAME = ../a\n",
        false,
-       {"Well name ../a is not a valid file name"},
+       {"Well name ../a is not a valid file name" + at(4)},
        {}},
       {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w2.onw\nWELL_TRAJ = t1.txt\n",
        false,
-       {"Please, provide the same number of well trajectories than well files"},
+       {"Please, provide the same number of well trajectories than well files" + at(5)},
        {}},
       {kStats + "WELL_FILE = none.onw\nSTATS_IT = x\n",
        false,
@@ -248,19 +264,19 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {}},
       {kStats + "USER_CLASS_FAC_ID = 2\n",
        false,
-       {"Please, indicate the appropriate user class type (discrete (2) or continue (3))"},
+       {"Please, indicate the appropriate user class type (discrete (2) or continue (3))" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 2\nUSER_CLASS_FAC_ID = 2\n",
        false,
-       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"},
+       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 2\n",
        false,
-       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch"},
+       {"Using user class type 2 (discrete), facies id and attribute sizes mismatch" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 3\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n",
        false,
-       {"Using user class type 3 (continue), facies id and interval sizes mismatch"},
+       {"Using user class type 3 (continue), facies id and interval sizes mismatch" + at(3)},
        {}},
       {kStats + "USER_CLASS_TYPE = 4\nUSER_CLASS_FAC_ID = 2\nUSER_CLASS_MIN_ITV = 0\n",
        true,
@@ -276,11 +292,11 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {}},
       {kStats + "BASEMENT_TOPO = none.tgx\n",
        false,
-       {"Basement topography file " + dir() + "none.tgx is not readable"},
+       {"Basement topography file " + dir() + "none.tgx is not readable" + at(3)},
        {}},
       {kStats + "BASEMENT_TOPO = topo.tgx\nBASEMENT_FACIES = 14\n",
        false,
-       {"Basement facies 14 out of range"},
+       {"Basement facies 14 out of range" + at(4)},
        {"BASEMENT_TOPO now deprecated. Please use NEW_TOPO & NEW_TOPO_FACIES and the value 1 "
         "for NEW_TOPO_MODE in the first sequence"}},
       {kStats + "BASEMENT_FACIES = 14\n",
@@ -290,13 +306,13 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
         "for NEW_TOPO_MODE in the first sequence"}},
       {kStats + "FLATTENING_FILE = none.txt\n",
        false,
-       {"Flattening surface file " + dir() + "none.txt is not readable"},
+       {"Flattening surface file " + dir() + "none.txt is not readable" + at(3)},
        {}},
-      {"TGX_FACIES = 1\n", false, {"Wrong TGX_DZ value (must be > 0.)"}, {}},
-      {"TGX_FACIES = 1\nTGX_DZ = 0\n", false, {"Wrong TGX_DZ value (must be > 0.)"}, {}},
+      {"TGX_FACIES = 1\n", false, {"Wrong TGX_DZ value (must be > 0.)" + at(2)}, {}},
+      {"TGX_FACIES = 1\nTGX_DZ = 0\n", false, {"Wrong TGX_DZ value (must be > 0.)" + at(3)}, {}},
       {"TGX_DZ = 1\nTGX_FACIES = 0\n",
        false,
-       {"TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing"},
+       {"TGX_FACIES or TGX_GRAIN or TGX_AGE keyword is missing" + at(2)},
        {}},
       {tgx + "TGX_IT = 50\nTGX_FILE = b.tgx\n",
        true,
@@ -304,77 +320,90 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        {"TGX_FILE keyword is ignored while using TGX_IT."}},
       {tgx + "TGX_FILE = " + noDir + "b.tgx\n",
        false,
-       {"TGX_FILE " + noDir + "b.tgx is not writable"},
+       {"TGX_FILE " + noDir + "b.tgx is not writable" + at(4)},
        {}},
-      {tgx + "TGX_ORDER = +X +X +Z\n", false, {"TGX_ORDER value +X +X +Z is not valid"}, {}},
-      {"TOPO_FILE = nodir/t.tgx\n", false, {"TOPO_FILE " + noDir + "t.tgx is not writable"}, {}},
+      {tgx + "TGX_ORDER = +X +X +Z\n",
+       false,
+       {"TGX_ORDER value +X +X +Z is not valid" + at(4)},
+       {}},
+      {"TOPO_FILE = nodir/t.tgx\n",
+       false,
+       {"TOPO_FILE " + noDir + "t.tgx is not writable" + at(2)},
+       {}},
       {"STATS_IT = 10\nSTATS_AV = 1\n",
        false,
-       {"Only one out of STATS_IT or STATS_AV keyword must be used"},
+       {"Only one out of STATS_IT or STATS_AV keyword must be used" + at(3)},
        {}},
       {"STATS_PROPS = 1\n",
        false,
-       {"STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing"},
+       {"STATS_IT, STATS_AV or STATS_COND_FILE keyword is missing" + at(2)},
        {}},
       {"STATS_AV = 1\nSTATS_FILE = nodir/s.csv\n",
        false,
-       {"STATS_FILE " + noDir + "s.csv is not writable"},
+       {"STATS_FILE " + noDir + "s.csv is not writable" + at(3)},
        {}},
       {"STATS_AV = 1\nSTATS_CL_FILE = nodir/c.csv\n",
        false,
-       {"STATS_CL_FILE " + noDir + "c.csv is not writable"},
+       {"STATS_CL_FILE " + noDir + "c.csv is not writable" + at(3)},
        {}},
       {"STATS_COND_FILE = c.csv\n",
        false,
        {"You must import some wells using WELL_FILE keyword for exporting conditioning "
-        "statistics"},
+        "statistics" +
+        at(2)},
        {}},
       {"WELL_FILE = w1.onw\nSTATS_COND_FILE = nodir/c.csv\n",
        false,
-       {"STATS_COND_FILE " + noDir + "c.csv is not writable"},
+       {"STATS_COND_FILE " + noDir + "c.csv is not writable" + at(3)},
        {}},
       {"SLICE_Z = 1\nSLICE_Z = 2\nSLICE_FILE = a.tgx\n",
        false,
-       {"Please, provide the same number of slices file name than required slices"},
+       {"Please, provide the same number of slices file name than required slices" + at(4)},
        {}},
       {"SLICE_Z = 1\nSLICE_FILE = nodir/a.tgx\n",
        false,
-       {"SLICE_FILE " + noDir + "a.tgx is not writable"},
+       {"SLICE_FILE " + noDir + "a.tgx is not writable" + at(3)},
        {}},
-      {"HISTO_FILE = h.csv\n", false, {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"}, {}},
-      {"HISTO_DZ = 0\nHISTO_NZ = 0\n",
+      {"HISTO_FILE = h.csv\n",
        false,
-       {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)"},
+       {"Wrong HISTO_DZ or HISTO_NZ value (must be > 0.)" + at(2)},
        {}},
-      {"HISTO_DZ = 0\nHISTO_NZ = 5\n", true, {}, {}},
+      {"HISTO_DZ = 0\nHISTO_NZ = 5\n", false, {"Wrong HISTO_DZ value (must be > 0.)" + at(2)}, {}},
+      {"HISTO_NZ = 5\n", true, {}, {}},
       {"HISTO_DZ = 1\nHISTO_FILE = nodir/h.csv\n",
        false,
-       {"HISTO_FILE " + noDir + "h.csv is not writable"},
+       {"HISTO_FILE " + noDir + "h.csv is not writable" + at(3)},
        {}},
       {"EXP_WELL = 1; 2; 0; 10\n", true, {}, {}},
       {"EXP_WELL = 1; 2; 0\n",
        false,
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0" + at(2)},
+       {"Bad formated line for EXP_WELL (ix; iy; bottom; top): EXP_WELL = 1; 2; 0" + at(2)},
        {}},
       {kStats + "EXP_WELL = 1; 2; 0; 1; 5\n",
        false,
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1; 2; 0; 1; 5" + at(3)},
+       {"Bad formated line for EXP_WELL (ix; iy; bottom; top): EXP_WELL = 1; 2; 0; 1; 5" + at(3)},
        {}},
       {kStats + "EXP_WELL = 1;;0;1\n",
        false,
-       {"Bad formated line for EXP_WELL ignored: EXP_WELL = 1;;0;1" + at(3)},
+       {"Bad formated line for EXP_WELL (ix; iy; bottom; top): EXP_WELL = 1;;0;1" + at(3)},
        {}},
       {kStats + "EXP_WELL = a; 2; 0; 1\n",
        false,
-       {"Bad formated values for EXP_WELL ignored: EXP_WELL = a; 2; 0; 1" + at(3)},
+       {"Bad formated values for EXP_WELL: EXP_WELL = a; 2; 0; 1" + at(3)},
        {}},
       {kStats + "EXP_WELL = 20abc; 2; 0; 1\n",
        false,
-       {"Bad formated values for EXP_WELL ignored: EXP_WELL = 20abc; 2; 0; 1" + at(3)},
+       {"Bad formated values for EXP_WELL: EXP_WELL = 20abc; 2; 0; 1" + at(3)},
        {}},
       // A key or a value left empty would run with the default it meant to replace.
-      {kStats + "= 3\nTGX_DZ =\n", false, {"Bad formated line ignored: = 3" + at(3)}, {}},
-      {kStats + "TGX_DZ =\n", false, {"Bad formated line ignored: TGX_DZ =" + at(3)}, {}},
+      {kStats + "= 3\nTGX_DZ =\n",
+       false,
+       {"Bad formated line (a keyword, '=' and a value are needed): = 3" + at(3)},
+       {}},
+      {kStats + "TGX_DZ =\n",
+       false,
+       {"Bad formated line (a keyword, '=' and a value are needed): TGX_DZ =" + at(3)},
+       {}},
       {kStats + "VERBOSE = loud\n", false, {"Bad formatted value: loud for VERBOSE" + at(3)}, {}},
       {kStats + "TRACE_LEVEL = 5 quiet\n",
        false,
@@ -384,13 +413,10 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        false,
        {"Bad formatted value: 1e20 for TRACE_LEVEL" + at(3)},
        {}},
-      {kStats + "SLICEZ = 3\n",
-       false,
-       {"Unknown keyword for global section ignored: SLICEZ" + at(3)},
-       {}},
+      {kStats + "SLICEZ = 3\n", false, {"Unknown keyword for global section: SLICEZ" + at(3)}, {}},
       {kStats + "TGX_FACIE = 1\n",
        false,
-       {"Unknown keyword for global section ignored: TGX_FACIE" + at(3)},
+       {"Unknown keyword for global section: TGX_FACIE" + at(3)},
        {}},
       {kStats + "TOPO_FILE = a.tgx\nTOPO_FILE = b.tgx\n",
        false,
@@ -425,10 +451,14 @@ TEST_F(BatchRunnerTest, EveryCheckAndWarningOfTheGlobalSectionGivesItsText) {
        false,
        {"Export file " + dir() + "../" + folderName + "/flat.txt is an input of the batch"},
        {}},
-      {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w1.onw\n", false, {"Well w1 already added"}, {}},
+      {kStats + "WELL_FILE = w1.onw\nWELL_FILE = w1.onw\n",
+       false,
+       {"Well w1 already added" + at(4)},
+       {}},
       {tgx + "TGX_ZBOT = 5\nTGX_ZTOP = 5\n",
        false,
-       {"Maximum elevation must be greater than minimum elevation (TGX_ZBOT = 5, TGX_ZTOP = 5)"},
+       {"Maximum elevation must be greater than minimum elevation (TGX_ZBOT = 5, TGX_ZTOP = 5)" +
+        at(5)},
        {}},
       {tgx + "TGX_ZBOT = -1\nTGX_ZTOP = -3\n", true, {}, {}},
   };
@@ -445,20 +475,58 @@ TEST_F(BatchRunnerTest, ExtractedWellsAndHistogramsCheckTheirFiles) {
   std::filesystem::create_directories(dir() + "run_inw_histo.csv");
   std::filesystem::create_directories(dir() + "w_5_6.onw");
   EXPECT_FALSE(load("HISTO_DZ = 1\nWELL_FILE = w1.onw\n"));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Input wells histogram file " + dir() + "run_inw_histo.csv is not writable"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Input wells histogram file " + dir() +
+                                                   "run_inw_histo.csv is not writable" + at(3)});
   EXPECT_FALSE(load("EXP_WELL = 5; 6; 0; 1\n"));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Extracted well file " + dir() + "w_5_6.onw is not writable"});
+            Texts{"Extracted well file " + dir() + "w_5_6.onw is not writable" + at(2)});
   std::filesystem::create_directories(dir() + "run_outw_histo.csv");
   EXPECT_FALSE(load("HISTO_DZ = 1\nEXP_WELL = 1; 2; 0; 1\n"));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Extracted wells histogram file " + dir() +
-                                                   "run_outw_histo.csv is not writable"});
+                                                   "run_outw_histo.csv is not writable" + at(3)});
 }
 
-TEST_F(BatchRunnerTest, NumbersReadWholeAndIntegersTruncate) {
-  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 4.9\n"));
+TEST_F(BatchRunnerTest, NumbersReadWholeAndAsTheirKind) {
+  ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 4\n"));
   EXPECT_EQ(runner->_traceLevel, 4);
+  // A value of another kind is refused at its line, never run with another meaning.
+  struct Refusal {
+    std::string line;
+    std::string error;
+  };
+  const Refusal refusals[] = {
+      {"TRACE_LEVEL = 4.9", "TRACE_LEVEL value 4.9 is not a whole number"},
+      {"TRACE_LEVEL = 7", "TRACE_LEVEL value 7 out of range [0;6]"},
+      {"TRACE_LEVEL = -1", "TRACE_LEVEL value -1 out of range [0;6]"},
+      {"VERBOSE = 2", "VERBOSE value 2 must be 0 or 1"},
+      {"FORCE_SIMU = 0.5", "FORCE_SIMU value 0.5 must be 0 or 1"},
+      {"USE_TURBIDITE = 1.5", "USE_TURBIDITE value 1.5 is not a whole number"},
+      {"TGX_FACIES = 2", "TGX_FACIES value 2 must be 0 or 1"},
+      {"TGX_IT = -1", "TGX_IT value -1 must be >= 0"},
+      {"TGX_IT = 2.5", "TGX_IT value 2.5 is not a whole number"},
+      {"HISTO_NZ = 0", "HISTO_NZ value 0 must be > 0"},
+      {"HISTO_NZ = -3", "HISTO_NZ value -3 must be > 0"},
+      {"HISTO_NZ = 12.7", "HISTO_NZ value 12.7 is not a whole number"},
+      {"HISTO_DZ = -1", "Wrong HISTO_DZ value (must be > 0.)"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.line);
+    EXPECT_FALSE(load(kStats + r.line + "\n"));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{r.error + at(3)});
+  }
+  const Refusal statistics[] = {
+      {"STATS_IT = -5", "STATS_IT value -5 must be > 0"},
+      {"STATS_IT = 0", "STATS_IT value 0 must be > 0"},
+      {"STATS_IT = 2000", "Stats interval 2000 > 1000"},
+      {"STATS_AV = 3", "STATS_AV value 3 must be 0 or 1"},
+  };
+  for (const Refusal& r : statistics) {
+    SCOPED_TRACE(r.line);
+    EXPECT_FALSE(load(r.line + "\n"));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{r.error + at(2)});
+  }
+  ASSERT_TRUE(load("STATS_IT = 1000\n"));
+  EXPECT_EQ(runner->_stats.interval, 1000);
   ASSERT_TRUE(load(kStats + "VERBOSE = 0\n"));
   EXPECT_EQ(runner->_traceLevel, 3);
   ASSERT_TRUE(load(kStats + "TRACE_LEVEL = 1e0\n"));
@@ -472,7 +540,7 @@ TEST_F(BatchRunnerTest, NumbersReadWholeAndIntegersTruncate) {
   // Any TGX keyword asks for the block, whatever its value.
   ASSERT_FALSE(load("TGX_AGE = 0\n"));
   EXPECT_TRUE(runner->_block.on);
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Wrong TGX_DZ value (must be > 0.)"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Wrong TGX_DZ value (must be > 0.)" + at(2)});
   // A switch at 0 leaves the statistics as they were.
   ASSERT_TRUE(load("STATS_AV = 1\nSTATS_CL = 0\nSTATS_PROPS = 0\n"));
   EXPECT_TRUE(runner->_stats.on && runner->_stats.atAvulsion && !runner->_stats.centerline);
@@ -629,4 +697,36 @@ TEST(BatchKeywords, TheReadmeListsTheKeywordsOfBothSectionsAsTheTablesHoldThem) 
   };
   EXPECT_EQ(listed("- The keywords of `[GLOBAL]`"), expected(BatchRunner::keywords()));
   EXPECT_EQ(listed("- The keywords of `[NEW_SEQ]`"), expected(BatchSequence::keywords()));
+}
+
+// What the run makes before it reads it is read only then, and said so; a snapshot that an
+// earlier sequence saves may be loaded by a later one; FORCE_SIMU passes the parameters'
+// usual range, never the domain's own limit.
+TEST_F(BatchRunnerTest, TheCheckBeforeTheRunSparesWhatTheRunMakesAndFollowsForceSimu) {
+  sim->getTracer()->setLevel(QX_LEVEL_INFO);
+  const std::string made =
+      "[NEW_SEQ]\nDOMAIN_NX = 20\nDOMAIN_NY = 20\nLAUNCH_IT = 10\nSNAP_SAVE_DIR = snap\n"
+      "[NEW_SEQ]\nLAUNCH_IT = 10\nNEW_TOPO = snap/topo.tgx\n"
+      "[NEW_SEQ]\nSNAP_LOAD_DIR = snap\nLAUNCH_IT = 10\n";
+  ASSERT_TRUE(load(kStats, made));
+  const Texts infos = capturedTextsAt(QX_LEVEL_INFO);
+  EXPECT_NE(std::find(infos.begin(), infos.end(),
+                      dir() + "snap/topo.tgx is made by the run: read when sequence #1 starts"),
+            infos.end());
+  // The same file, not made by the run: read now by the reader of the run.
+  EXPECT_FALSE(load(kStats, "[NEW_SEQ]\nLAUNCH_IT = 10\nNEW_TOPO = snap/topo.tgx\n"));
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(
+      errors[0].rfind("Cannot read topography from input file: " + dir() + "snap/topo.tgx: ", 0),
+      0u);
+
+  const std::string small = "[NEW_SEQ]\nCHNL_WIDTH = 1\nLAUNCH_IT = 10\n";
+  EXPECT_FALSE(load(kStats, small));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Parameter out of range: CHNL_WIDTH (1) must be >= 5 and <= 500" + at(4)});
+  EXPECT_TRUE(load(kStats + "FORCE_SIMU = 1\n", small));
+  EXPECT_FALSE(load(kStats + "FORCE_SIMU = 1\n", "[NEW_SEQ]\nDOMAIN_NX = 5001\nLAUNCH_IT = 10\n"));
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Parameter out of range: DOMAIN_NX (5001) must be >= 20 and <= 5000" + at(5)});
 }

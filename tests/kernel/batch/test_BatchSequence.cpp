@@ -116,13 +116,22 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
     return [t](const BatchSequence& s) { EXPECT_EQ(s._userParameters.at("ZUL_TYPE"), t); };
   };
   const Row rows[] = {
-      {"LAUNCH_IT = 2.9\n", true, {}, {}, iterations(2)},
+      {"LAUNCH_IT = 2\n", true, {}, {}, iterations(2)},
       {"LAUNCH_IT = 1\n", true, {}, {}, iterations(1)},
-      {"LAUNCH_IT = -1\n", false, {zulMissing}, {}, iterations(INT_MAX)},
-      {"LAUNCH_IT = 1e12\n", false, {zulMissing}, {}, iterations(INT_MAX)},
+      // A check's refusal names the line of its keyword.
+      {"LAUNCH_IT = -1\n", false, {zulMissing + atLine(1)}, {}, iterations(INT_MAX)},
+      {"LAUNCH_IT = 1e12\n", false, {zulMissing + atLine(1)}, {}, iterations(INT_MAX)},
       {"SCOUR_FACTOR = 2\n", false, {zulMissing}, {}, iterations(INT_MAX)},
-      {"LAUNCH_IT = 0\n", false, {"Number of iterations cannot be null"}, {}, iterations(0)},
-      {"LAUNCH_IT = 0.9\n", false, {"Number of iterations cannot be null"}, {}, iterations(0)},
+      {"LAUNCH_IT = 0\n",
+       false,
+       {"Number of iterations cannot be null" + atLine(1)},
+       {},
+       iterations(0)},
+      {"LAUNCH_IT = 0.9\n",
+       false,
+       {"LAUNCH_IT value 0.9 is not a whole number" + atLine(1)},
+       {},
+       iterations(INT_MAX)},
       {"LAUNCH_IT = -1\nZUL_TOPO = 120\n",
        true,
        {},
@@ -133,13 +142,25 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
          EXPECT_EQ(s._userParameters.size(), 1u);
          EXPECT_EQ(s._userParameters.at("ZUL_TYPE"), 1.0);
        }},
-      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 4\n", false, {typeError}, {}, zulType(4)},
-      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 0\n", false, {typeError}, {}, zulType(0)},
-      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = -1\n", false, {typeError}, {}, zulType(-1)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 4\n",
+       false,
+       {typeError + atLine(3)},
+       {},
+       zulType(4)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 0\n",
+       false,
+       {typeError + atLine(3)},
+       {},
+       zulType(0)},
+      {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = -1\n",
+       false,
+       {typeError + atLine(3)},
+       {},
+       zulType(-1)},
       {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 3\n", true, {}, {}, zulType(3)},
       {"LAUNCH_IT = 5\nZUL_TYPE = 2\n",
        false,
-       {"Upper limit topography not defined"},
+       {"Upper limit topography not defined" + atLine(2)},
        {},
        [](const BatchSequence& s) { EXPECT_TRUE(s._upperLimitOn); }},
       {"LAUNCH_IT = 5\nZUL_FILE = zul.tgx\nEMAP_FILE = gone.tgx\nEMAP_OFFSET = 2\nZUL_TYPE = 3\n",
@@ -158,13 +179,13 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
        [](const BatchSequence& s) { EXPECT_TRUE(s._emapOn); }},
       {"LAUNCH_IT = 5\nNEXUS_HMAX = 4\nNEQSUS_SAND = 30\n",
        false,
-       {"Cannot apply Nexus and Neqsus"},
+       {"Cannot apply Nexus and Neqsus" + atLine(3)},
        {},
        [](const BatchSequence& s) {
          EXPECT_EQ(s._nexusTargets.maxDepth, 4.0);
          EXPECT_EQ(s._neqsusTargets.netToGross, 30.0);
        }},
-      {"LAUNCH_IT = 5\nNEXUS_ISBX = 3.7\nNEXUS_GRID = 0\n",
+      {"LAUNCH_IT = 5\nNEXUS_ISBX = 3\nNEXUS_GRID = 0\n",
        true,
        {},
        {},
@@ -175,22 +196,22 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
        }},
       {"LAUNCH_IT = 5\nNEW_TOPO_MODE = 2\n",
        false,
-       {"Topography not defined"},
+       {"Topography not defined" + atLine(2)},
        {},
        [](const BatchSequence& s) { EXPECT_TRUE(s._newTopoOn); }},
       {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 5\n",
        false,
-       {"Topography mode 5 out of range"},
+       {"Topography mode 5 out of range" + atLine(3)},
        {},
        nullptr},
       {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 0\n",
        false,
-       {"Topography mode 0 out of range"},
+       {"Topography mode 0 out of range" + atLine(3)},
        {},
        nullptr},
       {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_FACIES = 14\n",
        false,
-       {"Topography facies 14 out of range"},
+       {"Topography facies 14 out of range" + atLine(3)},
        {},
        nullptr},
       {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 4\nNEW_TOPO_FACIES = 13\n",
@@ -201,29 +222,10 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
          EXPECT_EQ(s._newTopoMode, 4);
          EXPECT_EQ(s._newTopoFacies, 13);
        }},
-      {"LAUNCH_IT = 5\nNEW_TOPO = none.tgx\n",
-       false,
-       {"Topography file DIR/none.tgx is not readable"},
+      // The files are read when the whole batch is checked, by the readers of the run.
+      {"LAUNCH_IT = 5\nNEW_TOPO = none.tgx\nNEW_CL_FILE = none.txt\nEMAP_FILE = none.tgx\n",
+       true,
        {},
-       nullptr},
-      {"LAUNCH_IT = 5\nNEW_CL_FILE = none.txt\n",
-       false,
-       {"Centerline file DIR/none.txt is not readable"},
-       {},
-       nullptr},
-      {"LAUNCH_IT = 5\nTECTO_FILE = none.tgx\n",
-       false,
-       {"Tectonic deformation file DIR/none.tgx is not readable"},
-       {},
-       nullptr},
-      {"LAUNCH_IT = 5\nZUL_FILE = none.tgx\n",
-       false,
-       {"Upper limit topography file DIR/none.tgx is not readable"},
-       {},
-       nullptr},
-      {"LAUNCH_IT = 5\nEMAP_FILE = none.tgx\n",
-       false,
-       {"Erodibility map file DIR/none.tgx is not readable"},
        {},
        nullptr},
       {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_CL_FILE = cl.txt\nTECTO_FILE = tecto.tgx\n"
@@ -263,8 +265,8 @@ TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
       read("LAUNCH_IT = 10\nSINUOSITY_INTERVAL = 4\nCURVATURE_PTS_NB = 5\n"
            "SCOUR_FACTOR = 2.5\nFRICTION_COEFF = 0.02\nBANK_EROD_COEFF = 0.3\n"
            "TURB_AGG_HEIGHT_COEF = 0.7\nCOND_MIG_WELLS_FACTOR = 6\n"
-           "COND_AV_WELLS = 0.5\n"
-           "COND_WELLS_FORCE_AV = 0\nCOND_WELLS_AV_MP = 2\nCOND_WELLS_BLOCK_AV = 0\n"
+           "COND_AV_WELLS = 1\n"
+           "COND_WELLS_FORCE_AV = 0\nCOND_WELLS_AV_MP = 1\nCOND_WELLS_BLOCK_AV = 0\n"
            "ERASE_FACIES = -3\nERASE_FACIES_FK = 7\nNEQSUS_HMAX = 6\nNEQSUS_ISBX = 2\n"
            "NEQSUS_GRID = 0\nSNAP_SAVE_DIR = out\nEMAP_FILE = emap.tgx\nEMAP_OFFSET = 0.5\n"
            "SED_LOAD_MEAN = 12\nCOND_WELL_STOP_HONORED = 1\n",
@@ -324,7 +326,7 @@ TEST_F(BatchSequenceTest, CenterlinePointTakesTwoNumbersAndTheLastOfPointAndFile
     BatchSequence bad(sim.get());
     EXPECT_FALSE(read(std::string("LAUNCH_IT = 5\nNEW_CL_POINT = ") + value + "\n", bad));
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-              Texts{std::string("Bad formated line for NEW_CL_POINT ignored: NEW_CL_POINT = ") +
+              Texts{std::string("Bad formated line for NEW_CL_POINT (x; y): NEW_CL_POINT = ") +
                     value + atLine(2)});
     EXPECT_FALSE(bad._newCenterlineOn);
     EXPECT_EQ(bad._newCenterlinePoint.get_abscissa(), 1e30);
@@ -361,9 +363,9 @@ TEST_F(BatchSequenceTest, SedimentLoadTakesFifteenIntegersOnce) {
     SCOPED_TRACE(bad);
     BatchSequence t(sim.get());
     EXPECT_FALSE(read("LAUNCH_IT = 5\nSED_LOAD_VOL = " + bad + "\n", t));
-    EXPECT_EQ(
-        capturedTextsAt(QX_LEVEL_ERROR),
-        Texts{"Bad formated line for SED_LOAD_VOL ignored: SED_LOAD_VOL = " + bad + atLine(2)});
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+              Texts{"Bad formated line for SED_LOAD_VOL (15 whole numbers): SED_LOAD_VOL = " + bad +
+                    atLine(2)});
     EXPECT_TRUE(t._sedimentLoadVolumes.empty());
   }
 
@@ -408,7 +410,8 @@ TEST_F(BatchSequenceTest, LinesAreSplitAtTheLastEqualAndTheNextSectionFollows) {
   BatchSequence next(sim.get());
   clearCapturedMessages();
   EXPECT_FALSE(next.readSequence(reader, line, 8, false, dir()));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Number of iterations cannot be null"});
+  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
+            Texts{"Number of iterations cannot be null" + atLine(9)});
   EXPECT_EQ(line, "");
 }
 
@@ -448,11 +451,31 @@ TEST_F(BatchSequenceTest, MistakesRefuseTheSectionNamingTheirLine) {
        "NEW_TOPO given twice in sequence #0, first at line 1" + atLine(3)},
       {"# nothing but a comment\n\n[NEW_SEQ]\n", "Sequence #0 holds no keyword" + atLine(0)},
       // A key or a value left empty: the run would keep the default or drop the input.
-      {"LAUNCH_IT = 5\nCHNL_WIDTH =\n", "Bad formated line ignored: CHNL_WIDTH =" + atLine(2)},
-      {"LAUNCH_IT = 5\nEMAP_FILE =\n", "Bad formated line ignored: EMAP_FILE =" + atLine(2)},
-      {"LAUNCH_IT = 5\n= 4\n", "Bad formated line ignored: = 4" + atLine(2)},
-      // A first line without '=' is no empty section.
-      {"\nCHNL_WIDTH 25\nLAUNCH_IT = 5\n", "Unknown section: CHNL_WIDTH 25" + atLine(2)},
+      {"LAUNCH_IT = 5\nCHNL_WIDTH =\n",
+       "Bad formated line (a keyword, '=' and a value are needed): CHNL_WIDTH =" + atLine(2)},
+      {"LAUNCH_IT = 5\nEMAP_FILE =\n",
+       "Bad formated line (a keyword, '=' and a value are needed): EMAP_FILE =" + atLine(2)},
+      {"LAUNCH_IT = 5\n= 4\n",
+       "Bad formated line (a keyword, '=' and a value are needed): = 4" + atLine(2)},
+      // A line without '=' is a keyword that lost it, not the end of the section.
+      {"\nCHNL_WIDTH 25\nLAUNCH_IT = 5\n",
+       "Line without '=' (a keyword, '=' and a value are needed): CHNL_WIDTH 25" + atLine(2)},
+      {"LAUNCH_IT = 5\nCHNL_WIDTH 25\n",
+       "Line without '=' (a keyword, '=' and a value are needed): CHNL_WIDTH 25" + atLine(2)},
+      // Values of another kind than their keyword's: never run with another meaning.
+      {"LAUNCH_IT = 5\nDOMAIN_NX = 121.5\n",
+       "DOMAIN_NX value 121.5 is not a whole number" + atLine(2)},
+      {"LAUNCH_IT = 5\nSIM_SEED = 2.5\n", "SIM_SEED value 2.5 is not a whole number" + atLine(2)},
+      {"LAUNCH_IT = 5\nNEW_TOPO = topo.tgx\nNEW_TOPO_MODE = 1.5\n",
+       "NEW_TOPO_MODE value 1.5 is not a whole number" + atLine(3)},
+      {"LAUNCH_IT = 5\nNEXUS_ISBX = 3.7\n",
+       "NEXUS_ISBX value 3.7 is not a whole number" + atLine(2)},
+      {"LAUNCH_IT = 5\nCOND_AV_WELLS = 0.5\n",
+       "COND_AV_WELLS value 0.5 must be 0 or 1" + atLine(2)},
+      {"LAUNCH_IT = 5\nNEXUS_GRID = 2\n", "NEXUS_GRID value 2 must be 0 or 1" + atLine(2)},
+      {"LAUNCH_IT = 5\nSINUOSITY_INTERVAL = 1001\n", "Sinuo interval 1001 > 1000" + atLine(2)},
+      {"LAUNCH_IT = 5\nCURVATURE_PTS_NB = 21\n",
+       "Point number for curvature 21 < 0 or > 20" + atLine(2)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.section);
@@ -467,7 +490,7 @@ TEST_F(BatchSequenceTest, MessagesFollowTheVerbosity) {
   BatchSequence s(sim.get());
   EXPECT_FALSE(read("LAUNCH_ZUL = 4\nLAUNCH_IT = 0\n", s));
   EXPECT_EQ(testing_support::capturedTexts(),
-            Texts{"##  ERROR  ## : Number of iterations cannot be null\n"});
+            Texts{"##  ERROR  ## : Number of iterations cannot be null" + atLine(2) + "\n"});
 }
 
 TEST_F(BatchSequenceTest, AStreamThatIsNotGoodIsRefused) {
@@ -478,20 +501,6 @@ TEST_F(BatchSequenceTest, AStreamThatIsNotGoodIsRefused) {
   clearCapturedMessages();
   EXPECT_FALSE(s.readSequence(reader, line, 0, false, dir()));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{"Error reading batch file (not good)"});
-}
-
-TEST_F(BatchSequenceTest, ASnapshotFolderNeedsItsParameterFile) {
-  std::filesystem::create_directory(dir() + "snap");
-  BatchSequence s(sim.get());
-  EXPECT_FALSE(read("LAUNCH_IT = 5\nSNAP_LOAD_DIR = snap\n", s));
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Snapshot folder " + dir() + "snap has no readable params.txt"});
-
-  writeFile(dir() + "snap/params.txt", "SIM_TYPE = Fluvial\n");
-  BatchSequence loaded(sim.get());
-  EXPECT_TRUE(read("LAUNCH_IT = 5\nSNAP_LOAD_DIR = snap\n", loaded));
-  EXPECT_TRUE(loaded._snapLoadOn);
-  EXPECT_EQ(loaded._snapLoadDir, dir() + "snap");
 }
 
 TEST_F(BatchSequenceTest, PathsAreTakenInTheBatchDirectoryWhateverTheCurrentFolder) {
@@ -508,11 +517,8 @@ TEST_F(BatchSequenceTest, PathsAreTakenInTheBatchDirectoryWhateverTheCurrentFold
   const bool ok = s.readSequence(reader, line, 0, false, dir() + "run/");
   std::filesystem::current_path(previous);
 
-  EXPECT_FALSE(ok);
+  EXPECT_TRUE(ok);
   EXPECT_EQ(s._newTopoFile, dir() + "run/topo.tgx");
   EXPECT_EQ(s._upperLimitFile, dir() + "zul.tgx");
   EXPECT_EQ(s._newCenterlineFile, dir() + "run/cl.txt");
-  // The topography and the upper limit were found; the centerline is not beside the batch.
-  EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
-            Texts{"Centerline file " + dir() + "run/cl.txt is not readable"});
 }

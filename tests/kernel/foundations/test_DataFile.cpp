@@ -87,6 +87,7 @@ const char* const kValues =
     "REAL_AS_INT=3.7\n"
     "TEXT_INT=abc12\n"
     "REAL=2.5e-3\n"
+    "REAL_TAIL=2e-08abc\n"
     "UPPER_E=1.5E3\n"
     "TWO_WORDS=first second\n"
     "BRACKETS=(a)\n"
@@ -126,8 +127,9 @@ TEST_P(InDataFileValues, TypedGetters) {
   };
   const IntRow ints[] = {
       {"INT", false, true, 42},
-      {"INT_TAIL", false, true, 12},
-      {"REAL_AS_INT", false, true, 3},
+      // Numbers read whole: a tail or a fraction is no integer.
+      {"INT_TAIL", false, false, QX_UNDEF_INT},
+      {"REAL_AS_INT", false, false, QX_UNDEF_INT},
       {"TEXT_INT", false, false, QX_UNDEF_INT},
       {"TEXT_INT", true, true, 12},
       {"EMPTY", false, false, QX_UNDEF_INT},
@@ -152,6 +154,7 @@ TEST_P(InDataFileValues, TypedGetters) {
                            {"UPPER_E", true, 1500.0},
                            {"INT", true, 42.0},
                            {"BAD_REAL", false, QX_UNDEF_REAL},
+                           {"REAL_TAIL", false, QX_UNDEF_REAL},
                            {"EMPTY", false, QX_UNDEF_REAL},
                            {"MISSING", false, QX_UNDEF_REAL}};
   for (const RealRow& r : reals) {

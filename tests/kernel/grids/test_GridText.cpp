@@ -185,16 +185,16 @@ TEST(GridText, UndefinedWordsAndTheEndOfTheStream) {
 
 // One node per line: the first word of each raw line, as a stream reads the number it begins
 // with; the line is then passed, and the line number names the line of a wrong value.
-TEST(GridText, OneValuePerLineTakesTheFirstWord) {
+TEST(GridText, OneValuePerLineTakesTheFirstWordWhole) {
   const ScratchFolder scratch;
   const std::string file = scratch.file("lines.txt");
   const std::string text =
-      "1.5.3 9\n"
-      "  2x\n"
-      "0x1p3\r\n"
+      "1.5 9\n"
+      "  2\n"
+      "0\r\n"
       "NA 5\n"
       "\t-7 NA\n"
-      "1e5e3";
+      "1e5";
   writeFile(file, text);
   const std::vector<double> expected = {1.5, 2, 0, QX_UNDEF_REAL, -7, 1e5};
   for (std::size_t chunk : kChunks) {
@@ -212,8 +212,18 @@ TEST(GridText, OneValuePerLineTakesTheFirstWord) {
     const char* text;
     std::int64_t line;  // of the wrong value
   };
-  const Bad bad[] = {{"1\n\n2\n", 2}, {"1\n  \n", 2}, {"1\n2\n   ", 3},
-                     {"1\nNAN\n", 2}, {"1\nx\n", 2},  {"1\n1e\n", 2}};
+  const Bad bad[] = {{"1\n\n2\n", 2},
+                     {"1\n  \n", 2},
+                     {"1\n2\n   ", 3},
+                     {"1\nNAN\n", 2},
+                     {"1\nx\n", 2},
+                     {"1\n1e\n", 2},
+                     // A value is its whole first word, not the number it begins with.
+                     {"1\n1.5.3 9\n", 2},
+                     {"1\n  2x\n", 2},
+                     {"1\n0x1p3\r\n", 2},
+                     {"1\n2e-08abc\n", 2},
+                     {"1\n1e5e3", 2}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
     writeFile(file, b.text);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ExampleMeasures.h"
+#include "kernel/grids/GridReal.h"
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;

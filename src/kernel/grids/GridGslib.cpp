@@ -10,7 +10,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 
-bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
+bool GridReal::writeGslib(const std::string& path, iTracer* tracer, GridValueStream* source) const {
   OutDataFile out(path, true);
   if (!out.is_open()) {
     setLastError("Cannot write grid file " + path);
@@ -22,7 +22,7 @@ bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
   for (const GridReal* extra : _variables) out << extra->getName() << '\n';
   // "NA" whatever the grid's undefined text: a file without a header to declare it reads
   // back with the same nodes undefined.
-  return finishTextFile(out, path, tracer, "+X +Y +Z", "NA");
+  return finishTextFile(out, path, tracer, "+X +Y +Z", "NA", source);
 }
 
 bool GridReal::readGslib(const std::string& path) {

@@ -638,6 +638,20 @@ void appendSlow(std::string& out, double value) {
 // that of printf's %g: fixed for exponents from -4 to 5, else d.ddddde+XX, trailing
 // zeros dropped.
 void appendDefault(std::string& out, double value) {
+  // A whole number below a million has at most six digits: %g writes it as it is. Block
+  // exports are mostly such numbers (facies and ages). Minus zero keeps its sign below.
+  if (std::fabs(value) < 1e6 && value == std::trunc(value) && !std::signbit(value)) {
+    auto whole = static_cast<std::uint32_t>(value);
+    char buffer[8];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+      *--p = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    out.append(p, end);
+    return;
+  }
   if (!std::isfinite(value) || value == 0.0) {
     appendSlow(out, value);
     return;

@@ -1,7 +1,10 @@
 // The node values of the text grid files, written in a given axis order: the part
 // every text writer shares.
 
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "interface/iTracer.h"
 #include "kernel/foundations/DataFile.h"
@@ -10,8 +13,9 @@
 #include "kernel/grids/GridText.h"
 
 bool GridReal::finishTextFile(OutDataFile& out, const std::string& path, iTracer* tracer,
-                              const std::string& order, const char* undefinedText) const {
-  if (!writeValuesInOrder(out, tracer, order, undefinedText)) {
+                              const std::string& order, const char* undefinedText,
+                              GridValueStream* source) const {
+  if (!writeValuesInOrder(out, tracer, order, undefinedText, source)) {
     if (out.fail()) setLastError("Cannot write grid file " + path);
     return false;
   }
@@ -40,16 +44,76 @@ void appendNode(std::string& text, const GridReal& grid, const int node[3],
   }
 }
 
+// A value of a streamed grid: v compared with that grid's undefined value.
+void appendValue(std::string& text, double v, double undefinedValue, const std::string& undefined) {
+  if (v == undefinedValue) {
+    text += undefined;
+  } else {
+    ondal::appendDefault(text, v);
+  }
+}
+
+// Nodes asked of a source at a time, and the text that goes to the stream in one write.
+constexpr std::size_t kStreamNodes = 16384;
+constexpr std::size_t kStreamText = std::size_t(1) << 20;
+
 }  // namespace
 
+bool GridReal::writeStreamedValues(std::ostream& os, iTracer* tracer, const ondal::AxisOrder& axes,
+                                   const char* undefinedText, GridValueStream& source) const {
+  const int counts[3] = {_nx, _ny, _nz};
+  const std::size_t inner = static_cast<std::size_t>(counts[axes.axis[0]]) *
+                            static_cast<std::size_t>(counts[axes.axis[1]]);
+  const int n3 = counts[axes.axis[2]];
+  if (tracer) tracer->progress(-n3);
+
+  std::vector<const GridReal*> grids(1, this);
+  grids.insert(grids.end(), _variables.begin(), _variables.end());
+  std::vector<std::string> undefined;
+  for (const GridReal* g : grids)
+    undefined.push_back(undefinedText != nullptr ? std::string(undefinedText)
+                                                 : g->getUndefinedText());
+  std::vector<double> buffer(grids.size() * std::min(inner, kStreamNodes));
+  const std::size_t stride = buffer.size() / grids.size();
+  std::vector<double*> values;
+  for (std::size_t v = 0; v < grids.size(); ++v) values.push_back(buffer.data() + v * stride);
+
+  source.start(axes);
+  std::string text;
+  text.reserve(kStreamText + 4096);
+  for (int c3 = 0; c3 < n3; ++c3) {
+    for (std::size_t done = 0; done < inner;) {
+      const std::size_t count = std::min(stride, inner - done);
+      source.next(count, values.data());
+      for (std::size_t n = 0; n < count; ++n) {
+        appendValue(text, values[0][n], getUndefinedValue(), undefined[0]);
+        for (std::size_t v = 1; v < grids.size(); ++v) {
+          text += ' ';
+          appendValue(text, values[v][n], grids[v]->getUndefinedValue(), undefined[v]);
+        }
+        text += '\n';
+        if (text.size() >= kStreamText) {
+          os.write(text.data(), static_cast<std::streamsize>(text.size()));
+          text.clear();
+        }
+      }
+      done += count;
+    }
+    if (tracer && !tracer->progress(1)) return false;
+  }
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return !os.fail();
+}
+
 bool GridReal::writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order,
-                                  const char* undefinedText) const {
+                                  const char* undefinedText, GridValueStream* source) const {
   std::string t1, t2, t3;
   ondal::AxisOrder axes;
   if (!parseAxisOrder(order, t1, t2, t3) || !ondal::toAxisOrder(t1, t2, t3, axes)) {
     setLastError("Order string is not valid!");
     return false;
   }
+  if (source != nullptr) return writeStreamedValues(os, tracer, axes, undefinedText, *source);
   const int counts[3] = {_nx, _ny, _nz};
   const int n1 = counts[axes.axis[0]];
   const int n2 = counts[axes.axis[1]];

@@ -120,16 +120,16 @@ TEST(DomainExport, WholeBlockReadsBackAsTheResampling) {
 
 // The export computes its nodes a piece at a time in the file's order; whatever the order and
 // the format, the file is the one that grids filled with the whole resampling write. The
-// block of 120 x 90 columns and 100 levels takes two pieces or more along every outer axis;
+// box of 120 x 95 columns and 100 levels takes two pieces or more along every outer axis;
 // its columns hold units of several facies, hiatuses and erosions, or nothing.
 TEST(DomainExport, EveryOrderWritesTheWholeResampling) {
-  TestBlock b(10, 10, 120, 90, 100.0);
+  TestBlock b(10, 10, 130, 100, 100.0);
   Domain& d = b.domain;
   std::mt19937 random(81);
   const std::uint8_t families[] = {QX_FACIES_PB, QX_FACIES_OB, QX_FACIES_CSI, QX_FACIES_LV};
   std::uniform_real_distribution<double> thickness(0.004, 1.2);
-  for (int j = 0; j < 90; ++j) {
-    for (int i = 0; i < 120; ++i) {
+  for (int j = 0; j < 100; ++j) {
+    for (int i = 0; i < 130; ++i) {
       DepositionSet& c = d.at(i, j);
       if ((i + j) % 17 == 0) continue;
       std::uint32_t age = 1;
@@ -148,12 +148,12 @@ TEST(DomainExport, EveryOrderWritesTheWholeResampling) {
   std::vector<std::uint8_t> facies;
   std::vector<int> ages;
   std::vector<double> grains;
-  ASSERT_TRUE(d.getRegular(10, 119, 5, 89, dz, facies, &ages, &grains, &z0, &nz));
+  ASSERT_TRUE(d.getRegular(10, 129, 5, 99, dz, facies, &ages, &grains, &z0, &nz));
   const QX_int nv = static_cast<QX_int>(facies.size());
-  ASSERT_EQ(nv, 110 * 85 * nz);
+  ASSERT_EQ(nv, 120 * 95 * nz);
 
   GridParams geometry;
-  geometry.setGeometry3D(10, 10, dz, 110, 85, nz, 0, 0, 0);
+  geometry.setGeometry3D(10, 10, dz, 120, 95, nz, 0, 0, 0);
   const Point2D corner = d.cellToWorld(10, 5);
   geometry.setLocation(corner.get_abscissa(), corner.get_ordinate(), z0);
   GridReal gf(geometry), gg(geometry), ga(geometry);
@@ -184,7 +184,7 @@ TEST(DomainExport, EveryOrderWritesTheWholeResampling) {
     const std::string expected = dir.file("expected.txt");
     const std::string written = dir.file("written.txt");
     ASSERT_TRUE(gf.writeGrid(expected, &b.tracer, r.format, r.order));
-    ASSERT_TRUE(d.saveSimu(written, r.format, dz, 10, 119, 5, 89, true, true, true, zmin,
+    ASSERT_TRUE(d.saveSimu(written, r.format, dz, 10, 129, 5, 99, true, true, true, zmin,
                            zmin + nz * dz, r.order, "NA"));
     EXPECT_TRUE(readFile(written) == readFile(expected));
   }

@@ -11,6 +11,10 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -371,9 +375,17 @@ void convertPiece(Piece& piece, std::string_view undefinedText, const RealBounds
 
 }  // namespace
 
+// The cores the process may run on, not the machine's: a reader confined to one core (a batch
+// pinned with taskset, a container's share) would only share it among its threads.
 unsigned readerThreads() {
-  const unsigned machine = std::thread::hardware_concurrency();
-  return std::max(1u, std::min(machine, 4u));
+  unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+  return std::max(1u, std::min(cores, 4u));
 }
 
 int LineReader::nextRealsInParallel(double* values, std::size_t capacity,

@@ -645,8 +645,10 @@ TEST_F(TgxTest, FailedStreamWriteAnswersFalse) {
 }
 
 TEST(GridText, NumbersReadAndWrittenAsATextStreamDoes) {
-  for (double v : {0.0, -0.0, 1.5, -2.0, 123456.7, 1234567.0, 0.000123456789, 1e-7, 1e30, -1e30,
-                   50.0, 1e16, 3.14159265358979, 2.5e-310, 1e300}) {
+  for (double v :
+       {0.0,   -0.0,  1.5,      -2.0,     123456.7,         1234567.0, 0.000123456789, 1e-7,
+        1e30,  -1e30, 50.0,     1e16,     3.14159265358979, 2.5e-310,  1e300,          7.0,
+        255.0, -7.0,  100000.0, 999999.0, 999999.5,         1e6,       1000001.0}) {
     std::ostringstream s;
     s << v;
     std::string mine;

@@ -317,6 +317,19 @@ bool isRunBlank(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
+}  // namespace
+
+bool LineReader::atWordEnd() {
+  if (_begin == _end && !_eof && !_readError) refill();
+  return _begin == _end || isRunBlank(_buffer[_begin]);
+}
+
+bool LineReader::stoppedInsideWord() const {
+  return _begin > 0 && _begin < _end && !isRunBlank(_buffer[_begin - 1]);
+}
+
+namespace {
+
 // What one thread made of its lines.
 struct Piece {
   const char* first = nullptr;

@@ -43,8 +43,7 @@ void BM_BlockExport(benchmark::State& state) {
   const std::string path = bench_grids::benchPath("ondal_bench_block_export.tgx");
   const double before = peakMegabytes();
   for (auto _ : state) {
-    if (!domain.saveSimu(path, 0.25, true, true, true, QX_UNDEF_REAL, QX_UNDEF_REAL,
-                         "+Y +X +Z")) {
+    if (!domain.saveSimu(path, 0.25, true, true, true, QX_UNDEF_REAL, QX_UNDEF_REAL, "+Y +X +Z")) {
       state.SkipWithError("the export failed");
       break;
     }

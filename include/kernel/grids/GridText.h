@@ -173,6 +173,9 @@ unsigned readerThreads();
 
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);
+// The same written at out, which has room for kDefaultChars; answers the end of the text.
+constexpr std::size_t kDefaultChars = 32;
+char* writeDefault(char* out, double value);
 
 // Node counts read from a file (nz only when threeD), checked before anything is
 // allocated: each within the limits, the total within an int, and the values of the

@@ -648,11 +648,8 @@ const char kTwoDigits[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void appendSlow(std::string& out, double value) {
-  char buffer[64];
-  const auto r =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  out.append(buffer, r.ptr);
+char* writeSlow(char* out, double value) {
+  return std::to_chars(out, out + kDefaultChars, value, std::chars_format::general, 6).ptr;
 }
 
 }  // namespace
@@ -662,24 +659,26 @@ void appendSlow(std::string& out, double value) {
 // powers, goes to the library's correctly rounded formatting instead. The layout is
 // that of printf's %g: fixed for exponents from -4 to 5, else d.ddddde+XX, trailing
 // zeros dropped.
-void appendDefault(std::string& out, double value) {
+char* writeDefault(char* out, double value) {
   // A whole number below a million has at most six digits: %g writes it as it is. Block
   // exports are mostly such numbers (facies and ages). Minus zero keeps its sign below.
   if (std::fabs(value) < 1e6 && value == std::trunc(value) && !std::signbit(value)) {
     auto whole = static_cast<std::uint32_t>(value);
-    char buffer[8];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
+    const int digits = whole < 10       ? 1
+                       : whole < 100    ? 2
+                       : whole < 1000   ? 3
+                       : whole < 10000  ? 4
+                       : whole < 100000 ? 5
+                                        : 6;
+    char* p = out + digits;
     do {
       *--p = static_cast<char>('0' + whole % 10);
       whole /= 10;
     } while (whole != 0);
-    out.append(p, end);
-    return;
+    return out + digits;
   }
   if (!std::isfinite(value) || value == 0.0) {
-    appendSlow(out, value);
-    return;
+    return writeSlow(out, value);
   }
   const double a = std::fabs(value);
   std::uint64_t bits = 0;
@@ -691,8 +690,7 @@ void appendDefault(std::string& out, double value) {
   for (int attempt = 0;; ++attempt) {
     const int shift = 5 - e;
     if (attempt == 2 || shift < -22 || shift > 22) {
-      appendSlow(out, value);
-      return;
+      return writeSlow(out, value);
     }
     const double y = shift >= 0 ? a * kPow10[shift] : a / kPow10[-shift];
     if (y >= 1e6) {
@@ -702,8 +700,7 @@ void appendDefault(std::string& out, double value) {
     const long long whole = static_cast<long long>(y);
     const double fraction = y - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < 1e-6) {
-      appendSlow(out, value);
-      return;
+      return writeSlow(out, value);
     }
     digits = fraction < 0.5 ? whole : whole + 1;
     break;
@@ -713,8 +710,7 @@ void appendDefault(std::string& out, double value) {
     ++e;
   }
   if (digits < 100000) {
-    appendSlow(out, value);
-    return;
+    return writeSlow(out, value);
   }
   char d[6];
   std::memcpy(d, kTwoDigits + 2 * (digits / 10000), 2);
@@ -723,8 +719,7 @@ void appendDefault(std::string& out, double value) {
   int last = 5;  // last significant digit kept
   while (last > 0 && d[last] == '0') --last;
 
-  char buffer[32];
-  char* p = buffer;
+  char* p = out;
   if (value < 0) *p++ = '-';
   if (e >= -4 && e < 6) {
     if (e >= 0) {
@@ -757,7 +752,12 @@ void appendDefault(std::string& out, double value) {
     *p++ = static_cast<char>('0' + (x / 10) % 10);
     *p++ = static_cast<char>('0' + x % 10);
   }
-  out.append(buffer, p);
+  return p;
+}
+
+void appendDefault(std::string& out, double value) {
+  char buffer[kDefaultChars];
+  out.append(buffer, writeDefault(buffer, value));
 }
 
 bool acceptsFileNodes(int nx, int ny, int nz, bool threeD, std::int64_t grids) {

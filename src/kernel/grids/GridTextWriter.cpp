@@ -2,6 +2,7 @@
 // every text writer shares.
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,13 +45,13 @@ void appendNode(std::string& text, const GridReal& grid, const int node[3],
   }
 }
 
-// A value of a streamed grid: v compared with that grid's undefined value.
-void appendValue(std::string& text, double v, double undefinedValue, const std::string& undefined) {
+// A value of a streamed grid at out: v compared with that grid's undefined value.
+char* writeValue(char* out, double v, double undefinedValue, const std::string& undefined) {
   if (v == undefinedValue) {
-    text += undefined;
-  } else {
-    ondal::appendDefault(text, v);
+    std::memcpy(out, undefined.data(), undefined.size());
+    return out + undefined.size();
   }
+  return ondal::writeDefault(out, v);
 }
 
 // Nodes asked of a source at a time, and the text that goes to the stream in one write.
@@ -78,30 +79,34 @@ bool GridReal::writeStreamedValues(std::ostream& os, iTracer* tracer, const onda
   std::vector<double*> values;
   for (std::size_t v = 0; v < grids.size(); ++v) values.push_back(buffer.data() + v * stride);
 
+  // Room for one more line past the text's size: each variable's longest value and a blank.
+  std::size_t line = 1;
+  for (const std::string& u : undefined) line += std::max(u.size(), ondal::kDefaultChars) + 1;
+  std::vector<char> text(kStreamText + line);
+  char* const first = text.data();
+  char* p = first;
   source.start(axes);
-  std::string text;
-  text.reserve(kStreamText + 4096);
   for (int c3 = 0; c3 < n3; ++c3) {
     for (std::size_t done = 0; done < inner;) {
       const std::size_t count = std::min(stride, inner - done);
       source.next(count, values.data());
       for (std::size_t n = 0; n < count; ++n) {
-        appendValue(text, values[0][n], getUndefinedValue(), undefined[0]);
+        p = writeValue(p, values[0][n], getUndefinedValue(), undefined[0]);
         for (std::size_t v = 1; v < grids.size(); ++v) {
-          text += ' ';
-          appendValue(text, values[v][n], grids[v]->getUndefinedValue(), undefined[v]);
+          *p++ = ' ';
+          p = writeValue(p, values[v][n], grids[v]->getUndefinedValue(), undefined[v]);
         }
-        text += '\n';
-        if (text.size() >= kStreamText) {
-          os.write(text.data(), static_cast<std::streamsize>(text.size()));
-          text.clear();
+        *p++ = '\n';
+        if (static_cast<std::size_t>(p - first) >= kStreamText) {
+          os.write(first, p - first);
+          p = first;
         }
       }
       done += count;
     }
     if (tracer && !tracer->progress(1)) return false;
   }
-  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  os.write(first, p - first);
   return !os.fail();
 }
 

@@ -161,8 +161,8 @@ void DepositionSet::extendScan(std::size_t added) {
 }
 
 void DepositionSet::reserveUnit() {
-  // The allocator's smallest block holds eight units: a column takes them at once rather
-  // than through one, two and four.
+  // The allocator's smallest block holds eight units: past the four it holds inside, a column
+  // takes them at once.
   if (_units.size() == _units.capacity() && _units.capacity() < kFirstUnits)
     _units.reserve(kFirstUnits);
 }

@@ -345,6 +345,51 @@ struct Piece {
 // offset on: a strict comparison keeps the first of equal extremes.
 void boundValues(double* values, std::size_t count, const RealBounds& bounds,
                  RealExtremes& extremes, std::size_t offset) {
+#if defined(__SSE2__)
+  // Clamped two at a time, with the run's least and greatest; then the first place of each,
+  // when it beats what came before, found again: the scan below, in fewer steps. The values
+  // come from the conversion, which gives no NaN.
+  const __m128d lowest = _mm_set1_pd(bounds.lowest);
+  const __m128d highest = _mm_set1_pd(bounds.highest);
+  const __m128d below = _mm_set1_pd(-HUGE_VAL);
+  __m128d least = _mm_set1_pd(HUGE_VAL);
+  __m128d greatest = below;
+  std::size_t n = 0;
+  for (; n + 2 <= count; n += 2) {
+    const __m128d v = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(values + n), lowest), highest);
+    _mm_storeu_pd(values + n, v);
+    least = _mm_min_pd(least, v);
+    const __m128d defined = _mm_cmpneq_pd(v, highest);
+    greatest =
+        _mm_max_pd(greatest, _mm_or_pd(_mm_and_pd(defined, v), _mm_andnot_pd(defined, below)));
+  }
+  double low = std::min(_mm_cvtsd_f64(least), _mm_cvtsd_f64(_mm_unpackhi_pd(least, least)));
+  double high =
+      std::max(_mm_cvtsd_f64(greatest), _mm_cvtsd_f64(_mm_unpackhi_pd(greatest, greatest)));
+  for (; n < count; ++n) {
+    double value = values[n];
+    if (value < bounds.lowest) {
+      value = bounds.lowest;
+    } else if (value > bounds.highest) {
+      value = bounds.highest;
+    }
+    values[n] = value;
+    low = std::min(low, value);
+    if (value != bounds.highest) high = std::max(high, value);
+  }
+  if (low < extremes.least && low != bounds.highest) {
+    std::size_t k = 0;
+    while (values[k] != low) ++k;
+    extremes.least = values[k];
+    extremes.leastAt = offset + k;
+  }
+  if (high > extremes.greatest) {
+    std::size_t k = 0;
+    while (values[k] != high) ++k;
+    extremes.greatest = values[k];
+    extremes.greatestAt = offset + k;
+  }
+#else
   for (std::size_t n = 0; n < count; ++n) {
     double value = values[n];
     if (value < bounds.lowest) {
@@ -363,6 +408,7 @@ void boundValues(double* values, std::size_t count, const RealBounds& bounds,
       extremes.greatestAt = offset + n;
     }
   }
+#endif
 }
 
 // Extremes of later values, from offset on, after the earlier ones.

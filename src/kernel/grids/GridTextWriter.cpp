@@ -98,7 +98,8 @@ bool GridReal::writeStreamedValues(std::ostream& os, iTracer* tracer, const onda
         }
         *p++ = '\n';
         if (static_cast<std::size_t>(p - first) >= kStreamText) {
-          os.write(first, p - first);
+          // A full disk ends the write here rather than after every node was computed.
+          if (!os.write(first, p - first)) return false;
           p = first;
         }
       }

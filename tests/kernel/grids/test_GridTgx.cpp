@@ -642,6 +642,21 @@ TEST_F(TgxTest, FailedStreamWriteAnswersFalse) {
   std::ofstream full("/dev/full", std::ios::binary);
   ASSERT_TRUE(full.is_open());
   EXPECT_FALSE(g.writeValuesInOrder(full, nullptr, "+X +Y +Z"));
+
+  // Values computed as they are written stop being asked for once a piece could not be
+  // written: a full disk does not cost the whole grid's values.
+  struct Counting : GridValueStream {
+    std::size_t asked = 0;
+    void start(const ondal::AxisOrder&) override {}
+    void next(std::size_t count, double* const* values) override {
+      for (std::size_t n = 0; n < count; ++n) values[0][n] = 0.125 * static_cast<double>(n);
+      asked += count;
+    }
+  } counting;
+  const GridReal large = GridReal::withoutValues(GridParams(1, 1, 1000, 1000, 0, 0));
+  EXPECT_FALSE(large.writeValuesInOrder(full, nullptr, "+X +Y +Z", nullptr, &counting));
+  EXPECT_GT(counting.asked, 0u);
+  EXPECT_LT(counting.asked, 1000u * 1000u);
 }
 
 TEST(GridText, NumbersReadAndWrittenAsATextStreamDoes) {

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -93,8 +94,22 @@ void readGivenGslib(benchmark::State& state, bool detect) {
     state.SkipWithError("ONDAL_BENCH_GSLIB names no file (set by bench/compare_loadtxt.py)");
     return;
   }
+  // The node counts of the file's title, which the script writes.
+  int nx = kSide;
+  int ny = kSide;
+  {
+    std::ifstream in(path);
+    std::string title;
+    std::getline(in, title);
+    const std::size_t counts = title.find('=');
+    if (counts == std::string::npos ||
+        std::sscanf(title.c_str() + counts + 1, "%dx%d", &nx, &ny) != 2) {
+      state.SkipWithError("the file's title gives no node counts");
+      return;
+    }
+  }
   GridReal g;
-  g.setGeometry2D(25, 25, kSide, kSide, 0, 0, 0);
+  g.setGeometry2D(25, 25, nx, ny, 0, 0, 0);
   for (auto _ : state) {
     if (!(detect ? g.readGrid(path) : g.readGslib(path)))
       state.SkipWithError(g.getLastError().c_str());
@@ -121,7 +136,8 @@ void BM_ConvertGivenGslib(benchmark::State& state) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t header = text.find("\n", text.find("\n", text.find('\n') + 1) + 1) + 1;
-  std::vector<double> values(static_cast<std::size_t>(kSide) * kSide);
+  std::vector<double> values(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) -
+                             3);
   for (auto _ : state) {
     const ondal::RealRun run = ondal::scanReals(text.data() + header, text.data() + text.size(),
                                                 false, "NA", values.data(), values.size());

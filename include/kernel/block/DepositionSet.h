@@ -80,6 +80,12 @@ class DepositionSet : public DepositionUnitCollection {
   // unit there; 255, 0 and -1 outside the sediment.
   void resampleRegular(double z0, std::size_t n, double dz, std::vector<std::uint8_t>& facies,
                        std::vector<int>* ages, std::vector<double>* grainSizes, bool append) const;
+  // The samples of resampleRegular at n ascending elevations z[0], z[1], ... of those it
+  // steps through, levels `stride` apart in the outputs: the facies code of the unit there
+  // and its age, the age -1 outside the sediment. A sample depends on its elevation alone,
+  // so any run of those elevations gives what resampleRegular gives there.
+  void sampleRegular(const double* z, std::size_t n, std::uint8_t* codes, std::int32_t* ages,
+                     std::ptrdiff_t stride) const;
   // The core is placed at location, the column's in the world (the block's grid gives it).
   bool toCore(Core& core, const Point2D& location) const;
 

@@ -21,6 +21,22 @@ struct RealExtremes;
 // Every internal use of the value operations goes through the virtual call, so a
 // specialisation that overrides one changes them all; only the file readers store the
 // millions of nodes they read directly (storeRead), as setValue stores them.
+namespace ondal {
+struct AxisOrder;
+}
+
+// Values that a grid writes without holding them (a block export computes them as it goes):
+// the writer asks for them in the order of its file, a run of nodes at a time.
+class GridValueStream {
+ public:
+  virtual ~GridValueStream() = default;
+  // Once, before the first values: the file's order.
+  virtual void start(const ondal::AxisOrder& axes) = 0;
+  // The next count nodes of the file: values[v][n] for the grid (v = 0), then each of its
+  // extra variables in list order.
+  virtual void next(std::size_t count, double* const* values) = 0;
+};
+
 class GridReal : public GridParams {
  public:
   GridReal();
@@ -61,6 +77,12 @@ class GridReal : public GridParams {
   virtual bool writeGrid(const std::string& path, iTracer* tracer, GridFormat format,
                          const std::string& order) const;
   virtual bool readGrid(const std::string& path);
+  // The same write with the values of the grid and its extra variables taken from the
+  // source; the grids need hold none (see withoutValues).
+  bool writeGrid(const std::string& path, iTracer* tracer, GridFormat format,
+                 const std::string& order, GridValueStream& source) const;
+  // A grid of that geometry holding no values, to be written from a GridValueStream.
+  static GridReal withoutValues(const GridParams& geometry);
 
   // Shares the geometry check of isCompatible (no location, no 3D); not owned.
   bool addVariable(GridReal* grid);
@@ -87,22 +109,33 @@ class GridReal : public GridParams {
   // The value writer shared by the text formats: one line per node in the given axis
   // order, built in memory and written in one piece, so a stop leaves nothing. Undefined
   // nodes are written as the given text, or without one as each grid's own.
+  // With a source the values come from it and go to the stream in pieces of about a
+  // megabyte: the caller's file is a temporary one, removed when the write stops.
   bool writeValuesInOrder(std::ostream& os, iTracer* tracer, const std::string& order,
-                          const char* undefinedText = nullptr) const;
+                          const char* undefinedText = nullptr,
+                          GridValueStream* source = nullptr) const;
   // The end of every text-format writer: the values in that order, then the file replaced;
   // false with the last error text when either failed (a stopped write keeps the old file).
   bool finishTextFile(OutDataFile& out, const std::string& path, iTracer* tracer,
-                      const std::string& order, const char* undefinedText = nullptr) const;
+                      const std::string& order, const char* undefinedText = nullptr,
+                      GridValueStream* source = nullptr) const;
 
   bool readTgx(const std::string& path);
-  bool writeTgx(const std::string& path, iTracer* tracer, const std::string& order) const;
+  bool writeTgx(const std::string& path, iTracer* tracer, const std::string& order,
+                GridValueStream* source = nullptr) const;
   bool readGslib(const std::string& path);
   bool readCps3(const std::string& path);
   bool readPlainValues(const std::string& path);
-  bool writeGslib(const std::string& path, iTracer* tracer) const;
-  bool writePlainValues(const std::string& path, iTracer* tracer) const;
+  bool writeGslib(const std::string& path, iTracer* tracer,
+                  GridValueStream* source = nullptr) const;
+  bool writePlainValues(const std::string& path, iTracer* tracer,
+                        GridValueStream* source = nullptr) const;
 
  protected:
+  bool writeGrid(const std::string& path, iTracer* tracer, GridFormat format,
+                 const std::string& order, GridValueStream* source) const;
+  bool writeStreamedValues(std::ostream& os, iTracer* tracer, const ondal::AxisOrder& axes,
+                           const char* undefinedText, GridValueStream& source) const;
   void clearMinMax();
   void setLastError(const std::string& text) const { _lastError = text; }
   // The storage index of a node already checked against the counts.

@@ -69,6 +69,13 @@ class LineReader {
   // least a digit and a separator (the last one's separator may be left out). False when
   // the size is not known.
   bool tooShortFor(std::int64_t values) const;
+  // Whether the last value read ended its word: what follows it is a blank, a line end or the
+  // end of the file. False for a number that runs on into other characters ("2e-08abc"),
+  // which a stream would read as its number and leave the rest.
+  bool atWordEnd();
+  // Whether a reading of values stopped at a word that follows the last value read without a
+  // blank between ("3x": 3, then "x"), rather than at a word of its own or the end.
+  bool stoppedInsideWord() const;
 
   // The values after a header, read as a text stream extracts reals, from where the lines
   // left off: each call goes on right after the last number. The answers: 1 a value, 0 the
@@ -166,6 +173,9 @@ unsigned readerThreads();
 
 // Appends a real in the default format of a text stream: six significant digits.
 void appendDefault(std::string& out, double value);
+// The same written at out, which has room for kDefaultChars; answers the end of the text.
+constexpr std::size_t kDefaultChars = 32;
+char* writeDefault(char* out, double value);
 
 // Node counts read from a file (nz only when threeD), checked before anything is
 // allocated: each within the limits, the total within an int, and the values of the

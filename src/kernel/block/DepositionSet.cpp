@@ -161,8 +161,8 @@ void DepositionSet::extendScan(std::size_t added) {
 }
 
 void DepositionSet::reserveUnit() {
-  // The allocator's smallest block holds eight units: a column takes them at once rather
-  // than through one, two and four.
+  // The allocator's smallest block holds eight units: past the four it holds inside, a column
+  // takes them at once.
   if (_units.size() == _units.capacity() && _units.capacity() < kFirstUnits)
     _units.reserve(kFirstUnits);
 }
@@ -517,6 +517,38 @@ void DepositionSet::resampleRegular(double z0, std::size_t n, double dz,
     }
   }
   while (k < n) emit(255, 0, -1.0);
+}
+
+// The same comparisons and sums as resampleRegular: its levels rise, so the unit of a level is
+// the first whose accumulated top lies above it.
+void DepositionSet::sampleRegular(const double* z, std::size_t n, std::uint8_t* codes,
+                                  std::int32_t* ages, std::ptrdiff_t stride) const {
+  const double bottom = getAbsoluteBottom() - 1e-6;
+  const double upper = getAbsoluteTop() + 1e-6;
+  const std::size_t count = _units.size();
+  std::size_t u = 0;
+  double lower = bottom;
+  std::int64_t age = getBaseAge();
+  if (count > 0) {
+    age += _units[0].age_delta();
+    lower += _units[0].thickness() - 1e-6;
+  }
+  std::ptrdiff_t at = 0;
+  for (std::size_t k = 0; k < n; ++k, at += stride) {
+    const double zk = z[k];
+    ages[at] = -1;
+    codes[at] = 255;
+    if (zk < bottom || !(zk < upper)) continue;
+    while (u < count && !(zk < lower)) {
+      if (++u < count) {
+        age += _units[u].age_delta();
+        lower += _units[u].thickness() - 1e-6;
+      }
+    }
+    if (u == count) continue;
+    ages[at] = ageToInt(age);
+    codes[at] = _units[u].facies().getCode();
+  }
 }
 
 bool DepositionSet::toCore(Core& core, const Point2D& location) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -11,8 +12,10 @@
 
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
+#include "kernel/facies/Facies.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Numeric.h"
+#include "kernel/grids/GridAxisOrder.h"
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/Surfaces.h"
 
@@ -29,6 +32,123 @@ struct ExportVariable {
 constexpr ExportVariable kFaciesVariable{"Facies", 255.0};
 constexpr ExportVariable kGrainVariable{"Grain Size", -1.0};
 constexpr ExportVariable kAgeVariable{"Age", 0.0};
+
+// Nodes computed at a time, the last index of the file's outermost axis always whole: 10 MB.
+constexpr std::size_t kPieceNodes = std::size_t(1) << 21;
+
+// The block's regular samples in the order of the export file, a piece at a time: a run of
+// indices of the file's outermost axis with every node under them. Each column of a piece is
+// sampled over the piece's levels (sampleRegular gives what the whole column's resampling
+// gives there), so the export holds a few megabytes whatever the block's size, and no grid of
+// its values.
+class BlockSamples : public GridValueStream {
+ public:
+  // The box's corner column, its node counts, the levels' elevations and the variables
+  // written (facies, grain size, age: the grids' order).
+  BlockSamples(const Domain& block, int imin, int jmin, const int counts[3],
+               std::vector<double> levels, const bool selected[3])
+      : _block(block), _imin(imin), _jmin(jmin), _levels(std::move(levels)) {
+    for (int a = 0; a < 3; ++a) {
+      _counts[a] = counts[a];
+      _selected[a] = selected[a];
+    }
+    for (int code = 0; code < 256; ++code) {
+      Facies f;
+      f.setCode(static_cast<std::uint8_t>(code));
+      _family[code] = static_cast<double>(static_cast<std::uint8_t>(f.getFamily()));
+      _grain[code] = f.getGrainSize();
+    }
+  }
+
+  // Whether the writer came to the values.
+  bool started() const { return _started; }
+
+  void start(const ondal::AxisOrder& axes) override {
+    _started = true;
+    _axes = axes;
+    const std::size_t n1 = static_cast<std::size_t>(_counts[axes.axis[0]]);
+    const std::size_t n2 = static_cast<std::size_t>(_counts[axes.axis[1]]);
+    _stride[axes.axis[0]] = 1;
+    _stride[axes.axis[1]] = static_cast<std::ptrdiff_t>(n1);
+    _stride[axes.axis[2]] = static_cast<std::ptrdiff_t>(n1 * n2);
+    _inner = n1 * n2;
+    _perPiece = std::max<std::size_t>(1, kPieceNodes / std::max<std::size_t>(1, _inner));
+    _next3 = 0;
+    _at = _end = 0;
+  }
+
+  void next(std::size_t count, double* const* values) override {
+    for (std::size_t n = 0; n < count; ++n, ++_at) {
+      if (_at == _end) fill();
+      const std::int32_t age = _ages[_at];
+      const std::uint8_t code = _codes[_at];
+      const bool inside = age >= 0;
+      int v = 0;
+      if (_selected[0]) values[v++][n] = inside ? _family[code] : kFaciesVariable.undefinedValue;
+      if (_selected[1]) values[v++][n] = inside ? _grain[code] : kGrainVariable.undefinedValue;
+      if (_selected[2])
+        values[v++][n] = inside ? static_cast<double>(age) : kAgeVariable.undefinedValue;
+    }
+  }
+
+ private:
+  // The node's place along axis a in the file's order.
+  std::ptrdiff_t place(int a, int index) const {
+    const int m = _axes.axis[0] == a ? 0 : (_axes.axis[1] == a ? 1 : 2);
+    return _axes.ascending[m] ? index : _counts[a] - 1 - index;
+  }
+
+  void fill() {
+    const int outer = _axes.axis[2];
+    const int n3 = _counts[outer];
+    const int taken =
+        static_cast<int>(std::min<std::size_t>(_perPiece, static_cast<std::size_t>(n3 - _next3)));
+    // The indices along the outer axis that the piece's places cover.
+    const int low = _axes.ascending[2] ? _next3 : n3 - _next3 - taken;
+    int from[3] = {0, 0, 0};
+    int to[3] = {_counts[0], _counts[1], _counts[2]};
+    from[outer] = low;
+    to[outer] = low + taken;
+    const std::size_t nodes = _inner * static_cast<std::size_t>(taken);
+    _codes.resize(nodes);
+    _ages.resize(nodes);
+    const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(_next3) * _stride[outer];
+    // Levels rise with k; in the file they may fall.
+    const std::ptrdiff_t levelStep = place(2, 1) > place(2, 0) ? _stride[2] : -_stride[2];
+    const std::size_t levels = static_cast<std::size_t>(to[2] - from[2]);
+    for (int j = from[1]; j < to[1]; ++j) {
+      for (int i = from[0]; i < to[0]; ++i) {
+        const std::ptrdiff_t at = place(0, i) * _stride[0] + place(1, j) * _stride[1] +
+                                  place(2, from[2]) * _stride[2] - origin;
+        _block.at(_imin + i, _jmin + j)
+            .sampleRegular(_levels.data() + from[2], levels, _codes.data() + at, _ages.data() + at,
+                           levelStep);
+      }
+    }
+    _next3 += taken;
+    _at = 0;
+    _end = nodes;
+  }
+
+  const Domain& _block;
+  bool _started = false;
+  int _imin;
+  int _jmin;
+  int _counts[3] = {0, 0, 0};
+  bool _selected[3] = {false, false, false};
+  std::vector<double> _levels;
+  double _family[256];
+  double _grain[256];
+  ondal::AxisOrder _axes;
+  std::ptrdiff_t _stride[3] = {0, 0, 0};
+  std::size_t _inner = 0;
+  std::size_t _perPiece = 1;
+  int _next3 = 0;
+  std::vector<std::uint8_t> _codes;
+  std::vector<std::int32_t> _ages;
+  std::size_t _at = 0;
+  std::size_t _end = 0;
+};
 
 }  // namespace
 
@@ -103,18 +223,22 @@ bool Domain::saveSimu(const std::string& path, GridFormat format, double dz, int
           "Too many nodes for the simulation export: " << nx << " x " << ny << " x " << nz);
       return false;
     }
-    const QX_int nv = static_cast<QX_int>(nodes);
-
-    // The levels are centred in the slices of the range: the grid's location is the
-    // centre of the lowest one.
-    const double z0 = zmin + dz / 2.0;
-    std::vector<std::uint8_t> vfacies;
-    std::vector<double> vgrain;
-    std::vector<int> vage;
-    if (!getRegular(imin, imax, jmin, jmax, dz, vfacies, withAge ? &vage : nullptr,
-                    withGrainSize ? &vgrain : nullptr, &z0, &nz)) {
+    // A box beyond the grid fails as its resampling did, before the file is touched.
+    if (!isInside(imin, jmin) || !isInside(imax, jmax)) {
+      traceMessage(_tracer, QX_LEVEL_ERROR, "Error in getRegular!");
       traceMessage(_tracer, QX_LEVEL_ERROR, "Error in saveSimu!");
       return false;
+    }
+
+    // The levels are centred in the slices of the range: the grid's location is the
+    // centre of the lowest one. Each level's elevation is the last one's plus the step, as
+    // a column's resampling steps through them.
+    const double z0 = zmin + dz / 2.0;
+    std::vector<double> elevations(static_cast<std::size_t>(nz));
+    double z = z0;
+    for (double& level : elevations) {
+      level = z;
+      z += dz;
     }
 
     GridParams geometry;
@@ -126,31 +250,27 @@ bool Domain::saveSimu(const std::string& path, GridFormat format, double dz, int
 
     std::vector<GridReal> grids;
     grids.reserve(3);
-    std::vector<double> values;
-    auto addGrid = [&](const ExportVariable& variable, const auto& source) {
-      values.assign(source.begin(), source.end());
-      grids.emplace_back(geometry);
+    auto addGrid = [&](const ExportVariable& variable) {
+      grids.push_back(GridReal::withoutValues(geometry));
       GridReal& g = grids.back();
       g.setName(variable.name);
       g.setUndefinedText(undefinedText);
       g.setUndefinedValue(variable.undefinedValue);
-      g.setValuesByColumn(nv, values.data());
     };
-    if (withFacies) {
-      QX_CHECK_MSG(static_cast<QX_int>(vfacies.size()) == nv, "(QX_int)vfacies.size() == nv");
-      addGrid(kFaciesVariable, vfacies);
-    }
-    if (withGrainSize) {
-      QX_CHECK_MSG(static_cast<QX_int>(vgrain.size()) == nv, "(QX_int)vgrain.size() == nv");
-      addGrid(kGrainVariable, vgrain);
-    }
-    if (withAge) {
-      QX_CHECK_MSG(static_cast<QX_int>(vage.size()) == nv, "(QX_int)vage.size() == nv");
-      addGrid(kAgeVariable, vage);
-    }
+    if (withFacies) addGrid(kFaciesVariable);
+    if (withGrainSize) addGrid(kGrainVariable);
+    if (withAge) addGrid(kAgeVariable);
+    const int counts[3] = {static_cast<int>(nx), static_cast<int>(ny), nz};
+    const bool selected[3] = {withFacies, withGrainSize, withAge};
+    BlockSamples samples(*this, imin, jmin, counts, std::move(elevations), selected);
     GridReal& main = grids.front();
     for (std::size_t k = 1; k < grids.size(); ++k) main.addVariable(&grids[k]);
-    if (!main.writeGrid(path, _tracer, format, order)) {
+    if (!main.writeGrid(path, _tracer, format, order, samples)) {
+      // A stop asked through the progress, as a stop of the resampling was.
+      if (samples.started() && main.getLastError().empty()) {
+        traceMessage(_tracer, QX_LEVEL_ERROR, "Error in saveSimu!");
+        return false;
+      }
       traceMessage(_tracer, QX_LEVEL_ERROR,
                    "Error while writing simulation file:\n"
                        << main.getLastError());

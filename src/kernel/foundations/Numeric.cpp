@@ -10,6 +10,10 @@
 #include <sstream>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel/foundations/Constants.h"
 
 namespace ondal {
@@ -275,6 +279,52 @@ inline bool isRunSpace(char c) {
   return convertLong(negative ? first : digits, last, more, value, next);
 }
 
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The value of the n decimal digits at p (1 to 8; eight bytes readable there).
+inline std::uint64_t eightDigitsValue(const char* p, unsigned n) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  std::uint64_t d = (w - 0x3030303030303030ULL) << (8 * (8 - n));
+  d = d * 10 + (d >> 8);
+  return (((d & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+          (((d >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+         32;
+}
+
+// The usual word of a grid file, "-1234.56" and a blank after it, found with one look at its
+// sixteen bytes: at most eight digits each side of the point, no '+' and no exponent. It gives
+// what scanOne gives for it (the same mantissa and division); anything else answers false and
+// goes to scanOne. The caller leaves at least 32 bytes from p.
+inline bool scanShort(const char* p, double& value, const char*& next) {
+  const bool negative = *p == '-';
+  const char* q = p + (negative ? 1 : 0);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+  const auto points = static_cast<unsigned>(_mm_movemask_epi8(point));
+  const auto length = static_cast<unsigned>(__builtin_ctz(~(digits | points)));
+  if (length >= 16) return false;
+  const unsigned inside = (1u << length) - 1;
+  const unsigned dot = points & inside;
+  if ((dot & (dot - 1)) != 0 || (digits & inside) == 0) return false;
+  const char end = q[length];
+  if (!(end == ' ' || static_cast<unsigned char>(end - '\t') <= '\r' - '\t')) return false;
+  const unsigned whole = dot != 0 ? static_cast<unsigned>(__builtin_ctz(dot)) : length;
+  const unsigned fraction = dot != 0 ? length - whole - 1 : 0;
+  if (whole > 8 || fraction > 8) return false;
+  std::uint64_t mantissa = whole > 0 ? eightDigitsValue(q, whole) : 0;
+  if (fraction > 0)
+    mantissa = mantissa * kIntPow10[fraction] + eightDigitsValue(q + whole + 1, fraction);
+  double r = static_cast<double>(mantissa);
+  if (fraction > 0) r /= kExactPow10[fraction];
+  value = negative ? -r : r;
+  next = q + length;
+  return true;
+}
+#endif
+
 }  // namespace
 
 RealScan scanReal(const char* first, const char* last, bool more, double& value,
@@ -315,6 +365,13 @@ RealRun scanReals(const char* first, const char* last, bool more, std::string_vi
     }
     const char* next = nullptr;
     double v = 0.0;
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (last - p >= 32 && scanShort(p, v, next)) {
+      values[n++] = v;
+      p = next;
+      continue;
+    }
+#endif
     const RealScan r = scanOne(p, last, more, v, next);
     if (r != RealScan::Read) {
       run.stop = r;

@@ -102,11 +102,21 @@ bool GridReal::readGrid(const std::string& path) {
 
 bool GridReal::writeGrid(const std::string& path, iTracer* tracer, GridFormat format,
                          const std::string& order) const {
+  return writeGrid(path, tracer, format, order, nullptr);
+}
+
+bool GridReal::writeGrid(const std::string& path, iTracer* tracer, GridFormat format,
+                         const std::string& order, GridValueStream& source) const {
+  return writeGrid(path, tracer, format, order, &source);
+}
+
+bool GridReal::writeGrid(const std::string& path, iTracer* tracer, GridFormat format,
+                         const std::string& order, GridValueStream* source) const {
   switch (format) {
     case QX_GRID_TGX:
-      return writeTgx(path, tracer, order);
+      return writeTgx(path, tracer, order, source);
     case QX_GRID_GSLIB:
-      return writeGslib(path, tracer);
+      return writeGslib(path, tracer, source);
     case QX_GRID_CPS3:
       setLastError("Cannot export CPS3 file format yet!");
       return false;
@@ -114,6 +124,6 @@ bool GridReal::writeGrid(const std::string& path, iTracer* tracer, GridFormat fo
       traceMessage(tracer, QX_LEVEL_ERROR, "Writing GRDECL not supported yet!");
       return false;
     default:
-      return writePlainValues(path, tracer);
+      return writePlainValues(path, tracer, source);
   }
 }

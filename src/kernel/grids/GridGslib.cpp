@@ -10,7 +10,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 
-bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
+bool GridReal::writeGslib(const std::string& path, iTracer* tracer, GridValueStream* source) const {
   OutDataFile out(path, true);
   if (!out.is_open()) {
     setLastError("Cannot write grid file " + path);
@@ -22,7 +22,7 @@ bool GridReal::writeGslib(const std::string& path, iTracer* tracer) const {
   for (const GridReal* extra : _variables) out << extra->getName() << '\n';
   // "NA" whatever the grid's undefined text: a file without a header to declare it reads
   // back with the same nodes undefined.
-  return finishTextFile(out, path, tracer, "+X +Y +Z", "NA");
+  return finishTextFile(out, path, tracer, "+X +Y +Z", "NA", source);
 }
 
 bool GridReal::readGslib(const std::string& path) {
@@ -53,6 +53,13 @@ bool GridReal::readGslibFrom(ondal::LineReader& in) {
   const bool onePerLine = variables > 1;
   const std::int64_t expected = static_cast<std::int64_t>(_nx) * _ny * _nz;
   std::int64_t count = 0;
+  // Each number is read whole: "2e-08abc" is a mistake, not 2e-08.
+  auto notWhole = [&]() {
+    std::ostringstream s;
+    s << "Invalid GSLIB file: the value on line " << in.lineNumber() + 1 << " is not a number.";
+    setLastError(s.str());
+    return false;
+  };
   if (onePerLine) {
     bool more = true;
     for (int k = 0; k < _nz && more; ++k)
@@ -60,6 +67,7 @@ bool GridReal::readGslibFrom(ondal::LineReader& in) {
         for (int i = 0; i < _nx && more; ++i) {
           double value = QX_UNDEF_REAL;
           more = in.nextReal(value, _undefinedText) > 0;
+          if (more && !in.atWordEnd()) return notWhole();
           in.skipLine();
           if (!more) break;
           storeRead(i, j, k, value);
@@ -83,6 +91,8 @@ bool GridReal::readGslibFrom(ondal::LineReader& in) {
     }
     count = static_cast<std::int64_t>(at);
   }
+  if (!onePerLine && count > 0 && (count == expected ? !in.atWordEnd() : in.stoppedInsideWord()))
+    return notWhole();
   if (count != expected) {
     std::ostringstream s;
     s << "Invalid GSLIB file: wrong number of values! Do you have NA ?\nWe read " << count

@@ -7,7 +7,8 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/GridText.h"
 
-bool GridReal::writePlainValues(const std::string& path, iTracer* tracer) const {
+bool GridReal::writePlainValues(const std::string& path, iTracer* tracer,
+                                GridValueStream* source) const {
   OutDataFile out(path, true);
   if (!out.is_open()) {
     setLastError("Cannot write grid file " + path);
@@ -15,7 +16,7 @@ bool GridReal::writePlainValues(const std::string& path, iTracer* tracer) const 
   }
   // "NA" whatever the grid's undefined text: a file without a header to declare it reads
   // back with the same nodes undefined.
-  return finishTextFile(out, path, tracer, "+Y +X +Z", "NA");
+  return finishTextFile(out, path, tracer, "+Y +X +Z", "NA", source);
 }
 
 bool GridReal::readPlainValues(const std::string& path) {

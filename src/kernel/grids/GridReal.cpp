@@ -37,6 +37,12 @@ GridReal::GridReal(const GridParams& geometry) : GridParams(geometry) {
   fill(QX_UNDEF_REAL);
 }
 
+GridReal GridReal::withoutValues(const GridParams& geometry) {
+  GridReal grid;
+  grid.GridParams::setGeometry(geometry);
+  return grid;
+}
+
 GridReal::GridReal(const GridReal& other)
     : GridParams(other),
       _values(other._values),

@@ -11,6 +11,10 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -313,6 +317,19 @@ bool isRunBlank(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
+}  // namespace
+
+bool LineReader::atWordEnd() {
+  if (_begin == _end && !_eof && !_readError) refill();
+  return _begin == _end || isRunBlank(_buffer[_begin]);
+}
+
+bool LineReader::stoppedInsideWord() const {
+  return _begin > 0 && _begin < _end && !isRunBlank(_buffer[_begin - 1]);
+}
+
+namespace {
+
 // What one thread made of its lines.
 struct Piece {
   const char* first = nullptr;
@@ -328,6 +345,51 @@ struct Piece {
 // offset on: a strict comparison keeps the first of equal extremes.
 void boundValues(double* values, std::size_t count, const RealBounds& bounds,
                  RealExtremes& extremes, std::size_t offset) {
+#if defined(__SSE2__)
+  // Clamped two at a time, with the run's least and greatest; then the first place of each,
+  // when it beats what came before, found again: the scan below, in fewer steps. The values
+  // come from the conversion, which gives no NaN.
+  const __m128d lowest = _mm_set1_pd(bounds.lowest);
+  const __m128d highest = _mm_set1_pd(bounds.highest);
+  const __m128d below = _mm_set1_pd(-HUGE_VAL);
+  __m128d least = _mm_set1_pd(HUGE_VAL);
+  __m128d greatest = below;
+  std::size_t n = 0;
+  for (; n + 2 <= count; n += 2) {
+    const __m128d v = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(values + n), lowest), highest);
+    _mm_storeu_pd(values + n, v);
+    least = _mm_min_pd(least, v);
+    const __m128d defined = _mm_cmpneq_pd(v, highest);
+    greatest =
+        _mm_max_pd(greatest, _mm_or_pd(_mm_and_pd(defined, v), _mm_andnot_pd(defined, below)));
+  }
+  double low = std::min(_mm_cvtsd_f64(least), _mm_cvtsd_f64(_mm_unpackhi_pd(least, least)));
+  double high =
+      std::max(_mm_cvtsd_f64(greatest), _mm_cvtsd_f64(_mm_unpackhi_pd(greatest, greatest)));
+  for (; n < count; ++n) {
+    double value = values[n];
+    if (value < bounds.lowest) {
+      value = bounds.lowest;
+    } else if (value > bounds.highest) {
+      value = bounds.highest;
+    }
+    values[n] = value;
+    low = std::min(low, value);
+    if (value != bounds.highest) high = std::max(high, value);
+  }
+  if (low < extremes.least && low != bounds.highest) {
+    std::size_t k = 0;
+    while (values[k] != low) ++k;
+    extremes.least = values[k];
+    extremes.leastAt = offset + k;
+  }
+  if (high > extremes.greatest) {
+    std::size_t k = 0;
+    while (values[k] != high) ++k;
+    extremes.greatest = values[k];
+    extremes.greatestAt = offset + k;
+  }
+#else
   for (std::size_t n = 0; n < count; ++n) {
     double value = values[n];
     if (value < bounds.lowest) {
@@ -346,6 +408,7 @@ void boundValues(double* values, std::size_t count, const RealBounds& bounds,
       extremes.greatestAt = offset + n;
     }
   }
+#endif
 }
 
 // Extremes of later values, from offset on, after the earlier ones.
@@ -371,9 +434,17 @@ void convertPiece(Piece& piece, std::string_view undefinedText, const RealBounds
 
 }  // namespace
 
+// The cores the process may run on, not the machine's: a reader confined to one core (a batch
+// pinned with taskset, a container's share) would only share it among its threads.
 unsigned readerThreads() {
-  const unsigned machine = std::thread::hardware_concurrency();
-  return std::max(1u, std::min(machine, 4u));
+  unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+  return std::max(1u, std::min(cores, 4u));
 }
 
 int LineReader::nextRealsInParallel(double* values, std::size_t capacity,
@@ -625,11 +696,8 @@ const char kTwoDigits[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void appendSlow(std::string& out, double value) {
-  char buffer[64];
-  const auto r =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  out.append(buffer, r.ptr);
+char* writeSlow(char* out, double value) {
+  return std::to_chars(out, out + kDefaultChars, value, std::chars_format::general, 6).ptr;
 }
 
 }  // namespace
@@ -639,10 +707,26 @@ void appendSlow(std::string& out, double value) {
 // powers, goes to the library's correctly rounded formatting instead. The layout is
 // that of printf's %g: fixed for exponents from -4 to 5, else d.ddddde+XX, trailing
 // zeros dropped.
-void appendDefault(std::string& out, double value) {
+char* writeDefault(char* out, double value) {
+  // A whole number below a million has at most six digits: %g writes it as it is. Block
+  // exports are mostly such numbers (facies and ages). Minus zero keeps its sign below.
+  if (std::fabs(value) < 1e6 && value == std::trunc(value) && !std::signbit(value)) {
+    auto whole = static_cast<std::uint32_t>(value);
+    const int digits = whole < 10       ? 1
+                       : whole < 100    ? 2
+                       : whole < 1000   ? 3
+                       : whole < 10000  ? 4
+                       : whole < 100000 ? 5
+                                        : 6;
+    char* p = out + digits;
+    do {
+      *--p = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    return out + digits;
+  }
   if (!std::isfinite(value) || value == 0.0) {
-    appendSlow(out, value);
-    return;
+    return writeSlow(out, value);
   }
   const double a = std::fabs(value);
   std::uint64_t bits = 0;
@@ -654,8 +738,7 @@ void appendDefault(std::string& out, double value) {
   for (int attempt = 0;; ++attempt) {
     const int shift = 5 - e;
     if (attempt == 2 || shift < -22 || shift > 22) {
-      appendSlow(out, value);
-      return;
+      return writeSlow(out, value);
     }
     const double y = shift >= 0 ? a * kPow10[shift] : a / kPow10[-shift];
     if (y >= 1e6) {
@@ -665,8 +748,7 @@ void appendDefault(std::string& out, double value) {
     const long long whole = static_cast<long long>(y);
     const double fraction = y - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < 1e-6) {
-      appendSlow(out, value);
-      return;
+      return writeSlow(out, value);
     }
     digits = fraction < 0.5 ? whole : whole + 1;
     break;
@@ -676,8 +758,7 @@ void appendDefault(std::string& out, double value) {
     ++e;
   }
   if (digits < 100000) {
-    appendSlow(out, value);
-    return;
+    return writeSlow(out, value);
   }
   char d[6];
   std::memcpy(d, kTwoDigits + 2 * (digits / 10000), 2);
@@ -686,8 +767,7 @@ void appendDefault(std::string& out, double value) {
   int last = 5;  // last significant digit kept
   while (last > 0 && d[last] == '0') --last;
 
-  char buffer[32];
-  char* p = buffer;
+  char* p = out;
   if (value < 0) *p++ = '-';
   if (e >= -4 && e < 6) {
     if (e >= 0) {
@@ -720,7 +800,12 @@ void appendDefault(std::string& out, double value) {
     *p++ = static_cast<char>('0' + (x / 10) % 10);
     *p++ = static_cast<char>('0' + x % 10);
   }
-  out.append(buffer, p);
+  return p;
+}
+
+void appendDefault(std::string& out, double value) {
+  char buffer[kDefaultChars];
+  out.append(buffer, writeDefault(buffer, value));
 }
 
 bool acceptsFileNodes(int nx, int ny, int nz, bool threeD, std::int64_t grids) {

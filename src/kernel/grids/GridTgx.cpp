@@ -195,7 +195,8 @@ bool GridReal::readTgx(const std::string& path) {
   return true;
 }
 
-bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::string& order) const {
+bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::string& order,
+                        GridValueStream* source) const {
   // The order is checked before the file is touched: a refused write keeps the old file.
   if (!isValidOrderString(order)) {
     setLastError("Order string is not valid!");
@@ -243,5 +244,5 @@ bool GridReal::writeTgx(const std::string& path, iTracer* tracer, const std::str
     ++number;
   }
   out << "TGX_VALUES \n";
-  return finishTextFile(out, path, tracer, order);
+  return finishTextFile(out, path, tracer, order, nullptr, source);
 }

@@ -118,6 +118,78 @@ TEST(DomainExport, WholeBlockReadsBackAsTheResampling) {
   EXPECT_EQ(value, facies[static_cast<std::size_t>(2 * nz + 3)]);
 }
 
+// The export computes its nodes a piece at a time in the file's order; whatever the order and
+// the format, the file is the one that grids filled with the whole resampling write. The
+// box of 120 x 95 columns and 100 levels takes two pieces or more along every outer axis;
+// its columns hold units of several facies, hiatuses and erosions, or nothing.
+TEST(DomainExport, EveryOrderWritesTheWholeResampling) {
+  TestBlock b(10, 10, 130, 100, 100.0);
+  Domain& d = b.domain;
+  std::mt19937 random(81);
+  const std::uint8_t families[] = {QX_FACIES_PB, QX_FACIES_OB, QX_FACIES_CSI, QX_FACIES_LV};
+  std::uniform_real_distribution<double> thickness(0.004, 1.2);
+  for (int j = 0; j < 100; ++j) {
+    for (int i = 0; i < 130; ++i) {
+      DepositionSet& c = d.at(i, j);
+      if ((i + j) % 17 == 0) continue;
+      std::uint32_t age = 1;
+      for (int u = 0; u < 1 + (i * 7 + j) % 9; ++u) {
+        age += (u == 3 && i % 5 == 0) ? 600 : 1 + static_cast<std::uint32_t>(random() % 4);
+        const Facies f(families[random() % 4], static_cast<QX_int>(random() % QY_NB_CLASS_GR));
+        c.deposit(thickness(random), f, age, b.massBalance);
+        if (random() % 4 == 0) c.erode(thickness(random) / 3, b.massBalance);
+      }
+    }
+  }
+  const double dz = (d.getMaxTopography() - d.getMinAbsoluteBottom()) / 100;
+  const int nz = 100;
+  const double zmin = d.getMinAbsoluteBottom();
+  const double z0 = zmin + dz / 2;
+  std::vector<std::uint8_t> facies;
+  std::vector<int> ages;
+  std::vector<double> grains;
+  ASSERT_TRUE(d.getRegular(10, 129, 5, 99, dz, facies, &ages, &grains, &z0, &nz));
+  const QX_int nv = static_cast<QX_int>(facies.size());
+  ASSERT_EQ(nv, 120 * 95 * nz);
+
+  GridParams geometry;
+  geometry.setGeometry3D(10, 10, dz, 120, 95, nz, 0, 0, 0);
+  const Point2D corner = d.cellToWorld(10, 5);
+  geometry.setLocation(corner.get_abscissa(), corner.get_ordinate(), z0);
+  GridReal gf(geometry), gg(geometry), ga(geometry);
+  const std::vector<double> vf(facies.begin(), facies.end()), va(ages.begin(), ages.end());
+  gf.setValuesByColumn(nv, vf.data());
+  gg.setValuesByColumn(nv, grains.data());
+  ga.setValuesByColumn(nv, va.data());
+  gf.setName("Facies");
+  gg.setName("Grain Size");
+  ga.setName("Age");
+  gf.setUndefinedValue(255);
+  gg.setUndefinedValue(-1);
+  ga.setUndefinedValue(0);
+  gf.addVariable(&gg);
+  gf.addVariable(&ga);
+
+  struct Row {
+    GridFormat format;
+    const char* order;
+  };
+  const Row rows[] = {{QX_GRID_TGX, "+Y +X +Z"},       {QX_GRID_TGX, "-Y -X -Z"},
+                      {QX_GRID_TGX, "-Z +X -Y"},       {QX_GRID_TGX, "+Z -X +Y"},
+                      {QX_GRID_TGX, "-X +Z +Y"},       {QX_GRID_TGX, "+Y -Z +X"},
+                      {QX_GRID_GSLIB, kOrder.c_str()}, {QX_GRID_PLAIN, kOrder.c_str()}};
+  ScratchFolder dir;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(gridFormatName(r.format)) + " " + r.order);
+    const std::string expected = dir.file("expected.txt");
+    const std::string written = dir.file("written.txt");
+    ASSERT_TRUE(gf.writeGrid(expected, &b.tracer, r.format, r.order));
+    ASSERT_TRUE(d.saveSimu(written, r.format, dz, 10, 129, 5, 99, true, true, true, zmin,
+                           zmin + nz * dz, r.order, "NA"));
+    EXPECT_TRUE(readFile(written) == readFile(expected));
+  }
+}
+
 TEST(DomainExport, LevelsAndBounds) {
   Scripted s;
   ScratchFolder dir;

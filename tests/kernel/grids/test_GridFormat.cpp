@@ -252,7 +252,14 @@ TEST(GslibFormat, MalformedGslibAndPlainFilesGiveTheirMessages) {
       {"1 2\n# comment\n3 4 5 6\n", false, plainCount + "We read 2 values (6 expected).", 2},
       // Read as a stream reads: 3, then "abc" is no number and ends the list.
       {"1 2 3abc 4 5 6\n", false, plainCount + "We read 3 values (6 expected).", 3},
-      {"t\n1\nVar\n1 2 3x\n4 5 6\n", true, gslibCount + "We read 3 values (6 expected).", 3},
+      // A GSLIB number is read whole, wherever it stands, with one column or several.
+      {"t\n1\nVar\n1 2 3x\n4 5 6\n", true,
+       "Invalid GSLIB file: the value on line 4 is not a number.", 3},
+      {"t\n1\nVar\n1\n2\n3\n4\n5\n6e0abc\n", true,
+       "Invalid GSLIB file: the value on line 9 is not a number.", 6},
+      {"t\n2\nA\nB\n1 7\n2 7\n3x 7\n4 7\n5 7\n6 7\n", true,
+       "Invalid GSLIB file: the value on line 7 is not a number.", 2},
+      {"t\n2\nA\nB\n1 7\n2 7\n3 7\n4 7\n5 7\n6 7x\n", true, "", 6},
       {"1+2 3 4 5 6\n", false, "", 6},  // 1, then +2
   };
   for (const Case& c : cases) {
@@ -627,7 +634,8 @@ TEST(GridDispatch, HostileFilesEndWithTheReadersMessages) {
       {megabyte + " 1 2 3 4 5", QX_GRID_PLAIN, plainCount + "0 values"},  // beyond a double
       {"0." + megabyte + " 1 2 3 4 5", QX_GRID_PLAIN, ""},
       {std::string("1 2\0 3 4 5 6", 12), QX_GRID_PLAIN, plainCount + "2 values"},
-      {"t\n1\nv\n1 2 3\x80\x81 4 5", QX_GRID_GSLIB, gslibCount + "3 values"},
+      {"t\n1\nv\n1 2 3\x80\x81 4 5", QX_GRID_GSLIB,
+       "Invalid GSLIB file: the value on line 4 is not a number."},
       {"t\n1\nv\n1 2 3 4 5 6 " + megabyte, QX_GRID_GSLIB, ""},
       {tgxHead + "1\n2\n3\n4\n5\n6e", QX_GRID_TGX, "Invalid TGX file: Wrong value at line 18"},
       {tgxHead + "1\n2\n" + megabyte + "x\n4\n5\n6", QX_GRID_TGX,

@@ -642,11 +642,28 @@ TEST_F(TgxTest, FailedStreamWriteAnswersFalse) {
   std::ofstream full("/dev/full", std::ios::binary);
   ASSERT_TRUE(full.is_open());
   EXPECT_FALSE(g.writeValuesInOrder(full, nullptr, "+X +Y +Z"));
+
+  // Values computed as they are written stop being asked for once a piece could not be
+  // written: a full disk does not cost the whole grid's values.
+  struct Counting : GridValueStream {
+    std::size_t asked = 0;
+    void start(const ondal::AxisOrder&) override {}
+    void next(std::size_t count, double* const* values) override {
+      for (std::size_t n = 0; n < count; ++n) values[0][n] = 0.125 * static_cast<double>(n);
+      asked += count;
+    }
+  } counting;
+  const GridReal large = GridReal::withoutValues(GridParams(1, 1, 1000, 1000, 0, 0));
+  EXPECT_FALSE(large.writeValuesInOrder(full, nullptr, "+X +Y +Z", nullptr, &counting));
+  EXPECT_GT(counting.asked, 0u);
+  EXPECT_LT(counting.asked, 1000u * 1000u);
 }
 
 TEST(GridText, NumbersReadAndWrittenAsATextStreamDoes) {
-  for (double v : {0.0, -0.0, 1.5, -2.0, 123456.7, 1234567.0, 0.000123456789, 1e-7, 1e30, -1e30,
-                   50.0, 1e16, 3.14159265358979, 2.5e-310, 1e300}) {
+  for (double v :
+       {0.0,   -0.0,  1.5,      -2.0,     123456.7,         1234567.0, 0.000123456789, 1e-7,
+        1e30,  -1e30, 50.0,     1e16,     3.14159265358979, 2.5e-310,  1e300,          7.0,
+        255.0, -7.0,  100000.0, 999999.0, 999999.5,         1e6,       1000001.0}) {
     std::ostringstream s;
     s << v;
     std::string mine;

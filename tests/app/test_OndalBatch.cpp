@@ -660,8 +660,9 @@ TEST(OndalBatch, ABatchAskingMoreMemoryThanItMayUseIsRefusedBeforeItRuns) {
   EXPECT_EQ(result.status, 1) << result.out;
   EXPECT_EQ(lines(result.err),
             std::vector<std::string>{
-                "ondal: Error loading batch file! The run asks for at least 18200 MB, more than "
-                "the 1074 MB it may use: the block export takes 14800 MB (TGX_DZ, line 10 of " +
+                "ondal: Error loading batch file! The run asks for at least 3725 MB, more than "
+                "the 1074 MB it may use: the block of 5000 x 5000 columns takes 3400 MB "
+                "(DOMAIN_NX, line 21 of " +
                 folder.file("small.txt") + ")"});
   EXPECT_EQ(result.out.find("Launching sequence"), std::string::npos);
 }

@@ -131,7 +131,7 @@ TEST(OndalBatchCheck, EveryMistakeIsRefusedBeforeTheFirstSequenceNamingItsLine) 
        "DOMAIN_ZREF", "the substrate laid from DOMAIN_ZREF up to "},
       {replaced(value("DOMAIN_NY = 121", "DOMAIN_NY = 5000"), "DOMAIN_NX = 121",
                 "DOMAIN_NX = 5000"),
-       "TGX_DZ", "The run asks for at least ", nullptr, true},
+       "DOMAIN_NX", "The run asks for at least ", nullptr, true},
       // Values read as their kind.
       {value("DOMAIN_NX = 121", "DOMAIN_NX = 121.5"), "DOMAIN_NX",
        "DOMAIN_NX value 121.5 is not a whole number"},

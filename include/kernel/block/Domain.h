@@ -194,6 +194,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   // The most nodes a block export writes: one grid's values are counted in an int. The
   // batch refuses a larger export before its run with this same limit.
   static constexpr std::int64_t QX_EXPORT_MAX_NODES = INT_MAX;
+  // Nodes a block export computes at a time (10 MB), the last index of the file's outermost
+  // axis always whole: the export holds one piece, never the block's whole resampling.
+  static constexpr std::size_t QX_EXPORT_PIECE_NODES = std::size_t(1) << 21;
   // A box (indices inclusive) as a regular 3D grid file of the selected variables, in
   // the order facies, grain size, age, sampled at the centres of the dz slices of
   // [zmin, zmax]; zmin and zmax of 1e30 are the block's extent, others are widened by the

@@ -27,9 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bytes a node of the block export holds while it is written: the facies byte, the grain
-// size and the age sampled, then one real a node for each variable's grid.
+// size and the age sampled. The export holds one piece of nodes at a time.
 constexpr double QX_EXPORT_SAMPLE_BYTES = 1.0 + 8.0 + 4.0;
-constexpr double QX_EXPORT_VARIABLE_BYTES = 8.0;
 // A column's unit: three bytes for at most 255 steps of thickness.
 constexpr double QX_UNIT_BYTES = 3.0;
 
@@ -273,9 +272,13 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
              << "m and " << top << "m by " << _block.dz << "m (" << values << ")";
         return error(text.str());
       }
-      const int variables = (_block.facies ? 1 : 0) + (_block.grain ? 1 : 0) + (_block.age ? 1 : 0);
-      exported = {nodes * (QX_EXPORT_SAMPLE_BYTES + QX_EXPORT_VARIABLE_BYTES * variables),
-                  "the block export", "TGX_DZ", line};
+      // A piece is the piece's nodes or, when more, one index of the outermost axis with the
+      // nodes under it: at most the nodes over the shortest axis, whatever the order.
+      const double shortest = std::min({static_cast<double>(nx), static_cast<double>(ny), levels});
+      const double piece =
+          std::min(nodes, std::max(static_cast<double>(Domain::QX_EXPORT_PIECE_NODES),
+                                   nodes / std::max(1.0, shortest)));
+      exported = {piece * QX_EXPORT_SAMPLE_BYTES, "the block export", "TGX_DZ", line};
     }
   }
 

@@ -33,8 +33,7 @@ constexpr ExportVariable kFaciesVariable{"Facies", 255.0};
 constexpr ExportVariable kGrainVariable{"Grain Size", -1.0};
 constexpr ExportVariable kAgeVariable{"Age", 0.0};
 
-// Nodes computed at a time, the last index of the file's outermost axis always whole: 10 MB.
-constexpr std::size_t kPieceNodes = std::size_t(1) << 21;
+constexpr std::size_t kPieceNodes = Domain::QX_EXPORT_PIECE_NODES;
 
 // The block's regular samples in the order of the export file, a piece at a time: a run of
 // indices of the file's outermost axis with every node under them. Each column of a piece is

@@ -32,6 +32,7 @@ class SedimentInput;
 class SimuParamInput;
 class SurfaceInput;
 class WellsInput;
+class WindowBatch;
 class ZCutInput;
 class wxBookCtrlEvent;
 class wxCloseEvent;
@@ -295,6 +296,8 @@ class MainFrame : public wxFrame,
   bool confirmDiscard(const wxString& question);
   int getTargetIteration() const { return _targetIteration; }
   bool isJournalBatch() const { return _journalBatch; }
+  // A batch file is running in the window, sequence after sequence.
+  bool isWindowBatch() const { return _windowBatch != nullptr; }
   // The status line's texts: sequence, iteration, wavelength, sinuosity, cutoffs, level and
   // forecasts.
   std::vector<wxStaticText*> getStatusTexts() const;
@@ -331,10 +334,14 @@ class MainFrame : public wxFrame,
   // slow (a large domain), so that the window keeps answering between steps.
   unsigned int iterationsForIdleStep() const;
   void launchJournalSequence();
+  // The window batch's next run launched; the batch ends when the launch does not start.
+  void launchBatchStep();
+  // After the window batch's last run: its exports, then the pages and the status line.
+  void endWindowBatch();
   // The file of a journal or batch command, refused once the simulation has started; the
-  // input journal in use is closed once a file is chosen.
+  // input journal in use is closed once a file is chosen, unless asked not to.
   bool chooseFileAtStart(const wxString& kind, const wxString& message, const wxString& wildcard,
-                         wxString& path);
+                         wxString& path, bool closeJournal = true);
 
   bool _stopped = true;
   // The place asked for before the window was first shown, until the window manager placed it.
@@ -345,6 +352,7 @@ class MainFrame : public wxFrame,
   double _secondsPerIteration = 0.0;
   bool _sequenceRun = false;
   bool _journalBatch = false;
+  std::unique_ptr<WindowBatch> _windowBatch;
   int _targetIteration = 0;
   wxBoxSizer* _frameSizer = nullptr;
   wxMenu* _fileMenu = nullptr;

@@ -20,6 +20,7 @@
 #include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/project/WindowBatch.h"
 #include "gui/widgets/DialogLayout.h"
 #include "gui/widgets/NumberInputDialog.h"
 #include "interface/iDomain.h"
@@ -176,6 +177,7 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     continueBatch();
   } else if (status == 2 || status > 4) {
     _journalBatch = false;
+    _windowBatch.reset();
     stopRun();
     wxMessageBox("Error: Problem during simulation run:\n" + _project->getLastError() +
                      "\nSimulation is paused.",
@@ -183,10 +185,12 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     if (_simulator->getIteration() == 0) resetSimulation();
   } else {
     const int reached = _simulator->getIteration();
-    if (static_cast<std::int64_t>(reached) < static_cast<std::int64_t>(current) + n ||
-        status == 3 || status == 4) {
+    const bool early =
+        static_cast<std::int64_t>(reached) < static_cast<std::int64_t>(current) + n ||
+        status == 3 || status == 4;
+    if (early) {
       stopRun();
-      if (!_journalBatch) {
+      if (!_journalBatch && _windowBatch == nullptr) {
         wxMessageBox(
             "Current sequence has stopped:\n" + ondal::fromNarrow(_simulator->getLastError()),
             "Information!", wxOK | wxICON_INFORMATION, this);
@@ -194,6 +198,9 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     }
     if (_targetIteration != 0 && reached == _targetIteration) {
       if (!_stopped) stopRun();
+      continueBatch();
+    } else if (early && _windowBatch != nullptr) {
+      // As in the batch mode, a sequence that met its end condition hands over to the next.
       continueBatch();
     }
   }
@@ -220,6 +227,13 @@ unsigned int MainFrame::iterationsForIdleStep() const {
 }
 
 void MainFrame::continueBatch() {
+  if (_windowBatch != nullptr && _project != nullptr) {
+    if (_windowBatch->done())
+      endWindowBatch();
+    else
+      launchBatchStep();
+    return;
+  }
   if (!_journalBatch || _project == nullptr) return;
   if (!_project->isJournalMode()) {
     _journalBatch = false;
@@ -234,6 +248,28 @@ void MainFrame::launchJournalSequence() {
   if (length <= 0) return;
   _targetIteration = iterationAfter(_simulator->getIteration(), length);
   onLaunch(-1);
+}
+
+void MainFrame::launchBatchStep() {
+  const int iterations = _windowBatch->applyNext(*_project);
+  // The pages show the sequence's settings: the launch takes them from there.
+  refreshPages();
+  updateSummaryPage();
+  _targetIteration = iterationAfter(_simulator->getIteration(), iterations);
+  onLaunch(-1);
+  if (_stopped) {
+    // The launch was refused or failed, and said so: the batch goes no further.
+    _windowBatch.reset();
+    updateStatus(false);
+  }
+}
+
+void MainFrame::endWindowBatch() {
+  const std::unique_ptr<WindowBatch> batch = std::move(_windowBatch);
+  if (batch->finish() != 0) wxMessageBox(batch->exportError(), "Error!", wxOK | wxICON_ERROR, this);
+  refreshPages();
+  updateSummaryPage();
+  updateStatus(false);
 }
 
 void MainFrame::stopRun() {
@@ -268,6 +304,15 @@ bool MainFrame::finishSequence() {
 void MainFrame::onPause(wxCommandEvent&) {
   stopRun();
   _journalBatch = false;
+  if (_windowBatch != nullptr) {
+    _windowBatch.reset();
+    iTracer* tracer = getTracer();
+    if (tracer->isActive(QX_LEVEL_INFO))
+      tracer->print(std::string(tracePrefix(QX_LEVEL_INFO)) +
+                        "The batch is paused for good: the project keeps what it ran; its "
+                        "further sequences and its exports are not run.\n",
+                    QX_LEVEL_INFO);
+  }
 }
 
 bool MainFrame::confirmDiscard(const wxString& question) {
@@ -280,29 +325,37 @@ bool MainFrame::confirmDiscard(const wxString& question) {
 void MainFrame::onReset(wxCommandEvent&) {
   if (_project == nullptr || !confirmDiscard("Do you really want to reset ?")) return;
   stopRun();
+  _journalBatch = false;
+  _windowBatch.reset();
   // The user asked to go back to iteration 0: a journal that cannot be replayed is said so,
-  // and the simulation goes back all the same.
+  // and the simulation goes back all the same; each box says what was done.
+  const wxString noReplay =
+      "\nThe simulation is back at iteration 0, with the parameters the pages show; there is "
+      "no journal to replay.";
   if (!_project->backupJournal()) {
-    ondal::warningBox("Warning: Could not turn the Current Journal File into Input Journal File!",
-                      this);
     resetSimulation();
+    ondal::warningBox(
+        "Warning: Could not turn the Current Journal File into Input Journal File!" + noReplay,
+        this);
     return;
   }
   if (!_project->startInputJournal()) {
+    resetSimulation();
     ondal::warningBox(
         "Warning: Backup Journal file seems to be corrupted ! Please, look at sample "
-        "journal files in data directory!",
+        "journal files in data directory!" +
+            noReplay,
         this);
-    resetSimulation();
     return;
   }
   resetSimulation();
   // Journal mode comes with the reset: the user is told what it offers.
+  const unsigned count = _project->getJournalSequenceCount();
   wxMessageBox(wxString::Format("The simulation is back at iteration 0.\n"
-                                "Its journal of %u sequences is ready to be replayed: \"Batch\" "
+                                "Its journal of %u %s is ready to be replayed: \"Batch\" "
                                 "runs them all, \"Iter. Sequence\" the next one; \"Jnl Exit\" "
                                 "leaves the replay.",
-                                _project->getJournalSequenceCount()),
+                                count, count == 1 ? "sequence" : "sequences"),
                "Information!", wxOK | wxICON_INFORMATION, this);
 }
 
@@ -367,7 +420,7 @@ void MainFrame::updateForecasts() {
 // ---- Journal and batch commands ----
 
 bool MainFrame::chooseFileAtStart(const wxString& kind, const wxString& message,
-                                  const wxString& wildcard, wxString& path) {
+                                  const wxString& wildcard, wxString& path, bool closeJournal) {
   if (_project == nullptr) return false;
   if (_simulator->getIteration() != 0) {
     ondal::warningBox(kind + " file can't be launched when the simulation is already started.",
@@ -378,21 +431,50 @@ bool MainFrame::chooseFileAtStart(const wxString& kind, const wxString& message,
                      wxFD_OPEN | wxFD_CHANGE_DIR);
   if (files.ShowModal() != wxID_OK) return false;
   path = files.GetPath();
-  if (_project->isJournalMode()) _project->closeInputJournal();
+  if (closeJournal && _project->isJournalMode()) _project->closeInputJournal();
   return true;
 }
 
 void MainFrame::onLaunchBatchFile(wxCommandEvent&) {
   wxString path;
-  if (!chooseFileAtStart("Batch", "Choose batch File", "*.*", path)) return;
+  if (!chooseFileAtStart("Batch", "Choose batch File", "*.*", path, false)) return;
+  auto batch = std::make_unique<WindowBatch>(*_simulator);
+  wxString error;
+  if (!batch->load(path, error)) {
+    wxMessageBox(error, "Error!", wxOK | wxICON_ERROR, this);
+    return;
+  }
+  // The batch runs as the project's own sequences, so that its journal replays it: what the
+  // journal cannot keep is said before anything changes.
+  const wxString lost = batch->unjournalled(*_project);
+  if (!lost.empty()) {
+    ondal::warningBox(
+        "Warning: This batch file cannot be run in the window: the project's "
+        "journal has no place for\n" +
+            lost +
+            "The project is left as it was. The batch runs whole with "
+            "\"ondal -b\".",
+        this);
+    return;
+  }
+  if (_project->isJournalMode()) _project->closeInputJournal();
   _project->resetSimulator();
   _gws.reset();
-  _project->runBatchFile(path);
-  _gws.setNetwork(getNetwork());
-  refreshPages();
-  // The Summary page shows the batch's parameters too, not those from before it.
-  updateSummaryPage();
-  updateStatus(false);
+  if (!batch->begin(*_project, error)) {
+    wxMessageBox(error, "Error!", wxOK | wxICON_ERROR, this);
+    refreshPages();
+    updateSummaryPage();
+    updateStatus(false);
+    return;
+  }
+  if (batch->done()) {
+    // No sequence runs an iteration: the parameters are all the batch leaves.
+    _windowBatch = std::move(batch);
+    endWindowBatch();
+    return;
+  }
+  _windowBatch = std::move(batch);
+  launchBatchStep();
 }
 
 void MainFrame::onLaunchJournalFile(wxCommandEvent&) {

@@ -752,6 +752,9 @@ bool Project::setNetworkParams(const NetworkParams& p, bool apply) {
 
 void Project::getSurfaceParams(SurfaceParams& p) {
   p.fromParameters();
+  // A group filled before (the sequence's own) keeps no surface the project no longer has.
+  p._type = 0;
+  p._surfaceFile = "None";
   if (holdsFile(_ulimit_file) || holdsFile(_topo_file)) {
     p._type = 2;
     p._surfaceFile = (holdsFile(_ulimit_file) ? _ulimit_file : _topo_file).GetFullName();

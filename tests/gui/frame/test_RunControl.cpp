@@ -18,8 +18,10 @@
 #include "gui/frame/GlobalParametersInputDialog.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/frame/MessageWindow.h"
+#include "gui/pages/ErodibilityInput.h"
 #include "gui/pages/SimuParamInput.h"
 #include "gui/project/DomainParams.h"
+#include "gui/project/ErodibilityParams.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/SimuParamParams.h"
@@ -648,6 +650,15 @@ class RunControlBatchFileTest : public RunControlTest {
     EXPECT_TRUE(sim().saveDomain(path.string()));
     return readFile(path);
   }
+  // The erodibility page and the Summary show the map emap.tgx loaded.
+  static void expectErodibilityShown(MainFrame& frame) {
+    ErodibilityParams shown;
+    frame.getErodibilityPage()->getParams(shown);
+    EXPECT_EQ(shown._mode, 1);
+    EXPECT_EQ(shown._file, "emap.tgx");
+    EXPECT_NE(frame.getSummaryLabels()[3]->GetLabel().Find("Loaded from emap.tgx"), wxNOT_FOUND)
+        << frame.getSummaryLabels()[3]->GetLabel().utf8_string();
+  }
   // The window batch run to its end.
   void runBatch(const fs::path& path) {
     launchBatch(path);
@@ -695,6 +706,10 @@ TEST_F(RunControlBatchFileTest, ABatchRunsAsTheProjectsOwnSequencesAndItsJournal
   EXPECT_DOUBLE_EQ(shown._length, 1200.0) << "the batch's domain, not the small block";
   EXPECT_NE(frame.getSummaryLabels()[0]->GetLabel().Find("Size = 1200m * 1200m"), wxNOT_FOUND)
       << frame.getSummaryLabels()[0]->GetLabel().utf8_string();
+  // The erodibility map the last sequence loaded, on its page and in the Summary; the
+  // topography was replaced, and no replacement waits for the next launch.
+  expectErodibilityShown(frame);
+  EXPECT_NE(frame.getSummaryLabels()[1]->GetLabel().Find("Not used"), wxNOT_FOUND);
 }
 
 TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesTheSameBlock) {
@@ -742,6 +757,7 @@ TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesThe
   EXPECT_EQ(sim().getIteration(), 80);
   EXPECT_EQ(status(1), "Iteration: 80");
   EXPECT_EQ(block(), unsaved);
+  expectErodibilityShown(*_frame);
 
   // Reset, then the journal replayed as a whole: the same block again.
   expectBox("Information!", "Its journal of 4 sequences is ready to be replayed");

@@ -370,12 +370,17 @@ TEST_F(RunControlTest, APendingTopographyIsAppliedByTheFirstIdleEventWithoutABox
 
 TEST_F(RunControlTest, AFailureAtIterationZeroResetsTheSimulatorForTheNextLaunch) {
   MainFrame& frame = build();
+  // The receiver of the desktop program keeps the kernel's reason for the box.
+  sim().getTracer()->setMessageCallback(&onTracerMessage);
   writeFile(prj() / "topography" / "bad.tgx", "not a grid\n");
   recordSurface(2, 2, 0.0, "bad.tgx");
   command(ID_LAUNCH);
   ASSERT_FALSE(frame.isPaused());
   ASSERT_TRUE(sim().isReady(false));
-  expectBox("Error!", "Error: Problem during simulation run:\nCannot replace topography by file: ");
+  expectBox("Error!", "Error: Problem during simulation run:\nCannot replace topography by file: " +
+                          (prj() / "topography" / "bad.tgx").string() +
+                          "\nTopography file not found or wrong format (not TGX)\nLook at the "
+                          "Message Window for more details.");
   idle();
   dialogs().verify();
   EXPECT_TRUE(frame.isPaused());
@@ -413,7 +418,12 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
     writeFile(_project->getFlatteningDir().utf8_string() + "flat.tgx", "not a grid\n");
     ASSERT_FALSE(_project->setDomainParams(domain, true));
     frame.refreshPages();
-    expectBox("Error!", "Error: Problem when reading the flattening surface file.");
+    // The box gives the kernel's reason, which the desktop program's receiver keeps.
+    sim().getTracer()->setMessageCallback(&onTracerMessage);
+    expectBox("Error!",
+              "Error: Problem when reading the flattening surface file.\nLook at the Message "
+              "Window for more details.\nCannot read flattening surface from file " +
+                  _project->getFlatteningDir().utf8_string() + "flat.tgx");
     expectBox("Error!",
               "Error: Cannot initialize simulator.\nLook at the Message Window for more "
               "details.\n");
@@ -489,8 +499,11 @@ TEST_F(RunControlTest, ResetWithoutAJournalToTurnSaysSoAndStillGoesBackToIterati
     } else {
       writeFile(prj() / "Ondal.jnl", "");
     }
+    // The box says what the reset did all the same.
     expectBox("Warning!",
-              "Warning: Could not turn the Current Journal File into Input Journal File!");
+              "Warning: Could not turn the Current Journal File into Input Journal File!\nThe "
+              "simulation is back at iteration 0, with the parameters the pages show; there is "
+              "no journal to replay.");
     command(ID_RESET);
     dialogs().verify();
     EXPECT_EQ(sim().getIteration(), 0);

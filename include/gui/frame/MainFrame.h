@@ -284,6 +284,8 @@ class MainFrame : public wxFrame,
   void onRefreshmentPeriod(wxCommandEvent& event);
   void resetSimulation();
   void updateStatus(bool recompute);
+  // The status texts alone, the graphic windows left as they are.
+  void updateStatusTexts();
   void updateForecasts();
   void onLaunchBatchFile(wxCommandEvent& event);
   void onLaunchJournalFile(wxCommandEvent& event);
@@ -333,6 +335,10 @@ class MainFrame : public wxFrame,
   // The iterations of the next idle step: the refreshment period, fewer when iterations are
   // slow (a large domain), so that the window keeps answering between steps.
   unsigned int iterationsForIdleStep() const;
+  // The graphic windows and the status texts after an idle step of a run.
+  void updateRunDrawing();
+  // More nodes than the kernel's "very slow" count.
+  bool isLargeDomain() const;
   void launchJournalSequence();
   // The window batch's next run launched; the batch ends when the launch does not start.
   void launchBatchStep();
@@ -350,6 +356,10 @@ class MainFrame : public wxFrame,
   int _placementTries = 0;
   // The time one iteration took in the last idle step of the run; 0 before it is known.
   double _secondsPerIteration = 0.0;
+  // The graphic windows' last redraw during a run, and when the next one is due: a block
+  // whose drawing is slow is redrawn less often than the idle steps come.
+  double _secondsPerDrawing = 0.0;
+  double _drawingDue = 0.0;
   bool _sequenceRun = false;
   bool _journalBatch = false;
   std::unique_ptr<WindowBatch> _windowBatch;

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -36,11 +37,17 @@ bool journalFillingFacies(int id) {
   return false;
 }
 
+// The fewest significant digits, six or more, that read back to x.
 std::string number(double x) {
-  std::ostringstream os;
-  os.precision(17);
-  os << x;
-  return os.str();
+  std::string text;
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::ostringstream os;
+    os.precision(digits);
+    os << x;
+    text = os.str();
+    if (std::strtod(text.c_str(), nullptr) == x) break;
+  }
+  return text;
 }
 
 // The twelve groups as the parameters and the project hold them now.

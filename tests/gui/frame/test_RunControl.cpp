@@ -803,6 +803,19 @@ TEST_F(RunControlBatchFileTest, WhatTheJournalCannotKeepIsSaidBeforeAnythingChan
   EXPECT_EQ(sim().getIteration(), 0);
   EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), nx);
   EXPECT_FALSE(frame.isWindowBatch());
+
+  // A parameter the journal's blocks do not hold (the mass balance's coefficient while the
+  // mass balance is off) would replay as its default; a seed the journal holds passes.
+  const fs::path lost = floodplainBatch("MASS_BAL_COEF = 0.225\n");
+  dialogs().expect({DialogKind::File, "Choose batch File", "", answerWithFile(lost.string())});
+  expectBox("Warning!",
+            "place for\nMASS_BAL_COEF = 0.225 (sequence 1)\nThe project is left as "
+            "it was.");
+  command(ID_LAUNCH_BATCH_FILE);
+  dialogs().verify();
+  EXPECT_EQ(projectFiles(), before);
+  EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), nx);
+  EXPECT_EQ(parameters()->getReal("MASS_BAL_COEF"), parameters()->getDefaultReal("MASS_BAL_COEF"));
 }
 
 TEST_F(RunControlBatchFileTest, ABatchThatFailsStopsWithItsCauseAndKeepsWhatItRan) {

@@ -292,7 +292,12 @@ void MainFrame::launchBatchStep() {
 
 void MainFrame::endWindowBatch() {
   const std::unique_ptr<WindowBatch> batch = std::move(_windowBatch);
-  if (batch->finish() != 0) wxMessageBox(batch->exportError(), "Error!", wxOK | wxICON_ERROR, this);
+  if (batch->finish() != 0) {
+    wxMessageBox(batch->exportError(), "Error!", wxOK | wxICON_ERROR, this);
+  } else if (iTracer* tracer = getTracer(); tracer->isActive(QX_LEVEL_INFO)) {
+    // The batch mode's last word, also in the window.
+    tracer->print(std::string(tracePrefix(QX_LEVEL_INFO)) + "End of batch!\n", QX_LEVEL_INFO);
+  }
   refreshPages();
   updateSummaryPage();
   updateStatus(false);

@@ -6,7 +6,6 @@
 #include <wx/filename.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -37,17 +36,11 @@ bool journalFillingFacies(int id) {
   return false;
 }
 
-// The fewest significant digits, six or more, that read back to x.
+// A value in the default stream format, as the system's messages give numbers.
 std::string number(double x) {
-  std::string text;
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::ostringstream os;
-    os.precision(digits);
-    os << x;
-    text = os.str();
-    if (std::strtod(text.c_str(), nullptr) == x) break;
-  }
-  return text;
+  std::ostringstream os;
+  os << x;
+  return os.str();
 }
 
 // The twelve groups as the parameters and the project hold them now.

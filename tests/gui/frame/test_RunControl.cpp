@@ -46,6 +46,28 @@ using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using ondal::test::pumpUntil;
 
+// Answers a number dialog with real keys once it is on screen: the text typed over the
+// field's, then Enter. A dialog that the keys did not end fails the test and is cancelled.
+ondal::test::DialogAnswer typedWithKeys(const wxString& text) {
+  return answerInside([text](wxDialog& dialog) {
+    EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }));
+    auto* number = dynamic_cast<NumberInputDialog*>(&dialog);
+    ASSERT_NE(number, nullptr);
+    NumericControl* field = number->getControl();
+    wxUIActionSimulator keys;
+    keys.MouseMove(field->GetScreenRect().GetPosition() + field->GetSize() / 2);
+    field->SetFocus();
+    field->SelectAll();
+    ondal::test::pump(50);
+    keys.Text(text.utf8_str());
+    keys.Char(WXK_RETURN);
+    if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
+      ADD_FAILURE() << "the keys did not end the dialog";
+      dialog.EndModal(wxID_CANCEL);
+    }
+  });
+}
+
 // Answers a number dialog with the text in its field, then OK or Cancel.
 ondal::test::DialogAnswer typeNumber(const wxString& text, int id = wxID_OK) {
   return answerInside([text, id](wxDialog& dialog) {
@@ -730,17 +752,7 @@ TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesThe
   runBatch(floodplainBatch());
   ASSERT_EQ(sim().getIteration(), 51);
   // Launch Until from the menu's key, the target typed into the field and Enter pressed.
-  dialogs().expect({DialogKind::Other, "Number Input Dialog", "",
-                    ondal::test::answerWithKey(WXK_RETURN, wxID_CANCEL, [](wxDialog& dialog) {
-                      auto* number = dynamic_cast<NumberInputDialog*>(&dialog);
-                      ASSERT_NE(number, nullptr);
-                      NumericControl* field = number->getControl();
-                      field->SetFocus();
-                      field->SelectAll();
-                      ondal::test::pump(50);
-                      wxUIActionSimulator().Text("80");
-                      ondal::test::pump(100);
-                    })});
+  dialogs().expect({DialogKind::Other, "Number Input Dialog", "", typedWithKeys("80")});
   // Without a window manager the keys go to the window under the pointer.
   wxButton* launch = button(ID_LAUNCH_BUTTON);
   wxUIActionSimulator keys;

@@ -381,16 +381,18 @@ void MainFrame::onReset(wxCommandEvent&) {
   }
   resetSimulation();
   // Journal mode comes with the reset: the user is told what it offers.
-  const unsigned count = _project->getJournalSequenceCount();
   wxMessageBox(wxString::Format("The simulation is back at iteration 0.\n"
-                                "Its journal of %u %s is ready to be replayed: \"Batch\" "
+                                "Its journal of %u sequences is ready to be replayed: \"Batch\" "
                                 "runs them all, \"Iter. Sequence\" the next one; \"Jnl Exit\" "
                                 "leaves the replay.",
-                                count, count == 1 ? "sequence" : "sequences"),
+                                _project->getJournalSequenceCount()),
                "Information!", wxOK | wxICON_INFORMATION, this);
 }
 
 void MainFrame::resetSimulation() {
+  // A batch running in the window does not go on over a simulation taken back to 0 (a
+  // failure, Reset, another project).
+  _windowBatch.reset();
   _gws.setNetwork(nullptr);
   if (_project != nullptr) _project->resetSimulator();
   refreshPages();

@@ -869,6 +869,39 @@ TEST_F(RunControlBatchFileTest, ABatchThatFailsStopsWithItsCauseAndKeepsWhatItRa
   EXPECT_EQ(lengths(), (std::vector<int>{1, 30, 20}));
 }
 
+TEST_F(RunControlBatchFileTest, PauseOrAResetEndsTheBatchWhereItStands) {
+  MainFrame& frame = build();
+  frame.setRefreshPeriod(10);
+  const fs::path batch = floodplainBatch();
+  for (bool pause : {true, false}) {
+    SCOPED_TRACE(pause ? "pause" : "reset");
+    launchBatch(batch);
+    // The replacement, then ten iterations of the first sequence.
+    idle();
+    idle();
+    ASSERT_TRUE(frame.isWindowBatch());
+    ASSERT_EQ(sim().getIteration(), 11);
+    if (pause) {
+      command(ID_PAUSE);
+    } else {
+      expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
+      expectBox("Information!", "Its journal of 2 sequences is ready to be replayed");
+      command(ID_RESET);
+      dialogs().verify();
+    }
+    EXPECT_FALSE(frame.isWindowBatch());
+    EXPECT_TRUE(frame.isPaused());
+    for (int i = 0; i < 5; ++i) idle();
+    EXPECT_EQ(sim().getIteration(), pause ? 11 : 0) << "no further sequence runs";
+    EXPECT_FALSE(fs::exists(batch.parent_path() / "final_topography.tgx")) << "nor its exports";
+    if (pause) {
+      EXPECT_EQ(lengths(), (std::vector<int>{1, 10})) << "what it ran is journalled";
+      frame.resetSimulation();
+      _project->setSaved(true);
+    }
+  }
+}
+
 // ---- The refreshment period ----
 
 TEST_F(RunControlTest, TheRefreshmentPeriodDialogStoresWholePeriodsOfOneOrMore) {

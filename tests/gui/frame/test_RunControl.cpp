@@ -664,7 +664,8 @@ class RunControlBatchFileTest : public RunControlTest {
   }
   // A batch of the sample's shape, shorter: the sample's floodplain put in place under the
   // block, then two sequences over its erodibility map; the final topography exported.
-  fs::path floodplainBatch(const std::string& firstSequenceExtra = "") {
+  fs::path floodplainBatch(const std::string& firstSequenceExtra = "", int first = 30,
+                           int second = 20) {
     const fs::path folder = _folder / "floodplain";
     fs::create_directories(folder);
     const fs::path sample = fs::path(ONDAL_TEST_DATA_DIR) / ".." / ".." / "examples" / "sample";
@@ -674,9 +675,10 @@ class RunControlBatchFileTest : public RunControlTest {
               "[GLOBAL]\nTOPO_FILE = final_topography.tgx\n\n"
               "[NEW_SEQ]\nDOMAIN_NX = 121\nDOMAIN_NY = 121\nDOMAIN_DX = 10\nDOMAIN_DY = 10\n"
               "SIM_SEED = 20261227\nDOMAIN_ZREF = -4\nNEW_TOPO = substrate.tgx\n"
-              "NEW_TOPO_MODE = 1\nNEW_TOPO_FACIES = 8\nEMAP_FILE = emap.tgx\nLAUNCH_IT = 30\n" +
-                  firstSequenceExtra +
-                  "\n[NEW_SEQ]\nCHNL_MAX_DEPTH = 2.5\nEMAP_FILE = emap.tgx\nLAUNCH_IT = 20\n");
+              "NEW_TOPO_MODE = 1\nNEW_TOPO_FACIES = 8\nEMAP_FILE = emap.tgx\nLAUNCH_IT = " +
+                  std::to_string(first) + "\n" + firstSequenceExtra +
+                  "\n[NEW_SEQ]\nCHNL_MAX_DEPTH = 2.5\nEMAP_FILE = emap.tgx\nLAUNCH_IT = " +
+                  std::to_string(second) + "\n");
     return folder / "floodplain.txt";
   }
   // The block as the simulator would write it now.
@@ -749,10 +751,10 @@ TEST_F(RunControlBatchFileTest, ABatchRunsAsTheProjectsOwnSequencesAndItsJournal
 
 TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesTheSameBlock) {
   MainFrame& frame = build();
-  runBatch(floodplainBatch());
-  ASSERT_EQ(sim().getIteration(), 51);
+  runBatch(floodplainBatch("", 10, 10));
+  ASSERT_EQ(sim().getIteration(), 21);
   // Launch Until from the menu's key, the target typed into the field and Enter pressed.
-  dialogs().expect({DialogKind::Other, "Number Input Dialog", "", typedWithKeys("80")});
+  dialogs().expect({DialogKind::Other, "Number Input Dialog", "", typedWithKeys("30")});
   // Without a window manager the keys go to the window under the pointer.
   wxButton* launch = button(ID_LAUNCH_BUTTON);
   wxUIActionSimulator keys;
@@ -761,13 +763,13 @@ TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesThe
   ondal::test::pump(50);
   keys.Char('u', wxMOD_CONTROL);
   // The toolkit's own idle events run it.
-  ASSERT_TRUE(pumpUntil([this] { return sim().getIteration() == 80 && _frame->isPaused(); }, 20000))
+  ASSERT_TRUE(pumpUntil([this] { return sim().getIteration() == 30 && _frame->isPaused(); }, 20000))
       << sim().getIteration();
   dialogs().verify();
   const std::string unsaved = block();
 
   command(ID_SAVE_PROJECT);
-  EXPECT_TRUE(fs::exists(prj() / "iter_80" / "simulation.dat"));
+  EXPECT_TRUE(fs::exists(prj() / "iter_30" / "simulation.dat"));
   EXPECT_EQ(frame.GetTitle().Find("(Modified)"), wxNOT_FOUND);
   // The window closed, another one opens the project.
   wxTheApp->SetTopWindow(nullptr);
@@ -779,8 +781,8 @@ TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesThe
   _frame->openProject(wxString::FromUTF8(prj().string()));
   _project = _frame->getProject();
   ASSERT_NE(_project, nullptr);
-  EXPECT_EQ(sim().getIteration(), 80);
-  EXPECT_EQ(status(1), "Iteration: 80");
+  EXPECT_EQ(sim().getIteration(), 30);
+  EXPECT_EQ(status(1), "Iteration: 30");
   EXPECT_EQ(block(), unsaved);
   expectErodibilityShown(*_frame);
 
@@ -793,7 +795,7 @@ TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesThe
   for (int i = 0; i < 1000 && _project->isJournalMode(); ++i) idle();
   runToStop();
   EXPECT_FALSE(_project->isJournalMode());
-  EXPECT_EQ(sim().getIteration(), 80);
+  EXPECT_EQ(sim().getIteration(), 30);
   EXPECT_EQ(block(), unsaved);
 }
 

@@ -212,44 +212,22 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
   event.RequestMore();
 }
 
-void MainFrame::updateRunDrawing() {
-  // A redraw that takes this long makes the window wait: while the run goes on, such a block
-  // is redrawn only once the run has had four times as long, so that Pause is taken between
-  // idle steps; a run that stopped is always redrawn.
-  constexpr double kSlowDrawingSeconds = 0.5;
-  const double now = static_cast<double>(wxGetLocalTimeMillis().GetValue()) * 1e-3;
-  if (!_stopped && _secondsPerDrawing > kSlowDrawingSeconds && now < _drawingDue) {
-    updateStatusTexts();
-    return;
-  }
-  std::unique_ptr<wxBusyInfo> drawing;
-  if (_secondsPerDrawing > kSlowDrawingSeconds || isLargeDomain())
-    drawing = std::make_unique<wxBusyInfo>("Drawing the block...", this);
-  wxStopWatch watch;
-  updateStatus(true);
-  _secondsPerDrawing = static_cast<double>(watch.TimeInMicro().GetValue()) * 1e-6;
-  _drawingDue =
-      static_cast<double>(wxGetLocalTimeMillis().GetValue()) * 1e-3 + 4.0 * _secondsPerDrawing;
-}
-
-bool MainFrame::isLargeDomain() const {
-  // The kernel's own "very slow" node count.
-  constexpr long long kLargeDomainNodes = 1000000;
-  const iDomain* domain = _simulator->getDomain();
-  return domain != nullptr &&
-         static_cast<long long>(domain->getNx()) * domain->getNy() > kLargeDomainNodes;
-}
-
 unsigned int MainFrame::iterationsForIdleStep() const {
   // One idle step should leave the window free to take a click (Pause) within about this.
   constexpr double kIdleStepSeconds = 0.25;
+  // The kernel's own "very slow" node count: beyond it the first step of a run measures
+  // with one iteration.
+  constexpr long long kLargeDomainNodes = 1000000;
   const unsigned int period = std::max(_refreshPeriod, 1U);
   if (_secondsPerIteration > 0.0) {
     const double fit = kIdleStepSeconds / _secondsPerIteration;
     return fit >= period ? period : std::max(1U, static_cast<unsigned int>(fit));
   }
-  // On a large block the first step of a run measures with one iteration.
-  return isLargeDomain() ? 1 : period;
+  const iDomain* domain = _simulator->getDomain();
+  if (domain != nullptr &&
+      static_cast<long long>(domain->getNx()) * domain->getNy() > kLargeDomainNodes)
+    return 1;
+  return period;
 }
 
 void MainFrame::continueBatch() {
@@ -301,6 +279,34 @@ void MainFrame::endWindowBatch() {
   refreshPages();
   updateSummaryPage();
   updateStatus(false);
+}
+
+void MainFrame::updateRunDrawing() {
+  // A redraw that takes this long makes the window wait: while the run goes on, such a block
+  // is redrawn only once the run has had four times as long, so that Pause is taken between
+  // idle steps; a run that stopped is always redrawn.
+  constexpr double kSlowDrawingSeconds = 0.5;
+  const double now = static_cast<double>(wxGetLocalTimeMillis().GetValue()) * 1e-3;
+  if (!_stopped && _secondsPerDrawing > kSlowDrawingSeconds && now < _drawingDue) {
+    updateStatusTexts();
+    return;
+  }
+  std::unique_ptr<wxBusyInfo> drawing;
+  if (_secondsPerDrawing > kSlowDrawingSeconds || isLargeDomain())
+    drawing = std::make_unique<wxBusyInfo>("Drawing the block...", this);
+  wxStopWatch watch;
+  updateStatus(true);
+  _secondsPerDrawing = static_cast<double>(watch.TimeInMicro().GetValue()) * 1e-6;
+  _drawingDue =
+      static_cast<double>(wxGetLocalTimeMillis().GetValue()) * 1e-3 + 4.0 * _secondsPerDrawing;
+}
+
+bool MainFrame::isLargeDomain() const {
+  // The kernel's own "very slow" node count.
+  constexpr long long kLargeDomainNodes = 1000000;
+  const iDomain* domain = _simulator->getDomain();
+  return domain != nullptr &&
+         static_cast<long long>(domain->getNx()) * domain->getNy() > kLargeDomainNodes;
 }
 
 void MainFrame::stopRun() {

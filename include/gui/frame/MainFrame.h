@@ -32,6 +32,7 @@ class SedimentInput;
 class SimuParamInput;
 class SurfaceInput;
 class WellsInput;
+class WindowBatch;
 class ZCutInput;
 class wxBookCtrlEvent;
 class wxCloseEvent;
@@ -283,6 +284,8 @@ class MainFrame : public wxFrame,
   void onRefreshmentPeriod(wxCommandEvent& event);
   void resetSimulation();
   void updateStatus(bool recompute);
+  // The status texts alone, the graphic windows left as they are.
+  void updateStatusTexts();
   void updateForecasts();
   void onLaunchBatchFile(wxCommandEvent& event);
   void onLaunchJournalFile(wxCommandEvent& event);
@@ -295,6 +298,8 @@ class MainFrame : public wxFrame,
   bool confirmDiscard(const wxString& question);
   int getTargetIteration() const { return _targetIteration; }
   bool isJournalBatch() const { return _journalBatch; }
+  // A batch file is running in the window, sequence after sequence.
+  bool isWindowBatch() const { return _windowBatch != nullptr; }
   // The status line's texts: sequence, iteration, wavelength, sinuosity, cutoffs, level and
   // forecasts.
   std::vector<wxStaticText*> getStatusTexts() const;
@@ -330,11 +335,19 @@ class MainFrame : public wxFrame,
   // The iterations of the next idle step: the refreshment period, fewer when iterations are
   // slow (a large domain), so that the window keeps answering between steps.
   unsigned int iterationsForIdleStep() const;
+  // The graphic windows and the status texts after an idle step of a run.
+  void updateRunDrawing();
+  // More nodes than the kernel's "very slow" count.
+  bool isLargeDomain() const;
   void launchJournalSequence();
+  // The window batch's next run launched; the batch ends when the launch does not start.
+  void launchBatchStep();
+  // After the window batch's last run: its exports, then the pages and the status line.
+  void endWindowBatch();
   // The file of a journal or batch command, refused once the simulation has started; the
-  // input journal in use is closed once a file is chosen.
+  // input journal in use is closed once a file is chosen, unless asked not to.
   bool chooseFileAtStart(const wxString& kind, const wxString& message, const wxString& wildcard,
-                         wxString& path);
+                         wxString& path, bool closeJournal = true);
 
   bool _stopped = true;
   // The place asked for before the window was first shown, until the window manager placed it.
@@ -343,8 +356,13 @@ class MainFrame : public wxFrame,
   int _placementTries = 0;
   // The time one iteration took in the last idle step of the run; 0 before it is known.
   double _secondsPerIteration = 0.0;
+  // The graphic windows' last redraw during a run, and when the next one is due: a block
+  // whose drawing is slow is redrawn less often than the idle steps come.
+  double _secondsPerDrawing = 0.0;
+  double _drawingDue = 0.0;
   bool _sequenceRun = false;
   bool _journalBatch = false;
+  std::unique_ptr<WindowBatch> _windowBatch;
   int _targetIteration = 0;
   wxBoxSizer* _frameSizer = nullptr;
   wxMenu* _fileMenu = nullptr;

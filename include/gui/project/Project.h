@@ -26,6 +26,7 @@
 #include "kernel/grids/GridGeometry.h"
 
 class Core;
+class GridReal;
 class iSimulator;
 
 // The user interface's handle on one project folder "<name>.prj": its version file, the
@@ -221,6 +222,9 @@ class Project {
   bool importGrid(const wxString& source, wxString& name, const wxString& folder,
                   const char* debugText, const char* word, const GridParams* pageGrid);
   void importBox(const wxString& text);
+  // True when the surface has a value on every node of the domain (the block's grid once
+  // built, else the Domain page's); otherwise false after a box that gives both extents.
+  bool coversDomain(const GridReal& surface, const wxString& source, const GridParams* pageGrid);
   // False, after its box, when the journal cannot keep the imported name.
   bool keptByJournal(const wxString& what, const wxString& name);
   void moveStatisticsFiles();

@@ -19,6 +19,7 @@
 #include "gui/project/NarrowText.h"
 #include "gui/project/Paths.h"
 #include "gui/project/Project.h"
+#include "gui/project/WindowBatch.h"
 #include "gui/project/ZCutParams.h"
 #include "gui/wells/WellStatDialog.h"
 #include "gui/widgets/DialogLayout.h"
@@ -116,6 +117,7 @@ MainFrame::~MainFrame() {
   delete window;
   delete _progressDialog;
   _progressDialog = nullptr;
+  _windowBatch.reset();
   _project.reset();
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "gui/frame/GlobalParametersInputDialog.h"
 #include "gui/frame/MainFrame.h"
@@ -20,6 +21,7 @@
 #include "gui/project/NarrowText.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/project/WindowBatch.h"
 #include "gui/widgets/DialogLayout.h"
 #include "gui/widgets/NumberInputDialog.h"
 #include "interface/iDomain.h"
@@ -147,8 +149,11 @@ void MainFrame::onLaunch(int id) {
   updateForecasts();
   _stopped = false;
   _secondsPerIteration = 0.0;
+  _drawingDue = 0.0;
   updateControlStates();
   updateSystemLabel();
+  // Shown at once: the first idle step of a large block keeps the window busy a while.
+  Update();
   // Bound once, also when a batch goes on to its next sequence from inside the idle step.
   Unbind(wxEVT_IDLE, &MainFrame::onIdleStep, this);
   Bind(wxEVT_IDLE, &MainFrame::onIdleStep, this);
@@ -176,6 +181,7 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     continueBatch();
   } else if (status == 2 || status > 4) {
     _journalBatch = false;
+    _windowBatch.reset();
     stopRun();
     wxMessageBox("Error: Problem during simulation run:\n" + _project->getLastError() +
                      "\nSimulation is paused.",
@@ -183,10 +189,12 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     if (_simulator->getIteration() == 0) resetSimulation();
   } else {
     const int reached = _simulator->getIteration();
-    if (static_cast<std::int64_t>(reached) < static_cast<std::int64_t>(current) + n ||
-        status == 3 || status == 4) {
+    const bool early =
+        static_cast<std::int64_t>(reached) < static_cast<std::int64_t>(current) + n ||
+        status == 3 || status == 4;
+    if (early) {
       stopRun();
-      if (!_journalBatch) {
+      if (!_journalBatch && _windowBatch == nullptr) {
         wxMessageBox(
             "Current sequence has stopped:\n" + ondal::fromNarrow(_simulator->getLastError()),
             "Information!", wxOK | wxICON_INFORMATION, this);
@@ -195,9 +203,12 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     if (_targetIteration != 0 && reached == _targetIteration) {
       if (!_stopped) stopRun();
       continueBatch();
+    } else if (early && _windowBatch != nullptr) {
+      // As in the batch mode, a sequence that met its end condition hands over to the next.
+      continueBatch();
     }
   }
-  updateStatus(true);
+  updateRunDrawing();
   event.RequestMore();
 }
 
@@ -224,6 +235,13 @@ unsigned int MainFrame::iterationsForIdleStep() const {
 }
 
 void MainFrame::continueBatch() {
+  if (_windowBatch != nullptr && _project != nullptr) {
+    if (_windowBatch->done())
+      endWindowBatch();
+    else
+      launchBatchStep();
+    return;
+  }
   if (!_journalBatch || _project == nullptr) return;
   if (!_project->isJournalMode()) {
     _journalBatch = false;
@@ -238,6 +256,61 @@ void MainFrame::launchJournalSequence() {
   if (length <= 0) return;
   _targetIteration = iterationAfter(_simulator->getIteration(), length);
   onLaunch(-1);
+}
+
+void MainFrame::launchBatchStep() {
+  const int iterations = _windowBatch->applyNext(*_project);
+  // The pages show the sequence's settings: the launch takes them from there.
+  refreshPages();
+  updateSummaryPage();
+  _targetIteration = iterationAfter(_simulator->getIteration(), iterations);
+  onLaunch(-1);
+  if (_stopped) {
+    // The launch was refused or failed, and said so: the batch goes no further.
+    _windowBatch.reset();
+    updateStatus(false);
+  }
+}
+
+void MainFrame::endWindowBatch() {
+  const std::unique_ptr<WindowBatch> batch = std::move(_windowBatch);
+  if (batch->finish() != 0) {
+    wxMessageBox(batch->exportError(), "Error!", wxOK | wxICON_ERROR, this);
+  } else if (iTracer* tracer = getTracer(); tracer->isActive(QX_LEVEL_INFO)) {
+    // The batch mode's last word, also in the window.
+    tracer->print(std::string(tracePrefix(QX_LEVEL_INFO)) + "End of batch!\n", QX_LEVEL_INFO);
+  }
+  refreshPages();
+  updateSummaryPage();
+  updateStatus(false);
+}
+
+void MainFrame::updateRunDrawing() {
+  // A redraw that takes this long makes the window wait: while the run goes on, such a block
+  // is redrawn only once the run has had four times as long, so that Pause is taken between
+  // idle steps; a run that stopped is always redrawn.
+  constexpr double kSlowDrawingSeconds = 0.5;
+  const double now = static_cast<double>(wxGetLocalTimeMillis().GetValue()) * 1e-3;
+  if (!_stopped && _secondsPerDrawing > kSlowDrawingSeconds && now < _drawingDue) {
+    updateStatusTexts();
+    return;
+  }
+  std::unique_ptr<wxBusyInfo> drawing;
+  if (_secondsPerDrawing > kSlowDrawingSeconds || isLargeDomain())
+    drawing = std::make_unique<wxBusyInfo>("Drawing the block...", this);
+  wxStopWatch watch;
+  updateStatus(true);
+  _secondsPerDrawing = static_cast<double>(watch.TimeInMicro().GetValue()) * 1e-6;
+  _drawingDue =
+      static_cast<double>(wxGetLocalTimeMillis().GetValue()) * 1e-3 + 4.0 * _secondsPerDrawing;
+}
+
+bool MainFrame::isLargeDomain() const {
+  // The kernel's own "very slow" node count.
+  constexpr long long kLargeDomainNodes = 1000000;
+  const iDomain* domain = _simulator->getDomain();
+  return domain != nullptr &&
+         static_cast<long long>(domain->getNx()) * domain->getNy() > kLargeDomainNodes;
 }
 
 void MainFrame::stopRun() {
@@ -272,6 +345,15 @@ bool MainFrame::finishSequence() {
 void MainFrame::onPause(wxCommandEvent&) {
   stopRun();
   _journalBatch = false;
+  if (_windowBatch != nullptr) {
+    _windowBatch.reset();
+    iTracer* tracer = getTracer();
+    if (tracer->isActive(QX_LEVEL_INFO))
+      tracer->print(std::string(tracePrefix(QX_LEVEL_INFO)) +
+                        "The batch is paused for good: the project keeps what it ran; its "
+                        "further sequences and its exports are not run.\n",
+                    QX_LEVEL_INFO);
+  }
 }
 
 bool MainFrame::confirmDiscard(const wxString& question) {
@@ -284,20 +366,27 @@ bool MainFrame::confirmDiscard(const wxString& question) {
 void MainFrame::onReset(wxCommandEvent&) {
   if (_project == nullptr || !confirmDiscard("Do you really want to reset ?")) return;
   stopRun();
+  _journalBatch = false;
+  _windowBatch.reset();
   // The user asked to go back to iteration 0: a journal that cannot be replayed is said so,
-  // and the simulation goes back all the same.
+  // and the simulation goes back all the same; each box says what was done.
+  const wxString noReplay =
+      "\nThe simulation is back at iteration 0, with the parameters the pages show; there is "
+      "no journal to replay.";
   if (!_project->backupJournal()) {
-    ondal::warningBox("Warning: Could not turn the Current Journal File into Input Journal File!",
-                      this);
     resetSimulation();
+    ondal::warningBox(
+        "Warning: Could not turn the Current Journal File into Input Journal File!" + noReplay,
+        this);
     return;
   }
   if (!_project->startInputJournal()) {
+    resetSimulation();
     ondal::warningBox(
         "Warning: Backup Journal file seems to be corrupted ! Please, look at sample "
-        "journal files in data directory!",
+        "journal files in data directory!" +
+            noReplay,
         this);
-    resetSimulation();
     return;
   }
   resetSimulation();
@@ -311,6 +400,9 @@ void MainFrame::onReset(wxCommandEvent&) {
 }
 
 void MainFrame::resetSimulation() {
+  // A batch running in the window does not go on over a simulation taken back to 0 (a
+  // failure, Reset, another project).
+  _windowBatch.reset();
   _gws.setNetwork(nullptr);
   if (_project != nullptr) _project->resetSimulator();
   refreshPages();
@@ -330,6 +422,10 @@ std::vector<wxStaticText*> MainFrame::getStatusTexts() const {
 
 void MainFrame::updateStatus(bool recompute) {
   _gws.refresh(recompute);
+  updateStatusTexts();
+}
+
+void MainFrame::updateStatusTexts() {
   wxString sequence;
   if (_project != nullptr && _project->isJournalMode()) {
     sequence.Printf("Sequence %u/%u: %d", _project->getJournalSequenceIndex() + 1,
@@ -371,7 +467,7 @@ void MainFrame::updateForecasts() {
 // ---- Journal and batch commands ----
 
 bool MainFrame::chooseFileAtStart(const wxString& kind, const wxString& message,
-                                  const wxString& wildcard, wxString& path) {
+                                  const wxString& wildcard, wxString& path, bool closeJournal) {
   if (_project == nullptr) return false;
   if (_simulator->getIteration() != 0) {
     ondal::warningBox(kind + " file can't be launched when the simulation is already started.",
@@ -382,21 +478,50 @@ bool MainFrame::chooseFileAtStart(const wxString& kind, const wxString& message,
                      wxFD_OPEN | wxFD_CHANGE_DIR);
   if (files.ShowModal() != wxID_OK) return false;
   path = files.GetPath();
-  if (_project->isJournalMode()) _project->closeInputJournal();
+  if (closeJournal && _project->isJournalMode()) _project->closeInputJournal();
   return true;
 }
 
 void MainFrame::onLaunchBatchFile(wxCommandEvent&) {
   wxString path;
-  if (!chooseFileAtStart("Batch", "Choose batch File", "*.*", path)) return;
+  if (!chooseFileAtStart("Batch", "Choose batch File", "*.*", path, false)) return;
+  auto batch = std::make_unique<WindowBatch>(*_simulator);
+  wxString error;
+  if (!batch->load(path, error)) {
+    wxMessageBox(error, "Error!", wxOK | wxICON_ERROR, this);
+    return;
+  }
+  // The batch runs as the project's own sequences, so that its journal replays it: what the
+  // journal cannot keep is said before anything changes.
+  const wxString lost = batch->unjournalled(*_project);
+  if (!lost.empty()) {
+    ondal::warningBox(
+        "Warning: This batch file cannot be run in the window: the project's "
+        "journal has no place for\n" +
+            lost +
+            "The project is left as it was. The batch runs whole with "
+            "\"ondal -b\".",
+        this);
+    return;
+  }
+  if (_project->isJournalMode()) _project->closeInputJournal();
   _project->resetSimulator();
   _gws.reset();
-  _project->runBatchFile(path);
-  _gws.setNetwork(getNetwork());
-  refreshPages();
-  // The Summary page shows the batch's parameters too, not those from before it.
-  updateSummaryPage();
-  updateStatus(false);
+  if (!batch->begin(*_project, error)) {
+    wxMessageBox(error, "Error!", wxOK | wxICON_ERROR, this);
+    refreshPages();
+    updateSummaryPage();
+    updateStatus(false);
+    return;
+  }
+  if (batch->done()) {
+    // No sequence runs an iteration: the parameters are all the batch leaves.
+    _windowBatch = std::move(batch);
+    endWindowBatch();
+    return;
+  }
+  _windowBatch = std::move(batch);
+  launchBatchStep();
 }
 
 void MainFrame::onLaunchJournalFile(wxCommandEvent&) {

@@ -41,6 +41,13 @@ using namespace ondal::project;
 
 namespace {
 
+// The reason the kernel gave for the failure just met, as a line of its own (empty when it
+// gave none): a box that sends the user to the Message Window, often hidden, says it too.
+wxString failureReason() {
+  const std::string& cause = ondal::lastErrorCause();
+  return cause.empty() ? wxString() : ondal::fromNarrow(cause) + "\n";
+}
+
 const char* const QX_VERSION_FILE = "version.txt";
 const char* const QX_SUB_FOLDERS[] = {"wells",    "erodibility", "topography",
                                       "tectonic", "flattening",  "centerline"};
@@ -386,19 +393,19 @@ int Project::run(int n) {
     _lastError = "Simulator not created.";
     return 2;
   }
+  ondal::clearLastErrorCause();
   if (holdsFile(_topo_file)) {
     const wxString path = _topo_file.GetFullPath();
     if (!_simulator.replaceTopoFromFile(narrow(path), _surface_option, _filling_facies, true)) {
-      _lastError = "Cannot replace topography by file: " + path +
-                   "\nLook at the Message Window for more details.\n";
+      _lastError = "Cannot replace topography by file: " + path + "\n" + failureReason() +
+                   "Look at the Message Window for more details.\n";
       return 2;
     }
     status = 1;
   } else if (_topo_cst != QX_UNDEF_REAL) {
     if (!_simulator.replaceTopoFromCst(_topo_cst, _surface_option, _filling_facies, true)) {
-      _lastError =
-          "Cannot replace topography by a constant.\nLook at the Message Window for "
-          "more details.\n";
+      _lastError = "Cannot replace topography by a constant.\n" + failureReason() +
+                   "Look at the Message Window for more details.\n";
       return 2;
     }
     status = 1;
@@ -406,8 +413,8 @@ int Project::run(int n) {
   if (holdsFile(_centerline_file)) {
     const wxString path = _centerline_file.GetFullPath();
     if (!_simulator.replaceCenterlineFromFile(narrow(path), true)) {
-      _lastError = "Cannot replace centerline by file: " + path +
-                   "\nLook at the Message Window for more details.\n";
+      _lastError = "Cannot replace centerline by file: " + path + "\n" + failureReason() +
+                   "Look at the Message Window for more details.\n";
       return 2;
     }
     status = 1;
@@ -417,7 +424,7 @@ int Project::run(int n) {
       _lastError =
           "Cannot replace centerline from point: " +
           wxString::Format("{%f,%f}\n", _toss_point.get_abscissa(), _toss_point.get_ordinate()) +
-          "Look at the Message Window for more details.\n";
+          failureReason() + "Look at the Message Window for more details.\n";
       return 2;
     }
     status = 1;
@@ -586,6 +593,7 @@ bool Project::runBatchFile(const wxString& path) {
 // ---- The project's inputs handed to the simulator ----
 
 bool Project::loadErodibility() {
+  ondal::clearLastErrorCause();
   iParameters* parameters = ondal::currentParameters();
   bool loaded = true;
   if (holdsFile(_emap_file)) {
@@ -600,11 +608,13 @@ bool Project::loadErodibility() {
   if (!loaded)
     errorBox(
         "Error: Problem when reading the erodibility map file\nLook at the Message Window "
-        "for more details.\n");
+        "for more details.\n" +
+        failureReason());
   return loaded;
 }
 
 bool Project::loadFlattening() {
+  ondal::clearLastErrorCause();
   const bool loaded =
       holdsFile(_flattening_file)
           ? _simulator.loadFlatteningFromFile(narrow(_flattening_file.GetFullPath()))
@@ -612,22 +622,26 @@ bool Project::loadFlattening() {
   if (!loaded)
     errorBox(
         "Error: Problem when reading the flattening surface file.\nLook at the Message "
-        "Window for more details.\n");
+        "Window for more details.\n" +
+        failureReason());
   return loaded;
 }
 
 bool Project::loadTectonic() {
+  ondal::clearLastErrorCause();
   const bool loaded = holdsFile(_tecto_file)
                           ? _simulator.loadTectoMapFromFile(narrow(_tecto_file.GetFullPath()))
                           : _simulator.resetTectoMap();
   if (!loaded)
     errorBox(
         "Error: Problem when reading the tectonic deformation file.\nLook at the Message "
-        "Window for more details.\n");
+        "Window for more details.\n" +
+        failureReason());
   return loaded;
 }
 
 bool Project::loadUpperLimit() {
+  ondal::clearLastErrorCause();
   const int type = ondal::currentParameters()->getInt("ZUL_TYPE");
   bool loaded = true;
   if (holdsFile(_ulimit_file))
@@ -639,7 +653,8 @@ bool Project::loadUpperLimit() {
   if (!loaded)
     errorBox(
         "Error: Problem when reading the upper limit file.\nLook at the Message Window for "
-        "more details.\n");
+        "more details.\n" +
+        failureReason());
   return loaded;
 }
 
@@ -752,6 +767,9 @@ bool Project::setNetworkParams(const NetworkParams& p, bool apply) {
 
 void Project::getSurfaceParams(SurfaceParams& p) {
   p.fromParameters();
+  // A group filled before (the sequence's own) keeps no surface the project no longer has.
+  p._type = 0;
+  p._surfaceFile = "None";
   if (holdsFile(_ulimit_file) || holdsFile(_topo_file)) {
     p._type = 2;
     p._surfaceFile = (holdsFile(_ulimit_file) ? _ulimit_file : _topo_file).GetFullName();

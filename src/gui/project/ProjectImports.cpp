@@ -2,8 +2,10 @@
 // project's folders, each through a temporary file renamed over its target.
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "ProjectSupport.h"
 #include "gui/project/ImportGridFileDialog.h"
@@ -72,7 +74,47 @@ bool copyInto(const wxString& source, const wxString& destination) {
   return copyReplacing(from, to);
 }
 
+// The world extent of a grid's nodes, as "X from a to b m, Y from c to d m".
+wxString nodeExtent(const GridParams& grid) {
+  const int ni = std::max(grid.getNx() - 1, 0);
+  const int nj = std::max(grid.getNy() - 1, 0);
+  double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+  bool first = true;
+  for (const auto& [i, j] :
+       {std::pair{0, 0}, std::pair{ni, 0}, std::pair{0, nj}, std::pair{ni, nj}}) {
+    const Point2D p = grid.cellToWorld(i, j);
+    const double x = p.get_abscissa();
+    const double y = p.get_ordinate();
+    xmin = first ? x : std::min(xmin, x);
+    xmax = first ? x : std::max(xmax, x);
+    ymin = first ? y : std::min(ymin, y);
+    ymax = first ? y : std::max(ymax, y);
+    first = false;
+  }
+  return wxString::Format("X from %g to %g m, Y from %g to %g m", xmin, xmax, ymin, ymax);
+}
+
 }  // namespace
+
+bool Project::coversDomain(const GridReal& surface, const wxString& source,
+                           const GridParams* pageGrid) {
+  GridParams domain;
+  if (_simulator.isReady(true)) {
+    domain = _simulator.getDomain()->getGridParams();
+  } else if (pageGrid != nullptr) {
+    domain = *pageGrid;
+  } else {
+    return true;
+  }
+  // The surface is taken on the domain's nodes as a replacement or a limit takes it: a
+  // node without a defined value near it would fail the launch.
+  GridReal onDomain(domain);
+  if (onDomain.migrate(surface, true, false, nullptr)) return true;
+  importBox("Error: The surface " + source +
+            " does not cover the domain.\nSurface: " + nodeExtent(surface) +
+            ".\nDomain: " + nodeExtent(domain) + ".\nThe surface is not imported.");
+  return false;
+}
 
 bool Project::keptByJournal(const wxString& what, const wxString& name) {
   const wxString refusal = journalRefusal(what, name);
@@ -129,7 +171,19 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
   struct stat st;
   if (stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return false;
   const GridFormat format = detectGridFormat(from);
+  const wxString conversion =
+      "Error: Error while converting " + wxString(word) + " file: " + source;
+  // A surface is the domain's topography or its upper limit: it must cover the domain.
+  const bool surface = std::string(word) == "topo";
   if (format == QX_GRID_TGX) {
+    if (surface) {
+      GridReal grid;
+      if (!grid.readGrid(from)) {
+        importBox(conversion + ondal::fromNarrow(grid.getLastError()));
+        return false;
+      }
+      if (!coversDomain(grid, source, pageGrid)) return false;
+    }
     // A folder of an older project may lack the flattening folder.
     std::string target = narrow(folder);
     if (!isFolder(target) && !makeFolder(target)) return false;
@@ -140,8 +194,6 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
     return false;
   }
   if (isSameFile(from, narrow(destination))) return true;
-  const wxString conversion =
-      "Error: Error while converting " + wxString(word) + " file: " + source;
   GridReal grid;
   if (format != QX_GRID_CPS3) {
     GridParams preset;
@@ -161,8 +213,12 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
     }
     grid.setGeometry(dialog.getGridParams());
   }
-  if (!grid.readGrid(from) ||
-      !grid.writeGrid(narrow(destination), tracerOf(_simulator), QX_GRID_TGX, "+Y +X +Z")) {
+  if (!grid.readGrid(from)) {
+    importBox(conversion + ondal::fromNarrow(grid.getLastError()));
+    return false;
+  }
+  if (surface && !coversDomain(grid, source, pageGrid)) return false;
+  if (!grid.writeGrid(narrow(destination), tracerOf(_simulator), QX_GRID_TGX, "+Y +X +Z")) {
     importBox(conversion + ondal::fromNarrow(grid.getLastError()));
     return false;
   }

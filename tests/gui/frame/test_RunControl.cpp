@@ -4,6 +4,7 @@
 // events, with the idle events delivered one by one or pumped until the run stops.
 #include <wx/button.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,8 +18,10 @@
 #include "gui/frame/GlobalParametersInputDialog.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/frame/MessageWindow.h"
+#include "gui/pages/ErodibilityInput.h"
 #include "gui/pages/SimuParamInput.h"
 #include "gui/project/DomainParams.h"
+#include "gui/project/ErodibilityParams.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/SimuParamParams.h"
@@ -42,6 +45,28 @@ using ondal::test::answerWithFile;
 using ondal::test::DialogKind;
 using ondal::test::dialogs;
 using ondal::test::pumpUntil;
+
+// Answers a number dialog with real keys once it is on screen: the text typed over the
+// field's, then Enter. A dialog that the keys did not end fails the test and is cancelled.
+ondal::test::DialogAnswer typedWithKeys(const wxString& text) {
+  return answerInside([text](wxDialog& dialog) {
+    EXPECT_TRUE(pumpUntil([&dialog] { return dialog.IsShownOnScreen(); }));
+    auto* number = dynamic_cast<NumberInputDialog*>(&dialog);
+    ASSERT_NE(number, nullptr);
+    NumericControl* field = number->getControl();
+    wxUIActionSimulator keys;
+    keys.MouseMove(field->GetScreenRect().GetPosition() + field->GetSize() / 2);
+    field->SetFocus();
+    field->SelectAll();
+    ondal::test::pump(50);
+    keys.Text(text.utf8_str());
+    keys.Char(WXK_RETURN);
+    if (!pumpUntil([&dialog] { return !dialog.IsModal(); }, 5000)) {
+      ADD_FAILURE() << "the keys did not end the dialog";
+      dialog.EndModal(wxID_CANCEL);
+    }
+  });
+}
 
 // Answers a number dialog with the text in its field, then OK or Cancel.
 ondal::test::DialogAnswer typeNumber(const wxString& text, int id = wxID_OK) {
@@ -392,12 +417,17 @@ TEST_F(RunControlTest, APendingTopographyIsAppliedByTheFirstIdleEventWithoutABox
 
 TEST_F(RunControlTest, AFailureAtIterationZeroResetsTheSimulatorForTheNextLaunch) {
   MainFrame& frame = build();
+  // The receiver of the desktop program keeps the kernel's reason for the box.
+  sim().getTracer()->setMessageCallback(&onTracerMessage);
   writeFile(prj() / "topography" / "bad.tgx", "not a grid\n");
   recordSurface(2, 2, 0.0, "bad.tgx");
   command(ID_LAUNCH);
   ASSERT_FALSE(frame.isPaused());
   ASSERT_TRUE(sim().isReady(false));
-  expectBox("Error!", "Error: Problem during simulation run:\nCannot replace topography by file: ");
+  expectBox("Error!", "Error: Problem during simulation run:\nCannot replace topography by file: " +
+                          (prj() / "topography" / "bad.tgx").string() +
+                          "\nTopography file not found or wrong format (not TGX)\nLook at the "
+                          "Message Window for more details.");
   idle();
   dialogs().verify();
   EXPECT_TRUE(frame.isPaused());
@@ -435,7 +465,12 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
     writeFile(_project->getFlatteningDir().utf8_string() + "flat.tgx", "not a grid\n");
     ASSERT_FALSE(_project->setDomainParams(domain, true));
     frame.refreshPages();
-    expectBox("Error!", "Error: Problem when reading the flattening surface file.");
+    // The box gives the kernel's reason, which the desktop program's receiver keeps.
+    sim().getTracer()->setMessageCallback(&onTracerMessage);
+    expectBox("Error!",
+              "Error: Problem when reading the flattening surface file.\nLook at the Message "
+              "Window for more details.\nCannot read flattening surface from file " +
+                  _project->getFlatteningDir().utf8_string() + "flat.tgx");
     expectBox("Error!",
               "Error: Cannot initialize simulator.\nLook at the Message Window for more "
               "details.\n");
@@ -511,8 +546,11 @@ TEST_F(RunControlTest, ResetWithoutAJournalToTurnSaysSoAndStillGoesBackToIterati
     } else {
       writeFile(prj() / "Ondal.jnl", "");
     }
+    // The box says what the reset did all the same.
     expectBox("Warning!",
-              "Warning: Could not turn the Current Journal File into Input Journal File!");
+              "Warning: Could not turn the Current Journal File into Input Journal File!\nThe "
+              "simulation is back at iteration 0, with the parameters the pages show; there is "
+              "no journal to replay.");
     command(ID_RESET);
     dialogs().verify();
     EXPECT_EQ(sim().getIteration(), 0);
@@ -649,6 +687,48 @@ class RunControlBatchFileTest : public RunControlTest {
     std::sort(files.begin(), files.end());
     return files;
   }
+  // A batch of the sample's shape, shorter: the sample's floodplain put in place under the
+  // block, then two sequences over its erodibility map; the final topography exported.
+  fs::path floodplainBatch(const std::string& firstSequenceExtra = "", int first = 30,
+                           int second = 20) {
+    const fs::path folder = _folder / "floodplain";
+    fs::create_directories(folder);
+    const fs::path sample = fs::path(ONDAL_TEST_DATA_DIR) / ".." / ".." / "examples" / "sample";
+    for (const char* input : {"substrate.tgx", "emap.tgx"})
+      fs::copy_file(sample / input, folder / input, fs::copy_options::overwrite_existing);
+    writeFile(folder / "floodplain.txt",
+              "[GLOBAL]\nTOPO_FILE = final_topography.tgx\n\n"
+              "[NEW_SEQ]\nDOMAIN_NX = 121\nDOMAIN_NY = 121\nDOMAIN_DX = 10\nDOMAIN_DY = 10\n"
+              "SIM_SEED = 20261227\nDOMAIN_ZREF = -4\nNEW_TOPO = substrate.tgx\n"
+              "NEW_TOPO_MODE = 1\nNEW_TOPO_FACIES = 8\nEMAP_FILE = emap.tgx\nLAUNCH_IT = " +
+                  std::to_string(first) + "\n" + firstSequenceExtra +
+                  "\n[NEW_SEQ]\nCHNL_MAX_DEPTH = 2.5\nEMAP_FILE = emap.tgx\nLAUNCH_IT = " +
+                  std::to_string(second) + "\n");
+    return folder / "floodplain.txt";
+  }
+  // The block as the simulator would write it now.
+  std::string block() {
+    const fs::path path = _folder / "block.dat";
+    EXPECT_TRUE(sim().saveDomain(path.string()));
+    return readFile(path);
+  }
+  // The erodibility page and the Summary show the map emap.tgx loaded.
+  static void expectErodibilityShown(MainFrame& frame) {
+    ErodibilityParams shown;
+    frame.getErodibilityPage()->getParams(shown);
+    EXPECT_EQ(shown._mode, 1);
+    EXPECT_EQ(shown._file, "emap.tgx");
+    EXPECT_NE(frame.getSummaryLabels()[3]->GetLabel().Find("Loaded from emap.tgx"), wxNOT_FOUND)
+        << frame.getSummaryLabels()[3]->GetLabel().utf8_string();
+  }
+  // The window batch run to its end.
+  void runBatch(const fs::path& path) {
+    launchBatch(path);
+    ASSERT_TRUE(_frame->isWindowBatch());
+    for (int i = 0; i < 1000 && _frame->isWindowBatch(); ++i) idle();
+    ASSERT_FALSE(_frame->isWindowBatch());
+    ASSERT_TRUE(_frame->isPaused());
+  }
   // The batch chosen in the file dialog, then the error box it should give, if any.
   void launchBatch(const fs::path& path, const std::string& error = "") {
     dialogs().expect({DialogKind::File, "Choose batch File", "", answerWithFile(path.string())});
@@ -658,26 +738,126 @@ class RunControlBatchFileTest : public RunControlTest {
   }
 };
 
-TEST_F(RunControlBatchFileTest, TheSmallBatchRunsInTheWindowAndIsShownAfterwards) {
+TEST_F(RunControlBatchFileTest, ABatchRunsAsTheProjectsOwnSequencesAndItsJournalHasItsHead) {
   MainFrame& frame = build();
-  launchBatch(batchFolder(smallBatch()));
-  EXPECT_EQ(sim().getIteration(), 120);
+  const fs::path batch = floodplainBatch();
+  runBatch(batch);
+  // The replacement of the topography is an iteration of its own, as on the Surface page.
+  EXPECT_EQ(sim().getIteration(), 51);
+  EXPECT_EQ(lengths(), (std::vector<int>{1, 30, 20}));
+  EXPECT_EQ(status(1), "Iteration: 51");
   ASSERT_NE(frame.getNetwork(), nullptr);
-  ASSERT_EQ(frame.getGraphicWindows().windows().size(), 1u);
   EXPECT_EQ(frame.getGraphicWindows().network(), frame.getNetwork());
-  EXPECT_EQ(status(1), "Iteration: 120");
-  EXPECT_TRUE(fs::exists(_folder / "batch" / "small.tgx"));
-  // The pages show what the batch left in the parameters.
+  // The journal starts with the batch's head: its system, seed and domain.
+  const std::string text = journal();
+  const std::string head = text.substr(0, text.find("# Define a new sequence"));
+  EXPECT_NE(head.find("20261227"), std::string::npos) << head;
+  EXPECT_NE(head.find("121"), std::string::npos);
+  // Its grids are the project's, named in the journal.
+  EXPECT_EQ(readFile(prj() / "topography" / "substrate.tgx"),
+            readFile(batch.parent_path() / "substrate.tgx"));
+  EXPECT_EQ(readFile(prj() / "erodibility" / "emap.tgx"),
+            readFile(batch.parent_path() / "emap.tgx"));
+  EXPECT_EQ(count(text, "substrate.tgx"), 2) << "the head and the replacement's sequence";
+  EXPECT_EQ(count(text, "emap.tgx"), 4) << "the head and every sequence";
+  // The global exports are written at the end, beside the batch.
+  EXPECT_TRUE(fs::exists(batch.parent_path() / "final_topography.tgx"));
+  EXPECT_NE(frame.GetTitle().Find("(Modified)"), wxNOT_FOUND) << frame.GetTitle().utf8_string();
   DomainParams shown;
   frame.readDomainPage(shown);
-  EXPECT_DOUBLE_EQ(shown._length, 390.0) << "the batch's domain, not the small block";
-  EXPECT_DOUBLE_EQ(shown._width, 290.0);
-  // And so does the Summary page.
-  EXPECT_NE(frame.getSummaryLabels()[0]->GetLabel().Find("Size = 390m * 290m"), wxNOT_FOUND)
+  EXPECT_DOUBLE_EQ(shown._length, 1200.0) << "the batch's domain, not the small block";
+  EXPECT_NE(frame.getSummaryLabels()[0]->GetLabel().Find("Size = 1200m * 1200m"), wxNOT_FOUND)
       << frame.getSummaryLabels()[0]->GetLabel().utf8_string();
+  // The erodibility map the last sequence loaded, on its page and in the Summary; the
+  // topography was replaced, and no replacement waits for the next launch.
+  expectErodibilityShown(frame);
+  EXPECT_NE(frame.getSummaryLabels()[1]->GetLabel().Find("Not used"), wxNOT_FOUND);
 }
 
-TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsItWas) {
+TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesTheSameBlock) {
+  MainFrame& frame = build();
+  runBatch(floodplainBatch("", 10, 10));
+  ASSERT_EQ(sim().getIteration(), 21);
+  // Launch Until from the menu's key, the target typed into the field and Enter pressed.
+  dialogs().expect({DialogKind::Other, "Number Input Dialog", "", typedWithKeys("30")});
+  // Without a window manager the keys go to the window under the pointer.
+  wxButton* launch = button(ID_LAUNCH_BUTTON);
+  wxUIActionSimulator keys;
+  keys.MouseMove(launch->GetScreenRect().GetPosition() + launch->GetSize() / 2);
+  launch->SetFocus();
+  ondal::test::pump(50);
+  keys.Char('u', wxMOD_CONTROL);
+  // The toolkit's own idle events run it.
+  ASSERT_TRUE(pumpUntil([this] { return sim().getIteration() == 30 && _frame->isPaused(); }, 20000))
+      << sim().getIteration();
+  dialogs().verify();
+  const std::string unsaved = block();
+
+  command(ID_SAVE_PROJECT);
+  EXPECT_TRUE(fs::exists(prj() / "iter_30" / "simulation.dat"));
+  EXPECT_EQ(frame.GetTitle().Find("(Modified)"), wxNOT_FOUND);
+  // The window closed, another one opens the project.
+  wxTheApp->SetTopWindow(nullptr);
+  _frame->Destroy();
+  ondal::test::pump(20);
+  _frame = new MainFrame(&sim(), "Ondal");
+  wxTheApp->SetTopWindow(_frame);
+  _frame->Show();
+  _frame->openProject(wxString::FromUTF8(prj().string()));
+  _project = _frame->getProject();
+  ASSERT_NE(_project, nullptr);
+  EXPECT_EQ(sim().getIteration(), 30);
+  EXPECT_EQ(status(1), "Iteration: 30");
+  EXPECT_EQ(block(), unsaved);
+  expectErodibilityShown(*_frame);
+
+  // Reset, then the journal replayed as a whole: the same block again.
+  expectBox("Information!", "Its journal of 4 sequences is ready to be replayed");
+  command(ID_RESET);
+  dialogs().verify();
+  ASSERT_EQ(sim().getIteration(), 0);
+  command(ID_BATCH);
+  for (int i = 0; i < 1000 && _project->isJournalMode(); ++i) idle();
+  runToStop();
+  EXPECT_FALSE(_project->isJournalMode());
+  EXPECT_EQ(sim().getIteration(), 30);
+  EXPECT_EQ(block(), unsaved);
+}
+
+TEST_F(RunControlBatchFileTest, WhatTheJournalCannotKeepIsSaidBeforeAnythingChanges) {
+  MainFrame& frame = build();
+  const auto before = projectFiles();
+  const int nx = parameters()->getInt("DOMAIN_NX");
+  // The test's small batch: a conditioning well, a snapshot saved, conditioning statistics.
+  dialogs().expect({DialogKind::File, "Choose batch File", "",
+                    answerWithFile(batchFolder(smallBatch()).string())});
+  expectBox("Warning!",
+            "Warning: This batch file cannot be run in the window: the project's journal has no "
+            "place for\nWELL_FILE: conditioning wells\nSTATS_COND_FILE: conditioning "
+            "statistics\nSNAP_SAVE_DIR: a snapshot saved (sequence 1)\nThe project is left as "
+            "it was.");
+  command(ID_LAUNCH_BATCH_FILE);
+  dialogs().verify();
+  EXPECT_EQ(projectFiles(), before);
+  EXPECT_EQ(sim().getIteration(), 0);
+  EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), nx);
+  EXPECT_FALSE(frame.isWindowBatch());
+
+  // A parameter the journal's blocks do not hold (the mass balance's coefficient while the
+  // mass balance is off) would replay as its default; a seed the journal holds passes.
+  const fs::path lost = floodplainBatch("MASS_BAL_COEF = 0.225\n");
+  dialogs().expect({DialogKind::File, "Choose batch File", "", answerWithFile(lost.string())});
+  expectBox("Warning!",
+            "place for\nMASS_BAL_COEF = 0.225 (sequence 1)\nThe project is left as "
+            "it was.");
+  command(ID_LAUNCH_BATCH_FILE);
+  dialogs().verify();
+  EXPECT_EQ(projectFiles(), before);
+  EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), nx);
+  EXPECT_EQ(parameters()->getReal("MASS_BAL_COEF"), parameters()->getDefaultReal("MASS_BAL_COEF"));
+}
+
+TEST_F(RunControlBatchFileTest, ABatchThatFailsStopsWithItsCauseAndKeepsWhatItRan) {
   MainFrame& frame = build();
   // The receiver of the desktop program keeps the cause of the failure.
   sim().getTracer()->setMessageCallback(&onTracerMessage);
@@ -686,20 +866,8 @@ TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsI
   const std::string sequence2 = "CHNL_WIDTH = 25\n";
   const std::string::size_type at = batch.find(sequence2);
   ASSERT_NE(at, std::string::npos);
-  // A topography that does not read stops the second sequence before its iterations; the
-  // file lies in the snapshot the first sequence saves, so only the run can read it.
-  std::string unreadable = batch;
-  unreadable.replace(at, sequence2.size(), sequence2 + "NEW_TOPO = snap1/centerline.txt\n");
-  launchBatch(batchFolder(unreadable),
-              "Error: Cannot execute batch file!\nCannot read topography from input file: " +
-                  (_folder / "batch" / "snap1" / "centerline.txt").string() + ":");
-  EXPECT_EQ(projectFiles(), before);
-  // The simulator holds what the batch reached: its first sequence.
-  EXPECT_EQ(sim().getIteration(), 60);
-  EXPECT_EQ(frame.getGraphicWindows().network(), frame.getNetwork());
 
   // A misspelt parameter refuses the batch before anything runs.
-  frame.resetSimulation();
   std::string unknown = batch;
   unknown.replace(at, sequence2.size(), "CHNL_WIDHT = 25\n");
   launchBatch(batchFolder(unknown), "Error: Cannot load the batch file!");
@@ -707,13 +875,58 @@ TEST_F(RunControlBatchFileTest, AFailingBatchShowsItsCauseAndLeavesTheProjectAsI
   EXPECT_EQ(projectFiles(), before);
   EXPECT_EQ(sim().getIteration(), 0);
 
-  frame.resetSimulation();
   launchBatch(batchFolder("[GLOBAL\nSTATS_IT = 10\n"),
               "Error: Cannot load the batch file!\nMissing [GLOBAL] section");
   EXPECT_NE(frame.getMessageWindow()->getText().Find("Missing [GLOBAL] section"), wxNOT_FOUND);
   EXPECT_EQ(projectFiles(), before);
   EXPECT_EQ(sim().getIteration(), 0);
   EXPECT_FALSE(_project->isJournalMode());
+
+  // A topography that does not read stops the batch at its replacement, with the reason;
+  // the sequences before it stay the project's.
+  const fs::path path = floodplainBatch();
+  writeFile(path, readFile(path) + "\n[NEW_SEQ]\nNEW_TOPO = floodplain.txt\nLAUNCH_IT = 5\n");
+  launchBatch(path);
+  expectBox("Error!", "Cannot replace topography by file: " +
+                          (prj() / "topography" / "floodplain.txt").string());
+  for (int i = 0; i < 1000 && frame.isWindowBatch(); ++i) idle();
+  dialogs().verify();
+  EXPECT_FALSE(frame.isWindowBatch());
+  EXPECT_EQ(sim().getIteration(), 51);
+  EXPECT_EQ(lengths(), (std::vector<int>{1, 30, 20}));
+}
+
+TEST_F(RunControlBatchFileTest, PauseOrAResetEndsTheBatchWhereItStands) {
+  MainFrame& frame = build();
+  frame.setRefreshPeriod(10);
+  const fs::path batch = floodplainBatch();
+  for (bool pause : {true, false}) {
+    SCOPED_TRACE(pause ? "pause" : "reset");
+    launchBatch(batch);
+    // The replacement, then ten iterations of the first sequence.
+    idle();
+    idle();
+    ASSERT_TRUE(frame.isWindowBatch());
+    ASSERT_EQ(sim().getIteration(), 11);
+    if (pause) {
+      command(ID_PAUSE);
+    } else {
+      expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
+      expectBox("Information!", "Its journal of 2 sequences is ready to be replayed");
+      command(ID_RESET);
+      dialogs().verify();
+    }
+    EXPECT_FALSE(frame.isWindowBatch());
+    EXPECT_TRUE(frame.isPaused());
+    for (int i = 0; i < 5; ++i) idle();
+    EXPECT_EQ(sim().getIteration(), pause ? 11 : 0) << "no further sequence runs";
+    EXPECT_FALSE(fs::exists(batch.parent_path() / "final_topography.tgx")) << "nor its exports";
+    if (pause) {
+      EXPECT_EQ(lengths(), (std::vector<int>{1, 10})) << "what it ran is journalled";
+      frame.resetSimulation();
+      _project->setSaved(true);
+    }
+  }
 }
 
 // ---- The refreshment period ----

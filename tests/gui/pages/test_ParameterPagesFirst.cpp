@@ -30,6 +30,7 @@
 #include "gui/widgets/DistributionGeneratorInput.h"
 #include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
+#include "kernel/grids/GridReal.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -307,10 +308,23 @@ TEST_F(PageTest, FileButtonsImportIntoTheProject) {
   auto* surface = add(new SurfaceInput(_owner));
   surface->setProject(&project);
   select(surface->getTypeChoice(), 2);
+  // A surface must cover the Domain page's grid: a small block does not, and is refused.
   dialogs().expect(
       {DialogKind::File, "Loading Surface File", "", answerWithFile(grids + "block_3d.tgx")});
+  dialogs().expect(
+      {DialogKind::Message, "Warning!", "does not cover the domain", answerWith(wxID_OK)});
   click(surface->getSurfaceFileButton());
-  EXPECT_EQ(surface->getSurfaceLabel()->GetLabel(), "block_3d.tgx");
+  EXPECT_EQ(surface->getSurfaceLabel()->GetLabel(), "None");
+  const std::string floor = scratch.file("floor.tgx");
+  GridParams around;
+  around.setGeometry2D(50.0, 50.0, 30, 30, 0.0, 0.0);
+  around.setLocation(-200.0, -200.0, 0.0);
+  GridReal wide(around);
+  wide.fill(0.0);
+  ASSERT_TRUE(wide.writeGrid(floor, nullptr, QX_GRID_TGX, "+Y +X +Z"));
+  dialogs().expect({DialogKind::File, "Loading Surface File", "", answerWithFile(floor)});
+  click(surface->getSurfaceFileButton());
+  EXPECT_EQ(surface->getSurfaceLabel()->GetLabel(), "floor.tgx");
   dialogs().expect(
       {DialogKind::File, "Loading Tectonic File", "", answerWithFile(grids + "standard_2d.cps")});
   click(surface->getTectonicFileButton());
@@ -325,7 +339,7 @@ TEST_F(PageTest, FileButtonsImportIntoTheProject) {
   EXPECT_EQ(surface->getTectonicLabel()->GetLabel(), "standard_2d.cps");
   SurfaceParams group;
   surface->getParams(group);
-  EXPECT_EQ(group._surfaceFile, "block_3d.tgx");
+  EXPECT_EQ(group._surfaceFile, "floor.tgx");
   EXPECT_EQ(group._tectonicFile, "standard_2d.cps");
 
   domain->setProject(nullptr);

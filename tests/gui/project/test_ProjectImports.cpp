@@ -227,6 +227,49 @@ TEST_F(ProjectImportTest, OwnFormatAndCps3NeverAskAGeometry) {
   EXPECT_FALSE(closed.importTopography(gridData("block_3d.tgx").string(), name));
 }
 
+TEST_F(ProjectImportTest, ASurfaceThatDoesNotCoverTheDomainIsRefusedWithBothExtents) {
+  auto p = created();
+  // The Domain page's grid: 10 by 10 nodes 10 m apart, X and Y from 0 to 90 m.
+  const GridParams domain = grid2D(10, 10, 10.0, 0.0, 0.0);
+  struct Row {
+    const char* name;
+    GridParams surface;
+    const char* extent;  // nullptr: imported
+  };
+  const Row rows[] = {
+      {"same.tgx", grid2D(10, 10, 10.0, 0.0, 0.0), nullptr},
+      {"wider.tgx", grid2D(30, 30, 5.0, -20.0, -20.0), nullptr},
+      // Two nodes short: a node's value is taken within two nodes of it, as at a launch.
+      {"short2.tgx", grid2D(8, 10, 10.0, 0.0, 0.0), nullptr},
+      {"short3.tgx", grid2D(7, 10, 10.0, 0.0, 0.0), "X from 0 to 60 m, Y from 0 to 90 m"},
+      {"away.tgx", grid2D(10, 10, 10.0, 500.0, 0.0), "X from 500 to 590 m, Y from 0 to 90 m"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GridReal surface(row.surface);
+    surface.fill(1.0);
+    const fs::path source = file(row.name);
+    ASSERT_TRUE(surface.writeGrid(source.string(), nullptr, QX_GRID_TGX, "+Y +X +Z"));
+    if (row.extent != nullptr)
+      expectBox("Error: The surface " + source.string() +
+                " does not cover the domain.\nSurface: " + row.extent +
+                ".\nDomain: X from 0 to 90 m, Y from 0 to 90 m.\nThe surface is not imported.");
+    wxString name;
+    EXPECT_EQ(p->importTopography(source.string(), name, &domain), row.extent == nullptr);
+    dialogs().verify();
+    EXPECT_EQ(fs::exists(prj() / "topography" / row.name), row.extent == nullptr);
+  }
+  // A file that does not read as a grid is refused at import too.
+  writeFile(file("broken.tgx"), readFile(file("same.tgx")).substr(0, 40));
+  dialogs().expect({DialogKind::Message, "Warning!",
+                    "Error: Error while converting topo file: " + file("broken.tgx").string(),
+                    answerWith(wxID_OK)});
+  wxString name;
+  EXPECT_FALSE(p->importTopography(file("broken.tgx").string(), name, &domain));
+  dialogs().verify();
+  EXPECT_FALSE(fs::exists(prj() / "topography" / "broken.tgx"));
+}
+
 TEST_F(ProjectImportTest, ACenterlineIsCopiedByteForByte) {
   auto p = created();
   writeFile(file("axis.txt"), "any content\n");

@@ -882,18 +882,14 @@ TEST_F(RunControlBatchFileTest, ABatchThatFailsStopsWithItsCauseAndKeepsWhatItRa
   EXPECT_EQ(sim().getIteration(), 0);
   EXPECT_FALSE(_project->isJournalMode());
 
-  // A topography that does not read stops the batch at its replacement, with the reason;
-  // the sequences before it stay the project's.
+  // A topography that does not read is found before anything runs, with the reader's reason,
+  // in a later sequence too.
   const fs::path path = floodplainBatch();
   writeFile(path, readFile(path) + "\n[NEW_SEQ]\nNEW_TOPO = floodplain.txt\nLAUNCH_IT = 5\n");
-  launchBatch(path);
-  expectBox("Error!", "Cannot replace topography by file: " +
-                          (prj() / "topography" / "floodplain.txt").string());
-  for (int i = 0; i < 1000 && frame.isWindowBatch(); ++i) idle();
-  dialogs().verify();
+  launchBatch(path, "Error: Cannot load the batch file!\nCannot read topography from input file: ");
   EXPECT_FALSE(frame.isWindowBatch());
-  EXPECT_EQ(sim().getIteration(), 51);
-  EXPECT_EQ(lengths(), (std::vector<int>{1, 30, 20}));
+  EXPECT_EQ(projectFiles(), before);
+  EXPECT_EQ(sim().getIteration(), 0);
 }
 
 TEST_F(RunControlBatchFileTest, PauseOrAResetEndsTheBatchWhereItStands) {

@@ -94,6 +94,9 @@ class Network {
   // rasterization, then a new rasterization; repeated while the extremities change.
   void updateChannel();
   void rasterizeChannel();
+  // True when the cells are those the channel rasterizes to now: nothing has moved it since
+  // its last rasterization, on the same grid and in the same form.
+  bool cellsFollowChannel() const;
   void migrateFree(unsigned years);
   void migrateConditional(unsigned years);
   void migrateGhost(unsigned years, double thickness);
@@ -290,7 +293,25 @@ class Network {
   std::unique_ptr<ChannelGrid> _cg;  // over the current channel
   std::unique_ptr<Channel> _ch;      // the current channel
   std::vector<ChannelCell> _cells;   // the current channel on the block's grid
-  bool _erosionOn = true;            // false while a ghost migrates in the real channel's place
+  // What the last rasterization was made of: its form, the grid's geometry and the list's
+  // length, so that the cells are taken again only for the same channel, form and grid.
+  struct RasterKey {
+    bool withFlow = false;
+    int nx = 0;
+    int ny = 0;
+    double dx = 0.0;
+    double dy = 0.0;
+    double ox = 0.0;
+    double oy = 0.0;
+    std::size_t cells = 0;
+    bool operator==(const RasterKey& o) const {
+      return withFlow == o.withFlow && nx == o.nx && ny == o.ny && dx == o.dx && dy == o.dy &&
+             ox == o.ox && oy == o.oy && cells == o.cells;
+    }
+  };
+  RasterKey _rasterKey;
+  static RasterKey rasterKeyOf(const GridParams& grid, bool withFlow, std::size_t cells);
+  bool _erosionOn = true;  // false while a ghost migrates in the real channel's place
   int _nbCutoffs = 0;
   int _nbChuteCutoffs = 0;
   int _nbAvulsions = 0;

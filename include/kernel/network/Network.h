@@ -159,9 +159,15 @@ class Network {
   double getThicknessDecrease(double lambda, bool randomize);
   // The map's records from the nearest to the farthest, and their deposits on the block.
   void spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells);
-  // True when the map's cell (x, y) is to receive a deposit.
+  // True when the cell (x, y) of the map's window is to receive a deposit.
   bool computeAggradInfo(int x, int y);
-  const AggradationMap* getAggradationMap() const { return _amap.get(); }
+  // The event's deposits so far, in their order.
+  void applyOverbankDeposits();
+  // Every event over the whole map, not only over the window its flood can reach: the
+  // same deposits, at the cost of the whole map, for comparisons.
+  void setOverbankWholeMap(bool whole) { _overbankWholeMap = whole; }
+  // The map of the event under way, null outside an event.
+  const AggradationMap* getAggradationMap() const { return _amapActive ? _amap.get() : nullptr; }
 
   // ---- queries, falling back on the parameters without a channel
   double getCurrentMaxDepth() const;
@@ -324,8 +330,11 @@ class Network {
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
   std::unique_ptr<Channel> _ghost;        // only during ghost migration
-  std::unique_ptr<AggradationMap> _amap;  // only during an overbank event
-  int _amapMaxI = INT_MAX;                // the map's last column and row
+  std::unique_ptr<AggradationMap> _amap;  // kept from event to event
+  bool _amapActive = false;               // during an overbank event
+  bool _overbankWholeMap = false;
+  int _amapHighRows = 0;    // the map's rows above the block
+  int _amapMaxI = INT_MAX;  // the map's last column and row
   int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;
   Parameters* _parameters;          // not owned

@@ -333,6 +333,9 @@ class Network {
   std::unique_ptr<AggradationMap> _amap;  // kept from event to event
   bool _amapActive = false;               // during an overbank event
   bool _overbankWholeMap = false;
+  // The margins around the channel, in cells, that the last event's flood needed.
+  int _overbankMarginX = 0;
+  int _overbankMarginY = 0;
   int _amapHighRows = 0;    // the map's rows above the block
   int _amapMaxI = INT_MAX;  // the map's last column and row
   int _amapMaxJ = INT_MAX;

@@ -26,6 +26,8 @@ constexpr double kMinVelocityFactor = 0.25;
 constexpr double kMaxVelocityFactor = 4.0;
 // The mean overbank thickness taken when the distribution gives none (m).
 constexpr double kDefaultMeanThickness = 2.0;
+// How far ahead of its turn a record or a column is asked for.
+constexpr std::size_t kAhead = 8;
 // The cells the first window of an event keeps around the channel, each way.
 constexpr int kFirstWindowMargin = 64;
 
@@ -199,10 +201,13 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   }
   const int lastX = whole.getNx() - 1;
   const int lastY = whole.getNy() - 1;
+  // The lowest ground a channel cell floods directly: that of its eight neighbours.
   double lowest = QX_UNDEF_REAL;
-  for (int y = std::max(by0 - 1, 0); y <= std::min(by1 + 1, lastY); ++y)
-    for (int x = std::max(bx0 - 1, 0); x <= std::min(bx1 + 1, lastX); ++x)
-      lowest = std::min(lowest, groundAt(x, y));
+  for (const AggradationMap::Source& s : m.sources) {
+    for (int y = std::max(s.pos.y - 1, 0); y <= std::min(s.pos.y + 1, lastY); ++y)
+      for (int x = std::max(s.pos.x - 1, 0); x <= std::min(s.pos.x + 1, lastX); ++x)
+        lowest = std::min(lowest, groundAt(x, y));
+  }
   const double rise = surface - lowest;
   double reach = 0.0;  // metres
   if (rise > AggradInfo::QX_MIN_THICKNESS && longest > 0.0)
@@ -216,8 +221,12 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   };
   const int capX = cellsOf(reach, dx) + kGuard;
   const int capY = cellsOf(reach, dy) + kGuard;
-  int marginX = _overbankWholeMap ? whole.getNx() : std::min(capX, kFirstWindowMargin);
-  int marginY = _overbankWholeMap ? whole.getNy() : std::min(capY, kFirstWindowMargin);
+  // The first window: as wide as the last event's flood needed, which the next one is likely
+  // to need again, or a small one.
+  int marginX = _overbankWholeMap ? whole.getNx()
+                                  : std::min(capX, std::max(kFirstWindowMargin, _overbankMarginX));
+  int marginY = _overbankWholeMap ? whole.getNy()
+                                  : std::min(capY, std::max(kFirstWindowMargin, _overbankMarginY));
   std::vector<AggradationMap::Deposit>& deposits = m.deposits;
   try {
     for (;;) {
@@ -246,6 +255,12 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
       // The box of the cells that feed, in the window.
       int fx0 = INT_MAX, fy0 = INT_MAX, fx1 = INT_MIN, fy1 = INT_MIN;
       std::size_t front = 0;  // cells to come next to a cell that feeds
+      const bool atCap = marginX >= capX && marginY >= capY;
+      const auto nearsEdge = [&](int x, int y) {
+        return !atCap &&
+               ((x0 > 0 && x < kGuard) || (y0 > 0 && y < kGuard) ||
+                (x1 < lastX && x > m.nx - 1 - kGuard) || (y1 < lastY && y > m.ny - 1 - kGuard));
+      };
       const auto feeds = [&](int x, int y) {
         fx0 = std::min(fx0, x);
         fy0 = std::min(fy0, y);
@@ -264,7 +279,22 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
         if (m.records[m.indexOf(p.x, p.y)].zflow > -QX_UNDEF_REAL) feeds(p.x, p.y);
       }
       const std::uint32_t width = static_cast<std::uint32_t>(m.nx);
-      for (std::size_t k = 0; k < m.order.size() && front > 0; ++k) {
+      const std::size_t count = m.order.size();
+      const AggradInfo* records = m.records.data();
+      for (std::size_t k = 0; k < count && front > 0; ++k) {
+        // The order jumps across the map: the records a cell reads are asked for ahead.
+        if (k + kAhead < count) {
+          const std::uint32_t q = m.order[k + kAhead];
+          const int qx = static_cast<int>(q % width);
+          const int qy = static_cast<int>(q / width);
+          for (int b = std::max(qy - 1, 0); b <= std::min(qy + 1, _amapMaxJ); ++b) {
+            const std::size_t row = static_cast<std::size_t>(b) * width;
+            __builtin_prefetch(records + row + std::max(qx - 1, 0));
+            __builtin_prefetch(records + row + qx);
+            __builtin_prefetch(records + row + std::min(qx + 1, _amapMaxI));
+            __builtin_prefetch(m.status.data() + row + qx);
+          }
+        }
         const std::uint32_t index = m.order[k];
         const int x = static_cast<int>(index % width);
         const int y = static_cast<int>(index / width);
@@ -274,6 +304,9 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
         }
         if (!computeAggradInfo(x, y)) continue;
         feeds(x, y);
+        // A flood that nears an inner edge of a window that may still grow needs a wider one:
+        // this one is left at once.
+        if (nearsEdge(x, y)) break;
         const int X = x + x0 - mx;
         const int Y = y + y0 - lowRows;
         // Records in the margins are computed too: they pass the flood on.
@@ -295,7 +328,14 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
       const bool grows = (x0 > 0 && fx0 < kGuard) || (y0 > 0 && fy0 < kGuard) ||
                          (x1 < lastX && fx1 > m.nx - 1 - kGuard) ||
                          (y1 < lastY && fy1 > m.ny - 1 - kGuard);
-      if (!grows || (marginX >= capX && marginY >= capY)) break;
+      if (!grows || atCap) {
+        // What this flood needed, for the next event's first window.
+        if (fx0 <= fx1) {
+          _overbankMarginX = std::max(bx0 - (fx0 + x0), (fx1 + x0) - bx1) + 2 * kGuard;
+          _overbankMarginY = std::max(by0 - (fy0 + y0), (fy1 + y0) - by1) + 2 * kGuard;
+        }
+        break;
+      }
       marginX = std::min(capX, 2 * marginX);
       marginY = std::min(capY, 2 * marginY);
     }
@@ -309,8 +349,13 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
 
 void Network::applyOverbankDeposits() {
   DepositionSet* columns = _domain->getFirstElement();
-  for (const AggradationMap::Deposit& d : _amap->deposits)
+  const std::vector<AggradationMap::Deposit>& deposits = _amap->deposits;
+  // The deposits jump across the block: each column is asked for a few deposits ahead.
+  for (std::size_t k = 0; k < deposits.size(); ++k) {
+    if (k + kAhead < deposits.size()) columns[deposits[k + kAhead].column].prefetchDeposit();
+    const AggradationMap::Deposit& d = deposits[k];
     columns[d.column].deposit(d.thickness, d.facies, _iteration, *_massBalance);
+  }
   _amap->deposits.clear();
 }
 

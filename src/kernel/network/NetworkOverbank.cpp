@@ -166,10 +166,11 @@ double Network::getThicknessDecrease(double lambda, bool randomize) {
 
 // The flood's reach. A computed cell's thickness is a mean of its feeders' thicknesses, each
 // decreased by exp(-step / thdec) and never raised, and its thdec a mean of theirs: from
-// the highest flood surface over the lowest ground next to the channel, H, and the longest
-// decrease length, L, no cell farther than L ln(H / min) from the channel gets the least
-// thickness that deposits or feeds. The event computes a window of the map around the
-// channel: first a small one, grown while the flood comes near its edges, up to that bound.
+// the highest flood surface over the lowest ground next to the channel (or any lower), H,
+// and the longest decrease length, L, no cell farther than L ln(H / min) from the channel
+// gets the least thickness that deposits or feeds. The event computes a window of the map
+// around the channel: first one as wide as the last flood needed, grown while the flood
+// comes near its edges, up to that bound.
 // The feed stops at its front: once no cell that is still to come lies next to a cell that
 // feeds, no other cell can get anything.
 void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells) {
@@ -201,17 +202,6 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   }
   const int lastX = whole.getNx() - 1;
   const int lastY = whole.getNy() - 1;
-  // The lowest ground a channel cell floods directly: that of its eight neighbours.
-  double lowest = QX_UNDEF_REAL;
-  for (const AggradationMap::Source& s : m.sources) {
-    for (int y = std::max(s.pos.y - 1, 0); y <= std::min(s.pos.y + 1, lastY); ++y)
-      for (int x = std::max(s.pos.x - 1, 0); x <= std::min(s.pos.x + 1, lastX); ++x)
-        lowest = std::min(lowest, groundAt(x, y));
-  }
-  const double rise = surface - lowest;
-  double reach = 0.0;  // metres
-  if (rise > AggradInfo::QX_MIN_THICKNESS && longest > 0.0)
-    reach = longest * std::log(rise / AggradInfo::QX_MIN_THICKNESS);
   // Cells the bound keeps beyond the reach, against the rounding of the distances and the
   // transform's sweeps that may pass a nearer cell's vector around through farther ones.
   constexpr int kGuard = 16;
@@ -219,14 +209,14 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
     const double c = std::ceil(metres / lag);
     return c < static_cast<double>(INT_MAX / 4) ? static_cast<int>(c) : INT_MAX / 4;
   };
-  const int capX = cellsOf(reach, dx) + kGuard;
-  const int capY = cellsOf(reach, dy) + kGuard;
+  // The bound, known once the first window's ground is: until then none.
+  int capX = INT_MAX / 4;
+  int capY = INT_MAX / 4;
+  bool bounded = false;
   // The first window: as wide as the last event's flood needed, which the next one is likely
   // to need again, or a small one.
-  int marginX = _overbankWholeMap ? whole.getNx()
-                                  : std::min(capX, std::max(kFirstWindowMargin, _overbankMarginX));
-  int marginY = _overbankWholeMap ? whole.getNy()
-                                  : std::min(capY, std::max(kFirstWindowMargin, _overbankMarginY));
+  int marginX = _overbankWholeMap ? whole.getNx() : std::max(kFirstWindowMargin, _overbankMarginX);
+  int marginY = _overbankWholeMap ? whole.getNy() : std::max(kFirstWindowMargin, _overbankMarginY);
   std::vector<AggradationMap::Deposit>& deposits = m.deposits;
   try {
     for (;;) {
@@ -235,8 +225,25 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
       const int x1 = std::min(bx1 + marginX, lastX);
       const int y1 = std::min(by1 + marginY, lastY);
       m.resetWindow(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-      for (int y = 0; y < m.ny; ++y)
-        for (int x = 0; x < m.nx; ++x) m.records[m.indexOf(x, y)].z = groundAt(x + x0, y + y0);
+      // The window's lowest ground, which holds the channel's box and the cells around it:
+      // no lower ground lies next to a channel cell.
+      double lowest = QX_UNDEF_REAL;
+      for (int y = 0; y < m.ny; ++y) {
+        for (int x = 0; x < m.nx; ++x) {
+          const double z = groundAt(x + x0, y + y0);
+          m.records[m.indexOf(x, y)].z = z;
+          lowest = std::min(lowest, z);
+        }
+      }
+      if (!bounded) {
+        bounded = true;
+        const double rise = surface - lowest;
+        double reach = 0.0;  // metres
+        if (rise > AggradInfo::QX_MIN_THICKNESS && longest > 0.0)
+          reach = longest * std::log(rise / AggradInfo::QX_MIN_THICKNESS);
+        capX = cellsOf(reach, dx) + kGuard;
+        capY = cellsOf(reach, dy) + kGuard;
+      }
       m.sourceCells.clear();
       // Several channel cells on one map cell: the last in the list gives its values.
       for (const AggradationMap::Source& s : m.sources) {

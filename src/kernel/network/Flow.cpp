@@ -210,13 +210,18 @@ double Flow::medianGrainSize(double z, double fraction, int side) const {
   std::size_t count = 0;
   QX_int first = 0;
   double total = 0.0;
+  // Every class's profile is read at the same height: the logarithm of its base is shared.
+  const bool flowing = us > 0 && _hmax - kReferenceHeight * _hmax > kThinGap;
+  const double logBase = flowing ? std::log(rouseBase(zp)) : 0.0;
   for (std::size_t i = 0; i < _grains.size(); ++i) {
     if (!(_grains[i].getProportion() > 0)) {
       recorded[count++] = 0.0;
       continue;
     }
     if (first == 0) first = static_cast<QX_int>(i) + 1;
-    const double v = rouseFactor(_grains[i], zp, 1.0, us) * _conc[i];
+    const double profile =
+        flowing ? std::exp(_grains[i].getSettlingVelocity() / (kKarman * us) * logBase) : 0.0;
+    const double v = profile * _conc[i];
     total += v;
     if (v == 0.0) break;
     recorded[count++] = v;
@@ -257,8 +262,11 @@ void Flow::grainSizeProfile(double a, double b, std::vector<double>& grains,
   double last = a;
   double z = a;
   double o = 0.0;
+  bool atA = true;
   do {
-    o = medianGrainSize(z, fraction, side);
+    // The first height is a, whose median is already known.
+    o = atA ? f : medianGrainSize(z, fraction, side);
+    atA = false;
     if (o != prev) {
       if (o <= kProfileEpsilon) traceMessage(tracer, QX_LEVEL_DEBUG, "d50 is null");
       grains.push_back(o);

@@ -5,6 +5,11 @@
 // once the flood's incision and lag are in, as the simulator's event finds them: the map,
 // the distance transform, the sort, the eight-neighbour feed of every map cell, and the
 // deposits. Counter raised_share: the share of the block's columns the event raised.
+//
+// BM_OverbankEventWideBlock: the same channel (the fixed sine of bench_driver.h, its axis
+// 1,595 m from the block's lower edge) on 400 x 320 and 400 x 5000 cells of 10 m, in the
+// same valley of the driver's substrate, with the overbank keywords of the fluvial defaults: the
+// event should cost its flood's reach, not the block. Counter ms_per_event.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +17,11 @@
 #include <chrono>
 #include <vector>
 
+#include "../tests/support/NetworkDriver.h"
 #include "../tests/support/SimulatorTestAccess.h"
+#include "bench_quiet.h"
 #include "kernel/block/Domain.h"
+#include "kernel/network/Channel.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
 namespace {
@@ -68,7 +76,73 @@ void BM_OverbankEvent(benchmark::State& state) {
       static_cast<double>(raised) / static_cast<double>(columns.size());
 }
 
+void BM_OverbankEventWideBlock(benchmark::State& state) {
+  testing_support::DriverSetup s;
+  s.nx = static_cast<int>(state.range(0));
+  s.ny = static_cast<int>(state.range(1));
+  s.valleySlope = 0.0;
+  auto d = std::make_unique<testing_support::NetworkDriver>(s);
+  bench_support::silence(d->tracer);
+  // The channel's axis in the middle of the narrow block, 1,595 m from the lower edge of both,
+  // in a valley whose sides rise by 2 m a kilometre from it: the same ground under the same
+  // flood on both blocks.
+  const double axis = 0.5 * (320 - 1) * s.cell;
+  {
+    MassBalance unbooked;
+    for (int i = 0; i < s.nx; ++i)
+      for (int j = 0; j < s.ny; ++j)
+        d->domain.at(i, j).deposit(0.002 * std::fabs(j * s.cell - axis), Facies(QX_FACIES_OB), 0,
+                                   unbooked);
+  }
+  // The channel is set as it is, 1 m above the valley's floor: no completion of its ends,
+  // whose routes would draw differently on blocks of different sizes.
+  const Parameters& p = d->parameters;
+  std::vector<Point3D> points;
+  const double pi = std::acos(-1.0);
+  const double length = (s.nx - 1) * s.cell;
+  for (double x = -100.0; x <= length + 112.5; x += 25.0)
+    points.emplace_back(x, axis + 250.0 * std::sin(2.0 * pi * x / 1500.0), s.substrate + 1.0);
+  auto channel = std::make_unique<Channel>(&d->calculator, points);
+  channel->rescale(p.getReal("CHNL_MAX_DEPTH"), p.getReal("CHNL_WIDTH"),
+                   p.getReal("CHNL_WAVELENGTH"), p.getReal("DOMAIN_SLOPE"));
+  channel->resetFlows();
+  Network& network = d->network;
+  network.setChannel(std::move(channel));
+  network.rasterizeChannel();
+  network.setIteration(10);
+  network.setLastOverbank(0);
+  network.inciseWithLag(0.5);
+  Domain& domain = d->domain;
+  const std::vector<DepositionSet> columns(domain.getFirstElement(),
+                                           domain.getFirstElement() + domain.getCellCount());
+  const MassBalance balanceBefore = d->massBalance;
+  double seconds = 0.0;
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    std::copy(columns.begin(), columns.end(), domain.getFirstElement());
+    d->massBalance = balanceBefore;
+    const auto t0 = std::chrono::steady_clock::now();
+    network.aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"),
+                            testing_support::overbankGrainDecrease(p),
+                            testing_support::overbankEdgeGrainSize(p), 0.1, false);
+    const auto t1 = std::chrono::steady_clock::now();
+    seconds += std::chrono::duration<double>(t1 - t0).count();
+    ++n;
+  }
+  state.counters["ms_per_event"] = 1e3 * seconds / static_cast<double>(n);
+  std::size_t raised = 0;
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (domain.getFirstElement()[k].getTop() != columns[k].getTop()) ++raised;
+  state.counters["raised_columns"] = static_cast<double>(raised);
+}
+
 }  // namespace
+
+BENCHMARK(BM_OverbankEventWideBlock)
+    ->ArgNames({"nx", "ny"})
+    ->Args({400, 320})
+    ->Args({400, 5000})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OverbankEvent)
     ->ArgNames({"nx", "ny"})

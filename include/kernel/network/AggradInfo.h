@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/facies/Facies.h"
 #include "kernel/grids/Grid2D.h"
+#include "kernel/grids/GridGeometry.h"
+#include "kernel/grids/IPos.h"
 #include "kernel/network/ChannelCell.h"
 
 // One cell of the map an overbank event spreads its sheet over: the cell's ground, its
@@ -43,14 +46,43 @@ struct AggradInfo {
 };
 static_assert(sizeof(AggradInfo) == 9 * sizeof(double), "a map record is its nine fields");
 
-// The map of one overbank event: a record per cell, and each cell's status, a byte in the
-// records' order.
+// The map of one overbank event: its geometry over the block widened by its margins, and
+// the records of the window of it that the flood can reach, a record per cell with each
+// cell's status a byte beside it, in the window's row order. Kept from event to event, so
+// that its storage is not taken and cleared again each time.
 struct AggradationMap {
-  AggradationMap(double dx, double dy, int nx, int ny, double ox, double oy)
-      : records(dx, dy, nx, ny, ox, oy), status(records.getCellCount(), AggradInfo::QX_UNVISITED) {}
+  // The channel cell of the map that feeds the flood, with what it gives the flood.
+  struct Source {
+    IPos pos;  // in the whole map
+    AggradInfo values;
+  };
 
-  Grid2D<AggradInfo> records;
+  // The window of columns [x0, x0 + nx) and rows [y0, y0 + ny) of the whole map, every
+  // record new and not reached.
+  void resetWindow(int x0, int y0, int nx, int ny);
+  std::size_t indexOf(int x, int y) const {
+    return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(nx);
+  }
+
+  GridParams whole;
+  int x0 = 0;
+  int y0 = 0;
+  int nx = 0;
+  int ny = 0;
+  std::vector<AggradInfo> records;
   std::vector<std::int8_t> status;
+  std::vector<std::uint32_t> order;
+  // Cells next to a cell that feeds, not computed yet: while there is one, the flood may go on.
+  std::vector<std::uint8_t> touched;
+  std::vector<Source> sources;
+  std::vector<IPos> sourceCells;  // in the window
+  // The deposits of the event in their order, laid once the window holds the flood.
+  struct Deposit {
+    std::size_t column;  // index in the block
+    double thickness;
+    Facies facies;
+  };
+  std::vector<Deposit> deposits;
 };
 
 // The four-point sequential vector distance transform of the map from the channel cells
@@ -58,3 +90,6 @@ struct AggradationMap {
 // index by increasing distance, equal distances in index order.
 void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
                              std::vector<std::uint32_t>& order);
+// The same on nx x ny records of lags dx and dy in row order, from the cells at positions.
+void computeChannelDistances(const std::vector<IPos>& positions, double dx, double dy, int nx,
+                             int ny, AggradInfo* records, std::vector<std::uint32_t>& order);

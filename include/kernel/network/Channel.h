@@ -313,6 +313,21 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   MeanderCalculator* getCalculator() const { return _calculator; }
   iTracer* getTracer() const { return _tracer; }
 
+  // ---- the mark of a move
+  // Set on a new channel and by every change of its points, their flows or its band; the
+  // network clears it when it has rasterized the channel, so that it takes the cells of its
+  // last rasterization again only while nothing has moved since.
+  bool hasMoved() const { return _moved; }
+  void markMoved() { _moved = true; }
+  void clearMoved() { _moved = false; }
+
+  // ---- the cells of every segment, built once for a round
+  // The floor deposits along the channel and the rasterization that follows them in one
+  // update cover the same segments: the cells of each are built once, on grid, kept until
+  // dropSegmentCells, and taken by both. Nothing may move the channel in between.
+  void collectSegmentCells(const GridParams& grid);
+  void dropSegmentCells();
+
  private:
   // The chain holds at least three points (the sizing and the migration work on no less).
   void checkThreePoints() const;
@@ -349,6 +364,16 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   // The floor deposit of every segment, graded when GR_PB is on.
   void depositAlong(Domain& domain, MassBalance& mb, std::uint32_t age, Facies facies,
                     bool erode) const;
+  // The cells of the segment (a, b): the kept ones when collectSegmentCells built them,
+  // otherwise built into _segmentCells.
+  const std::vector<IPos>& cellsOfSegment(std::size_t index, const ChannelPoint& a,
+                                          const ChannelPoint& b, const GridParams& grid) const;
+  void depositFloorOn(Domain& domain, MassBalance& mb, const ChannelPoint& a, const ChannelPoint& b,
+                      const std::vector<IPos>& cells, std::uint32_t age, Facies facies, bool erode,
+                      double t) const;
+  void depositFloorGradedOn(Domain& domain, MassBalance& mb, const ChannelPoint& a,
+                            const ChannelPoint& b, const std::vector<IPos>& cells,
+                            std::uint32_t age, Facies facies, bool erode) const;
   // The walk of both rasterizations; withFlow fills every member.
   void rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& cells, bool withFlow) const;
 
@@ -384,4 +409,10 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   mutable std::vector<double> _profileGrains;
   mutable std::vector<double> _profileElevations;
   mutable Flow _profileFlow{nullptr};
+  bool _moved = true;
+  // The kept cells of each segment, with the segment's two points; the lists keep their
+  // storage from round to round.
+  bool _segmentsKept = false;
+  std::vector<std::vector<IPos>> _keptCells;
+  std::vector<std::pair<const ChannelPoint*, const ChannelPoint*>> _keptSegments;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ class Flow {
   MeanderCalculator* getCalculator() const { return _calculator; }
 
  private:
+  // The logarithms of a profile's bases at the heights its classes are sampled at: about a
+  // hundred heights, one sample every hundredth of the flow's thickness.
+  using SampleLogs = std::array<double, 128>;
+  // The base of the Rouse profile at height z, which the class's exponent raises.
+  double rouseBase(double z) const;
+  void sampleLogs(double shearVelocity, SampleLogs& logs, std::size_t& count) const;
   void setDepthAndCoefficients(double width, double hmean, double u0);
 
   double _width = 0.0;

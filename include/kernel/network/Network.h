@@ -94,6 +94,9 @@ class Network {
   // rasterization, then a new rasterization; repeated while the extremities change.
   void updateChannel();
   void rasterizeChannel();
+  // True when the cells are those the channel rasterizes to now: nothing has moved it since
+  // its last rasterization, on the same grid and in the same form.
+  bool cellsFollowChannel() const;
   void migrateFree(unsigned years);
   void migrateConditional(unsigned years);
   void migrateGhost(unsigned years, double thickness);
@@ -156,9 +159,15 @@ class Network {
   double getThicknessDecrease(double lambda, bool randomize);
   // The map's records from the nearest to the farthest, and their deposits on the block.
   void spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells);
-  // True when the map's cell (x, y) is to receive a deposit.
+  // True when the cell (x, y) of the map's window is to receive a deposit.
   bool computeAggradInfo(int x, int y);
-  const AggradationMap* getAggradationMap() const { return _amap.get(); }
+  // The event's deposits so far, in their order.
+  void applyOverbankDeposits();
+  // Every event over the whole map, not only over the window its flood can reach: the
+  // same deposits, at the cost of the whole map, for comparisons.
+  void setOverbankWholeMap(bool whole) { _overbankWholeMap = whole; }
+  // The map of the event under way, null outside an event.
+  const AggradationMap* getAggradationMap() const { return _amapActive ? _amap.get() : nullptr; }
 
   // ---- queries, falling back on the parameters without a channel
   double getCurrentMaxDepth() const;
@@ -294,7 +303,25 @@ class Network {
   std::unique_ptr<ChannelGrid> _cg;  // over the current channel
   std::unique_ptr<Channel> _ch;      // the current channel
   std::vector<ChannelCell> _cells;   // the current channel on the block's grid
-  bool _erosionOn = true;            // false while a ghost migrates in the real channel's place
+  // What the last rasterization was made of: its form, the grid's geometry and the list's
+  // length, so that the cells are taken again only for the same channel, form and grid.
+  struct RasterKey {
+    bool withFlow = false;
+    int nx = 0;
+    int ny = 0;
+    double dx = 0.0;
+    double dy = 0.0;
+    double ox = 0.0;
+    double oy = 0.0;
+    std::size_t cells = 0;
+    bool operator==(const RasterKey& o) const {
+      return withFlow == o.withFlow && nx == o.nx && ny == o.ny && dx == o.dx && dy == o.dy &&
+             ox == o.ox && oy == o.oy && cells == o.cells;
+    }
+  };
+  RasterKey _rasterKey;
+  static RasterKey rasterKeyOf(const GridParams& grid, bool withFlow, std::size_t cells);
+  bool _erosionOn = true;  // false while a ghost migrates in the real channel's place
   int _nbCutoffs = 0;
   int _nbChuteCutoffs = 0;
   int _nbAvulsions = 0;
@@ -307,8 +334,14 @@ class Network {
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
   std::unique_ptr<Channel> _ghost;        // only during ghost migration
-  std::unique_ptr<AggradationMap> _amap;  // only during an overbank event
-  int _amapMaxI = INT_MAX;                // the map's last column and row
+  std::unique_ptr<AggradationMap> _amap;  // kept from event to event
+  bool _amapActive = false;               // during an overbank event
+  bool _overbankWholeMap = false;
+  // The margins around the channel, in cells, that the last event's flood needed.
+  int _overbankMarginX = 0;
+  int _overbankMarginY = 0;
+  int _amapHighRows = 0;    // the map's rows above the block
+  int _amapMaxI = INT_MAX;  // the map's last column and row
   int _amapMaxJ = INT_MAX;
   double _ghostAggradation = 0.0;
   Parameters* _parameters;          // not owned

@@ -122,20 +122,16 @@ std::int64_t norm2(const Offset<C>& v) {
 }
 
 template <class C>
-void computeDistancesWith(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
-                          std::vector<std::uint32_t>& order) {
+void computeDistancesWith(const std::vector<IPos>& cells, double dx, double dy, int nx, int ny,
+                          AggradInfo* records, std::vector<std::uint32_t>& order) {
   using V = Offset<C>;
   static_assert(sizeof(V) >= sizeof(std::uint32_t), "a rank takes a vector's place");
-  const double dx = map.getDx();
-  const double dy = map.getDy();
-  const int nx = map.getNx();
-  const int ny = map.getNy();
   const V unreached{static_cast<C>(nx + 1), 0};
-  const std::size_t cellCount = map.getCellCount();
+  const std::size_t cellCount = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<V> vectors(cellCount, unreached);
-  for (const ChannelCell& c : cells)
-    vectors[static_cast<std::size_t>(c.pos.x) +
-            static_cast<std::size_t>(c.pos.y) * static_cast<std::size_t>(nx)] = V{0, 0};
+  for (const IPos& c : cells)
+    vectors[static_cast<std::size_t>(c.x) +
+            static_cast<std::size_t>(c.y) * static_cast<std::size_t>(nx)] = V{0, 0};
   V* g = vectors.data();
   const auto at = [g, nx](int i, int j) -> V& {
     return g[static_cast<std::size_t>(i) +
@@ -175,7 +171,6 @@ void computeDistancesWith(const std::vector<ChannelCell>& cells, Grid2D<AggradIn
   // components, so the vectors that occur are ranked once by their distance (equal
   // distances share a rank), then the cells are counted out rank by rank, each rank in index
   // order: the order a sort of (distance, index) pairs gives, in linear time.
-  AggradInfo* records = map.getFirstElement();
   int maxX = 0;
   int maxY = 0;
   for (std::size_t k = 0; k < cellCount; ++k) {
@@ -240,27 +235,45 @@ void computeDistancesWith(const std::vector<ChannelCell>& cells, Grid2D<AggradIn
 
 void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
                              std::vector<std::uint32_t>& order) {
-  QX_CHECK_MSG(!cells.empty(), "!pts.empty()");
-  const int nx = map.getNx();
-  const int ny = map.getNy();
-  QX_CHECK(map.getDx() > 0);
-  QX_CHECK(map.getDy() > 0);
+  std::vector<IPos> positions;
+  positions.reserve(cells.size());
+  for (const ChannelCell& c : cells) positions.push_back(c.pos);
+  computeChannelDistances(positions, map.getDx(), map.getDy(), map.getNx(), map.getNy(),
+                          map.getFirstElement(), order);
+}
+
+void computeChannelDistances(const std::vector<IPos>& positions, double dx, double dy, int nx,
+                             int ny, AggradInfo* records, std::vector<std::uint32_t>& order) {
+  QX_CHECK_MSG(!positions.empty(), "!pts.empty()");
+  QX_CHECK(dx > 0);
+  QX_CHECK(dy > 0);
   QX_CHECK(nx > 0);
   QX_CHECK(ny > 0);
-  for (const ChannelCell& c : cells) {
-    const ChannelCell* pt = &c;
-    QX_CHECK(pt->pos.x >= 0);
-    QX_CHECK(pt->pos.x < nx);
-    QX_CHECK(pt->pos.y >= 0);
-    QX_CHECK(pt->pos.y < ny);
+  for (const IPos& c : positions) {
+    const IPos* pt = &c;
+    QX_CHECK_MSG(pt->x >= 0, "pt->pos.x >= 0");
+    QX_CHECK_MSG(pt->x < nx, "pt->pos.x < nx");
+    QX_CHECK_MSG(pt->y >= 0, "pt->pos.y >= 0");
+    QX_CHECK_MSG(pt->y < ny, "pt->pos.y < ny");
   }
   // The order holds 32-bit indices.
-  QX_CHECK(map.getCellCount() <= UINT32_MAX);
+  QX_CHECK(static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny) <= UINT32_MAX);
   // A vector's components stay within the map's sides; the mark of an unreached cell is one
   // column beyond them.
   if (nx < INT16_MAX && ny <= INT16_MAX) {
-    computeDistancesWith<std::int16_t>(cells, map, order);
+    computeDistancesWith<std::int16_t>(positions, dx, dy, nx, ny, records, order);
   } else {
-    computeDistancesWith<std::int32_t>(cells, map, order);
+    computeDistancesWith<std::int32_t>(positions, dx, dy, nx, ny, records, order);
   }
+}
+
+void AggradationMap::resetWindow(int wx0, int wy0, int wnx, int wny) {
+  x0 = wx0;
+  y0 = wy0;
+  nx = wnx;
+  ny = wny;
+  const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  records.assign(n, AggradInfo());
+  status.assign(n, AggradInfo::QX_UNVISITED);
+  touched.assign(n, 0);
 }

@@ -44,6 +44,7 @@ Channel::~Channel() {
 }
 
 void Channel::copyStateFrom(const Channel& source) {
+  markMoved();
   _halfWidth = source._halfWidth;
   _wavelength = source._wavelength;
   _frictionCoef = source._frictionCoef;
@@ -64,6 +65,7 @@ void Channel::copyStateFrom(const Channel& source) {
 // ---------------------------------------------------------------- chain editing
 
 void Channel::erasePoint(ChannelPoint* p) {
+  markMoved();
   ChannelPoint* before = p->getPrev();
   ChannelPoint* after = p->getNext();
   if (before != nullptr)
@@ -79,11 +81,13 @@ void Channel::erasePoint(ChannelPoint* p) {
 }
 
 void Channel::clearPoints() {
+  markMoved();
   while (_first != nullptr) erasePoint(_first);
   _nbPoints = 0;
 }
 
 void Channel::takePoints(PointChain chain) {
+  markMoved();
   QX_CHECK(_first == NULL);
   QX_CHECK(_last == NULL);
   if (chain == nullptr) return;
@@ -95,6 +99,7 @@ void Channel::takePoints(PointChain chain) {
 }
 
 void Channel::appendCopies(const ChannelPoint* point) {
+  markMoved();
   // Each copy is counted as soon as it is linked, so that a failure midway leaves a
   // consistent chain for the destructor.
   for (const ChannelPoint* p = point; p != nullptr; p = p->getNext()) {
@@ -107,6 +112,7 @@ void Channel::appendCopies(const ChannelPoint* point) {
 }
 
 void Channel::copyPointsFrom(const ChannelPoint* point) {
+  markMoved();
   // Copied before the old points go, so that a chain may be given copies of its own points
   // and a failed copy leaves it as it was.
   Channel copies(_calculator, *this, false);
@@ -118,6 +124,7 @@ void Channel::copyPointsFrom(const ChannelPoint* point) {
 }
 
 void Channel::appendPoints(PointChain chain) {
+  markMoved();
   if (chain == nullptr) return;
   if (_last == nullptr) {
     _nbPoints = 0;
@@ -132,6 +139,7 @@ void Channel::appendPoints(PointChain chain) {
 }
 
 void Channel::prependPoints(PointChain chain) {
+  markMoved();
   if (chain == nullptr) return;
   QX_CHECK(_first != NULL);
   ChannelPoint* const point = chain.release();
@@ -146,6 +154,7 @@ void Channel::prependPoints(PointChain chain) {
 }
 
 void Channel::appendChannel(Channel* other) {
+  markMoved();
   if (other == nullptr) return;
   QX_CHECK(_last != NULL);
   QX_CHECK(other->_first != NULL);
@@ -159,6 +168,7 @@ void Channel::appendChannel(Channel* other) {
 }
 
 std::unique_ptr<Channel> Channel::splitAt(ChannelPoint* point) {
+  markMoved();
   QX_int idx = 0;
   QX_int k = 1;
   for (const ChannelPoint* p = _first; p != nullptr; p = p->getNext(), ++k) {
@@ -182,6 +192,7 @@ std::unique_ptr<Channel> Channel::splitAt(ChannelPoint* point) {
 }
 
 void Channel::removeReach(ChannelPoint* from, ChannelPoint* to) {
+  markMoved();
   QX_CHECK(from != NULL);
   QX_CHECK(to != NULL);
   // Walking past the end of the chain would delete points that are not in the reach.
@@ -195,6 +206,7 @@ void Channel::removeReach(ChannelPoint* from, ChannelPoint* to) {
 }
 
 bool Channel::trimExtremities(const Point2D& u, const Point2D& d, double c, double s) {
+  markMoved();
   QX_CHECK(_first != NULL);
   QX_CHECK(_last != NULL);
   const Point2D t(c, s);

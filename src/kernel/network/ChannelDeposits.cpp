@@ -210,11 +210,13 @@ void Channel::depositPointBars(Domain& domain, MassBalance& mb, std::uint32_t ag
 void Channel::depositAlong(Domain& domain, MassBalance& mb, std::uint32_t age, Facies facies,
                            bool erode) const {
   const bool graded = _calculator->getParameters()->isGrainsizePointBar();
+  std::size_t index = 0;
   forEachSegment(_first, [&](const ChannelPoint& a, const ChannelPoint& b) {
+    const std::vector<IPos>& cells = cellsOfSegment(index++, a, b, domain);
     if (graded) {
-      depositFloorGraded(domain, mb, a, b, age, facies, erode);
+      depositFloorGradedOn(domain, mb, a, b, cells, age, facies, erode);
     } else {
-      depositFloor(domain, mb, a, b, age, facies, erode, kLagThickness);
+      depositFloorOn(domain, mb, a, b, cells, age, facies, erode, kLagThickness);
     }
   });
 }
@@ -224,7 +226,13 @@ void Channel::depositFloor(Domain& domain, MassBalance& mb, const ChannelPoint& 
                            double t) const {
   _segmentCells.clear();
   segmentCells(a, b, domain, _segmentCells);
-  for (const IPos& cell : _segmentCells) {
+  depositFloorOn(domain, mb, a, b, _segmentCells, age, facies, erode, t);
+}
+
+void Channel::depositFloorOn(Domain& domain, MassBalance& mb, const ChannelPoint& a,
+                             const ChannelPoint& b, const std::vector<IPos>& cells,
+                             std::uint32_t age, Facies facies, bool erode, double t) const {
+  for (const IPos& cell : cells) {
     double d = 0.0;
     const double bed = bedElevationAt(domain, cell.x, cell.y, a, b, d);
     DepositionSet& c = domain.at(cell.x, cell.y);
@@ -256,6 +264,14 @@ void Channel::depositFloor(Domain& domain, MassBalance& mb, const ChannelPoint& 
 void Channel::depositFloorGraded(Domain& domain, MassBalance& mb, const ChannelPoint& a,
                                  const ChannelPoint& b, std::uint32_t age, Facies facies,
                                  bool erode) const {
+  _segmentCells.clear();
+  segmentCells(a, b, domain, _segmentCells);
+  depositFloorGradedOn(domain, mb, a, b, _segmentCells, age, facies, erode);
+}
+
+void Channel::depositFloorGradedOn(Domain& domain, MassBalance& mb, const ChannelPoint& a,
+                                   const ChannelPoint& b, const std::vector<IPos>& cells,
+                                   std::uint32_t age, Facies facies, bool erode) const {
   const iParameters& par = *_calculator->getParameters();
   const ondal::PointBarProfileOptions options = ondal::PointBarProfileOptions::read(par);
   const double coarsest = Facies::classToGrainSize(par.getInt("GR_PB_OPTIM_MAX"));
@@ -266,9 +282,7 @@ void Channel::depositFloorGraded(Domain& domain, MassBalance& mb, const ChannelP
   const ondal::SegmentPosition position(a, b);
   std::vector<double>& grains = _profileGrains;
   std::vector<double>& elevations = _profileElevations;
-  _segmentCells.clear();
-  segmentCells(a, b, domain, _segmentCells);
-  for (const IPos& cell : _segmentCells) {
+  for (const IPos& cell : cells) {
     const Point2D p = domain.cellToLocal(cell.x, cell.y);
     const double highest = domain.getMaxDryNeighbourElevation(cell.x, cell.y);
     double d = 0.0;

@@ -43,6 +43,7 @@ void forEachInflectionPair(const ChannelPoint* first, const Visit& visit) {
 // ---------------------------------------------------------------- elevations and extent
 
 double Channel::raise(double dz) {
+  markMoved();
   for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) p->set_elevation(p->getZ() + dz);
   _minElevation += dz;
   _maxElevation += dz;
@@ -50,6 +51,7 @@ double Channel::raise(double dz) {
 }
 
 void Channel::applyTectonics(const Domain* dom, std::uint32_t n) {
+  markMoved();
   QX_CHECK(dom != NULL);
   const double iterations = static_cast<double>(n);
   for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) {

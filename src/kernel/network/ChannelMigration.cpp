@@ -65,6 +65,7 @@ double Channel::getMeanVelocityPerturbation() const {
 }
 
 int Channel::computeVelocityPerturbation() {
+  markMoved();
   checkThreePoints();
   QX_CHECK(_hmean < QX_MAX_REAL_VALUE && _hmean > QX_MIN_REAL_VALUE);
   resample();
@@ -73,6 +74,7 @@ int Channel::computeVelocityPerturbation() {
 }
 
 void Channel::updateHydraulics() {
+  markMoved();
   checkThreePoints();
   QX_CHECK(_hmean < QX_MAX_REAL_VALUE && _hmean > QX_MIN_REAL_VALUE);
   if (_meanVelocityPerturbation == QX_UNDEF_REAL) computeVelocityPerturbation();
@@ -89,6 +91,7 @@ void Channel::updateHydraulics() {
 }
 
 void Channel::computeCurvatures(unsigned n) {
+  markMoved();
   QX_CHECK(_nbPoints >= 3);
   const std::ptrdiff_t count = _nbPoints;
   const std::ptrdiff_t most = static_cast<std::ptrdiff_t>(n);
@@ -125,6 +128,7 @@ void Channel::computeCurvatures(unsigned n) {
 }
 
 int Channel::propagateVelocityPerturbation() {
+  markMoved();
   QX_CHECK(_nbPoints >= 3);
   // The upstream boundary takes the perturbation that the point before the last had,
   // turned to the first point's side unless the first point is nearly straight.
@@ -169,6 +173,7 @@ int Channel::propagateVelocityPerturbation() {
 }
 
 void Channel::migrate(const Domain& domain, double duration) {
+  markMoved();
   QX_CHECK(_first != NULL);
   QX_CHECK(_last != NULL);
   QX_CHECK(_first != _last);
@@ -205,6 +210,7 @@ void Channel::migrate(const Domain& domain, double duration) {
 }
 
 void Channel::smoothElevations() {
+  markMoved();
   QX_CHECK(_first != NULL);
   QX_CHECK(_last != NULL);
   QX_CHECK(_first != _last);
@@ -212,6 +218,7 @@ void Channel::smoothElevations() {
 }
 
 void Channel::movePoints(const Domain& domain, double duration) {
+  markMoved();
   for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) movePoint(p, domain, duration);
   updateExtent();
 }
@@ -241,6 +248,7 @@ void Channel::movePoint(ChannelPoint* p, const Domain& domain, const ChannelPoin
 }
 
 void Channel::migrateConditional(const Domain& domain, double duration) {
+  markMoved();
   for (ChannelPoint* p = _first; p != nullptr; p = p->getNext()) p->clearWell();
   smoothElevations();
   linkWells(domain);
@@ -332,6 +340,7 @@ void Channel::findVelocityPerturbationExtrema(
 }
 
 void Channel::deepen(Domain& domain, MassBalance& massBalance, double h) {
+  markMoved();
   checkThreePoints();
   const double m = _calculator->maxDepthFromMeanDepth(_initialMeanDepth);
   if (h >= m) return;

@@ -31,6 +31,38 @@ void Channel::segmentCells(const ChannelPoint& a, const ChannelPoint& b, const G
   }
 }
 
+void Channel::collectSegmentCells(const GridParams& grid) {
+  std::size_t n = 0;
+  for (const ChannelPoint* a = _first; a != nullptr && a->getNext() != nullptr; a = a->getNext()) {
+    if (n == _keptCells.size()) _keptCells.emplace_back();
+    std::vector<IPos>& cells = _keptCells[n];
+    cells.clear();
+    segmentCells(*a, *a->getNext(), grid, cells);
+    if (n == _keptSegments.size()) _keptSegments.emplace_back();
+    _keptSegments[n] = {a, a->getNext()};
+    ++n;
+  }
+  // The lists beyond the channel's segments keep their storage for a longer channel.
+  _keptSegments.resize(n);
+  _segmentsKept = true;
+}
+
+void Channel::dropSegmentCells() {
+  _segmentsKept = false;
+  _keptSegments.clear();
+}
+
+const std::vector<IPos>& Channel::cellsOfSegment(std::size_t index, const ChannelPoint& a,
+                                                 const ChannelPoint& b,
+                                                 const GridParams& grid) const {
+  if (_segmentsKept && index < _keptSegments.size() && _keptSegments[index].first == &a &&
+      _keptSegments[index].second == &b)
+    return _keptCells[index];
+  _segmentCells.clear();
+  segmentCells(a, b, grid, _segmentCells);
+  return _segmentCells;
+}
+
 void Channel::rasterize(const GridParams& grid, std::vector<ChannelCell>& cells) const {
   rasterizeCells(grid, cells, false);
 }
@@ -43,13 +75,13 @@ void Channel::rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& c
                              bool withFlow) const {
   const Flow empty(_calculator);
   std::size_t n = 0;
+  std::size_t index = 0;
   for (const ChannelPoint* a = _first; a != _last && a != nullptr; a = a->getNext()) {
     const ChannelPoint& b = *a->getNext();
-    _segmentCells.clear();
-    segmentCells(*a, b, grid, _segmentCells);
-    if (_segmentCells.empty()) continue;
+    const std::vector<IPos>& segment = cellsOfSegment(index++, *a, b, grid);
+    if (segment.empty()) continue;
     const ondal::SegmentPosition position(*a, b);
-    for (const IPos& c : _segmentCells) {
+    for (const IPos& c : segment) {
       const Point2D p = grid.cellToLocal(c.x, c.y);
       const double t = position.clampedAt(p);
       // The cells of the former list are rewritten, so that their flows keep their storage.

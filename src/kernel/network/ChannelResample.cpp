@@ -54,6 +54,7 @@ Vector2D normalAt(const Point2D& b, const Point2D& c, const Point2D& n, double l
 }  // namespace
 
 void Channel::resample() {
+  markMoved();
   QX_CHECK(_nbPoints >= 3);
   // Read on the first insertion only: a walk that inserts nothing allocates nothing.
   std::vector<double> fractions;

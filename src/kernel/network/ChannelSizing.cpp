@@ -8,6 +8,7 @@
 #include "kernel/network/Channel.h"
 
 void Channel::rescale(double maxDepth, double width, double wavelength, double slope) {
+  markMoved();
   checkThreePoints();
   _slope = slope;
   _wavelength = wavelength;
@@ -32,6 +33,7 @@ void Channel::checkThreePoints() const {
 }
 
 void Channel::resetFlows() {
+  markMoved();
   const double w = 2.0 * _halfWidth;
   _frictionCoef = _calculator->frictionCoefficient(_initialMeanDepth, _wavelength);
   _initialVelocity = _calculator->flowVelocity(_initialMeanDepth, _frictionCoef, _slope, 1.0);
@@ -47,6 +49,7 @@ void Channel::updateExtent() {
 }
 
 void Channel::extendTo(const ChannelPoint& p) {
+  markMoved();
   // The plane position's own accessors: no virtual call in the migration's walk.
   const Point2D& q = p;
   _extentMin.set_abscissa(std::min(_extentMin.get_abscissa(), q.get_abscissa()));

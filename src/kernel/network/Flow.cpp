@@ -138,6 +138,23 @@ double Flow::rouseFactor(const Grainsize& grain, double z, double scale,
   return v * scale;
 }
 
+double Flow::rouseBase(double z) const {
+  const double h = _hmax;
+  const double a = kReferenceHeight * h;
+  double l = std::max(a, z);
+  if (h - l < kThinGap) l = 0.99 * h;
+  return (h - l) / l * a / (h - a);
+}
+
+void Flow::sampleLogs(double shearVelocity, SampleLogs& logs, std::size_t& count) const {
+  count = 0;
+  const bool flowing = shearVelocity > 0 && _hmax - kReferenceHeight * _hmax > kThinGap;
+  for (double z = kLowestHeight; z <= _hmax; z += _hmax / 100.0) {
+    QX_CHECK(count < logs.size());
+    logs[count++] = flowing ? std::log(rouseBase(z)) : 0.0;
+  }
+}
+
 void Flow::computeConcentrations(int side, bool quick) {
   _conc.clear();
   const double cm = _calculator->defaultSedimentConcentration();
@@ -145,6 +162,10 @@ void Flow::computeConcentrations(int side, bool quick) {
   // The squared Froude number is the same for every class; taken once, when first needed.
   double froude = 0.0;
   bool froudeKnown = false;
+  // The logarithms of the profile's bases at its heights, taken when first needed.
+  SampleLogs logs{};
+  std::size_t sampleCount = 0;
+  bool logsKnown = false;
   for (const Grainsize& g : _grains) {
     const double p = g.getProportion();
     double c = 0.0;
@@ -159,13 +180,18 @@ void Flow::computeConcentrations(int side, bool quick) {
       } else {
         c = cm * p;
         if (_hmax >= kLowestHeight) {
-          double sum = 0.0;
-          int count = 0;
-          for (double z = kLowestHeight; z <= _hmax; z += _hmax / 100.0) {
-            sum += rouseFactor(g, z, 1.0, us);
-            ++count;
+          if (!logsKnown) {
+            sampleLogs(us, logs, sampleCount);
+            logsKnown = true;
           }
-          if (count > 0 && sum > 0) c = c / (sum / count);
+          // Every class samples the same heights: the logarithm of each height's base is
+          // shared, and only the exponent is the class's own.
+          double sum = 0.0;
+          if (sampleCount > 0 && us > 0 && _hmax - kReferenceHeight * _hmax > kThinGap) {
+            const double e = g.getSettlingVelocity() / (kKarman * us);
+            for (std::size_t k = 0; k < sampleCount; ++k) sum += std::exp(e * logs[k]);
+          }
+          if (sampleCount > 0 && sum > 0) c = c / (sum / static_cast<double>(sampleCount));
         }
         c = std::max(0.0, c);
       }
@@ -184,13 +210,18 @@ double Flow::medianGrainSize(double z, double fraction, int side) const {
   std::size_t count = 0;
   QX_int first = 0;
   double total = 0.0;
+  // Every class's profile is read at the same height: the logarithm of its base is shared.
+  const bool flowing = us > 0 && _hmax - kReferenceHeight * _hmax > kThinGap;
+  const double logBase = flowing ? std::log(rouseBase(zp)) : 0.0;
   for (std::size_t i = 0; i < _grains.size(); ++i) {
     if (!(_grains[i].getProportion() > 0)) {
       recorded[count++] = 0.0;
       continue;
     }
     if (first == 0) first = static_cast<QX_int>(i) + 1;
-    const double v = rouseFactor(_grains[i], zp, 1.0, us) * _conc[i];
+    const double profile =
+        flowing ? std::exp(_grains[i].getSettlingVelocity() / (kKarman * us) * logBase) : 0.0;
+    const double v = profile * _conc[i];
     total += v;
     if (v == 0.0) break;
     recorded[count++] = v;
@@ -231,8 +262,11 @@ void Flow::grainSizeProfile(double a, double b, std::vector<double>& grains,
   double last = a;
   double z = a;
   double o = 0.0;
+  bool atA = true;
   do {
-    o = medianGrainSize(z, fraction, side);
+    // The first height is a, whose median is already known.
+    o = atA ? f : medianGrainSize(z, fraction, side);
+    atA = false;
     if (o != prev) {
       if (o <= kProfileEpsilon) traceMessage(tracer, QX_LEVEL_DEBUG, "d50 is null");
       grains.push_back(o);

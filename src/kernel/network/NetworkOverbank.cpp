@@ -26,6 +26,10 @@ constexpr double kMinVelocityFactor = 0.25;
 constexpr double kMaxVelocityFactor = 4.0;
 // The mean overbank thickness taken when the distribution gives none (m).
 constexpr double kDefaultMeanThickness = 2.0;
+// How far ahead of its turn a record or a column is asked for.
+constexpr std::size_t kAhead = 8;
+// The cells the first window of an event keeps around the channel, each way.
+constexpr int kFirstWindowMargin = 64;
 
 // The rows a margin adds beyond the block: 1, or the whole rows the channel reaches beyond.
 int marginRows(double beyond, double dy) {
@@ -43,7 +47,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
   int lowRows = 0;
   std::vector<ChannelCell> cells;
   buildAggradationMap(lowRows, cells);
-  if (!_amap) return;
+  if (!_amapActive) return;
   const double lambda = getThicknessDecrease(thicknessDecrease, randomizeLambda);
   const bool quick = _parameters->getBool("GR_QUICK_C0");
   const double threshold = _parameters->getReal("GR_THRESHOLD");
@@ -51,8 +55,10 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
   const double maxDepth = _parameters->getReal("CHNL_MAX_DEPTH");
   const int mx = _domain->getMarginX();
   int dry = 0;  // channel cells whose flow stands no higher than the channel
+  std::vector<AggradationMap::Source>& sources = _amap->sources;
+  sources.clear();
   for (ChannelCell& c : cells) {
-    AggradInfo& rec = _amap->records.at(c.pos.x, c.pos.y);
+    AggradInfo rec;
     double h = 0.0;
     double df = 1.0;
     double u = 1.0;
@@ -89,8 +95,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
     rec.grdec = u * grainDecrease;
     rec.df = feeds ? df : 0.0;
     rec.thdec = u * lambda;
-    _amap->status[static_cast<std::size_t>(&rec - _amap->records.getFirstElement())] =
-        AggradInfo::QX_SOURCE;
+    sources.push_back(AggradationMap::Source{c.pos, rec});
   }
   if (dry > 0) {
     traceMessage(
@@ -98,9 +103,8 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
         "   Flow not above the channel at " << dry << " channel cells: they feed no overbank");
   }
   spreadOverbank(lowRows, cells);
-  // The map is not kept for the next event: between events it would stand beside the
-  // levee breach's grids and the block's growth.
-  _amap.reset();
+  // The map's storage is kept for the next event; the map itself ends with this one.
+  _amapActive = false;
   _amapMaxI = INT_MAX;
   _amapMaxJ = INT_MAX;
   _lastOverbank = _iteration;
@@ -108,7 +112,7 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
 
 void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells) {
   if (_domain == nullptr || !_ch) return;
-  _amap.reset();
+  _amapActive = false;
   const int nbx = _domain->getNx();
   const int nby = _domain->getNy();
   QX_CHECK(nbx > 0);
@@ -127,9 +131,11 @@ void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells)
   columns += nbx;
   rows = static_cast<std::int64_t>(lowRows) + nby + highRows;
   QX_CHECK(columns <= INT_MAX && rows <= INT_MAX);
-  _amap = std::make_unique<AggradationMap>(dx, dy, static_cast<int>(columns),
-                                           static_cast<int>(rows), -mx * dx, -lowRows * dy);
-  Grid2D<AggradInfo>& map = _amap->records;
+  if (!_amap) _amap = std::make_unique<AggradationMap>();
+  _amap->whole = GridParams(dx, dy, static_cast<int>(columns), static_cast<int>(rows), -mx * dx,
+                            -lowRows * dy);
+  _amapHighRows = highRows;
+  const GridParams& map = _amap->whole;
   if (_tracer != nullptr && _tracer->isDebugAggradation())
     traceMessage(_tracer, QX_LEVEL_DEBUG, map);
   cells.clear();
@@ -140,20 +146,12 @@ void Network::buildAggradationMap(int& lowRows, std::vector<ChannelCell>& cells)
   } else {
     _ch->rasterize(map, cells);
   }
-  if (cells.empty()) {
+  if (cells.empty())
     traceMessage(_tracer, QX_LEVEL_INFO, "   Channel is too far from the domain: no aggradation");
-    _amap.reset();
-  }
   _domain->computeMinBorderElevations();
   _domain->computeMaxBorderElevations();
-  if (!_amap) return;
-  const int my = std::max(lowRows, highRows);
-  for (int y = 0; y < map.getNy(); ++y) {
-    for (int x = 0; x < map.getNx(); ++x) {
-      map.at(x, y).z =
-          _domain->getExtrapolatedElevation(true, true, x - mx, y - lowRows, mx, my, false);
-    }
-  }
+  // The records are made by the spread, over the window the flood can reach.
+  _amapActive = !cells.empty();
 }
 
 double Network::getThicknessDecrease(double lambda, bool randomize) {
@@ -166,89 +164,213 @@ double Network::getThicknessDecrease(double lambda, bool randomize) {
   return varied;
 }
 
+// The flood's reach. A computed cell's thickness is a mean of its feeders' thicknesses, each
+// decreased by exp(-step / thdec) and never raised, and its thdec a mean of theirs: from
+// the highest flood surface over the lowest ground next to the channel (or any lower), H,
+// and the longest decrease length, L, no cell farther than L ln(H / min) from the channel
+// gets the least thickness that deposits or feeds. The event computes a window of the map
+// around the channel: first one as wide as the last flood needed, grown while the flood
+// comes near its edges, up to that bound.
+// The feed stops at its front: once no cell that is still to come lies next to a cell that
+// feeds, no other cell can get anything.
 void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells) {
-  QX_CHECK(_amap != NULL);
-  std::vector<std::uint32_t> order;
-  computeChannelDistances(cells, _amap->records, order);
-  _amapMaxI = _amap->records.getNx() - 1;
-  _amapMaxJ = _amap->records.getNy() - 1;
+  QX_CHECK(_amap != NULL && _amapActive);
+  AggradationMap& m = *_amap;
+  // The cells' flood values, in the cells' order.
+  QX_CHECK(m.sources.size() == cells.size());
+  const GridParams& whole = m.whole;
   const int mx = _domain->getMarginX();
-  // The order jumps across the map: the records a cell reads are asked for ahead (first the
-  // record, then its neighbours and their status), and each deposit waits a few cells in a
-  // queue while its column comes to the cache. The computation reads only the map, so the
-  // deposits, which keep their order, find the block as they would have.
-  constexpr std::size_t kAhead = 8;
-  struct Pending {
-    DepositionSet* column;
-    double thickness;
-    Facies facies;
+  const int my = std::max(lowRows, _amapHighRows);
+  const double dx = whole.getDx();
+  const double dy = whole.getDy();
+  const auto groundAt = [&](int x, int y) {
+    return _domain->getExtrapolatedElevation(true, true, x - mx, y - lowRows, mx, my, false);
   };
-  std::array<Pending, kAhead> queue{};
-  std::size_t queued = 0;  // entries added so far; the last kAhead of them wait
-  std::size_t done = 0;
-  const auto depositUpTo = [&](std::size_t end) {
-    for (; done < end; ++done) {
-      const Pending& q = queue[done % kAhead];
-      q.column->deposit(q.thickness, q.facies, _iteration, *_massBalance);
+  // The channel's box, the highest surface that feeds and the longest decrease length.
+  int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+  double surface = -QX_UNDEF_REAL;
+  double longest = 0.0;
+  for (const AggradationMap::Source& s : m.sources) {
+    bx0 = std::min(bx0, s.pos.x);
+    by0 = std::min(by0, s.pos.y);
+    bx1 = std::max(bx1, s.pos.x);
+    by1 = std::max(by1, s.pos.y);
+    if (s.values.zflow > -QX_UNDEF_REAL) {
+      surface = std::max(surface, s.values.zflow);
+      longest = std::max(longest, s.values.thdec);
     }
+  }
+  const int lastX = whole.getNx() - 1;
+  const int lastY = whole.getNy() - 1;
+  // Cells the bound keeps beyond the reach, against the rounding of the distances and the
+  // transform's sweeps that may pass a nearer cell's vector around through farther ones.
+  constexpr int kGuard = 16;
+  const auto cellsOf = [](double metres, double lag) {
+    const double c = std::ceil(metres / lag);
+    return c < static_cast<double>(INT_MAX / 4) ? static_cast<int>(c) : INT_MAX / 4;
   };
-  const std::size_t count = order.size();
-  const AggradInfo* records = _amap->records.getFirstElement();
-  const std::int8_t* status = _amap->status.data();
-  const std::uint32_t width = static_cast<std::uint32_t>(_amapMaxI) + 1;
-  // A record's position is its index in the map; each one is worked out when the record is
-  // asked for, and kept until its turn.
-  const auto position = [width](std::uint32_t index) {
-    return IPos{static_cast<int>(index % width), static_cast<int>(index / width)};
-  };
-  std::array<IPos, kAhead> ahead{};
-  for (std::size_t k = 0; k < std::min(kAhead, count); ++k) ahead[k] = position(order[k]);
+  // The bound, known once the first window's ground is: until then none.
+  int capX = INT_MAX / 4;
+  int capY = INT_MAX / 4;
+  bool bounded = false;
+  // The first window: as wide as the last event's flood needed, which the next one is likely
+  // to need again, or a small one.
+  int marginX = _overbankWholeMap ? whole.getNx() : std::max(kFirstWindowMargin, _overbankMarginX);
+  int marginY = _overbankWholeMap ? whole.getNy() : std::max(kFirstWindowMargin, _overbankMarginY);
+  std::vector<AggradationMap::Deposit>& deposits = m.deposits;
   try {
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k + 2 * kAhead < count) __builtin_prefetch(records + order[k + 2 * kAhead]);
-      const IPos p = ahead[k % kAhead];
-      if (k + kAhead < count) {
-        const IPos q = position(order[k + kAhead]);
-        ahead[k % kAhead] = q;
-        for (int b = std::max(q.y - 1, 0); b <= std::min(q.y + 1, _amapMaxJ); ++b) {
-          const std::size_t row = static_cast<std::size_t>(b) * width;
-          __builtin_prefetch(records + row + std::max(q.x - 1, 0));
-          __builtin_prefetch(records + row + q.x);
-          __builtin_prefetch(records + row + std::min(q.x + 1, _amapMaxI));
-          __builtin_prefetch(status + row + q.x);
+    for (;;) {
+      const int x0 = std::max(bx0 - marginX, 0);
+      const int y0 = std::max(by0 - marginY, 0);
+      const int x1 = std::min(bx1 + marginX, lastX);
+      const int y1 = std::min(by1 + marginY, lastY);
+      m.resetWindow(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+      // The window's lowest ground, which holds the channel's box and the cells around it:
+      // no lower ground lies next to a channel cell.
+      double lowest = QX_UNDEF_REAL;
+      for (int y = 0; y < m.ny; ++y) {
+        for (int x = 0; x < m.nx; ++x) {
+          const double z = groundAt(x + x0, y + y0);
+          m.records[m.indexOf(x, y)].z = z;
+          lowest = std::min(lowest, z);
         }
       }
-      const int X = p.x - mx;
-      const int Y = p.y - lowRows;
-      // Records in the margins are computed too: they pass the flood on.
-      if (!computeAggradInfo(p.x, p.y) || !_domain->isInside(X, Y)) continue;
-      const AggradInfo* rec = records + order[k];
-      const double df = rec->df;
-      if (std::isnan(df)) depositUpTo(queued);
-      QX_CHECK(!std::isnan(df));
-      // Class 15 has no facies of its own: it is stored as the coarsest class.
-      const QX_int c = std::min(Facies::grainSizeToClass(rec->gr), QY_NB_CLASS_GR - 1);
-      const Facies facies =
-          c >= kLeveeClass ? Facies(QX_FACIES_LV, c) : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
-      if (queued - done == kAhead) depositUpTo(done + 1);
-      DepositionSet& column = _domain->at(X, Y);
-      column.prefetchDeposit();
-      queue[queued % kAhead] = Pending{&column, df * rec->th, facies};
-      ++queued;
+      if (!bounded) {
+        bounded = true;
+        const double rise = surface - lowest;
+        double reach = 0.0;  // metres
+        if (rise > AggradInfo::QX_MIN_THICKNESS && longest > 0.0)
+          reach = longest * std::log(rise / AggradInfo::QX_MIN_THICKNESS);
+        capX = cellsOf(reach, dx) + kGuard;
+        capY = cellsOf(reach, dy) + kGuard;
+      }
+      m.sourceCells.clear();
+      // Several channel cells on one map cell: the last in the list gives its values.
+      for (const AggradationMap::Source& s : m.sources) {
+        const std::size_t k = m.indexOf(s.pos.x - x0, s.pos.y - y0);
+        AggradInfo& rec = m.records[k];
+        const double z = rec.z;
+        rec = s.values;
+        rec.z = z;
+        m.status[k] = AggradInfo::QX_SOURCE;
+        m.sourceCells.push_back(IPos{s.pos.x - x0, s.pos.y - y0});
+      }
+      computeChannelDistances(m.sourceCells, dx, dy, m.nx, m.ny, m.records.data(), m.order);
+      _amapMaxI = m.nx - 1;
+      _amapMaxJ = m.ny - 1;
+      deposits.clear();
+      // The box of the cells that feed, in the window.
+      int fx0 = INT_MAX, fy0 = INT_MAX, fx1 = INT_MIN, fy1 = INT_MIN;
+      std::size_t front = 0;  // cells to come next to a cell that feeds
+      const bool atCap = marginX >= capX && marginY >= capY;
+      const auto nearsEdge = [&](int x, int y) {
+        return !atCap &&
+               ((x0 > 0 && x < kGuard) || (y0 > 0 && y < kGuard) ||
+                (x1 < lastX && x > m.nx - 1 - kGuard) || (y1 < lastY && y > m.ny - 1 - kGuard));
+      };
+      const auto feeds = [&](int x, int y) {
+        fx0 = std::min(fx0, x);
+        fy0 = std::min(fy0, y);
+        fx1 = std::max(fx1, x);
+        fy1 = std::max(fy1, y);
+        for (int b = std::max(y - 1, 0); b <= std::min(y + 1, _amapMaxJ); ++b) {
+          for (int a = std::max(x - 1, 0); a <= std::min(x + 1, _amapMaxI); ++a) {
+            const std::size_t k = m.indexOf(a, b);
+            if (m.status[k] != AggradInfo::QX_UNVISITED || m.touched[k] != 0) continue;
+            m.touched[k] = 1;
+            ++front;
+          }
+        }
+      };
+      for (const IPos& p : m.sourceCells) {
+        if (m.records[m.indexOf(p.x, p.y)].zflow > -QX_UNDEF_REAL) feeds(p.x, p.y);
+      }
+      const std::uint32_t width = static_cast<std::uint32_t>(m.nx);
+      const std::size_t count = m.order.size();
+      const AggradInfo* records = m.records.data();
+      for (std::size_t k = 0; k < count && front > 0; ++k) {
+        // The order jumps across the map: the records a cell reads are asked for ahead.
+        if (k + kAhead < count) {
+          const std::uint32_t q = m.order[k + kAhead];
+          const int qx = static_cast<int>(q % width);
+          const int qy = static_cast<int>(q / width);
+          for (int b = std::max(qy - 1, 0); b <= std::min(qy + 1, _amapMaxJ); ++b) {
+            const std::size_t row = static_cast<std::size_t>(b) * width;
+            __builtin_prefetch(records + row + std::max(qx - 1, 0));
+            __builtin_prefetch(records + row + qx);
+            __builtin_prefetch(records + row + std::min(qx + 1, _amapMaxI));
+            __builtin_prefetch(m.status.data() + row + qx);
+          }
+        }
+        const std::uint32_t index = m.order[k];
+        const int x = static_cast<int>(index % width);
+        const int y = static_cast<int>(index / width);
+        if (m.touched[index] != 0) {
+          m.touched[index] = 0;
+          --front;
+        }
+        if (!computeAggradInfo(x, y)) continue;
+        feeds(x, y);
+        // A flood that nears an inner edge of a window that may still grow needs a wider one:
+        // this one is left at once.
+        if (nearsEdge(x, y)) break;
+        const int X = x + x0 - mx;
+        const int Y = y + y0 - lowRows;
+        // Records in the margins are computed too: they pass the flood on.
+        if (!_domain->isInside(X, Y)) continue;
+        const AggradInfo& rec = m.records[index];
+        const double df = rec.df;
+        if (std::isnan(df)) applyOverbankDeposits();
+        QX_CHECK(!std::isnan(df));
+        // Class 15 has no facies of its own: it is stored as the coarsest class.
+        const QX_int c = std::min(Facies::grainSizeToClass(rec.gr), QY_NB_CLASS_GR - 1);
+        const Facies facies = c >= kLeveeClass ? Facies(QX_FACIES_LV, c)
+                                               : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
+        const std::size_t column =
+            static_cast<std::size_t>(X) +
+            static_cast<std::size_t>(Y) * static_cast<std::size_t>(_domain->getNx());
+        deposits.push_back(AggradationMap::Deposit{column, df * rec.th, facies});
+      }
+      // The window holds the flood when the cells that feed stay clear of its inner edges.
+      const bool grows = (x0 > 0 && fx0 < kGuard) || (y0 > 0 && fy0 < kGuard) ||
+                         (x1 < lastX && fx1 > m.nx - 1 - kGuard) ||
+                         (y1 < lastY && fy1 > m.ny - 1 - kGuard);
+      if (!grows || atCap) {
+        // What this flood needed, for the next event's first window.
+        if (fx0 <= fx1) {
+          _overbankMarginX = std::max(bx0 - (fx0 + x0), (fx1 + x0) - bx1) + 2 * kGuard;
+          _overbankMarginY = std::max(by0 - (fy0 + y0), (fy1 + y0) - by1) + 2 * kGuard;
+        }
+        break;
+      }
+      marginX = std::min(capX, 2 * marginX);
+      marginY = std::min(capY, 2 * marginY);
     }
   } catch (...) {
     // What came before the failure is deposited, as it would have been.
-    depositUpTo(queued);
+    applyOverbankDeposits();
     throw;
   }
-  depositUpTo(queued);
+  applyOverbankDeposits();
+}
+
+void Network::applyOverbankDeposits() {
+  DepositionSet* columns = _domain->getFirstElement();
+  const std::vector<AggradationMap::Deposit>& deposits = _amap->deposits;
+  // The deposits jump across the block: each column is asked for a few deposits ahead.
+  for (std::size_t k = 0; k < deposits.size(); ++k) {
+    if (k + kAhead < deposits.size()) columns[deposits[k + kAhead].column].prefetchDeposit();
+    const AggradationMap::Deposit& d = deposits[k];
+    columns[d.column].deposit(d.thickness, d.facies, _iteration, *_massBalance);
+  }
+  _amap->deposits.clear();
 }
 
 bool Network::computeAggradInfo(int x, int y) {
   QX_CHECK(_amap != NULL);
   const std::size_t nx = static_cast<std::size_t>(_amapMaxI) + 1;
   const std::size_t index = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * nx;
-  AggradInfo* records = _amap->records.getFirstElement();
+  AggradInfo* records = _amap->records.data();
   std::int8_t* status = _amap->status.data();
   if (status[index] == AggradInfo::QX_COMPUTED || status[index] == AggradInfo::QX_SOURCE)
     return false;

@@ -32,7 +32,34 @@ void clearHandled(Domain& dom, const std::vector<ChannelCell>& cells) {
   }
 }
 
+// The segment cells a channel keeps for one update round, dropped however the round ends.
+class KeptSegmentCells {
+ public:
+  KeptSegmentCells(Channel& channel, const GridParams& grid) : _channel(channel) {
+    _channel.collectSegmentCells(grid);
+  }
+  ~KeptSegmentCells() { _channel.dropSegmentCells(); }
+  KeptSegmentCells(const KeptSegmentCells&) = delete;
+  KeptSegmentCells& operator=(const KeptSegmentCells&) = delete;
+
+ private:
+  Channel& _channel;
+};
+
 }  // namespace
+
+Network::RasterKey Network::rasterKeyOf(const GridParams& grid, bool withFlow, std::size_t cells) {
+  RasterKey k;
+  k.withFlow = withFlow;
+  k.nx = grid.getNx();
+  k.ny = grid.getNy();
+  k.dx = grid.getDx();
+  k.dy = grid.getDy();
+  k.ox = grid.getOx();
+  k.oy = grid.getOy();
+  k.cells = cells;
+  return k;
+}
 
 // ---------------------------------------------------------------- the update cycle
 
@@ -98,6 +125,9 @@ bool Network::updateRound(bool checkExtremities) {
   _ch->updateExtent();
   _ch->updateElevationRange();
   clearHandled(*_domain, _cells);
+  // The point bars and the rasterization below cover the same segments: their cells are
+  // built once.
+  const KeptSegmentCells kept(*_ch, _domain->getGridParams());
   _ch->depositPointBars(*_domain, *_massBalance, _iteration, _erosionOn);
   const ChannelCellTrack track(*_ch, _cells);
   if (_parameters->isGrainsizePointBar()) {
@@ -114,11 +144,20 @@ void Network::rasterizeChannel() {
   if (!_ch) return;
   _cells.clear();
   const GridParams grid = _domain->getGridParams();
-  if (_parameters->isGrainsizePointBar()) {
+  const bool withFlow = _parameters->isGrainsizePointBar();
+  if (withFlow) {
     _ch->rasterizeWithFlow(grid, _cells);
   } else {
     _ch->rasterize(grid, _cells);
   }
+  _ch->clearMoved();
+  _rasterKey = rasterKeyOf(grid, withFlow, _cells.size());
+}
+
+bool Network::cellsFollowChannel() const {
+  return _ch && !_ch->hasMoved() &&
+         _rasterKey == rasterKeyOf(_domain->getGridParams(), _parameters->isGrainsizePointBar(),
+                                   _cells.size());
 }
 
 // ---------------------------------------------------------------- migration
@@ -127,7 +166,9 @@ void Network::migrate(unsigned years, bool conditional) {
   if (!_ch) return;
   if (_tracer != nullptr && _tracer->isDebugMigration())
     logAction(conditional ? "Conditional Migration" : "Free Migration");
-  rasterizeChannel();
+  // The cells of the position before the move: those of the last update unless something
+  // has moved the channel since.
+  if (!cellsFollowChannel()) rasterizeChannel();
   if (conditional) {
     _ch->migrateConditional(*_domain, duration(years));
   } else {
@@ -188,6 +229,8 @@ void Network::drape(double thickness, int faciesType) {
 
 void Network::shiftTowardBaseLevel(double depth) {
   if (depth < 0.0 || !_ch) return;
+  // The points move one by one, past the channel's own operations.
+  _ch->markMoved();
   std::vector<Channel::Elevation> list;
   _ch->listElevations(_baseLevel, list);
   if (list.empty()) return;

@@ -285,6 +285,44 @@ TEST_F(FlowTest, ConcentrationsMatchTheReference) {
     EXPECT_NEAR(quick.getConcentrations()[i], expected[i], 1e-12 * expected[i]) << i;
 }
 
+TEST_F(FlowTest, ConcentrationsAreTheDepthMeanOfEachClassProfile) {
+  // Every class's concentration is Cm p over the mean of its Rouse profile at the heights
+  // 0.01, 0.01 + h/100, ... up to h: read here through rouseFactor, one height at a time.
+  struct Row {
+    double hmean, u0, u1;
+    int side;
+  };
+  const Row rows[] = {
+      {2, 1, -0.6, 1},    {2, 1, -0.6, -1},
+      {0.8, 1.7, 0.4, 0}, {2, 0.02, 0, 0},  // slow: the coarse classes' profiles underflow
+      {2, 0, 0, 0},                         // still: no profile, Cm p
+      {0.005, 1, 0.1, 1},                   // thinner than the lowest height: Cm p
+  };
+  const double cm = fluvialCalc.defaultSedimentConcentration();
+  for (const std::vector<double>& load : {threeClassLoad(), std::vector<double>(15, 1.0 / 15)}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(testing::Message() << r.hmean << " " << r.u0 << " " << r.side);
+      Flow f(&fluvialCalc);
+      f.init(50, r.hmean, r.u0, r.u1, 0.005, load);
+      f.computeConcentrations(r.side, false);
+      const double us = f.shearVelocity(r.side);
+      const double h = f.getMaxThickness();
+      ASSERT_EQ(f.getConcentrations().size(), 15u);
+      for (std::size_t i = 0; i < 15; ++i) {
+        const Grainsize& g = f.getGrains()[i];
+        double expected = g.getProportion() > 0 ? cm * g.getProportion() : 0.0;
+        if (g.getProportion() > 0 && h >= 0.01) {
+          double sum = 0.0;
+          int n = 0;
+          for (double z = 0.01; z <= h; z += h / 100.0, ++n) sum += f.rouseFactor(g, z, 1.0, us);
+          if (n > 0 && sum > 0) expected /= sum / n;
+        }
+        EXPECT_NEAR(f.getConcentrations()[i], expected, 1e-12 * expected) << i;
+      }
+    }
+  }
+}
+
 TEST_F(FlowTest, MedianGrainSizeMatchesTheReference) {
   const Flow f = referenceFlow();
   struct Row {

@@ -453,6 +453,96 @@ TEST(OverbankAggradation, NoThicknessIsLaidWithoutTheMassBalance) {
   }
 }
 
+// ---------------------------------------------------------------- the flood's window
+
+// A block of 60 x 300 cells of 10 m in a valley along x whose axis runs mid-block, and a
+// channel at rows around `rowY`: a straight one, a sine, or one across the valley's side.
+struct Valley {
+  enum Shape { kStraight, kSine, kSlanted };
+  Valley(double slope, Shape shape, double rowY, bool turbidite) : d(setup(slope, turbidite)) {
+    d.network.setIteration(40);
+    d.network.setLastOverbank(3);
+    std::vector<Point3D> v;
+    for (double x = -100.0; x <= 700.0; x += 15.0) {
+      double y = rowY;
+      if (shape == kSine) y += 60.0 * std::sin(x / 90.0);
+      if (shape == kSlanted) y += 0.8 * x;
+      v.emplace_back(x, y, 5.0 + slope * std::fabs(y - 1495.0) + 1.5);
+    }
+    auto ch = std::make_unique<Channel>(&d.calculator, v);
+    ch->rescale(d.parameters.getReal("CHNL_MAX_DEPTH"), 30.0, 200.0, 0.001);
+    ch->resetFlows();
+    d.network.setChannel(std::move(ch));
+    d.network.rasterizeChannel();
+  }
+  static DriverSetup setup(double slope, bool turbidite) {
+    DriverSetup s;
+    s.nx = 60;
+    s.ny = 300;
+    s.valleySlope = slope;
+    s.turbidite = turbidite;
+    return s;
+  }
+  NetworkDriver d;
+};
+
+// The event computes the window of the map its flood can reach, grown while the flood nears
+// its edges: it lays what the same event over the whole map lays, deposit for deposit and in
+// the same order (the balance's sums follow the order), for short floods that the first
+// window holds and long ones that make it grow up to the bound of the decrease law.
+TEST(OverbankAggradation, TheFloodsWindowLaysWhatTheWholeMapLays) {
+  struct Case {
+    double slope;
+    Valley::Shape shape;
+    double rowY;
+    bool turbidite;
+    double lambda;
+  };
+  const Case cases[] = {
+      {0.0, Valley::kStraight, 400.0, false, 24.0},   {0.0, Valley::kStraight, 400.0, false, 919.0},
+      {0.002, Valley::kSine, 800.0, false, 200.0},    {0.002, Valley::kSine, 2500.0, false, 919.0},
+      {0.004, Valley::kSlanted, 300.0, false, 400.0}, {0.0, Valley::kStraight, 30.0, false, 919.0},
+      {0.002, Valley::kSine, 1500.0, true, 919.0},    {0.0, Valley::kSlanted, 900.0, true, 300.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "slope " << c.slope << ", shape " << c.shape << ", row " << c.rowY
+                 << ", lambda " << c.lambda << (c.turbidite ? ", turbidite" : ""));
+    Valley window(c.slope, c.shape, c.rowY, c.turbidite);
+    Valley whole(c.slope, c.shape, c.rowY, c.turbidite);
+    whole.d.network.setOverbankWholeMap(true);
+    const std::string before = testing_support::blockBytes(window.d.domain);
+    for (Valley* v : {&window, &whole}) {
+      v->d.massBalance.resetIteration();
+      v->d.network.aggradeOverbank(c.lambda, 50.0, Flat::kEdge, 0.1, false);
+    }
+    const std::string laid = testing_support::blockBytes(window.d.domain);
+    EXPECT_NE(laid, before);
+    EXPECT_EQ(laid, testing_support::blockBytes(whole.d.domain));
+    EXPECT_EQ(window.d.massBalance.depositedVolumes(), whole.d.massBalance.depositedVolumes());
+  }
+}
+
+// The map is kept from one event to the next: a second event lays what the same event lays
+// on a network that never had one.
+TEST(OverbankAggradation, AKeptMapLeavesNothingToTheNextEvent) {
+  Valley kept(0.002, Valley::kSine, 800.0, false);
+  Valley fresh(0.002, Valley::kSine, 800.0, false);
+  const std::vector<DepositionSet> columns(
+      kept.d.domain.getFirstElement(),
+      kept.d.domain.getFirstElement() + kept.d.domain.getCellCount());
+  kept.d.network.aggradeOverbank(919.0, 50.0, Flat::kEdge, 0.1, false);
+  EXPECT_EQ(kept.d.network.getAggradationMap(), nullptr);
+  std::copy(columns.begin(), columns.end(), kept.d.domain.getFirstElement());
+  for (Valley* v : {&kept, &fresh}) {
+    v->d.massBalance.resetIteration();
+    v->d.network.aggradeOverbank(60.0, 30.0, Flat::kEdge, 0.1, false);
+  }
+  EXPECT_EQ(testing_support::blockBytes(kept.d.domain),
+            testing_support::blockBytes(fresh.d.domain));
+  EXPECT_EQ(kept.d.massBalance.depositedVolumes(), fresh.d.massBalance.depositedVolumes());
+}
+
 }  // namespace
 
 // Guards what a failure in the middle of an event keeps: the deposits worked out before it

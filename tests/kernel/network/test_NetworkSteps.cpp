@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -324,3 +325,49 @@ TEST(NetworkSteps, NoRouteOnAnUnerodibleBlock) {
 }
 
 }  // namespace
+
+// The migration takes the cells of the last update again unless something has moved the
+// channel since: each event here moves it (or changes the cells' form) without an update,
+// and the next migration must start from the cells a rasterization made just before it
+// gives.
+TEST(NetworkSteps, AMigrationAfterAMoveStartsFromTheMovedChannelsCells) {
+  struct Case {
+    const char* name;
+    std::function<void(Network&)> event;
+  };
+  const Case cases[] = {
+      {"drape", [](Network& n) { n.drape(0.25, 0); }},
+      {"incision",
+       [](Network& n) {
+         n.setBaseLevel(1e5);
+         n.incise(0.4);
+       }},
+      {"channel raised", [](Network& n) { n.getChannel()->raise(0.3); }},
+      {"graded point bars switched off",
+       [](Network& n) { ASSERT_TRUE(n.getParameters()->setValue("GR_PB", 0)); }},
+  };
+  // Graded point bars: their fill reads the cells' elevations and flows, not only their
+  // positions.
+  DriverSetup s;
+  s.nx = 60;
+  s.ny = 40;
+  s.configure = [](Parameters& p) { ASSERT_TRUE(p.setValue("GR_PB", 1)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetworkDriver taken(s);
+    NetworkDriver fresh(s);
+    for (NetworkDriver* d : {&taken, &fresh}) {
+      ASSERT_EQ(d->createChannel(), 0) << d->error;
+      d->run(3);
+      EXPECT_TRUE(d->network.cellsFollowChannel());
+      c.event(d->network);
+      d->network.setLastOverbank(d->network.getIteration());
+    }
+    EXPECT_FALSE(taken.network.cellsFollowChannel());
+    fresh.network.rasterizeChannel();
+    EXPECT_TRUE(fresh.network.cellsFollowChannel());
+    for (NetworkDriver* d : {&taken, &fresh}) d->network.migrateFree(1);
+    EXPECT_EQ(blockBytes(taken.domain), blockBytes(fresh.domain));
+    EXPECT_TRUE(taken.network.cellsFollowChannel());
+  }
+}

@@ -44,7 +44,7 @@ void BM_OverbankEvent(benchmark::State& state) {
   }
   Network& network = *A::network(sim);
   const double decrease = A::parameters(sim).getReal("AG_EXP_DEC_THICK");
-  const double mean = A::overbankThickness(sim)->getMean();
+  const double mean = A::schedule(sim).overbankThickness()->getMean();
   // The simulator's event first incises the channel by the flood's intensity and lays its
   // lag: without them the channel of the larger block floods almost nothing. The mean
   // intensity stands for the draw.

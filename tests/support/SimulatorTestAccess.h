@@ -16,6 +16,7 @@
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/random/TimeProcess.h"
+#include "kernel/simulator/EventSchedule.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
 
@@ -34,30 +35,15 @@ class SimulatorTestAccess {
   static bool& tectoMapLoaded(Simulator& s) { return s._tectoMapLoaded; }
   static std::string& lastError(Simulator& s) { return s._lastError; }
   static double& baseLevel(Simulator& s) { return s._baseLevel; }
-  static bool& resetProcesses(Simulator& s) { return s._resetProcesses; }
-  static int& localAvulsionHold(Simulator& s) { return s._localAvulsionHold; }
-  static int& regionalAvulsionHold(Simulator& s) { return s._regionalAvulsionHold; }
   static const std::map<std::string, std::unique_ptr<Well>>& wells(Simulator& s) {
     return s._wells;
   }
   static const UserClassList& userClasses(Simulator& s) { return s._userClasses; }
-
-  static TimeProcess* baseLevelProcess(Simulator& s) { return s._baseLevelProcess.get(); }
-  static TimeProcess* overbankProcess(Simulator& s) { return s._overbankProcess.get(); }
-  static TimeProcess* localAvulsionProcess(Simulator& s) { return s._localAvulsionProcess.get(); }
-  static TimeProcess* regionalAvulsionProcess(Simulator& s) {
-    return s._regionalAvulsionProcess.get();
-  }
-  static TimeProcess* statsProcess(Simulator& s) { return s._statsProcess.get(); }
-  static DistributionGenerator* baseLevelRise(Simulator& s) { return s._baseLevelRise.get(); }
-  static DistributionGenerator* overbankThickness(Simulator& s) {
-    return s._overbankThickness.get();
-  }
-  static DistributionGenerator* channelScale(Simulator& s) { return s._channelScale.get(); }
+  // The event schedule, used through its own interface.
+  static EventSchedule& schedule(Simulator& s) { return s._schedule; }
 
   static void buildTimeProcesses(Simulator& s) { s.buildTimeProcesses(); }
   static void buildDistributionGenerators(Simulator& s) { s.buildDistributionGenerators(); }
-  static void deleteTimeProcesses(Simulator& s) { s.deleteTimeProcesses(); }
   static void logAction(Simulator& s, const std::string& text) { s.logAction(text); }
 
   static Guard truthOperation(const char* name) { return Simulator::truthOperation(name); }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,24 +11,21 @@
 #include "kernel/cores/UserClass.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/simulator/SimulationState.h"
 
-class DistributionGenerator;
-class Domain;
-class MassBalance;
 class MeanderCalculator;
 class Network;
 class Parameters;
 class SeedGenerator;
-class TimeProcess;
 class Tracer;
 class UniformDistributionGenerator;
 class Well;
 
 // The kernel object behind iSimulator: it owns the parameter table, the tracer, the random
-// source and the hydraulic calculator for its whole life, and, once initialised, the mass
-// balance, the block, the network, the random objects that schedule and size the events,
-// the flattening surface and the conditioning wells.
-class Simulator : public iSimulator {
+// source and the hydraulic calculator for its whole life, and, once initialised, the
+// simulation state (SimulationState.h): the mass balance, the block, the network, the event
+// schedule, the flattening surface and the conditioning wells.
+class Simulator : public iSimulator, private SimulationState {
  public:
   Simulator();
   Simulator(const Simulator&) = delete;
@@ -357,7 +353,7 @@ class Simulator : public iSimulator {
   // files; step is asked after each file (tests stop the save there).
   bool stageFiles(const std::string& stage, const std::function<bool()>& step);
   // The steps of a load, on a simulation set aside; the live state, moved out whole and
-  // put back when a step fails.
+  // put back when a step fails: the record, and the values of the parameters and the seeder.
   struct LiveState;
   bool loadFolder(const std::string& folder);
   // The network state file, its points' distance to the domain checked or not.
@@ -373,49 +369,19 @@ class Simulator : public iSimulator {
   bool hasLayeredErodibility() const;
   void updateErodibilityFromProfiles();
 
-  // The random objects of the simulation (SimulatorProcesses.cpp).
+  // The event schedule from the current parameters, the seeder and the iteration.
   void buildDistributionGenerators();
   void buildTimeProcesses();
-  void deleteTimeProcesses();
-  // No forced avulsion before the iteration plus half the process's parameter.
-  static int holdAfter(int iteration, int parameter);
 
-  std::unique_ptr<Network> _network;
-  std::unique_ptr<Domain> _domain;
   std::unique_ptr<Parameters> _parameters;
   std::unique_ptr<Tracer> _tracer;
   std::unique_ptr<SeedGenerator> _seeder;
   std::unique_ptr<MeanderCalculator> _calculator;
   int _initialSeed;
-  bool _tectoMapLoaded = false;
-  bool _flatteningLoaded = false;
-  Topo _flattening;
   std::unique_ptr<UniformDistributionGenerator> _uniform;
-  std::unique_ptr<TimeProcess> _overbankProcess;
-  std::unique_ptr<TimeProcess> _localAvulsionProcess;
-  std::unique_ptr<TimeProcess> _regionalAvulsionProcess;
-  std::unique_ptr<DistributionGenerator> _overbankThickness;
-  std::unique_ptr<DistributionGenerator> _channelScale;
-  std::unique_ptr<TimeProcess> _statsProcess;
-  std::unique_ptr<MassBalance> _massBalance;
   std::string _lastError;
-  std::vector<double> _sinuosityIndices;
-  std::unique_ptr<TimeProcess> _baseLevelProcess;
-  std::unique_ptr<DistributionGenerator> _baseLevelRise;
-  double _baseLevel = 0.0;
-  std::map<std::string, std::unique_ptr<Well>> _wells;  // iterated in name order
-  UserClassList _userClasses;
-  int _regionalAvulsionHold = 0;
-  int _localAvulsionHold = 0;
-  bool _resetProcesses = true;
   double _overbankGrainDecay = 0.0;
   double _overbankMaxGrainSize = 0.0;
-  // A sequence was opened since the last init or clear: run refuses to run without one.
-  bool _sequenceOpened = false;
-  // The channel was set up for the open sequence (wells given, lowered to the sequence's
-  // depth): once per sequence, so that a sequence run in several calls of run is the same
-  // as in one.
-  bool _sequencePrepared = false;
   // The last refusal of a centerline replacement, while it is the last error.
   std::string _centerlineRefusal;
   // Tests only: the file of a save taken as failed once written ("wells" for the wells).

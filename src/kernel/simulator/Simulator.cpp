@@ -20,6 +20,7 @@
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/random/TimeProcess.h"
+#include "kernel/simulator/EventSchedule.h"
 #include "kernel/wells/Well.h"
 
 namespace {
@@ -154,10 +155,8 @@ void Simulator::releaseSimulation() {
   _wells.clear();
   _userClasses.clear();
   _baseLevel = _parameters->getDefaultReal("AG_EP_INIT_ELEV");
-  deleteTimeProcesses();
-  _baseLevelRise.reset();
-  _overbankThickness.reset();
-  _channelScale.reset();
+  _schedule.deleteProcesses();
+  _schedule.deleteLaws();
   _sinuosityIndices.clear();
   _flattening.reset();
   _sequenceOpened = false;

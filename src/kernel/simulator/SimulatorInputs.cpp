@@ -16,6 +16,7 @@
 #include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
+#include "kernel/simulator/EventSchedule.h"
 #include "kernel/simulator/Simulator.h"
 
 namespace {
@@ -42,17 +43,17 @@ void Simulator::IterationStep::raise(bool asIteration) {
   if (!asIteration || _raised) return;
   Network& network = *_simulator._network;
   _iteration = network.getIteration();
-  _resetProcesses = _simulator._resetProcesses;
+  _resetProcesses = _simulator._schedule.isResetMarked();
   _raised = true;
   network.setIteration(_iteration + 1);
-  _simulator._resetProcesses = true;
+  _simulator._schedule.setResetMark(true);
 }
 
 void Simulator::IterationStep::undo() {
   if (!_raised) return;
   _raised = false;
   if (_simulator._network) _simulator._network->setIteration(_iteration);
-  _simulator._resetProcesses = _resetProcesses;
+  _simulator._schedule.setResetMark(_resetProcesses);
 }
 
 bool Simulator::acceptsReplacementMode(int mode, const std::string& failure) const {

@@ -15,6 +15,7 @@
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/TimeProcess.h"
+#include "kernel/simulator/EventSchedule.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
 
@@ -51,7 +52,7 @@ SimulatorStatus Simulator::iterate() {
   if (aggradationType == AggradationType::Erosive) erosiveStep(t);
   if (moving) leveeBreachStep(t);
   if (moving) regionalAvulsionStep(t);
-  if (_tracer->isStatsEveryInterval() && _statsProcess->happensAt(t)) dumpTraces();
+  if (_tracer->isStatsEveryInterval() && _schedule.statsProcess()->happensAt(t)) dumpTraces();
   return endTests();
 }
 
@@ -76,8 +77,8 @@ void Simulator::updateLevels(int t) {
   // Draping deposits are sized by the iterations since the last overbank event.
   if (getOverbankPeriod() == 0.0) _network->setLastOverbank(static_cast<std::uint32_t>(t));
 
-  if (_baseLevelProcess->happensAt(t)) {
-    const double rise = _baseLevelRise->draw();
+  if (_schedule.baseLevelProcess()->happensAt(t)) {
+    const double rise = _schedule.baseLevelRise()->draw();
     _baseLevel += rise;
     _network->setBaseLevel(_baseLevel - _domain->getReferenceElevation());
   }
@@ -89,13 +90,13 @@ void Simulator::migrateGhostStep(int t, AggradationType aggradationType) {
   if (!_parameters->isTurbidite() || _network->getChannel() == nullptr) return;
   if (aggradationType == AggradationType::GhostMigration) {
     // A process without events gives the ghost's channel nothing to aggrade.
-    const int period = _overbankProcess->getParameter();
+    const int period = _schedule.overbankProcess()->getParameter();
     const double aggradation =
-        period != 0 ? _overbankThickness->getMean() / static_cast<double>(period) : 0.0;
+        period != 0 ? _schedule.overbankThickness()->getMean() / static_cast<double>(period) : 0.0;
     _network->migrateGhost(1, aggradation);
   } else if (_network->getGhost() != nullptr) {
     _network->endGhostMigration();
-    _overbankProcess->restart(t);
+    _schedule.overbankProcess()->restart(t);
   }
 }
 
@@ -108,9 +109,9 @@ void Simulator::migrateStep() {
 }
 
 void Simulator::drapeStep(int t) {
-  if (!_overbankProcess->happensAt(t)) return;
+  if (!_schedule.overbankProcess()->happensAt(t)) return;
   logAction("Draping");
-  const double thickness = _overbankThickness->draw();
+  const double thickness = _schedule.overbankThickness()->draw();
   _network->drape(thickness, _parameters->getInt("AG_DRAP"));
 }
 
@@ -119,19 +120,17 @@ void Simulator::forcedAvulsionStep(int t) {
     if (_tracer->isStatsAtAvulsion()) dumpTraces();
     logAction("Local Avulsion Forced by Conditioning");
     tryLeveeBreach(true);
-    _localAvulsionProcess->restart(t);
-    _localAvulsionHold = holdAfter(t, _localAvulsionProcess->getParameter());
+    _schedule.restartLocalAvulsion(t);
   } else if (isRegionalAvulsionForced()) {
     logAction("Regional Avulsion Forced by Conditioning");
     if (_tracer->isStatsAtAvulsion()) dumpTraces();
     tryRegionalAvulsion();
-    _regionalAvulsionProcess->restart(t);
-    _regionalAvulsionHold = holdAfter(t, _regionalAvulsionProcess->getParameter());
+    _schedule.restartRegionalAvulsion(t);
   }
 }
 
 void Simulator::overbankFlowStep(int t) {
-  if (!_overbankProcess->happensAt(t)) return;
+  if (!_schedule.overbankProcess()->happensAt(t)) return;
   const Parameters& p = *_parameters;
   logAction("Overbank Flow");
   overbankFlow();
@@ -149,45 +148,46 @@ void Simulator::overbankFlowStep(int t) {
 }
 
 void Simulator::erosiveStep(int t) {
-  if (!_overbankProcess->happensAt(t)) return;
+  if (!_schedule.overbankProcess()->happensAt(t)) return;
   const Parameters& p = *_parameters;
   if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
     _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
   }
   logAction("Incision");
-  const double depth = _overbankThickness->draw();
+  const double depth = _schedule.overbankThickness()->draw();
   _network->incise(depth);
 }
 
 // A blocked event stays pending: it is due again after the postponement.
 void Simulator::leveeBreachStep(int t) {
-  if (!_localAvulsionProcess->isDueAt(t)) return;
+  if (!_schedule.localAvulsionProcess()->isDueAt(t)) return;
   logAction("Levee Breaches (others)");
   int postponement = 0;
   if (isAvulsionAllowed(postponement)) {
-    _localAvulsionProcess->happensAt(t);
+    _schedule.localAvulsionProcess()->happensAt(t);
     tryLeveeBreach(false);
   } else {
-    _localAvulsionProcess->postpone(postponement);
+    _schedule.localAvulsionProcess()->postpone(postponement);
     message(QX_LEVEL_INFO, "   Local Avulsion Blocked by Conditioning");
   }
 }
 
 void Simulator::regionalAvulsionStep(int t) {
-  if (!_regionalAvulsionProcess->isDueAt(t)) return;
+  if (!_schedule.regionalAvulsionProcess()->isDueAt(t)) return;
   logAction("Regional Avulsion");
   int postponement = 0;
   if (isAvulsionAllowed(postponement)) {
-    _regionalAvulsionProcess->happensAt(t);
+    _schedule.regionalAvulsionProcess()->happensAt(t);
     if (_tracer->isStatsAtAvulsion()) dumpTraces();
     if (tryRegionalAvulsion()) {
-      message(QX_LEVEL_INFO, "   Regional Avulsion Success (next at " +
-                                 std::to_string(_regionalAvulsionProcess->getNextEvent()) + ")");
+      message(QX_LEVEL_INFO,
+              "   Regional Avulsion Success (next at " +
+                  std::to_string(_schedule.regionalAvulsionProcess()->getNextEvent()) + ")");
     } else {
       message(QX_LEVEL_INFO, "   Regional Avulsion Failed !!!");
     }
   } else {
-    _regionalAvulsionProcess->postpone(postponement);
+    _schedule.regionalAvulsionProcess()->postpone(postponement);
     message(QX_LEVEL_INFO, "   Regional Avulsion Blocked by Conditioning");
   }
 }
@@ -204,7 +204,7 @@ SimulatorStatus Simulator::endTests() {
 }
 
 void Simulator::overbankFlow() {
-  double intensity = _overbankThickness->draw();
+  double intensity = _schedule.overbankThickness()->draw();
   if (intensity == 0.0) {
     message(QX_LEVEL_DEBUG, "Maximum intensity of Overbank Flow is zero: there will be no deposit");
   }
@@ -224,38 +224,39 @@ void Simulator::tryLeveeBreach(bool forced) {
 }
 
 bool Simulator::tryRegionalAvulsion() {
-  const double scale = _channelScale->draw();
+  const double scale = _schedule.channelScale()->draw();
   return _network->tryRegionalAvulsion(scale / 100.0);
 }
 
 void Simulator::aggradeOverbank() {
   const Parameters& p = *_parameters;
   _network->aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"), _overbankGrainDecay,
-                            _overbankMaxGrainSize, _overbankThickness->getMean(),
+                            _overbankMaxGrainSize, _schedule.overbankThickness()->getMean(),
                             p.getBool("AG_RAND_LAMBDA"));
 }
 
 // ---------------------------------------------------------------- wells
 
 bool Simulator::isLocalAvulsionForced() {
-  if (getIteration() < _localAvulsionHold) return false;
+  if (getIteration() < _schedule.localAvulsionHold()) return false;
   bool asked = false;
   for (const auto& entry : _wells) {
     if (entry.second->requestsLocalAvulsion()) asked = true;
   }
-  if (!_localAvulsionProcess || _localAvulsionProcess->getParameter() == 0) {
+  if (!_schedule.localAvulsionProcess() || _schedule.localAvulsionProcess()->getParameter() == 0) {
     return asked && _parameters->getBool("AV_LV_OB");
   }
   return asked;
 }
 
 bool Simulator::isRegionalAvulsionForced() {
-  if (getIteration() < _regionalAvulsionHold) return false;
+  if (getIteration() < _schedule.regionalAvulsionHold()) return false;
   bool asked = false;
   for (const auto& entry : _wells) {
     if (entry.second->requestsRegionalAvulsion()) asked = true;
   }
-  return asked && _regionalAvulsionProcess && _regionalAvulsionProcess->getParameter() != 0;
+  return asked && _schedule.regionalAvulsionProcess() &&
+         _schedule.regionalAvulsionProcess()->getParameter() != 0;
 }
 
 bool Simulator::areAllWellsHonored() const {

@@ -19,6 +19,7 @@
 #include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
+#include "kernel/simulator/EventSchedule.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
 
@@ -159,8 +160,8 @@ SimulatorStatus Simulator::run(unsigned n) {
 
 SimulatorStatus Simulator::prepareRun() {
   SimulatorStatus status = QX_SIM_OK;
-  if (!_localAvulsionProcess || !_regionalAvulsionProcess || !_overbankProcess ||
-      !_overbankThickness || !_channelScale) {
+  if (!_schedule.localAvulsionProcess() || !_schedule.regionalAvulsionProcess() ||
+      !_schedule.overbankProcess() || !_schedule.overbankThickness() || !_schedule.channelScale()) {
     message(QX_LEVEL_ERROR, kSequenceNotReady);
     status = QX_SIM_NOT_READY;
   }

@@ -30,10 +30,10 @@
 #include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/Parameters.h"
-#include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
-#include "kernel/random/TimeProcess.h"
+#include "kernel/simulator/EventSchedule.h"
 #include "kernel/simulator/SaveFolder.h"
+#include "kernel/simulator/SimulationState.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
 
@@ -43,14 +43,12 @@ const char* const kOldProject =
     "Old project detected (version is less than v4.200). Simulation may not be reproducible! "
     "Don't use backward feature!";
 
-// What "dyparams.txt" holds past the seeder, gathered apart: the writer fills it from the
-// simulation, the reader fills it from the file and the simulation takes it only when the
-// whole file was accepted.
+// What "dyparams.txt" holds past the seeder and the event schedule, gathered apart: the
+// writer fills it from the simulation, the reader fills it from the file and the
+// simulation takes it only when the whole file was accepted.
 struct DynamicState {
   int age = 0;
   double baseLevel = 0.0;
-  int localHold = 0;
-  int regionalHold = 0;
   std::uint32_t lastOverbank = 0;
   int nbCutoffs = 0;
   int nbChuteCutoffs = 0;
@@ -67,31 +65,23 @@ struct DynamicState {
   std::uint32_t lastAvulsion = 0;
 };
 
-// One line of the file past the seeder (a process stands for its two lines), in the
-// writer's order: int values are written signed, counts and unsigned values unsigned (a
-// count read back must fit an int), reals with the fewest digits that read back the same.
+// One line of the file past the seeder, in the writer's order: int values are written
+// signed, counts and unsigned values unsigned (a count read back must fit an int), reals
+// with the fewest digits that read back the same.
 struct DynamicKey {
   const char* key;
-  std::variant<int DynamicState::*, std::uint32_t DynamicState::*, double DynamicState::*,
-               std::size_t>
-      field;  // an int field is a count when counted; a size_t is a process's index
-  bool counted = false;
+  std::variant<int DynamicState::*, std::uint32_t DynamicState::*, double DynamicState::*> field;
+  bool counted = false;  // an int field
   // The keys from NB_CUTOFF_AVULS on, absent from files of older versions.
   bool later = false;
 };
 
-constexpr std::size_t kProcessCount = 5;
-
-const DynamicKey kDynamicKeys[] = {
+// The schedule's processes and holds are written between the two tables.
+const DynamicKey kLeadingKeys[] = {
     {"AGE", &DynamicState::age, true},
     {"EP", &DynamicState::baseLevel},
-    {"EP", std::size_t{0}},
-    {"AGG", std::size_t{1}},
-    {"LAV", std::size_t{2}},
-    {"RAV", std::size_t{3}},
-    {"STATS", std::size_t{4}},
-    {"NEXT_LAV", &DynamicState::localHold, true},
-    {"NEXT_RAV", &DynamicState::regionalHold, true},
+};
+const DynamicKey kNetworkKeys[] = {
     {"LAST_OB", &DynamicState::lastOverbank},
     {"NB_CUTOFF", &DynamicState::nbCutoffs},
     {"NB_CHUTECUTOFF", &DynamicState::nbChuteCutoffs},
@@ -111,9 +101,7 @@ const DynamicKey kDynamicKeys[] = {
 // The first key of the later ones.
 const char* const kFirstLaterKey = "NB_CUTOFF_AVULS";
 
-// Writes one key of the table; false when a process would not save.
-bool writeKey(OutDataFile& out, const DynamicKey& k, const DynamicState& d,
-              const TimeProcess* const* processes) {
+void writeKey(OutDataFile& out, const DynamicKey& k, const DynamicState& d) {
   if (const auto* f = std::get_if<int DynamicState::*>(&k.field)) {
     if (k.counted) {
       out.writeUnsigned(k.key, static_cast<unsigned>(d.**f));
@@ -122,18 +110,13 @@ bool writeKey(OutDataFile& out, const DynamicKey& k, const DynamicState& d,
     }
   } else if (const auto* u = std::get_if<std::uint32_t DynamicState::*>(&k.field)) {
     out.writeUnsigned(k.key, d.**u);
-  } else if (const auto* r = std::get_if<double DynamicState::*>(&k.field)) {
-    out.writeString(k.key, ondal::formatRoundTrip(d.**r));
   } else {
-    const TimeProcess* p = processes[std::get<std::size_t>(k.field)];
-    return p != nullptr && p->save(k.key, out);
+    out.writeString(k.key, ondal::formatRoundTrip(d.*std::get<double DynamicState::*>(k.field)));
   }
-  return true;
 }
 
-// Reads one key of the table into d; a process's state is read into a scratch process,
-// since it does not depend on the law. A real that is not finite is refused: it would
-// spread through the run.
+// Reads one key of the table into d. A real that is not finite is refused: it would spread
+// through the run.
 bool readKey(InDataFile& in, const DynamicKey& k, DynamicState& d) {
   if (const auto* f = std::get_if<int DynamicState::*>(&k.field)) {
     if (!k.counted) return in.getInt(k.key, d.**f);
@@ -148,42 +131,11 @@ bool readKey(InDataFile& in, const DynamicKey& k, DynamicState& d) {
     d.** u = v;
     return true;
   }
-  if (const auto* r = std::get_if<double DynamicState::*>(&k.field)) {
-    double v = 0.0;
-    if (!in.getReal(k.key, v) || !std::isfinite(v)) return false;
-    d.** r = v;
-    return true;
-  }
-  ConstantTimeProcess scratch(0, 0);
-  return scratch.load(k.key, in);
-}
-
-// The second value of a normal law's last pair, drawn and not yet given (base-level rises,
-// overbank thicknesses, channel scales): written only while one waits, as two reals under
-// the law's key, so that the file of a run without one stays as it was.
-void writePendingDraw(OutDataFile& out, const std::string& key, const DistributionGenerator* law) {
-  const auto* normal = dynamic_cast<const GaussianDistributionGenerator*>(law);
-  if (normal == nullptr) return;
-  const GaussianDistributionGenerator::PendingDraw d = normal->getPendingDraw();
-  if (!d.cached) return;
-  out.writeString(key + "_DRAW_RADIUS", ondal::formatRoundTrip(d.radius));
-  out.writeString(key + "_DRAW_ANGLE", ondal::formatRoundTrip(d.angle));
-}
-
-// False when the draw is there but does not read; none there is no draw waiting.
-bool readPendingDraw(InDataFile& in, const std::string& key,
-                     GaussianDistributionGenerator::PendingDraw& d) {
-  d = {};
-  if (!in.hasKeyword(key + "_DRAW_RADIUS")) return true;
-  if (!in.getReal(key + "_DRAW_RADIUS", d.radius) || !std::isfinite(d.radius) ||
-      !in.getReal(key + "_DRAW_ANGLE", d.angle) || !std::isfinite(d.angle))
-    return false;
-  d.cached = true;
+  double v = 0.0;
+  if (!in.getReal(k.key, v) || !std::isfinite(v)) return false;
+  d.*std::get<double DynamicState::*>(k.field) = v;
   return true;
 }
-
-constexpr std::size_t kLawCount = 3;
-const char* const kLawKeys[kLawCount] = {"EP", "AGG", "SCALE"};
 
 }  // namespace
 
@@ -260,8 +212,6 @@ bool Simulator::saveDyParams(const std::string& path) {
   DynamicState d;
   d.age = static_cast<int>(n.getIteration());
   d.baseLevel = _baseLevel;
-  d.localHold = _localAvulsionHold;
-  d.regionalHold = _regionalAvulsionHold;
   d.lastOverbank = n.getLastOverbank();
   d.nbCutoffs = n.getNbCutoffs();
   d.nbChuteCutoffs = n.getNbChuteCutoffs();
@@ -276,15 +226,10 @@ bool Simulator::saveDyParams(const std::string& path) {
   d.cutWavelength = cut.wavelength;
   d.cutAmplitude = cut.amplitude;
   d.lastAvulsion = n.getLastAvulsion();
-  const TimeProcess* processes[kProcessCount] = {
-      _baseLevelProcess.get(), _overbankProcess.get(), _localAvulsionProcess.get(),
-      _regionalAvulsionProcess.get(), _statsProcess.get()};
-  for (const DynamicKey& k : kDynamicKeys) {
-    if (!writeKey(out, k, d, processes)) return failed();
-  }
-  const DistributionGenerator* laws[kLawCount] = {_baseLevelRise.get(), _overbankThickness.get(),
-                                                  _channelScale.get()};
-  for (std::size_t k = 0; k < kLawCount; ++k) writePendingDraw(out, kLawKeys[k], laws[k]);
+  for (const DynamicKey& k : kLeadingKeys) writeKey(out, k, d);
+  if (!_schedule.saveEvents(out)) return failed();
+  for (const DynamicKey& k : kNetworkKeys) writeKey(out, k, d);
+  _schedule.savePendingDraws(out);
   if (!out.commit()) return failed();
   return true;
 }
@@ -318,15 +263,17 @@ bool Simulator::loadDyParams(const std::string& path) {
   // Each key is read only while every one before it was: a file of an older version ends
   // before the later keys and keeps the simulation's values for them.
   const bool hasLaterCounters = in.hasKeyword(kFirstLaterKey);
-  for (const DynamicKey& k : kDynamicKeys) {
-    if (k.later && !hasLaterCounters) break;
-    // Without the iteration a run would resume at 2147483647: refused with the rest.
+  // Without the iteration a run would resume at 2147483647: refused with the rest.
+  for (const DynamicKey& k : kLeadingKeys) {
     if (!readKey(in, k, d)) return refused();
   }
-  GaussianDistributionGenerator::PendingDraw draws[kLawCount];
-  for (std::size_t k = 0; k < kLawCount; ++k) {
-    if (!readPendingDraw(in, kLawKeys[k], draws[k])) return refused();
+  EventSchedule::Saved events;
+  if (!EventSchedule::readEvents(in, events)) return refused();
+  for (const DynamicKey& k : kNetworkKeys) {
+    if (k.later && !hasLaterCounters) break;
+    if (!readKey(in, k, d)) return refused();
   }
+  if (!EventSchedule::readPendingDraws(in, events)) return refused();
 
   // Everything read: the simulation takes it, on the processes the current parameters
   // describe.
@@ -335,22 +282,9 @@ bool Simulator::loadDyParams(const std::string& path) {
   setIteration(d.age);
   _baseLevel = d.baseLevel;
   buildTimeProcesses();
-  TimeProcess* live[kProcessCount] = {_baseLevelProcess.get(), _overbankProcess.get(),
-                                      _localAvulsionProcess.get(), _regionalAvulsionProcess.get(),
-                                      _statsProcess.get()};
-  for (const DynamicKey& k : kDynamicKeys) {
-    if (const auto* index = std::get_if<std::size_t>(&k.field)) live[*index]->load(k.key, in);
-  }
   // The laws the current parameters describe take the draws they had waiting, and none
   // when the file holds none.
-  DistributionGenerator* laws[kLawCount] = {_baseLevelRise.get(), _overbankThickness.get(),
-                                            _channelScale.get()};
-  for (std::size_t k = 0; k < kLawCount; ++k) {
-    if (auto* normal = dynamic_cast<GaussianDistributionGenerator*>(laws[k]))
-      normal->setPendingDraw(draws[k]);
-  }
-  _localAvulsionHold = d.localHold;
-  _regionalAvulsionHold = d.regionalHold;
+  _schedule.take(in, events);
   _network->setLastOverbank(d.lastOverbank);
   _network->setNbCutoffs(d.nbCutoffs);
   _network->setNbChuteCutoffs(d.nbChuteCutoffs);
@@ -521,55 +455,19 @@ bool Simulator::stageFiles(const std::string& stage, const std::function<bool()>
   return written(saveDyParams(at(kDyParamsFile)), kDyParamsFile);
 }
 
-// Everything a load replaces, held while the loaded simulation is built. Declared so that
-// the block and the network go before the wells they hold, as clear deletes them.
+// Everything a load replaces, held while the loaded simulation is built.
 struct Simulator::LiveState {
-  std::map<std::string, std::unique_ptr<Well>> wells;
-  std::unique_ptr<Domain> domain;
-  std::unique_ptr<Network> network;
-  std::unique_ptr<MassBalance> massBalance;
-  std::unique_ptr<TimeProcess> baseLevelProcess, overbankProcess, localAvulsionProcess,
-      regionalAvulsionProcess, statsProcess;
-  std::unique_ptr<DistributionGenerator> baseLevelRise, overbankThickness, channelScale;
-  UserClassList userClasses;
+  SimulationState state;
   Parameters parameters;
   SeedGenerator seeder;
-  Topo flattening;
-  std::vector<double> sinuosityIndices;
-  double baseLevel = 0.0;
-  int regionalAvulsionHold = 0, localAvulsionHold = 0;
-  bool tectoMapLoaded = false, flatteningLoaded = false, resetProcesses = true;
-  bool sequenceOpened = false, sequencePrepared = false;
 };
 
 void Simulator::exchange(LiveState& other) {
   using std::swap;
-  swap(_wells, other.wells);
-  swap(_domain, other.domain);
-  swap(_network, other.network);
-  swap(_massBalance, other.massBalance);
-  swap(_baseLevelProcess, other.baseLevelProcess);
-  swap(_overbankProcess, other.overbankProcess);
-  swap(_localAvulsionProcess, other.localAvulsionProcess);
-  swap(_regionalAvulsionProcess, other.regionalAvulsionProcess);
-  swap(_statsProcess, other.statsProcess);
-  swap(_baseLevelRise, other.baseLevelRise);
-  swap(_overbankThickness, other.overbankThickness);
-  swap(_channelScale, other.channelScale);
-  swap(_userClasses, other.userClasses);
+  swap(static_cast<SimulationState&>(*this), other.state);
   // The objects the network and the generators observe stay in place; their values move.
   swap(*_parameters, other.parameters);
   swap(*_seeder, other.seeder);
-  swap(_flattening, other.flattening);
-  swap(_sinuosityIndices, other.sinuosityIndices);
-  swap(_baseLevel, other.baseLevel);
-  swap(_regionalAvulsionHold, other.regionalAvulsionHold);
-  swap(_localAvulsionHold, other.localAvulsionHold);
-  swap(_tectoMapLoaded, other.tectoMapLoaded);
-  swap(_flatteningLoaded, other.flatteningLoaded);
-  swap(_resetProcesses, other.resetProcesses);
-  swap(_sequenceOpened, other.sequenceOpened);
-  swap(_sequencePrepared, other.sequencePrepared);
 }
 
 bool Simulator::load(const std::string& folder) {

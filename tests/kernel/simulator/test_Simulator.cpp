@@ -62,9 +62,9 @@ TEST(SimulatorFactory, AFreshSimulatorIsEmptyWithItsServicesAndFluvialDefaults) 
   EXPECT_EQ(s->getBaseLevel(), 0.0);
   EXPECT_EQ(s->getLastError(), "");
   EXPECT_EQ(A::massBalance(sim), nullptr);
-  EXPECT_EQ(A::overbankProcess(sim), nullptr);
-  EXPECT_EQ(A::channelScale(sim), nullptr);
-  EXPECT_TRUE(A::resetProcesses(sim));
+  EXPECT_EQ(A::schedule(sim).overbankProcess(), nullptr);
+  EXPECT_EQ(A::schedule(sim).channelScale(), nullptr);
+  EXPECT_TRUE(A::schedule(sim).isResetMarked());
   EXPECT_FALSE(A::flattening(sim).hasValues());
 }
 
@@ -93,7 +93,7 @@ TEST_F(SimulatorTest, ClearOnAnEmptySimulatorResetsTheBaseLevelAndKeepsTheLastEr
   EXPECT_TRUE(sim.clear());
   EXPECT_EQ(sim.getBaseLevel(), 9999.0);  // the default, not the current value
   EXPECT_EQ(sim.getLastError(), "the error before");
-  EXPECT_TRUE(A::resetProcesses(sim));
+  EXPECT_TRUE(A::schedule(sim).isResetMarked());
   EXPECT_TRUE(capturedRecords().empty());
 }
 
@@ -149,15 +149,15 @@ TEST_F(SimulatorTest, InitBuildsTheBlockTheNetworkAndTheRandomObjectsFromThePara
   EXPECT_EQ(A::massBalance(sim)->getCoefficient(), 96.0);
   EXPECT_FALSE(A::flattening(sim).hasValues());
   EXPECT_FALSE(A::flatteningLoaded(sim));
-  EXPECT_NE(A::baseLevelProcess(sim), nullptr);
-  EXPECT_NE(A::overbankProcess(sim), nullptr);
-  EXPECT_NE(A::localAvulsionProcess(sim), nullptr);
-  EXPECT_NE(A::regionalAvulsionProcess(sim), nullptr);
-  EXPECT_NE(A::statsProcess(sim), nullptr);
-  EXPECT_NE(A::baseLevelRise(sim), nullptr);
-  EXPECT_NE(A::overbankThickness(sim), nullptr);
-  EXPECT_NE(A::channelScale(sim), nullptr);
-  EXPECT_FALSE(A::resetProcesses(sim));
+  EXPECT_NE(A::schedule(sim).baseLevelProcess(), nullptr);
+  EXPECT_NE(A::schedule(sim).overbankProcess(), nullptr);
+  EXPECT_NE(A::schedule(sim).localAvulsionProcess(), nullptr);
+  EXPECT_NE(A::schedule(sim).regionalAvulsionProcess(), nullptr);
+  EXPECT_NE(A::schedule(sim).statsProcess(), nullptr);
+  EXPECT_NE(A::schedule(sim).baseLevelRise(), nullptr);
+  EXPECT_NE(A::schedule(sim).overbankThickness(), nullptr);
+  EXPECT_NE(A::schedule(sim).channelScale(), nullptr);
+  EXPECT_FALSE(A::schedule(sim).isResetMarked());
 }
 
 TEST_F(SimulatorTest, StrictInitRefusesParametersOutOfTheirBoundsAndLaxInitGoesOn) {
@@ -171,7 +171,7 @@ TEST_F(SimulatorTest, StrictInitRefusesParametersOutOfTheirBoundsAndLaxInitGoesO
   EXPECT_FALSE(sim.isReady(false));
   EXPECT_EQ(sim.getDomain(), nullptr);
   EXPECT_EQ(A::massBalance(sim), nullptr);
-  EXPECT_EQ(A::overbankProcess(sim), nullptr);
+  EXPECT_EQ(A::schedule(sim).overbankProcess(), nullptr);
 
   clearCapturedMessages();
   EXPECT_EQ(sim.init(false), QX_SIM_OK);
@@ -203,8 +203,8 @@ TEST_F(SimulatorTest, InitOpensTheStatisticsFilesAndClearClosesThem) {
   ASSERT_TRUE(sim.clear());
   EXPECT_FALSE(sim.isReady(false));
   EXPECT_EQ(A::massBalance(sim), nullptr);
-  EXPECT_EQ(A::statsProcess(sim), nullptr);
-  EXPECT_EQ(A::overbankThickness(sim), nullptr);
+  EXPECT_EQ(A::schedule(sim).statsProcess(), nullptr);
+  EXPECT_EQ(A::schedule(sim).overbankThickness(), nullptr);
   tracer().writeStats("row after clear");
   const std::string text = testing_support::readFile(path);
   EXPECT_EQ(text, Tracer::statsHeader(false) + "\nrow while open\n");
@@ -342,7 +342,7 @@ TEST_F(SimulatorTest, InitTurnsAnExceptionIntoStatusTwoAndLeavesTheSimulatorEmpt
       EXPECT_EQ(capturedRecords(), r.emitted) << r.name;
       EXPECT_FALSE(sim.isReady(false)) << r.name;
       EXPECT_EQ(A::massBalance(sim), nullptr) << r.name;
-      EXPECT_EQ(A::statsProcess(sim), nullptr) << r.name;
+      EXPECT_EQ(A::schedule(sim).statsProcess(), nullptr) << r.name;
     }
   }
 }

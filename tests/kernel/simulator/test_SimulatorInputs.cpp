@@ -41,7 +41,7 @@ std::unique_ptr<Sim> prepared() {
   auto s = std::make_unique<Sim>();
   s->lay(2.0);
   s->sim.setIteration(5);
-  A::resetProcesses(s->sim) = false;
+  A::schedule(s->sim).setResetMark(false);
   return s;
 }
 
@@ -113,7 +113,7 @@ TEST(SimulatorInputs, AnEmptySimulatorRefusesEveryInputWithTheReadinessWarning) 
     EXPECT_EQ(testing_support::capturedMessages().size(), 1u) << name;
   }
   EXPECT_EQ(A::parameters(sim).getInt("ZUL_TYPE"), 2);
-  EXPECT_TRUE(A::resetProcesses(sim));
+  EXPECT_TRUE(A::schedule(sim).isResetMarked());
   // The progress tests readiness quietly.
   clearCapturedMessages();
   EXPECT_EQ(sim.getUpperLimitProgress(), INT_MAX);
@@ -152,7 +152,7 @@ TEST(SimulatorInputs, ReplacementModesBringTheTopsToTheSurfaceAsAnIteration) {
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(6, r.journal)});
     EXPECT_TRUE(capturedTextsAt(QX_LEVEL_ERROR).empty());
     EXPECT_EQ(s.sim.getIteration(), 6);
-    EXPECT_TRUE(A::resetProcesses(s.sim));
+    EXPECT_TRUE(A::schedule(s.sim).isResetMarked());
     Topo now;
     Topo before;
     ASSERT_TRUE(s.sim.getTopo(now, false, INT_MAX));
@@ -176,7 +176,7 @@ TEST(SimulatorInputs, AReplacementWithoutIterationKeepsTheCounterAndDatesAtTheCu
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
             Texts{journal(5, "Replace topography by constant one (val=3)")});
   EXPECT_EQ(s.sim.getIteration(), 5);
-  EXPECT_FALSE(A::resetProcesses(s.sim));
+  EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
   Topo at4;
   ASSERT_TRUE(s.sim.getTopo(at4, false, 4));
   Topo at5;
@@ -209,7 +209,7 @@ TEST(SimulatorInputs, ARefusedModeChangesNothingAndKeepsTheChannel) {
       SCOPED_TRACE(r.errors.back() + " mode " + std::to_string(r.mode));
       const std::unique_ptr<Sim> owned = prepared();
       Sim& s = *owned;
-      A::resetProcesses(s.sim) = resetBefore;
+      A::schedule(s.sim).setResetMark(resetBefore);
       const Channel* channel = s.pinChannel();
       const std::string before = s.block();
       const bool ok = r.grid ? s.sim.replaceTopo(s.flat(3.0), r.mode, QX_FACIES_PB, true)
@@ -218,7 +218,7 @@ TEST(SimulatorInputs, ARefusedModeChangesNothingAndKeepsTheChannel) {
       EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), r.errors);
       EXPECT_TRUE(capturedTextsAt(QX_LEVEL_INFO).empty());
       EXPECT_EQ(s.sim.getIteration(), 5);
-      EXPECT_EQ(A::resetProcesses(s.sim), resetBefore);
+      EXPECT_EQ(A::schedule(s.sim).isResetMarked(), resetBefore);
       EXPECT_EQ(s.network().getChannel(), channel);
       EXPECT_TRUE(s.block() == before);
     }
@@ -236,7 +236,7 @@ TEST(SimulatorInputs, AFailedReplacementPutsTheCounterBackAndEraseNeverKeepsIt) 
   EXPECT_EQ(errors.back(), "Cannot replace topography");
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(6, "Replace topography (mean=3)")});
   EXPECT_EQ(s.sim.getIteration(), 5);
-  EXPECT_FALSE(A::resetProcesses(s.sim));
+  EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
 
   // Erasing dates nothing: the counter goes back after a success too.
   clearCapturedMessages();
@@ -244,7 +244,7 @@ TEST(SimulatorInputs, AFailedReplacementPutsTheCounterBackAndEraseNeverKeepsIt) 
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO),
             Texts{journal(6, "Erase deposits up to elevation 0.5")});
   EXPECT_EQ(s.sim.getIteration(), 5);
-  EXPECT_FALSE(A::resetProcesses(s.sim));
+  EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
   EXPECT_NEAR(s.domain().at(2, 3).getBottom(), 0.5, 1e-9);
   EXPECT_NEAR(s.domain().at(2, 3).getTop(), 2.0, 1e-9);
 
@@ -319,7 +319,7 @@ TEST(SimulatorInputs, SurfacesTheSimulatorLoadsItselfMustBeTgxFiles) {
       EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{r.refusal});
       EXPECT_TRUE(capturedTextsAt(QX_LEVEL_INFO).empty());
       EXPECT_EQ(s.sim.getIteration(), 5);
-      EXPECT_FALSE(A::resetProcesses(s.sim));
+      EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
       EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 0);
       EXPECT_TRUE(s.block() == block);
     }
@@ -433,7 +433,7 @@ TEST(SimulatorInputs, AnUnreadableFileIsReportedWithTheReadersOwnText) {
     EXPECT_FALSE(r.load(s.sim));
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{r.error});
     EXPECT_EQ(s.sim.getIteration(), 5);
-    EXPECT_FALSE(A::resetProcesses(s.sim));
+    EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
     EXPECT_EQ(s.network().getChannel(), channel);
     EXPECT_TRUE(s.block() == block);
     EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 0);
@@ -754,7 +754,7 @@ TEST(SimulatorInputs, ACenterlineThroughAPoint) {
 TEST(SimulatorInputs, WhatIsThrownBecomesTheLastErrorAndPutsTheCounterBack) {
   Sim s;
   s.sim.setIteration(5);
-  A::resetProcesses(s.sim) = false;
+  A::schedule(s.sim).setResetMark(false);
   testing_support::throwOnNextMessage() = [] {
     throw std::string("x > 0 failed at [a.cpp, line: 3]");
   };
@@ -762,7 +762,7 @@ TEST(SimulatorInputs, WhatIsThrownBecomesTheLastErrorAndPutsTheCounterBack) {
   EXPECT_EQ(s.sim.getLastError(), "Simulator::replaceTopo : x > 0 failed at [a.cpp, line: 3]");
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{s.sim.getLastError()});
   EXPECT_EQ(s.sim.getIteration(), 5);
-  EXPECT_FALSE(A::resetProcesses(s.sim));
+  EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
 
   ScratchFolder folder;
   const std::string path = folder.file("limit.tgx");
@@ -785,5 +785,5 @@ TEST(SimulatorInputs, WhatIsThrownBecomesTheLastErrorAndPutsTheCounterBack) {
   EXPECT_EQ(s.sim.getLastError(), "Simulator::loadFlattening : t");
   EXPECT_FALSE(A::flatteningLoaded(s.sim));
   EXPECT_EQ(s.sim.getIteration(), 5);
-  EXPECT_FALSE(A::resetProcesses(s.sim));
+  EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
 }

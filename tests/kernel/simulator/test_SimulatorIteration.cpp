@@ -160,7 +160,7 @@ TEST_F(IterationTest, ATurbiditeGhostEndsWhenTheTypeChangesAndTheOverbankEventsR
   ASSERT_EQ(sim.run(1), QX_SIM_OK);
   EXPECT_EQ(network().getGhost(), nullptr);
   EXPECT_TRUE(network().isErosionOn());
-  EXPECT_EQ(A::overbankProcess(sim)->getNextEvent(), 6 + 24);
+  EXPECT_EQ(A::schedule(sim).overbankProcess()->getNextEvent(), 6 + 24);
   EXPECT_TRUE(linesOf("Overbank Flow").empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(IterationTest, AGhostWithoutOverbankEventsAggradesNothing) {
   useTurbiditeGhost();
   params().setInt("AG_OB_FREQ", 0);
   open();
-  ASSERT_EQ(A::overbankProcess(sim)->getParameter(), 0);
+  ASSERT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 0);
   ASSERT_EQ(sim.run(3), QX_SIM_OK);
   ASSERT_NE(network().getGhost(), nullptr);
   EXPECT_EQ(network().getGhostAggradation(), 0.0);
@@ -250,7 +250,7 @@ TEST_F(IterationTest, AForcedLocalAvulsionHoldsTheNextForHalfThePeriod) {
                    "25 : Local Avulsion Forced by Conditioning",
                    "37 : Local Avulsion Forced by Conditioning",
                    "49 : Local Avulsion Forced by Conditioning"}));
-  EXPECT_EQ(A::localAvulsionHold(sim), 49 + 12);
+  EXPECT_EQ(A::schedule(sim).localAvulsionHold(), 49 + 12);
   // Each forced breach restarts the process: no ordinary breach came due.
   EXPECT_TRUE(linesOf(kBreaches).empty());
 }

@@ -166,8 +166,8 @@ TEST_F(LoadTwins, AfterAFailedLoadTheRunGoesOnAsItsTwinDoes) {
     }
     EXPECT_EQ(tried.sim.getIteration(), newChannel ? 151 : 150);
     EXPECT_TRUE(stateOf(tried.sim, scratch) == stateOf(twin.sim, scratch));
-    EXPECT_EQ(SimulatorTestAccess::overbankThickness(tried.sim)->draw(),
-              SimulatorTestAccess::overbankThickness(twin.sim)->draw());
+    EXPECT_EQ(SimulatorTestAccess::schedule(tried.sim).overbankThickness()->draw(),
+              SimulatorTestAccess::schedule(twin.sim).overbankThickness()->draw());
   }
 }
 
@@ -186,8 +186,8 @@ TEST_F(LoadTwins, ALoadedSimulationRunsOnAsOneLoadedIntoAFreshSimulator) {
   }
   EXPECT_EQ(used.sim.getIteration(), 365);
   EXPECT_TRUE(stateOf(used.sim, scratch) == stateOf(fresh.sim, scratch));
-  EXPECT_EQ(SimulatorTestAccess::overbankThickness(used.sim)->draw(),
-            SimulatorTestAccess::overbankThickness(fresh.sim)->draw());
+  EXPECT_EQ(SimulatorTestAccess::schedule(used.sim).overbankThickness()->draw(),
+            SimulatorTestAccess::schedule(fresh.sim).overbankThickness()->draw());
 }
 
 // Guards the keys of the waiting draws in the dynamic parameters: each law's under its own
@@ -197,19 +197,19 @@ TEST_F(LoadTwins, EachLawsWaitingDrawIsSavedUnderItsOwnKey) {
   using A = SimulatorTestAccess;
   struct Row {
     const char* law;
-    DistributionGenerator* (*generator)(Simulator&);
+    EventSchedule::Law generator;
     const char* key;
   };
-  const Row rows[] = {{"AG_EP_DIST", &A::baseLevelRise, "EP"},
-                      {"AG_OB_DIST", &A::overbankThickness, "AGG"},
-                      {"CHNL_SCALE_DIST", &A::channelScale, "SCALE"}};
+  const Row rows[] = {{"AG_EP_DIST", EventSchedule::BaseLevelRise, "EP"},
+                      {"AG_OB_DIST", EventSchedule::OverbankThickness, "AGG"},
+                      {"CHNL_SCALE_DIST", EventSchedule::ChannelScale, "SCALE"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.key);
     RunningSimulator s;
     for (const char* law : {"AG_EP_DIST", "AG_OB_DIST", "CHNL_SCALE_DIST"})
       s.params().setInt(law, std::string(law) == r.law ? 2 : 0);
     s.open();
-    r.generator(s.sim)->draw();
+    A::schedule(s.sim).law(r.generator)->draw();
     const std::string path = scratch.file("dyparams.txt");
     ASSERT_TRUE(s.sim.saveDyParams(path));
     const std::string text = readFile(path);

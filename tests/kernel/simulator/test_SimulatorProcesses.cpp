@@ -30,17 +30,18 @@ struct ProcessesTest : ::testing::Test {
     A::buildDistributionGenerators(sim);
   }
   std::vector<TimeProcess*> processes() {
-    return {A::baseLevelProcess(sim), A::overbankProcess(sim), A::localAvulsionProcess(sim),
-            A::regionalAvulsionProcess(sim), A::statsProcess(sim)};
+    return {A::schedule(sim).baseLevelProcess(), A::schedule(sim).overbankProcess(),
+            A::schedule(sim).localAvulsionProcess(), A::schedule(sim).regionalAvulsionProcess(),
+            A::schedule(sim).statsProcess()};
   }
   // Leaves a trace in every object that a newly built one would not have: each process
   // has drawn its first interval, each normal law holds the second value of a pair, the
   // base-level law carries a fallback that no build sets.
   void markAll() {
     for (TimeProcess* p : processes()) p->happensAt(sim.getIteration());
-    A::overbankThickness(sim)->draw();
-    A::channelScale(sim)->draw();
-    A::baseLevelRise(sim)->_fallback = 123.0;
+    A::schedule(sim).overbankThickness()->draw();
+    A::schedule(sim).channelScale()->draw();
+    A::schedule(sim).baseLevelRise()->_fallback = 123.0;
   }
   bool marked(TimeProcess* p) { return p != nullptr && !p->isFirstDrawPending(); }
   // A normal law with a value in hand draws nothing from the seeds.
@@ -65,25 +66,25 @@ TEST_F(ProcessesTest, UnchangedKeywordsKeepEveryObjectWithItsStateAndNextEvent) 
   markAll();
   const std::vector<TimeProcess*> before = processes();
   const std::vector<int> events = nextEvents();
-  DistributionGenerator* thickness = A::overbankThickness(sim);
-  DistributionGenerator* scale = A::channelScale(sim);
-  DistributionGenerator* rise = A::baseLevelRise(sim);
+  DistributionGenerator* thickness = A::schedule(sim).overbankThickness();
+  DistributionGenerator* scale = A::schedule(sim).channelScale();
+  DistributionGenerator* rise = A::schedule(sim).baseLevelRise();
 
   build();
   EXPECT_EQ(processes(), before);
   for (TimeProcess* p : processes()) EXPECT_TRUE(marked(p));
   EXPECT_EQ(nextEvents(), events);
-  EXPECT_EQ(A::overbankThickness(sim), thickness);
-  EXPECT_EQ(A::channelScale(sim), scale);
-  EXPECT_EQ(A::baseLevelRise(sim), rise);
-  EXPECT_TRUE(marked(A::overbankThickness(sim)));
-  EXPECT_TRUE(marked(A::channelScale(sim)));
-  EXPECT_EQ(A::baseLevelRise(sim)->_fallback, 123.0);
+  EXPECT_EQ(A::schedule(sim).overbankThickness(), thickness);
+  EXPECT_EQ(A::schedule(sim).channelScale(), scale);
+  EXPECT_EQ(A::schedule(sim).baseLevelRise(), rise);
+  EXPECT_TRUE(marked(A::schedule(sim).overbankThickness()));
+  EXPECT_TRUE(marked(A::schedule(sim).channelScale()));
+  EXPECT_EQ(A::schedule(sim).baseLevelRise()->_fallback, 123.0);
   // Keys of a law the generator does not follow are read, and do not count.
   params().setReal("AG_OB_MIN", 0.5);
-  A::overbankThickness(sim)->draw();
+  A::schedule(sim).overbankThickness()->draw();
   build();
-  EXPECT_TRUE(marked(A::overbankThickness(sim)));
+  EXPECT_TRUE(marked(A::schedule(sim).overbankThickness()));
 }
 
 TEST_F(ProcessesTest, ChangingOneAvulsionLawRebuildsThatProcessAloneWithItsHold) {
@@ -93,19 +94,19 @@ TEST_F(ProcessesTest, ChangingOneAvulsionLawRebuildsThatProcessAloneWithItsHold)
   struct Row {
     const char* keyword;
     int value;
-    TimeProcess* (*rebuilt)(Simulator&);
+    EventSchedule::Process rebuilt;
     int localHold;
     int regionalHold;
   };
   const std::vector<Row> rows = {
-      {"AV_LOC_PERIOD", 301, &A::localAvulsionProcess, 37 + 150, 0},
-      {"AV_REG_POISSON", 401, &A::regionalAvulsionProcess, 0, 37 + 200},
+      {"AV_LOC_PERIOD", 301, EventSchedule::LocalAvulsion, 37 + 150, 0},
+      {"AV_REG_POISSON", 401, EventSchedule::RegionalAvulsion, 0, 37 + 200},
   };
   for (const Row& r : rows) {
     markAll();
     params().setInt(r.keyword, r.value);
     build();
-    TimeProcess* rebuilt = r.rebuilt(sim);
+    TimeProcess* rebuilt = A::schedule(sim).process(r.rebuilt);
     ASSERT_NE(rebuilt, nullptr) << r.keyword;
     EXPECT_TRUE(rebuilt->isFirstDrawPending()) << r.keyword;
     EXPECT_EQ(rebuilt->getNextEvent(), 37) << r.keyword;
@@ -115,14 +116,14 @@ TEST_F(ProcessesTest, ChangingOneAvulsionLawRebuildsThatProcessAloneWithItsHold)
         EXPECT_TRUE(marked(p)) << r.keyword;
       }
     }
-    EXPECT_TRUE(marked(A::overbankThickness(sim))) << r.keyword;
-    EXPECT_EQ(A::localAvulsionHold(sim), r.localHold) << r.keyword;
-    EXPECT_EQ(A::regionalAvulsionHold(sim), r.regionalHold) << r.keyword;
+    EXPECT_TRUE(marked(A::schedule(sim).overbankThickness())) << r.keyword;
+    EXPECT_EQ(A::schedule(sim).localAvulsionHold(), r.localHold) << r.keyword;
+    EXPECT_EQ(A::schedule(sim).regionalAvulsionHold(), r.regionalHold) << r.keyword;
   }
   // Nothing rebuilt: both holds back to 0.
   build();
-  EXPECT_EQ(A::localAvulsionHold(sim), 0);
-  EXPECT_EQ(A::regionalAvulsionHold(sim), 0);
+  EXPECT_EQ(A::schedule(sim).localAvulsionHold(), 0);
+  EXPECT_EQ(A::schedule(sim).regionalAvulsionHold(), 0);
 }
 
 TEST_F(ProcessesTest, WithoutAggradationTheOverbankProcessHasNoPeriod) {
@@ -130,74 +131,80 @@ TEST_F(ProcessesTest, WithoutAggradationTheOverbankProcessHasNoPeriod) {
   params().setInt("AG_OB_PERIOD", 70);
   params().setInt("AG_TYPE", 0);
   init();
-  ASSERT_NE(A::overbankProcess(sim), nullptr);
-  EXPECT_EQ(A::overbankProcess(sim)->getParameter(), 0);
+  ASSERT_NE(A::schedule(sim).overbankProcess(), nullptr);
+  EXPECT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 0);
 
   // A process built at iteration 10 would have its next event there.
   sim.setIteration(10);
   params().setInt("AG_OB_PERIOD", 90);
   params().setInt("AG_OB_POISSON", 90);
   build();
-  EXPECT_EQ(A::overbankProcess(sim)->getParameter(), 0);
-  EXPECT_EQ(A::overbankProcess(sim)->getNextEvent(), 0);
+  EXPECT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 0);
+  EXPECT_EQ(A::schedule(sim).overbankProcess()->getNextEvent(), 0);
 
   params().setInt("AG_TYPE", 2);
   build();
-  EXPECT_EQ(A::overbankProcess(sim)->getParameter(), 90);
-  EXPECT_EQ(A::overbankProcess(sim)->getNextEvent(), 10);
+  EXPECT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 90);
+  EXPECT_EQ(A::schedule(sim).overbankProcess()->getNextEvent(), 10);
 }
 
 TEST_F(ProcessesTest, AResetRebuildsTheFiveProcessesAndNotTheGenerators) {
   init();
   markAll();
-  A::resetProcesses(sim) = true;
+  A::schedule(sim).setResetMark(true);
   build();
-  EXPECT_FALSE(A::resetProcesses(sim));
+  EXPECT_FALSE(A::schedule(sim).isResetMarked());
   for (TimeProcess* p : processes()) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->isFirstDrawPending());
   }
-  EXPECT_TRUE(marked(A::overbankThickness(sim)));
-  EXPECT_TRUE(marked(A::channelScale(sim)));
-  EXPECT_EQ(A::baseLevelRise(sim)->_fallback, 123.0);
+  EXPECT_TRUE(marked(A::schedule(sim).overbankThickness()));
+  EXPECT_TRUE(marked(A::schedule(sim).channelScale()));
+  EXPECT_EQ(A::schedule(sim).baseLevelRise()->_fallback, 123.0);
 }
 
 TEST_F(ProcessesTest, ANewStatisticsIntervalRebuildsTheStatisticsProcessAlone) {
   init();
-  EXPECT_EQ(A::statsProcess(sim)->getParameter(), 50);
+  EXPECT_EQ(A::schedule(sim).statsProcess()->getParameter(), 50);
   markAll();
   A::tracer(sim).setStatsInterval(20);
   build();
-  EXPECT_EQ(A::statsProcess(sim)->getParameter(), 20);
-  EXPECT_TRUE(A::statsProcess(sim)->isFirstDrawPending());
-  EXPECT_TRUE(marked(A::baseLevelProcess(sim)));
-  EXPECT_TRUE(marked(A::overbankProcess(sim)));
-  EXPECT_TRUE(marked(A::localAvulsionProcess(sim)));
-  EXPECT_TRUE(marked(A::regionalAvulsionProcess(sim)));
+  EXPECT_EQ(A::schedule(sim).statsProcess()->getParameter(), 20);
+  EXPECT_TRUE(A::schedule(sim).statsProcess()->isFirstDrawPending());
+  EXPECT_TRUE(marked(A::schedule(sim).baseLevelProcess()));
+  EXPECT_TRUE(marked(A::schedule(sim).overbankProcess()));
+  EXPECT_TRUE(marked(A::schedule(sim).localAvulsionProcess()));
+  EXPECT_TRUE(marked(A::schedule(sim).regionalAvulsionProcess()));
 }
 
 TEST_F(ProcessesTest, NegativeDrawsOfTheThicknessAndTheScaleAreReplaced) {
   struct Row {
     const char* name;
     std::vector<std::pair<const char*, double>> settings;
-    DistributionGenerator* (*generator)(Simulator&);
+    EventSchedule::Law generator;
     double value;
   };
   const std::vector<Row> rows = {
       {"overbank thickness",
        {{"AG_OB_DIST", 0}, {"AG_OB_CONST", -1.0}},
-       &A::overbankThickness,
+       EventSchedule::OverbankThickness,
        0.0},
       {"overbank thickness, normal law",
        {{"AG_OB_DIST", 2}, {"AG_OB_NORM_MEAN", -10.0}, {"AG_OB_NORM_STDEV", 0.01}},
-       &A::overbankThickness,
+       EventSchedule::OverbankThickness,
        0.0},
       {"channel scale",
        {{"CHNL_SCALE_DIST", 0}, {"CHNL_SCALE_CONST", -5.0}},
-       &A::channelScale,
+       EventSchedule::ChannelScale,
        10.0},
-      {"base-level rise", {{"AG_EP_DIST", 0}, {"AG_EP_CONST", -0.5}}, &A::baseLevelRise, -0.5},
-      {"positive thickness", {{"AG_OB_DIST", 0}, {"AG_OB_CONST", 0.2}}, &A::overbankThickness, 0.2},
+      {"base-level rise",
+       {{"AG_EP_DIST", 0}, {"AG_EP_CONST", -0.5}},
+       EventSchedule::BaseLevelRise,
+       -0.5},
+      {"positive thickness",
+       {{"AG_OB_DIST", 0}, {"AG_OB_CONST", 0.2}},
+       EventSchedule::OverbankThickness,
+       0.2},
   };
   for (const Row& r : rows) {
     Simulator s;
@@ -206,9 +213,9 @@ TEST_F(ProcessesTest, NegativeDrawsOfTheThicknessAndTheScaleAreReplaced) {
     A::parameters(s).setInt("DOMAIN_NY", 20);
     for (const auto& [keyword, value] : r.settings) A::parameters(s).setValue(keyword, value);
     ASSERT_EQ(s.init(false), QX_SIM_OK) << r.name;
-    EXPECT_EQ(r.generator(s)->draw(), r.value) << r.name;
-    EXPECT_EQ(r.generator(s)->draw(), r.value) << r.name;
-    EXPECT_EQ(r.generator(s)->getMean(), r.value) << r.name;
+    EXPECT_EQ(A::schedule(s).law(r.generator)->draw(), r.value) << r.name;
+    EXPECT_EQ(A::schedule(s).law(r.generator)->draw(), r.value) << r.name;
+    EXPECT_EQ(A::schedule(s).law(r.generator)->getMean(), r.value) << r.name;
   }
 }
 
@@ -218,14 +225,14 @@ TEST_F(ProcessesTest, AKeptGeneratorIsMadePositiveOnlyAgain) {
   params().setInt("CHNL_SCALE_DIST", 0);
   params().setReal("CHNL_SCALE_CONST", -5.0);  // below its bounds
   ASSERT_EQ(sim.init(false), QX_SIM_OK);
-  DistributionGenerator* thickness = A::overbankThickness(sim);
+  DistributionGenerator* thickness = A::schedule(sim).overbankThickness();
   thickness->_positiveOnly = false;
-  A::channelScale(sim)->_fallback = 1.0;
+  A::schedule(sim).channelScale()->_fallback = 1.0;
   EXPECT_EQ(thickness->draw(), -1.0);
   A::buildDistributionGenerators(sim);
-  EXPECT_EQ(A::overbankThickness(sim), thickness);
+  EXPECT_EQ(A::schedule(sim).overbankThickness(), thickness);
   EXPECT_EQ(thickness->draw(), 0.0);
-  EXPECT_EQ(A::channelScale(sim)->draw(), 10.0);
+  EXPECT_EQ(A::schedule(sim).channelScale()->draw(), 10.0);
 }
 
 // Parameters of 0 reach the processes when strict is off, and a statistics interval of 0
@@ -239,8 +246,9 @@ TEST_F(ProcessesTest, AProcessWithoutPeriodOrMeanNeverFires) {
   params().setInt("AG_EP_PERIOD", 0);
   A::tracer(sim).setStatsInterval(0);
   ASSERT_EQ(sim.init(false), QX_SIM_OK);
-  std::vector<TimeProcess*> never = {A::localAvulsionProcess(sim), A::regionalAvulsionProcess(sim),
-                                     A::baseLevelProcess(sim), A::statsProcess(sim)};
+  std::vector<TimeProcess*> never = {
+      A::schedule(sim).localAvulsionProcess(), A::schedule(sim).regionalAvulsionProcess(),
+      A::schedule(sim).baseLevelProcess(), A::schedule(sim).statsProcess()};
   int fired = 0;
   for (int i = 0; i <= 2000; ++i) {
     for (TimeProcess* p : never) {
@@ -249,8 +257,8 @@ TEST_F(ProcessesTest, AProcessWithoutPeriodOrMeanNeverFires) {
     }
   }
   EXPECT_EQ(fired, 0);
-  EXPECT_EQ(A::localAvulsionHold(sim), 0);
-  EXPECT_EQ(A::regionalAvulsionHold(sim), 0);
+  EXPECT_EQ(A::schedule(sim).localAvulsionHold(), 0);
+  EXPECT_EQ(A::schedule(sim).regionalAvulsionHold(), 0);
 }
 
 TEST_F(ProcessesTest, HoldsSaturateAtTheLargestInt) {
@@ -258,26 +266,26 @@ TEST_F(ProcessesTest, HoldsSaturateAtTheLargestInt) {
   params().setInt("AV_LOC_PERIOD", INT_MAX);
   params().setInt("AV_REG_POISSON", INT_MAX - 1);
   init();
-  EXPECT_EQ(A::localAvulsionHold(sim), INT_MAX / 2);
-  EXPECT_EQ(A::regionalAvulsionHold(sim), (INT_MAX - 1) / 2);
+  EXPECT_EQ(A::schedule(sim).localAvulsionHold(), INT_MAX / 2);
+  EXPECT_EQ(A::schedule(sim).regionalAvulsionHold(), (INT_MAX - 1) / 2);
   sim.setIteration(2000000000);
-  A::resetProcesses(sim) = true;
+  A::schedule(sim).setResetMark(true);
   A::buildTimeProcesses(sim);
-  EXPECT_EQ(A::localAvulsionHold(sim), INT_MAX);
-  EXPECT_EQ(A::regionalAvulsionHold(sim), INT_MAX);
+  EXPECT_EQ(A::schedule(sim).localAvulsionHold(), INT_MAX);
+  EXPECT_EQ(A::schedule(sim).regionalAvulsionHold(), INT_MAX);
 }
 
 TEST_F(ProcessesTest, DeletingTheProcessesLeavesTheGenerators) {
   params().setInt("AV_LOC_FREQ", 1);
   init();
-  ASSERT_NE(A::localAvulsionHold(sim), 0);
-  A::deleteTimeProcesses(sim);
+  ASSERT_NE(A::schedule(sim).localAvulsionHold(), 0);
+  A::schedule(sim).deleteProcesses();
   for (TimeProcess* p : processes()) EXPECT_EQ(p, nullptr);
-  EXPECT_EQ(A::localAvulsionHold(sim), 0);
-  EXPECT_EQ(A::regionalAvulsionHold(sim), 0);
-  EXPECT_NE(A::overbankThickness(sim), nullptr);
-  EXPECT_NE(A::channelScale(sim), nullptr);
-  EXPECT_NE(A::baseLevelRise(sim), nullptr);
+  EXPECT_EQ(A::schedule(sim).localAvulsionHold(), 0);
+  EXPECT_EQ(A::schedule(sim).regionalAvulsionHold(), 0);
+  EXPECT_NE(A::schedule(sim).overbankThickness(), nullptr);
+  EXPECT_NE(A::schedule(sim).channelScale(), nullptr);
+  EXPECT_NE(A::schedule(sim).baseLevelRise(), nullptr);
   // The next build starts them again at the current iteration.
   sim.setIteration(12);
   A::buildTimeProcesses(sim);

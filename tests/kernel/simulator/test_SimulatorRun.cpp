@@ -186,7 +186,7 @@ TEST_F(RunTest, AnUpperLimitOfTypeTwoIsErodedToOnceReached) {
   // The erosion counts as an iteration: the counter moves on and the processes are rebuilt
   // at the next sequence.
   EXPECT_EQ(sim.getIteration(), 2);
-  EXPECT_TRUE(A::resetProcesses(sim));
+  EXPECT_TRUE(A::schedule(sim).isResetMarked());
   for (int i : {0, 30, 59}) EXPECT_NEAR(domain().at(i, 20).getTop(false), 0.5, 1e-9) << i;
   EXPECT_EQ(sim.getLastError(), "Upper limit has been reached");
   EXPECT_TRUE(capturedTextsAt(QX_LEVEL_WARNING).empty());
@@ -211,7 +211,7 @@ TEST_F(RunTest, RunOfNoIterationPreparesTheFirstChannelUnlessItOnlyDrapes) {
 
 TEST_F(RunTest, ThePreparationRefusesASequenceWithoutItsRandomObjects) {
   open();
-  A::deleteTimeProcesses(sim);
+  A::schedule(sim).deleteProcesses();
   clearCapturedMessages();
   EXPECT_EQ(sim.run(5), QX_SIM_NOT_READY);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),

@@ -167,7 +167,7 @@ TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
                    "flattening.txt", "manifest.txt", "network.txt", "params.txt", "simu.dat",
                    "tecto.txt", "upperlimit.txt", "wells.txt"}));
   // A regional avulsion is due after the save.
-  EXPECT_GT(A::regionalAvulsionProcess(sim)->getNextEvent(), 300u);
+  EXPECT_GT(A::schedule(sim).regionalAvulsionProcess()->getNextEvent(), 300u);
 
   RunningSimulator loaded;
   ASSERT_TRUE(loaded.sim.load(folder)) << loaded.sim.getLastError();
@@ -175,17 +175,22 @@ TEST_F(StateTest, ASavedSimulationLoadsWithItsWholeState) {
   EXPECT_EQ(loaded.sim.getSeed(), sim.getSeed());
   EXPECT_EQ(A::seeder(loaded.sim).getTable(), A::seeder(sim).getTable());
   EXPECT_EQ(loaded.sim.getBaseLevel(), sim.getBaseLevel());
-  EXPECT_EQ(A::localAvulsionHold(loaded.sim), A::localAvulsionHold(sim));
-  EXPECT_EQ(A::regionalAvulsionHold(loaded.sim), A::regionalAvulsionHold(sim));
+  EXPECT_EQ(A::schedule(loaded.sim).localAvulsionHold(), A::schedule(sim).localAvulsionHold());
+  EXPECT_EQ(A::schedule(loaded.sim).regionalAvulsionHold(),
+            A::schedule(sim).regionalAvulsionHold());
   const auto sameProcess = [](TimeProcess* a, TimeProcess* b) {
     return a->isFirstDrawPending() == b->isFirstDrawPending() &&
            a->getNextEvent() == b->getNextEvent();
   };
-  EXPECT_TRUE(sameProcess(A::overbankProcess(loaded.sim), A::overbankProcess(sim)));
-  EXPECT_TRUE(sameProcess(A::localAvulsionProcess(loaded.sim), A::localAvulsionProcess(sim)));
-  EXPECT_TRUE(sameProcess(A::regionalAvulsionProcess(loaded.sim), A::regionalAvulsionProcess(sim)));
-  EXPECT_TRUE(sameProcess(A::baseLevelProcess(loaded.sim), A::baseLevelProcess(sim)));
-  EXPECT_TRUE(sameProcess(A::statsProcess(loaded.sim), A::statsProcess(sim)));
+  EXPECT_TRUE(
+      sameProcess(A::schedule(loaded.sim).overbankProcess(), A::schedule(sim).overbankProcess()));
+  EXPECT_TRUE(sameProcess(A::schedule(loaded.sim).localAvulsionProcess(),
+                          A::schedule(sim).localAvulsionProcess()));
+  EXPECT_TRUE(sameProcess(A::schedule(loaded.sim).regionalAvulsionProcess(),
+                          A::schedule(sim).regionalAvulsionProcess()));
+  EXPECT_TRUE(
+      sameProcess(A::schedule(loaded.sim).baseLevelProcess(), A::schedule(sim).baseLevelProcess()));
+  EXPECT_TRUE(sameProcess(A::schedule(loaded.sim).statsProcess(), A::schedule(sim).statsProcess()));
   EXPECT_EQ(loaded.network().getNbAvulsions(), network().getNbAvulsions());
   EXPECT_EQ(loaded.network().getNbChuteCutoffs(), network().getNbChuteCutoffs());
   EXPECT_EQ(loaded.network().getNbCutoffs(), network().getNbCutoffs());
@@ -282,9 +287,9 @@ TEST_F(StateTest, TheDynamicParameterFileOfAPinnedStateIsTheGoldenFile) {
   ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
   sim.setIteration(300);
   A::baseLevel(sim) = 12.345678;
-  A::localAvulsionHold(sim) = 312;
-  A::regionalAvulsionHold(sim) = 375;
-  A::overbankProcess(sim)->happensAt(300);  // its first draw made
+  A::schedule(sim).setLocalAvulsionHold(312);
+  A::schedule(sim).setRegionalAvulsionHold(375);
+  A::schedule(sim).overbankProcess()->happensAt(300);  // its first draw made
   network().setLastOverbank(280);
   network().setNbCutoffs(7);
   network().setNbChuteCutoffs(2);
@@ -315,9 +320,10 @@ TEST_F(StateTest, TheDynamicParameterFileOfAPinnedStateIsTheGoldenFile) {
   EXPECT_EQ(other.sim.getSeed(), sim.getSeed());
   EXPECT_EQ(other.params().getInt("SIM_SEED"), sim.getSeed());
   EXPECT_EQ(other.params().getReal("AG_EP_INIT_ELEV"), 12.345678);
-  EXPECT_EQ(A::localAvulsionHold(other.sim), 312);
-  EXPECT_EQ(A::overbankProcess(other.sim)->getNextEvent(), A::overbankProcess(sim)->getNextEvent());
-  EXPECT_FALSE(A::overbankProcess(other.sim)->isFirstDrawPending());
+  EXPECT_EQ(A::schedule(other.sim).localAvulsionHold(), 312);
+  EXPECT_EQ(A::schedule(other.sim).overbankProcess()->getNextEvent(),
+            A::schedule(sim).overbankProcess()->getNextEvent());
+  EXPECT_FALSE(A::schedule(other.sim).overbankProcess()->isFirstDrawPending());
   EXPECT_EQ(other.network().getNbCutoffsSum(), 6);
   EXPECT_EQ(other.network().getLastAvulsion(), 250u);
 }
@@ -419,10 +425,10 @@ TEST_F(StateTest, TheNormalLawsGoOnWithTheDrawTheyHadWaiting) {
   ASSERT_TRUE(sim.saveDyParams(path));
   const std::string untouched = readFile(path);
   EXPECT_EQ(untouched.find("_DRAW_"), std::string::npos) << "no draw waits yet";
-  DistributionGenerator* (*const laws[])(Simulator&) = {&A::baseLevelRise, &A::overbankThickness,
-                                                        &A::channelScale};
+  const EventSchedule::Law laws[] = {EventSchedule::BaseLevelRise, EventSchedule::OverbankThickness,
+                                     EventSchedule::ChannelScale};
   // One value of a pair given by each law: the other waits, and is the next one given.
-  for (auto law : laws) law(sim)->draw();
+  for (auto law : laws) A::schedule(sim).law(law)->draw();
   ASSERT_TRUE(sim.saveDyParams(path));
   const std::string saved = readFile(path);
   for (const char* key : {"EP_DRAW_RADIUS=", "EP_DRAW_ANGLE=", "AGG_DRAW_RADIUS=",
@@ -434,14 +440,15 @@ TEST_F(StateTest, TheNormalLawsGoOnWithTheDrawTheyHadWaiting) {
     loaded.params().setInt(key, params().getInt(key));
   ASSERT_EQ(loaded.sim.init(true), QX_SIM_OK);
   // A law that drew before the load takes the file's state, not its own.
-  A::overbankThickness(loaded.sim)->draw();
+  A::schedule(loaded.sim).overbankThickness()->draw();
   ASSERT_TRUE(loaded.sim.loadDyParams(path));
   ASSERT_EQ(loaded.sim.newSequence(), QX_SIM_OK);
   const std::string again = scratch.file("again.txt");
   ASSERT_TRUE(loaded.sim.saveDyParams(again));
   EXPECT_EQ(readFile(again), saved);
   for (int k = 0; k < 3; ++k)
-    for (auto law : laws) EXPECT_EQ(law(loaded.sim)->draw(), law(sim)->draw()) << k;
+    for (auto law : laws)
+      EXPECT_EQ(A::schedule(loaded.sim).law(law)->draw(), A::schedule(sim).law(law)->draw()) << k;
 
   // A file without draws leaves none waiting; one whose draw does not read is refused.
   writeFile(path, untouched);

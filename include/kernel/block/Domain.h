@@ -226,7 +226,10 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
 
   // ---- block file (DomainFile.cpp): nx * ny column records in storage order
   // The stream's state tells whether every record was written; a stop asked by the
-  // progress callback sets its failbit, so that the caller keeps no truncated file.
+  // progress callback sets its failbit, so that the caller keeps no truncated file. So
+  // does a column whose record the reader would refuse (a real that is not finite, an
+  // elevation no column holds), named through the tracer: no save leaves a block that
+  // will not load.
   std::ostream& writeBinary(std::ostream& os) const;
   // Reads every record into a copy of the block and takes it only when the last one is
   // whole and no byte is left over, so the block is held twice while a read runs. A

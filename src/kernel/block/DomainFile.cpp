@@ -39,6 +39,15 @@ std::string columnFault(const DepositionSet& c, double reference) {
   return std::string();
 }
 
+// What a column would write that the reader refuses: empty when the record reads back.
+std::string recordFault(const DepositionSet& c, double reference) {
+  bool finite = std::isfinite(c.getWaterDepth()) && std::isfinite(c.getAlteredTopography());
+  for (std::size_t k = 0; finite && k < c.getErodibilityLevels(); ++k)
+    finite = std::isfinite(c.getErodibilityLevel(k));
+  if (!finite) return "a real that is not a finite number";
+  return columnFault(c, reference);
+}
+
 }  // namespace
 
 std::ostream& Domain::writeBinary(std::ostream& os) const {
@@ -46,6 +55,17 @@ std::ostream& Domain::writeBinary(std::ostream& os) const {
   const std::size_t period = progressPeriod(_nx);
   std::size_t counter = 0;
   for (std::size_t k = 0; k < n && os.good(); ++k) {
+    // A save that went through with such a record would leave a block no load accepts.
+    const std::string fault = recordFault(_first_element[k], getReferenceElevation());
+    if (!fault.empty()) {
+      traceMessage(_tracer, QX_LEVEL_ERROR,
+                   "Block file: the record of column (" << k % static_cast<std::size_t>(_nx) << ","
+                                                        << k / static_cast<std::size_t>(_nx)
+                                                        << ") would hold " << fault
+                                                        << "; the block is not written");
+      os.setstate(std::ios_base::failbit);
+      break;
+    }
     _first_element[k].writeBinary(os);
     if (++counter == period) {
       counter = 0;

@@ -105,6 +105,11 @@ bool Simulator::addWellCheck(const std::string& name) const {
 
 bool Simulator::storeWell(std::unique_ptr<Well> well, const std::string& refusal) {
   QX_CHECK(well != nullptr && _domain != nullptr);
+  // newSequence gives the wells it finds their channel and closure settings; a well added
+  // later in the sequence would score every column with a channel of no width (NaN at its
+  // own column) until the next one.
+  well->setConditioningSettings(WellConditioningSettings::fromParameters(
+      *_parameters, _domain->getFlowCosine(), _domain->getFlowSine()));
   // The entry is made before the block links the well: once linked, storing cannot fail.
   const auto entry = _wells.emplace(well->getName(), nullptr).first;
   bool attached = false;

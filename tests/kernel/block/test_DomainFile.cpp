@@ -387,3 +387,43 @@ TEST(DomainFile, ValuesNoColumnCanHoldAreRefused) {
                                       c.fault + "; the block is unchanged\n");
   }
 }
+
+// A column whose record the reader would refuse is not written: the stream fails at it,
+// naming it, and a save keeps no block that will not load.
+TEST(DomainFile, ARecordTheReaderRefusesIsNotWritten) {
+  struct Case {
+    const char* what;
+    void (*spoil)(DepositionSet&);
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"altered topography NaN", [](DepositionSet& c) { c.setAlteredTopography(std::nan("")); },
+       "a real that is not a finite number"},
+      {"water depth infinite",
+       [](DepositionSet& c) { c.setWaterDepth(std::numeric_limits<double>::infinity()); },
+       "a real that is not a finite number"},
+      {"a profile level NaN",
+       [](DepositionSet& c) {
+         c.setErodibilityProfile(std::vector<double>{1e-8, std::nan("")}, 1.0, 0.0);
+       },
+       "a real that is not a finite number"},
+      {"residual beyond one step", [](DepositionSet& c) { c.setResidual(0.02); },
+       "a residual thickness outside one step"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Scripted s;
+    const std::string whole = blockBytes(s.domain);
+    k.spoil(s.domain.at(1, 1));
+    clearCapturedMessages();
+    std::ostringstream os(std::ios_base::binary);
+    EXPECT_FALSE(s.domain.writeBinary(os).good());
+    ASSERT_EQ(capturedTexts().size(), 1u);
+    EXPECT_EQ(capturedTexts()[0], std::string("##  ERROR  ## : Block file: the record of column "
+                                              "(1,1) would hold ") +
+                                      k.fault + "; the block is not written\n");
+    // Nothing of the spoilt column went out.
+    EXPECT_EQ(os.str(), whole.substr(0, os.str().size()));
+    EXPECT_LT(os.str().size(), whole.size());
+  }
+}

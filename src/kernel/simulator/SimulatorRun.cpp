@@ -2,6 +2,7 @@
 // runs of n iterations and closed by endSequence, which writes the seed and the base level
 // back into the parameters so that the next sequence goes on where this one stopped.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ios>
@@ -179,10 +180,14 @@ SimulatorStatus Simulator::prepareRun() {
     created = status == QX_SIM_OK;
   }
   if (status != QX_SIM_OK) return status;
-  // At every run: a well added since the last one reaches a channel that has none.
+  // At every run: a well added since the last one reaches the channel, after those it has.
   Channel* channel = _network->getChannel();
-  if (channel != nullptr && !_wells.empty() && channel->getWells().empty()) {
-    for (auto& entry : _wells) channel->addWell(entry.second.get());
+  if (channel != nullptr) {
+    for (auto& entry : _wells) {
+      const std::vector<Well*>& held = channel->getWells();
+      if (std::find(held.begin(), held.end(), entry.second.get()) == held.end())
+        channel->addWell(entry.second.get());
+    }
   }
   // The set-up deposits: a second call of the same sequence goes on where the first stopped.
   if (_sequencePrepared && !created) return QX_SIM_OK;

@@ -392,10 +392,22 @@ TEST_F(RunTest, AWellAddedBetweenTwoRunsReachesTheChannel) {
   core.setTopElevation(4.0);
   ASSERT_TRUE(core.addSample(2, 2.0, 0, 10));
   ASSERT_TRUE(sim.addWell("Late", core)) << testing::PrintToString(capturedTextsAt(QX_LEVEL_ERROR));
+  ASSERT_EQ(sim.run(0), QX_SIM_OK);
+  channel = A::network(sim)->getChannel();
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->getWells(), std::vector<Well*>{A::wells(sim).at("Late").get()});
+  // A second well added while the channel holds one reaches it too, after the first.
+  Core later("Later");
+  later.setLocation(Point2D(400, 150));
+  later.setTopElevation(4.0);
+  ASSERT_TRUE(later.addSample(2, 2.0, 0, 10));
+  ASSERT_TRUE(sim.addWell("Later", later))
+      << testing::PrintToString(capturedTextsAt(QX_LEVEL_ERROR));
+  const std::vector<Well*> both = {A::wells(sim).at("Late").get(), A::wells(sim).at("Later").get()};
   for (int k = 0; k < 2; ++k) {
     ASSERT_EQ(sim.run(1), QX_SIM_OK);
     channel = A::network(sim)->getChannel();
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->getWells(), std::vector<Well*>{A::wells(sim).at("Late").get()}) << k;
+    EXPECT_EQ(channel->getWells(), both) << k;
   }
 }

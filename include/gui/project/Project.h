@@ -149,9 +149,15 @@ class Project {
   // The run: at iteration 0 initSimulator, then newSequence, run once per idle step and
   // endSequence when the run stops.
   bool initSimulator(const int& iteration, bool check);
-  // 0 iterations ran, 1 a pending replacement was applied (no iteration ran), 2 failure
-  // (getLastError says why), 3 the end condition was reached, 4 every well is honoured.
-  int run(int n);
+  // What one call of run did.
+  enum RunResult : int {
+    RunDone = 0,          // the iterations ran
+    RunReplaced = 1,      // a pending replacement was applied, no iteration ran
+    RunFailed = 2,        // getLastError says why
+    RunEndReached = 3,    // the end condition was reached
+    RunWellsHonoured = 4  // every well is honoured
+  };
+  RunResult run(int n);
   // The simulator's parameter check: false after its error box, or when the user answers
   // No to its warning. A warning the user accepted is not asked again while it stays the
   // same, so a launch after a pause goes on without a question.

@@ -172,14 +172,14 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
   if (_targetIteration != 0 && _targetIteration >= current)
     n = std::min(n, static_cast<unsigned int>(_targetIteration - current));
   wxStopWatch watch;
-  const int status = _project->run(static_cast<int>(n));
+  const Project::RunResult status = _project->run(static_cast<int>(n));
   const int ran = _simulator->getIteration() - current;
   if (ran > 0)
     _secondsPerIteration = static_cast<double>(watch.TimeInMicro().GetValue()) * 1e-6 / ran;
-  if (status == 1) {
+  if (status == Project::RunReplaced) {
     stopRun();
     continueBatch();
-  } else if (status == 2 || status > 4) {
+  } else if (status == Project::RunFailed) {
     _journalBatch = false;
     _windowBatch.reset();
     stopRun();
@@ -191,7 +191,7 @@ void MainFrame::onIdleStep(wxIdleEvent& event) {
     const int reached = _simulator->getIteration();
     const bool early =
         static_cast<std::int64_t>(reached) < static_cast<std::int64_t>(current) + n ||
-        status == 3 || status == 4;
+        status == Project::RunEndReached || status == Project::RunWellsHonoured;
     if (early) {
       stopRun();
       if (!_journalBatch && _windowBatch == nullptr) {

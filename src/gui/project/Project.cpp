@@ -373,7 +373,7 @@ bool Project::removeTree(const wxString& folder) {
 bool Project::initSimulator(const int& iteration, bool check) {
   bool result = false;
   try {
-    if (_simulator.init(check) != 0) return false;
+    if (_simulator.init(check) != QX_SIM_OK) return false;
     result = loadFlattening();
     if (_grid.getNx() == 0 && _grid.getNy() == 0) {
       if (iDomain* domain = _simulator.getDomain()) _grid = domain->getGridParams();
@@ -386,12 +386,12 @@ bool Project::initSimulator(const int& iteration, bool check) {
   return result;
 }
 
-int Project::run(int n) {
+Project::RunResult Project::run(int n) {
   _lastError.clear();
-  int status = 0;
+  RunResult status = RunDone;
   if (!_simulator.isReady(true)) {
     _lastError = "Simulator not created.";
-    return 2;
+    return RunFailed;
   }
   ondal::clearLastErrorCause();
   if (holdsFile(_topo_file)) {
@@ -399,25 +399,25 @@ int Project::run(int n) {
     if (!_simulator.replaceTopoFromFile(narrow(path), _surface_option, _filling_facies, true)) {
       _lastError = "Cannot replace topography by file: " + path + "\n" + failureReason() +
                    "Look at the Message Window for more details.\n";
-      return 2;
+      return RunFailed;
     }
-    status = 1;
+    status = RunReplaced;
   } else if (_topo_cst != QX_UNDEF_REAL) {
     if (!_simulator.replaceTopoFromCst(_topo_cst, _surface_option, _filling_facies, true)) {
       _lastError = "Cannot replace topography by a constant.\n" + failureReason() +
                    "Look at the Message Window for more details.\n";
-      return 2;
+      return RunFailed;
     }
-    status = 1;
+    status = RunReplaced;
   }
   if (holdsFile(_centerline_file)) {
     const wxString path = _centerline_file.GetFullPath();
     if (!_simulator.replaceCenterlineFromFile(narrow(path), true)) {
       _lastError = "Cannot replace centerline by file: " + path + "\n" + failureReason() +
                    "Look at the Message Window for more details.\n";
-      return 2;
+      return RunFailed;
     }
-    status = 1;
+    status = RunReplaced;
   } else if (_toss_point.get_abscissa() != QX_UNDEF_REAL &&
              _toss_point.get_ordinate() != QX_UNDEF_REAL) {
     if (!_simulator.replaceCenterlineFromPoint(_toss_point, true)) {
@@ -425,17 +425,17 @@ int Project::run(int n) {
           "Cannot replace centerline from point: " +
           wxString::Format("{%f,%f}\n", _toss_point.get_abscissa(), _toss_point.get_ordinate()) +
           failureReason() + "Look at the Message Window for more details.\n";
-      return 2;
+      return RunFailed;
     }
-    status = 1;
+    status = RunReplaced;
   }
-  if (status == 0) {
+  if (status == RunDone) {
     const int ran = _simulator.run(n > 0 ? static_cast<unsigned>(n) : 0u);
-    if (ran == 0) return 0;
-    if (ran == 7) return 3;
-    if (ran == 8) return 4;
+    if (ran == QX_SIM_OK) return RunDone;
+    if (ran == QX_SIM_UPPER_LIMIT_REACHED) return RunEndReached;
+    if (ran == QX_SIM_WELLS_HONORED) return RunWellsHonoured;
     _lastError = "Cannot run simulator:\n" + ondal::fromNarrow(_simulator.getLastError());
-    return 2;
+    return RunFailed;
   }
   return status;
 }
@@ -443,11 +443,11 @@ int Project::run(int n) {
 bool Project::checkParameters() {
   const int check = _simulator.checkParameters();
   const wxString text = ondal::fromNarrow(_simulator.getLastError());
-  if (check == 6) {
+  if (check == QX_SIM_INVALID_PARAMETERS) {
     errorBox("Error:\n" + text);
     return false;
   }
-  if (check != 5 || text == _acceptedWarning) return true;
+  if (check != QX_SIM_UNUSUAL_PARAMETERS || text == _acceptedWarning) return true;
   if (wxMessageBox("Warning:\n" + text + "\n\nContinue anyway ?", "Warning!",
                    wxYES_NO | wxICON_QUESTION) != wxYES)
     return false;

@@ -314,6 +314,8 @@ class MainFrame : public wxFrame,
   void buildPanels();
   // The window's size when every page is shown without scrolling.
   wxSize pagesFittingSize();
+  // The width at which the notebook shows all its tabs.
+  int tabStripWidth() const;
   void fitPagesInside();
   void setPagesProject(Project* project);
   wxString projectLocation() const;

@@ -50,6 +50,17 @@ bool readPlacement(wxRect& rect) {
 
 }  // namespace
 
+int MainFrame::tabStripWidth() const {
+  // A tab is its title between the theme's paddings; the strip has a margin at each end. A
+  // strip narrower than this scrolls and hides tabs behind its arrows.
+  constexpr int kTabPadding = 2 * 20;
+  constexpr int kStripMargin = 2 * 12;
+  int width = kStripMargin;
+  for (std::size_t i = 0; i < _notebook->GetPageCount(); ++i)
+    width += _notebook->GetTextExtent(_notebook->GetPageText(i)).x + kTabPadding;
+  return width;
+}
+
 wxSize MainFrame::pagesFittingSize() {
   // The largest page's content, with room for a vertical scroll bar, so that a page too tall
   // for the screen still shows its whole width.
@@ -61,7 +72,10 @@ wxSize MainFrame::pagesFittingSize() {
   }
   content.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
   const wxSize keptMinimum = _notebook->GetMinSize();
-  _notebook->SetMinSize(_notebook->CalcSizeFromPage(content));
+  wxSize notebook = _notebook->CalcSizeFromPage(content);
+  // Every tab in sight: a user would not find the pages scrolled out of the strip.
+  notebook.IncTo(wxSize(tabStripWidth(), 0));
+  _notebook->SetMinSize(notebook);
   const wxSize wanted = _frameSizer->ComputeFittingWindowSize(this);
   _notebook->SetMinSize(keptMinimum);
   return wanted;

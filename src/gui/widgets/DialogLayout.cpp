@@ -6,6 +6,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "gui/project/NumericControl.h"
 
@@ -13,8 +15,36 @@ namespace ondal {
 
 namespace {
 
+// The first field a user can type in, in the order the fields were made.
+wxTextCtrl* firstField(wxWindow& window) {
+  for (wxWindow* child : window.GetChildren()) {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+      if (field->IsEnabled() && field->IsEditable()) return field;
+    if (dynamic_cast<wxTopLevelWindow*>(child) != nullptr) continue;
+    if (wxTextCtrl* inner = firstField(*child)) return inner;
+  }
+  return nullptr;
+}
+
+// The standard buttons take the focus for OK: the field would then lose what the user
+// typed on opening, and Return would accept the proposed value unseen. The first field
+// keeps the focus with its text selected, so typing replaces it.
+void focusFirstField(wxDialog& dialog) {
+  wxTextCtrl* field = firstField(dialog);
+  if (field == nullptr) return;
+  field->SetFocus();
+  field->SelectAll();
+}
+
 void finish(wxDialog& dialog, wxBoxSizer* sizer, long buttons) {
   sizer->Add(dialog.CreateStdDialogButtonSizer(buttons), 1, wxALL | wxALIGN_CENTER, 5);
+  if ((buttons & wxCANCEL) != 0) {
+    focusFirstField(dialog);
+    dialog.Bind(wxEVT_INIT_DIALOG, [&dialog](wxInitDialogEvent& event) {
+      event.Skip();
+      focusFirstField(dialog);
+    });
+  }
   wxAcceleratorEntry keys[2];
   keys[0].Set(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
   keys[1].Set(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CANCEL);

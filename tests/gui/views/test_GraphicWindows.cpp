@@ -256,12 +256,12 @@ TEST_F(GraphicWindowsTest, CanvasStateViewsAndViewport) {
   EXPECT_TRUE(c._display.showCube);
   EXPECT_EQ(c._xSectionNumber, 2);
 
-  // Viewports: a centred square in 3D, the view window's proportion in the aerial view.
+  // Viewports: the whole window in 3D, the view window's proportion in the aerial view.
   c._width = 600;
   c._height = 300;
   c.setViewport();
   EXPECT_EQ(wxRect(c._viewportX, c._viewportY, c._viewportWidth, c._viewportHeight),
-            wxRect(150, 0, 300, 300));
+            wxRect(0, 0, 600, 300));
   c._view3D = false;
   c._xMin._value = 0;
   c._xMax._value = 200;

@@ -199,8 +199,8 @@ TEST_F(ImportWellDialogTest, TypedPathsAreCheckedAtOk) {
     ASSERT_TRUE(wellField != nullptr && trajectoryField != nullptr);
     ASSERT_TRUE(ondal::test::pumpUntil([wellField] { return wellField->IsShownOnScreen(); }));
     wxUIActionSimulator keys;
-    for (const auto& [field, text] : {std::make_pair(wellField, c.well),
-                                      std::make_pair(trajectoryField, c.trajectory)}) {
+    for (const auto& [field, text] :
+         {std::make_pair(wellField, c.well), std::make_pair(trajectoryField, c.trajectory)}) {
       if (text.empty()) continue;
       field->SetFocus();
       ondal::test::pump(50);

@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <vector>
+
 #include "gui/frame/MainFrame.h"
 #include "gui/pages/AggradationInput.h"
 #include "gui/pages/AvulsionInput.h"
@@ -370,9 +372,15 @@ void MainFrame::updateControlStates() {
                  ID_SIMULATION_SAND_HISTOGRAM, ID_CONDITIONING_STATISTICS}) {
     enableItem(_computeMenu, id, paused && started);
   }
-  for (int id : {ID_SAVE_PROJECT_AS, ID_SAVE_PROJECT, ID_NAVIGATE_FORWARD}) {
+  for (int id : {ID_SAVE_PROJECT_AS, ID_SAVE_PROJECT}) {
     enableItem(_fileMenu, id, paused && project);
   }
+  // Forward only where a snapshot after the present sequence's start is there to go to: a
+  // fresh project would answer with a warning of a corrupted sequence.
+  std::vector<int> saved;
+  const bool later = paused && project && _project->listIterations(saved) && !saved.empty() &&
+                     saved.back() > _project->getSequenceStartIteration();
+  enableItem(_fileMenu, ID_NAVIGATE_FORWARD, later);
   enableItem(_fileMenu, ID_NEW_GRAPHIC_WINDOW, true);
   enableItem(_fileMenu, ID_NAVIGATE_BACKWARD, paused && started);
   enableItem(_fileMenu, ID_LAUNCH_JOURNAL_FILE, !started);

@@ -52,6 +52,19 @@ void finish(wxDialog& dialog, wxBoxSizer* sizer, long buttons) {
   dialog.SetAcceleratorTable(wxAcceleratorTable(cancel ? 2 : 1, keys));
   dialog.SetSizerAndFit(sizer);
   sizer->SetSizeHints(&dialog);
+  // A window manager cuts a title wider than the dialog: the dialog takes the width of its
+  // title, in the bold face title bars use, beside the frame's icon and buttons.
+  constexpr int kTitleBarButtons = 120;
+  wxFont bold = dialog.GetFont();
+  bold.MakeBold();
+  int titleWidth = 0;
+  int titleHeight = 0;
+  dialog.GetTextExtent(dialog.GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
+  const int titled = titleWidth + kTitleBarButtons;
+  if (dialog.GetSize().x < titled) {
+    dialog.SetMinSize(wxSize(titled, dialog.GetMinSize().y));
+    dialog.SetSize(wxSize(titled, dialog.GetSize().y));
+  }
   dialog.Centre(wxBOTH);
 }
 

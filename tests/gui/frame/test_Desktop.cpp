@@ -114,6 +114,13 @@ class Screen {
     XTranslateCoordinates(_display, window, DefaultRootWindow(_display), 0, 0, &x, &y, &child);
     return wxRect(x, y, attributes.width, attributes.height);
   }
+  // The rectangle once it has the size asked of the window manager (a loaded machine may
+  // take seconds to give it), then once it has stayed the same for a while.
+  wxRect settledRectOf(Window window, const wxSize& asked) {
+    for (int i = 0; i < 1500 && rectOf(window).GetSize() != asked; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return settledRectOf(window);
+  }
   // The rectangle, once it has stayed the same for a while.
   wxRect settledRectOf(Window window) {
     wxRect last = rectOf(window);
@@ -358,7 +365,7 @@ TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
   const wxRect first = screen.settledRectOf(window);
   EXPECT_TRUE(_area.Contains(first));
   screen.moveResize(window, wxRect(150, 40, 860, 640));
-  const wxRect left = screen.settledRectOf(window);
+  const wxRect left = screen.settledRectOf(window, wxSize(860, 640));
   EXPECT_EQ(left.GetSize(), wxSize(860, 640));
   screen.askToClose(window);
   EXPECT_EQ(finish(child), 0);
@@ -372,7 +379,7 @@ TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
   ASSERT_GT(child, 0);
   window = screen.windowOf(child);
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(screen.settledRectOf(window), left);
+  EXPECT_EQ(screen.settledRectOf(window, left.GetSize()), left);
   screen.askToClose(window);
   EXPECT_EQ(finish(child), 0);
 }

@@ -316,7 +316,8 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
         {ID_CONDITIONING_STATISTICS, paused && started},
         {ID_SAVE_PROJECT_AS, paused && project},
         {ID_SAVE_PROJECT, paused && project},
-        {ID_NAVIGATE_FORWARD, paused && project},
+        // No snapshot after the sequence's start here: nothing to go forward to.
+        {ID_NAVIGATE_FORWARD, false},
         {ID_NEW_GRAPHIC_WINDOW, true},
         {ID_NAVIGATE_BACKWARD, paused && started},
         {ID_LAUNCH_JOURNAL_FILE, !started},

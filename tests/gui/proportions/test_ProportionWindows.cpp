@@ -319,6 +319,18 @@ TEST_F(ParametersDialogTest, TheFourBoxesKeepAtMostThreeChecked) {
   }
 }
 
+// A long title is not cut: the dialog is wider than the title's text.
+TEST_F(ParametersDialogTest, TheDialogIsAsWideAsItsTitle) {
+  const wxString title = "Simulation Sand-Crossing Cumulative Histogram Parameters";
+  ProportionParametersDialog d(title, "", "Maximum thickness", "", false, 1, nullptr);
+  wxFont bold = d.GetFont();
+  bold.MakeBold();
+  int width = 0;
+  int height = 0;
+  d.GetTextExtent(title, &width, &height, nullptr, nullptr, &bold);
+  EXPECT_GT(d.GetSize().x, width + 100);
+}
+
 // Limits computed by sums and products show their last bits rounded away, as typed.
 TEST_F(ParametersDialogTest, ComputedLimitsShowRounded) {
   ProportionParametersDialog d("VPC Parameters", "Bottom elevation", "Top elevation", "", false, 0,

@@ -232,7 +232,7 @@ namespace {
 
 // How long a scripted answer waits for its dialog to come on screen or take its input: far
 // beyond what an idle machine needs, so that only a dialog that never gets there fails.
-constexpr long kDialogTimeoutMs = 10000;
+constexpr long kDialogTimeoutMs = 20000;
 
 // Waits until the dialog is on screen; a loaded machine may take a while to map it.
 void waitUntilShown(wxDialog& dialog) {

@@ -116,8 +116,8 @@ class Screen {
   }
   // The rectangle once it has the size asked of the window manager (a loaded machine may
   // take seconds to give it), then once it has stayed the same for a while.
-  wxRect settledRectOf(Window window, const wxSize& asked) {
-    for (int i = 0; i < 1500 && rectOf(window).GetSize() != asked; ++i)
+  wxRect settledRectOf(Window window, const wxSize& asked, int waitMs = 30000) {
+    for (int i = 0; i < waitMs / 20 && rectOf(window).GetSize() != asked; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return settledRectOf(window);
   }
@@ -364,8 +364,13 @@ TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
   ASSERT_NE(window, 0u) << "the program's window never came";
   const wxRect first = screen.settledRectOf(window);
   EXPECT_TRUE(_area.Contains(first));
-  screen.moveResize(window, wxRect(150, 40, 860, 640));
-  const wxRect left = screen.settledRectOf(window, wxSize(860, 640));
+  // The toolkit of a program still starting on a loaded machine may size its window again
+  // as it learns the manager's decorations, over the first request: the user drags again.
+  wxRect left;
+  for (int attempt = 0; attempt < 5 && left.GetSize() != wxSize(860, 640); ++attempt) {
+    screen.moveResize(window, wxRect(150, 40, 860, 640));
+    left = screen.settledRectOf(window, wxSize(860, 640), 5000);
+  }
   EXPECT_EQ(left.GetSize(), wxSize(860, 640));
   screen.askToClose(window);
   EXPECT_EQ(finish(child), 0);

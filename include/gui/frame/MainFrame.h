@@ -2,6 +2,7 @@
 
 #include <wx/colourdata.h>
 #include <wx/frame.h>
+#include <wx/longlong.h>
 #include <wx/string.h>
 
 #include <memory>
@@ -343,6 +344,8 @@ class MainFrame : public wxFrame,
   wxRect _placement;
   bool _placementPending = false;
   int _placementTries = 0;
+  // Until then a window at its place may still be moved by the window manager.
+  wxLongLong _placementUntil = 0;
   // The time one iteration took in the last idle step of the run; 0 before it is known.
   double _secondsPerIteration = 0.0;
   bool _sequenceRun = false;

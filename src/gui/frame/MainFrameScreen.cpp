@@ -7,6 +7,7 @@
 #include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +100,10 @@ void MainFrame::placeOnScreen() {
     // again after the first moves and sizes, a few times at most.
     _placement = rect;
     _placementPending = true;
-    _placementTries = 4;
+    _placementTries = 8;
+    // On a loaded machine the toolkit reports the asked place before the manager has placed
+    // the window by its own rule: the place is watched for a while, not only once.
+    _placementUntil = wxGetUTCTimeMillis() + 3000;
     Bind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
     Bind(wxEVT_SIZE, &MainFrame::onPlacedOnScreen, this);
   }
@@ -118,6 +122,9 @@ void MainFrame::onPlacedOnScreen(wxEvent& event) {
       Move(_placement.GetPosition());
       return;
     }
+    if (now.GetPosition() == _placement.GetPosition() && _placementTries > 0 &&
+        wxGetUTCTimeMillis() < _placementUntil)
+      return;
     _placementPending = false;
     Unbind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
     Unbind(wxEVT_SIZE, &MainFrame::onPlacedOnScreen, this);

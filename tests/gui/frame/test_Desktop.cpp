@@ -384,7 +384,9 @@ TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
   ASSERT_GT(child, 0);
   window = screen.windowOf(child);
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(screen.settledRectOf(window, left.GetSize()), left);
+  wxRect again = screen.settledRectOf(window, left.GetSize());
+  for (int i = 0; i < 100 && again != left; ++i) again = screen.settledRectOf(window);
+  EXPECT_EQ(again, left);
   screen.askToClose(window);
   EXPECT_EQ(finish(child), 0);
 }

@@ -19,12 +19,43 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DONDAL_SANITIZE=ON -DONDAL_BUILD_BENCH=OFF -DONDAL_GUI=ON
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# A window test of this build that fails is run again, up to three times in all: on a loaded
-# machine the leak checker itself sometimes crashes at the program's exit ("Tracer caught
-# signal 11", "LeakSanitizer has encountered a fatal error") after every check passed, about
-# once in 400 runs (an open fault of the tools, not of the tests); every other test runs once.
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE window
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L window --repeat until-pass:3
+
+# On a loaded machine the leak checker itself sometimes crashes at a window test's exit
+# ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error") after every
+# check passed, about once in 400 runs (an open fault of the tools, not of the tests). Such
+# a run, and only such a run, is repeated, up to three runs in all; any other failure of a
+# window test (a check, a crash, a time-out) fails at once.
+leak_checker_fault() {
+  local name="$1" log="$2"
+  # The test's own output in the log of the last run.
+  awk -v name="$name" '
+    index($0, " Test: " name) && substr($0, length($0) - length(name) + 1) == name { on = 1; next }
+    on && /<end of output>/ { exit }
+    on { print }' "$log" >build-sanitize/window-test-output.txt
+  grep -q '\[  PASSED  \] 1 test' build-sanitize/window-test-output.txt &&
+    grep -Eq 'Tracer caught signal 11|LeakSanitizer has encountered a fatal error' \
+      build-sanitize/window-test-output.txt
+}
+window_tests() {
+  local selection=() attempt=1 name names
+  while ! ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L window "${selection[@]}"; do
+    [ "$attempt" -lt 3 ] || return 1
+    names=()
+    while IFS=: read -r _ name; do
+      if ! leak_checker_fault "$name" build-sanitize/Testing/Temporary/LastTest.log; then
+        echo "window test $name failed" >&2
+        return 1
+      fi
+      names+=("$(printf '%s' "$name" | sed 's/[][.^$*+?(){}|\\]/\\&/g')")
+    done <build-sanitize/Testing/Temporary/LastTestsFailed.log
+    [ "${#names[@]}" -gt 0 ] || return 1
+    selection=(-R "^($(IFS='|'; echo "${names[*]}"))\$")
+    echo "window tests again after the leak checker's fault at exit: ${names[*]}" >&2
+    attempt=$((attempt + 1))
+  done
+}
+window_tests
 
 # Without the toolkit: the kernel and `ondal` build, and `ondal` links no toolkit and says
 # that it runs batch files only (the tests ran above).

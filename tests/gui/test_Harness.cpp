@@ -31,11 +31,14 @@ TEST_F(HarnessTest, AScriptedBoxGetsItsAnswerWithoutBeingShown) {
 }
 
 TEST_F(HarnessTest, AFileDialogGetsItsPath) {
-  dialogs().expect(
-      {DialogKind::File, "Save Facies Colormap", "", answerWithFile("/tmp/colours.txt")});
+  // A folder of its own: the chooser of a folder that other programs fill and empty reads
+  // it again and again on a loaded machine.
+  testing_support::ScratchFolder scratch;
+  const std::string path = scratch.file("colours.txt");
+  dialogs().expect({DialogKind::File, "Save Facies Colormap", "", answerWithFile(path)});
   wxFileDialog dialog(nullptr, "Save Facies Colormap", "", "", "*", wxFD_SAVE);
   ASSERT_EQ(dialog.ShowModal(), wxID_OK);
-  EXPECT_EQ(dialog.GetPath().ToStdString(), "/tmp/colours.txt");
+  EXPECT_EQ(dialog.GetPath().ToStdString(), path);
 }
 
 // A chooser reads its folder in the background and may then select a file of its own over

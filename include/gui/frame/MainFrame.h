@@ -2,6 +2,7 @@
 
 #include <wx/colourdata.h>
 #include <wx/frame.h>
+#include <wx/longlong.h>
 #include <wx/string.h>
 
 #include <memory>
@@ -319,6 +320,8 @@ class MainFrame : public wxFrame,
   void buildPanels();
   // The window's size when every page is shown without scrolling.
   wxSize pagesFittingSize();
+  // The width at which the notebook shows all its tabs.
+  int tabStripWidth() const;
   void fitPagesInside();
   void setPagesProject(Project* project);
   wxString projectLocation() const;
@@ -354,6 +357,8 @@ class MainFrame : public wxFrame,
   wxRect _placement;
   bool _placementPending = false;
   int _placementTries = 0;
+  // Until then a window at its place may still be moved by the window manager.
+  wxLongLong _placementUntil = 0;
   // The time one iteration took in the last idle step of the run; 0 before it is known.
   double _secondsPerIteration = 0.0;
   // The graphic windows' last redraw during a run, and when the next one is due: a block

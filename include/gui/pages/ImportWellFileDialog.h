@@ -31,6 +31,10 @@ class ImportWellFileDialog : public wxDialog {
   void onClear(wxCommandEvent& event);
   void onBrowseWellFiles(wxCommandEvent& event);
   void onBrowseTrajectory(wxCommandEvent& event);
+  // OK with every typed path checked as a browse checks it: false (after the warning box)
+  // at the first well file that is missing or of no well format, or trajectory file that
+  // is missing.
+  bool checkTypedPaths();
 
   // What the well browse does with the paths chosen from the row of the button buttonId.
   void acceptWellFiles(int buttonId, const wxArrayString& paths);
@@ -45,6 +49,7 @@ class ImportWellFileDialog : public wxDialog {
   wxWindow* gridControl(unsigned int index) const;
 
  private:
+  void onOk(wxCommandEvent& event);
   wxTextCtrl* addRow();
   void resetRows();
   void fitToRows();

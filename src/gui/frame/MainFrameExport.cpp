@@ -25,6 +25,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/grids/GridAxisOrder.h"
+#include "kernel/grids/GridFormat.h"
 #include "kernel/network/Network.h"
 
 namespace {
@@ -45,17 +46,23 @@ bool isValidOrder(const wxString& order) {
   return isValidOrderString(ondal::toNarrow(order));
 }
 
-// The file chosen in the command's save dialog; empty after Cancel.
-wxString chooseSaveFile(wxWindow* parent, const wxString& title) {
-  wxFileDialog files(parent, title, wxString(), wxString(), "*",
+// The file chosen in the command's save dialog, which proposes a name; empty after Cancel.
+wxString chooseSaveFile(wxWindow* parent, const wxString& title, const wxString& proposed) {
+  wxFileDialog files(parent, title, wxString(), proposed, "*",
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
   return files.ShowModal() == wxID_OK ? files.GetPath() : wxString();
 }
 
+// A grid file's name with the extension of the format chosen in the export dialog.
+wxString gridFileName(const wxString& stem, int format) {
+  return stem + (format == QX_GRID_GSLIB ? ".gslib" : ".tgx");
+}
+
 // The save dialog, then the writer on the chosen path; its failure box when it answers false.
 template <typename Write>
-void saveTo(wxWindow* parent, const wxString& title, const wxString& failure, Write write) {
-  const wxString path = chooseSaveFile(parent, title);
+void saveTo(wxWindow* parent, const wxString& title, const wxString& proposed,
+            const wxString& failure, Write write) {
+  const wxString path = chooseSaveFile(parent, title, proposed);
   if (path.empty()) return;
   if (!write(ondal::toNarrow(path))) warningBox(failure);
 }
@@ -79,8 +86,8 @@ void MainFrame::onExportAgeHorizon(wxCommandEvent&) {
     age = dialog.getAge();
     if (age == 0) alertBox("Age value cannot be negative or null!");
   }
-  saveTo(this, "Save Age Horizon File", "Cannot export age horizon",
-         [this, age](const std::string& path) {
+  saveTo(this, "Save Age Horizon File", wxString::Format("age_horizon_%u.tgx", age),
+         "Cannot export age horizon", [this, age](const std::string& path) {
            return _simulator->saveAgeHorizon(path, static_cast<int>(age));
          });
 }
@@ -90,7 +97,7 @@ void MainFrame::onExportCenterline(wxCommandEvent&) {
     warningBox("Cannot export centerline");
     return;
   }
-  saveTo(this, "Save Centerline in Ascii File", "Cannot export centerline",
+  saveTo(this, "Save Centerline in Ascii File", "centerline.txt", "Cannot export centerline",
          [this](const std::string& path) { return _simulator->saveCenterline(path); });
 }
 
@@ -100,7 +107,8 @@ void MainFrame::onExportDiscreteCenterline(wxCommandEvent&) {
     return;
   }
   // The channel's highest point gets 1, its lowest 0.
-  saveTo(this, "Save Discrete Centerline in Ascii File", "Cannot export discrete centerline",
+  saveTo(this, "Save Discrete Centerline in Ascii File", "discrete_centerline.txt",
+         "Cannot export discrete centerline",
          [this](const std::string& path) { return _simulator->saveCenterlineDisc(path, 1.0); });
 }
 
@@ -115,8 +123,8 @@ void MainFrame::onExportErodibilityMap(wxCommandEvent&) {
     if (isValidOrder(dialog.getCellsOrder())) break;
     alertBox("Order string is not valid !!!");
   }
-  saveTo(this, "Save Erodibility Map in a File", "Cannot export emap",
-         [this, &dialog](const std::string& path) {
+  saveTo(this, "Save Erodibility Map in a File", gridFileName("erodibility", dialog.getFormat()),
+         "Cannot export emap", [this, &dialog](const std::string& path) {
            return _simulator->saveEMap(path, dialog.getFormat(),
                                        ondal::toNarrow(dialog.getCellsOrder()));
          });
@@ -129,7 +137,8 @@ void MainFrame::onExportEmapFromCenterline(wxCommandEvent&) {
   }
   ExportEmapFromCenterlineInputDialog dialog(this);
   if (dialog.ShowModal() != wxID_OK) return;
-  saveTo(this, "Save Emap build from centerline", "Cannot export emap",
+  saveTo(this, "Save Emap build from centerline",
+         gridFileName("erodibility_centerline", dialog.getFormat()), "Cannot export emap",
          [this, &dialog](const std::string& path) {
            return _simulator->saveEMapFromCenterline(path, dialog.getMean(), dialog.getExtensionX(),
                                                      dialog.getExtensionY(), dialog.getFormat(),
@@ -149,8 +158,8 @@ void MainFrame::onExportExtrapolatedTopography(wxCommandEvent&) {
     if (margins >= 0 && margins <= kMaxMargins) break;
     alertBox("Number of margins invalid value !!!");
   }
-  saveTo(this, "Export Extrapolated Topography", "Cannot export extrapolated topography",
-         [this, &dialog](const std::string& path) {
+  saveTo(this, "Export Extrapolated Topography", "extrapolated_topography.tgx",
+         "Cannot export extrapolated topography", [this, &dialog](const std::string& path) {
            return _simulator->saveExtrapolatedTopo(path, dialog.getNbMargins(),
                                                    !dialog.isModifiedTopography());
          });
@@ -178,8 +187,10 @@ void MainFrame::onExportTopography(wxCommandEvent&) {
       confirmed = false;
     }
   }
-  saveTo(this, "Save Topography File", "Cannot export topography",
-         [this, &dialog, iteration](const std::string& path) {
+  saveTo(this, "Save Topography File",
+         gridFileName(wxString::Format("topography_%d", _simulator->getIteration()),
+                      dialog.getFormat()),
+         "Cannot export topography", [this, &dialog, iteration](const std::string& path) {
            return _simulator->saveTopo(path, dialog.getFormat(),
                                        ondal::toNarrow(dialog.getCellsOrder()),
                                        dialog.isWaterDepthIncluded(), iteration);
@@ -232,7 +243,9 @@ void MainFrame::onExportSimulationBlock(wxCommandEvent&) {
     if (!dialog.isFaciesDumped() && !dialog.isGrainSizeDumped() && !dialog.isAgeDumped())
       refuse("At least one variable should be selected!");
   }
-  const wxString path = chooseSaveFile(this, "Save 3D Block");
+  const wxString path = chooseSaveFile(
+      this, "Save 3D Block",
+      gridFileName(wxString::Format("block_%d", _simulator->getIteration()), dialog.getFormat()));
   if (path.empty()) return;
   bool saved = false;
   {
@@ -252,7 +265,7 @@ void MainFrame::onExportWell(wxCommandEvent&) {
     warningBox("Cannot export well");
     return;
   }
-  const wxString path = chooseSaveFile(this, "Save Well");
+  const wxString path = chooseSaveFile(this, "Save Well", "well.onw");
   if (path.empty()) return;
   // The column under the main graphic window's sections; with every window closed there is
   // no column to take.

@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <vector>
+
 #include "gui/frame/MainFrame.h"
 #include "gui/pages/AggradationInput.h"
 #include "gui/pages/AvulsionInput.h"
@@ -97,11 +99,20 @@ void MainFrame::buildParameterNotebook() {
   const auto place = [](wxWindow* page, wxWindow* panel) {
     page->GetSizer()->Add(panel, 0, wxEXPAND | wxALL, 5);
   };
+  // Two panels side by side, the right one taking the width left: pages whose panels
+  // stacked would be taller than a laptop's screen and are narrow enough for two columns.
+  const auto placeBeside = [](wxWindow* page, wxWindow* left, wxWindow* right) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(left, 0, wxALL | wxALIGN_TOP, 5);
+    row->Add(right, 1, wxALL | wxALIGN_TOP, 5);
+    page->GetSizer()->Add(row, 0, wxEXPAND);
+  };
   // The notebook sizes its pages; the content sets only how far a page scrolls. A page sized
   // to its content would reach over the button rows in a shorter window.
+  // The window opens on the first page, where a new run starts.
   const auto addTab = [this](wxScrolledWindow* page, const wxString& title) {
     page->FitInside();
-    _notebook->AddPage(page, title, true);
+    _notebook->AddPage(page, title, _notebook->GetPageCount() == 0);
   };
 
   auto* initialization = newPage();
@@ -137,9 +148,8 @@ void MainFrame::buildParameterNotebook() {
 
   auto* channel = newPage();
   _erodibilityPage = new ErodibilityInput(channel);
-  place(channel, _erodibilityPage);
   _networkPage = new NetworkInput(channel);
-  place(channel, _networkPage);
+  placeBeside(channel, _erodibilityPage, _networkPage);
   addTab(channel, "Channel");
 
   auto* avulsions = newPage();
@@ -151,19 +161,17 @@ void MainFrame::buildParameterNotebook() {
   _equilibriumPage =
       new EquilibriumProfileInput(aggradation, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTAB_TRAVERSAL, "Equilibrium Profile");
-  place(aggradation, _equilibriumPage);
   _aggradationPage = new AggradationInput(aggradation, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxTAB_TRAVERSAL, "Aggradation");
-  place(aggradation, _aggradationPage);
+  placeBeside(aggradation, _equilibriumPage, _aggradationPage);
   addTab(aggradation, "Aggradation");
 
   auto* grainSize = newPage();
   _sedimentPage = new SedimentInput(grainSize);
   place(grainSize, _sedimentPage);
   _grainsizePage = new GrainsizeInput(grainSize);
-  place(grainSize, _grainsizePage);
   _massBalancePage = new MassBalanceInput(grainSize);
-  place(grainSize, _massBalancePage);
+  placeBeside(grainSize, _grainsizePage, _massBalancePage);
   _grainsizePage->setMassBalancePage(_massBalancePage);
   _grainsizePage->setSedimentPage(_sedimentPage);
   addTab(grainSize, "Grain Size");
@@ -364,9 +372,15 @@ void MainFrame::updateControlStates() {
                  ID_SIMULATION_SAND_HISTOGRAM, ID_CONDITIONING_STATISTICS}) {
     enableItem(_computeMenu, id, paused && started);
   }
-  for (int id : {ID_SAVE_PROJECT_AS, ID_SAVE_PROJECT, ID_NAVIGATE_FORWARD}) {
+  for (int id : {ID_SAVE_PROJECT_AS, ID_SAVE_PROJECT}) {
     enableItem(_fileMenu, id, paused && project);
   }
+  // Forward only where a snapshot after the present sequence's start is there to go to: a
+  // fresh project would answer with a warning of a corrupted sequence.
+  std::vector<int> saved;
+  const bool later = paused && project && _project->listIterations(saved) && !saved.empty() &&
+                     saved.back() > _project->getSequenceStartIteration();
+  enableItem(_fileMenu, ID_NAVIGATE_FORWARD, later);
   enableItem(_fileMenu, ID_NEW_GRAPHIC_WINDOW, true);
   enableItem(_fileMenu, ID_NAVIGATE_BACKWARD, paused && started);
   enableItem(_fileMenu, ID_LAUNCH_JOURNAL_FILE, !started);

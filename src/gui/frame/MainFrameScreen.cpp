@@ -7,6 +7,7 @@
 #include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +51,17 @@ bool readPlacement(wxRect& rect) {
 
 }  // namespace
 
+int MainFrame::tabStripWidth() const {
+  // A tab is its title between the theme's paddings; the strip has a margin at each end. A
+  // strip narrower than this scrolls and hides tabs behind its arrows.
+  constexpr int kTabPadding = 2 * 20;
+  constexpr int kStripMargin = 2 * 12;
+  int width = kStripMargin;
+  for (std::size_t i = 0; i < _notebook->GetPageCount(); ++i)
+    width += _notebook->GetTextExtent(_notebook->GetPageText(i)).x + kTabPadding;
+  return width;
+}
+
 wxSize MainFrame::pagesFittingSize() {
   // The largest page's content, with room for a vertical scroll bar, so that a page too tall
   // for the screen still shows its whole width.
@@ -61,7 +73,10 @@ wxSize MainFrame::pagesFittingSize() {
   }
   content.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
   const wxSize keptMinimum = _notebook->GetMinSize();
-  _notebook->SetMinSize(_notebook->CalcSizeFromPage(content));
+  wxSize notebook = _notebook->CalcSizeFromPage(content);
+  // Every tab in sight: a user would not find the pages scrolled out of the strip.
+  notebook.IncTo(wxSize(tabStripWidth(), 0));
+  _notebook->SetMinSize(notebook);
   const wxSize wanted = _frameSizer->ComputeFittingWindowSize(this);
   _notebook->SetMinSize(keptMinimum);
   return wanted;
@@ -85,7 +100,10 @@ void MainFrame::placeOnScreen() {
     // again after the first moves and sizes, a few times at most.
     _placement = rect;
     _placementPending = true;
-    _placementTries = 4;
+    _placementTries = 8;
+    // On a loaded machine the toolkit reports the asked place before the manager has placed
+    // the window by its own rule: the place is watched for a while, not only once.
+    _placementUntil = wxGetUTCTimeMillis() + 3000;
     Bind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
     Bind(wxEVT_SIZE, &MainFrame::onPlacedOnScreen, this);
   }
@@ -104,6 +122,9 @@ void MainFrame::onPlacedOnScreen(wxEvent& event) {
       Move(_placement.GetPosition());
       return;
     }
+    if (now.GetPosition() == _placement.GetPosition() && _placementTries > 0 &&
+        wxGetUTCTimeMillis() < _placementUntil)
+      return;
     _placementPending = false;
     Unbind(wxEVT_MOVE, &MainFrame::onPlacedOnScreen, this);
     Unbind(wxEVT_SIZE, &MainFrame::onPlacedOnScreen, this);

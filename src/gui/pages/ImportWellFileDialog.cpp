@@ -49,6 +49,7 @@ ImportWellFileDialog::ImportWellFileDialog(wxWindow* parent)
   keys[0].Set(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
   keys[1].Set(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CANCEL);
   SetAcceleratorTable(wxAcceleratorTable(2, keys));
+  Bind(wxEVT_BUTTON, &ImportWellFileDialog::onOk, this, wxID_OK);
   Bind(wxEVT_BUTTON, &ImportWellFileDialog::onAdd, this, 0);
   Bind(wxEVT_BUTTON, &ImportWellFileDialog::onClear, this, 1);
   fitToRows();
@@ -92,12 +93,12 @@ void ImportWellFileDialog::getTrajectoryFiles(wxArrayString& files) {
 wxTextCtrl* ImportWellFileDialog::addRow() {
   ++_nb_rows;
   const auto id = [this] { return static_cast<int>(_next_id); };
-  // A disabled path field in its growable column, then its "Browse..." button; the
-  // button's id.
+  // A path field in its growable column, then its "Browse..." button; the button's id. A
+  // path may be typed or pasted as well as browsed: OK checks what was typed.
   const auto fileColumn = [this, &id](wxTextCtrl*& field) {
     field = new wxTextCtrl(_rows_window, id(), wxString(), wxDefaultPosition, wxSize(200, -1),
                            wxTE_RIGHT);
-    field->Disable();
+    field->SetToolTip("Type the path or choose the file with \"Browse...\"");
     _grid->Add(field, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     ++_next_id;
     const int button = id();
@@ -203,4 +204,45 @@ void ImportWellFileDialog::acceptTrajectoryFile(int buttonId, const wxString& pa
   wxTextCtrl* traj = fieldAt(buttonId - 1);
   QX_CHECK(traj != NULL);
   if (wxFileName::FileExists(path)) traj->SetValue(path);
+}
+
+bool ImportWellFileDialog::checkTypedPaths() {
+  for (int i = 0; i < _nb_rows; ++i) {
+    wxTextCtrl* path = fieldAt(5 * i + 6);
+    wxTextCtrl* traj = fieldAt(5 * i + 8);
+    auto* name = dynamic_cast<wxStaticText*>(gridControl(static_cast<unsigned int>(5 * i + 5)));
+    QX_CHECK(path != NULL);
+    QX_CHECK(traj != NULL);
+    QX_CHECK(name != NULL);
+    // A browsed path is checked already; checking it again costs a read of its head.
+    const wxString well = path->GetValue().Strip(wxString::both);
+    if (!well.empty()) {
+      const wxFileName file(well);
+      std::string read;
+      if (!file.FileExists() ||
+          !readWellName(ondal::toNarrow(well), ondal::toNarrow(file.GetFullName()), read)) {
+        wxMessageBox("Warning: Wrong format or file not found: " + well, "Warning!",
+                     wxOK | wxICON_EXCLAMATION, this);
+        path->SetFocus();
+        return false;
+      }
+      name->SetLabel(ondal::fromNarrow(read));
+      path->ChangeValue(well);
+    }
+    const wxString trajectory = traj->GetValue().Strip(wxString::both);
+    if (!trajectory.empty() && !wxFileName::FileExists(trajectory)) {
+      wxMessageBox("Warning: Trajectory file not found: " + trajectory, "Warning!",
+                   wxOK | wxICON_EXCLAMATION, this);
+      traj->SetFocus();
+      return false;
+    }
+    traj->ChangeValue(trajectory);
+  }
+  return true;
+}
+
+void ImportWellFileDialog::onOk(wxCommandEvent& event) {
+  // A typed path that is no well file is named before anything is imported; the dialog
+  // stays open for it to be mended.
+  if (checkTypedPaths()) event.Skip();
 }

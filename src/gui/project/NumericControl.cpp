@@ -266,10 +266,15 @@ void NumericControl::onChar(wxKeyEvent& event) {
     event.Skip();
     return;
   }
-  // Of the control combinations only copy, cut and paste; a paste is checked on its way in.
+  // Of the control combinations only copy, cut, paste and select all; a paste is checked on
+  // its way in.
   if (event.GetModifiers() == wxMOD_CONTROL &&
       (code == WXK_CONTROL_C || code == WXK_CONTROL_X || code == WXK_CONTROL_V)) {
     event.Skip();
+    return;
+  }
+  if (event.GetModifiers() == wxMOD_CONTROL && code == WXK_CONTROL_A) {
+    SelectAll();
     return;
   }
   if (!event.HasModifiers() && admitsKey(code, _exponent, _real, _positive)) {

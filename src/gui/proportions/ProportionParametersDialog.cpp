@@ -90,16 +90,16 @@ void ProportionParametersDialog::setLevelCount(const int& n) {
   _nl->setValue(n);
 }
 void ProportionParametersDialog::setLevelThickness(const double& th) {
-  _th->setValue(th);
+  _th->setValue(NumericControl::rounded(th));
 }
 void ProportionParametersDialog::setMin(const double& v) {
-  _min->setValue(v);
+  _min->setValue(NumericControl::rounded(v));
 }
 void ProportionParametersDialog::setMax(const double& v) {
-  _max->setValue(v);
+  _max->setValue(NumericControl::rounded(v));
 }
 void ProportionParametersDialog::setClosure(const double& v) {
-  _closure->setValue(v);
+  _closure->setValue(NumericControl::rounded(v));
 }
 
 void ProportionParametersDialog::setLevelCountChecked(bool checked) {

@@ -381,14 +381,13 @@ void InterfaceCanvas::setViewport() {
   const double h = _height;
   if (_width <= 0 || _height <= 0) return;  // a minimised window keeps its last viewport
   if (_view3D) {
-    const int s = std::min(_width, _height);
-    const int x = _width < _height ? 0 : static_cast<int>((w - h) * 0.5);
-    const int y = _width < _height ? static_cast<int>((h - w) * 0.5) : 0;
-    _viewportX = x;
-    _viewportY = y;
-    _viewportWidth = s;
-    _viewportHeight = s;
-    if (makeCurrent()) glViewport(x, y, s, s);
+    // The whole window: the projection keeps the aspect (setProjection), so a wide window
+    // shows more of the block beside what a square showed, not a stretched block.
+    _viewportX = 0;
+    _viewportY = 0;
+    _viewportWidth = _width;
+    _viewportHeight = _height;
+    if (makeCurrent()) glViewport(0, 0, _width, _height);
     return;
   }
   double g = 0;
@@ -440,7 +439,14 @@ void InterfaceCanvas::setProjection() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);
-    gluPerspective(45, 1, 0.1, 20);
+    // 45 degrees across the narrower side, as the square of the window's smaller side saw.
+    const double aspect = _viewportHeight > 0 && _viewportWidth > 0
+                              ? static_cast<double>(_viewportWidth) / _viewportHeight
+                              : 1.0;
+    const double halfAngle = 22.5 * M_PI / 180.0;
+    const double fovy =
+        aspect >= 1.0 ? 45.0 : 2.0 * std::atan(std::tan(halfAngle) / aspect) * 180.0 / M_PI;
+    gluPerspective(fovy, aspect, 0.1, 20);
   } else {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);

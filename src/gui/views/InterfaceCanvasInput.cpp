@@ -2,11 +2,15 @@
 // mouse gestures of the 3D and 2D views, the arrow keys, the keypad camera and the slider
 // dialogs of the exaggerations, the sections and the Z slice.
 #include <GL/gl.h>
+#include <wx/accel.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +158,50 @@ bool typesCharacter(int code) {
   return code > ' ' && code < 127 && !(code >= 'A' && code <= 'Z') && !(code >= 'a' && code <= 'z');
 }
 
+// The item of a menu, or of its submenus, whose shortcut the key event gives.
+wxMenuItem* shortcutItem(wxMenu& menu, int code, int flags) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (wxMenu* sub = item->GetSubMenu()) {
+      if (wxMenuItem* found = shortcutItem(*sub, code, flags)) return found;
+      continue;
+    }
+    const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    if (accel && accel->GetFlags() == flags && wxToupper(accel->GetKeyCode()) == code) return item;
+  }
+  return nullptr;
+}
+
+// A key held with Control or Alt belongs to the menus of the window the view serves (its
+// graphic window has none of its own): the nearest frame up the chain with a menu bar runs
+// the item, as its own shortcut would have. Answers false when no enabled item has that key.
+bool runMenuShortcut(wxWindow& from, const wxKeyEvent& event) {
+  int flags = 0;
+  if (event.ControlDown()) flags |= wxACCEL_CTRL;
+  if (event.AltDown()) flags |= wxACCEL_ALT;
+  if (event.ShiftDown()) flags |= wxACCEL_SHIFT;
+  const int code = wxToupper(event.GetKeyCode());
+  for (wxWindow* w = from.GetParent(); w != nullptr; w = w->GetParent()) {
+    auto* frame = dynamic_cast<wxFrame*>(w);
+    if (frame == nullptr || frame->GetMenuBar() == nullptr) continue;
+    wxMenuBar& bar = *frame->GetMenuBar();
+    for (std::size_t m = 0; m < bar.GetMenuCount(); ++m) {
+      wxMenuItem* item = shortcutItem(*bar.GetMenu(m), code, flags);
+      if (item == nullptr) continue;
+      if (!item->IsEnabled()) return false;
+      wxCommandEvent command(wxEVT_MENU, item->GetId());
+      command.SetEventObject(frame);
+      if (item->IsCheckable()) {
+        item->Check(!item->IsChecked());
+        command.SetInt(item->IsChecked() ? 1 : 0);
+      }
+      frame->GetEventHandler()->ProcessEvent(command);
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -179,6 +227,11 @@ void InterfaceCanvas::onKeyDown(wxKeyEvent& event) {
   _charPending = false;
   const int code = event.GetKeyCode();
   if (isModifierKey(code)) return;
+  // No view command is held with Control or Alt: those keys are the menus' shortcuts.
+  if (event.ControlDown() || event.AltDown()) {
+    if (!runMenuShortcut(*this, event)) event.Skip();
+    return;
+  }
   if (typesCharacter(code)) {
     _charPending = true;
     event.Skip();

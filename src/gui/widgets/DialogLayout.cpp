@@ -6,6 +6,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "gui/project/NumericControl.h"
 
@@ -13,8 +15,36 @@ namespace ondal {
 
 namespace {
 
+// The first field a user can type in, in the order the fields were made.
+wxTextCtrl* firstField(wxWindow& window) {
+  for (wxWindow* child : window.GetChildren()) {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+      if (field->IsEnabled() && field->IsEditable()) return field;
+    if (dynamic_cast<wxTopLevelWindow*>(child) != nullptr) continue;
+    if (wxTextCtrl* inner = firstField(*child)) return inner;
+  }
+  return nullptr;
+}
+
+// The standard buttons take the focus for OK: the field would then lose what the user
+// typed on opening, and Return would accept the proposed value unseen. The first field
+// keeps the focus with its text selected, so typing replaces it.
+void focusFirstField(wxDialog& dialog) {
+  wxTextCtrl* field = firstField(dialog);
+  if (field == nullptr) return;
+  field->SetFocus();
+  field->SelectAll();
+}
+
 void finish(wxDialog& dialog, wxBoxSizer* sizer, long buttons) {
   sizer->Add(dialog.CreateStdDialogButtonSizer(buttons), 1, wxALL | wxALIGN_CENTER, 5);
+  if ((buttons & wxCANCEL) != 0) {
+    focusFirstField(dialog);
+    dialog.Bind(wxEVT_INIT_DIALOG, [&dialog](wxInitDialogEvent& event) {
+      event.Skip();
+      focusFirstField(dialog);
+    });
+  }
   wxAcceleratorEntry keys[2];
   keys[0].Set(wxACCEL_NORMAL, WXK_RETURN, wxID_OK);
   keys[1].Set(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CANCEL);
@@ -22,6 +52,19 @@ void finish(wxDialog& dialog, wxBoxSizer* sizer, long buttons) {
   dialog.SetAcceleratorTable(wxAcceleratorTable(cancel ? 2 : 1, keys));
   dialog.SetSizerAndFit(sizer);
   sizer->SetSizeHints(&dialog);
+  // A window manager cuts a title wider than the dialog: the dialog takes the width of its
+  // title, in the bold face title bars use, beside the frame's icon and buttons.
+  constexpr int kTitleBarButtons = 120;
+  wxFont bold = dialog.GetFont();
+  bold.MakeBold();
+  int titleWidth = 0;
+  int titleHeight = 0;
+  dialog.GetTextExtent(dialog.GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
+  const int titled = titleWidth + kTitleBarButtons;
+  if (dialog.GetSize().x < titled) {
+    dialog.SetMinSize(wxSize(titled, dialog.GetMinSize().y));
+    dialog.SetSize(wxSize(titled, dialog.GetSize().y));
+  }
   dialog.Centre(wxBOTH);
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,13 @@ class Screen {
     XTranslateCoordinates(_display, window, DefaultRootWindow(_display), 0, 0, &x, &y, &child);
     return wxRect(x, y, attributes.width, attributes.height);
   }
+  // The rectangle once it has the size asked of the window manager (a loaded machine may
+  // take seconds to give it), then once it has stayed the same for a while.
+  wxRect settledRectOf(Window window, const wxSize& asked, int waitMs = 30000) {
+    for (int i = 0; i < waitMs / 20 && rectOf(window).GetSize() != asked; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return settledRectOf(window);
+  }
   // The rectangle, once it has stayed the same for a while.
   wxRect settledRectOf(Window window) {
     wxRect last = rectOf(window);
@@ -184,6 +192,18 @@ class DesktopTest : public ondal::test::GuiTest {
     }
   }
   wxNotebook& notebook() { return *_frame->getNotebook(); }
+  // The pages whose tab lies in sight along the strip (a tab scrolled out of it is hit
+  // nowhere).
+  std::set<int> tabsInSight() {
+    std::set<int> seen;
+    const wxSize size = notebook().GetClientSize();
+    for (int y = 4; y < 40; y += 6)
+      for (int x = 0; x < size.x; x += 3) {
+        const int hit = notebook().HitTest(wxPoint(x, y));
+        if (hit != wxNOT_FOUND) seen.insert(hit);
+      }
+    return seen;
+  }
   // A button of the window's bars (the pages' controls reuse small ids).
   wxButton* button(int id) {
     for (wxWindow* panel : _frame->GetChildren()) {
@@ -212,7 +232,10 @@ TEST_F(DesktopTest, TheFirstWindowShowsEveryPageAsFarAsTheScreenAllows) {
   const wxRect outer = _frame->GetRect();
   EXPECT_TRUE(_area.Contains(outer))
       << outer.x << "," << outer.y << " " << outer.width << "x" << outer.height;
-  EXPECT_EQ(notebook().GetPageText(static_cast<std::size_t>(notebook().GetSelection())), "Summary");
+  EXPECT_EQ(notebook().GetPageText(static_cast<std::size_t>(notebook().GetSelection())),
+            "Initialization");
+  EXPECT_GE(outer.width, 900);
+  EXPECT_EQ(tabsInSight().size(), notebook().GetPageCount()) << "every tab in the strip";
   const wxRect client(_frame->ClientToScreen(wxPoint(0, 0)), _frame->GetClientSize());
   int whole = 0;
   for (std::size_t i = 0; i < notebook().GetPageCount(); ++i) {
@@ -228,7 +251,8 @@ TEST_F(DesktopTest, TheFirstWindowShowsEveryPageAsFarAsTheScreenAllows) {
     EXPECT_GE(shown.y, std::min(content.y, room)) << name << ": as tall as the screen allows";
     if (content.y <= shown.y) ++whole;
   }
-  EXPECT_GE(whole, 3) << "pages shown whole";
+  // All but the Initialization and Miscellaneous pages, of one column each, and the Summary.
+  EXPECT_GE(whole, 7) << "pages shown whole";
   // The button rows lie below the notebook, inside the window.
   const wxRect pages = notebook().GetScreenRect();
   for (int id : {ID_LAUNCH_BUTTON, ID_LAUNCH_UNTIL_BUTTON, ID_REFRESH_LOOP_BUTTON, ID_PAUSE_BUTTON,
@@ -238,6 +262,10 @@ TEST_F(DesktopTest, TheFirstWindowShowsEveryPageAsFarAsTheScreenAllows) {
     EXPECT_TRUE(client.Contains(rect)) << id;
     EXPECT_FALSE(pages.Intersects(rect)) << id;
   }
+  // The window as narrow as it used to open: the strip scrolls, and the count above sees it.
+  _frame->SetSize(wxSize(724, outer.height));
+  settle();
+  EXPECT_LT(tabsInSight().size(), notebook().GetPageCount()) << "a narrower window hides tabs";
 }
 
 TEST_F(DesktopTest, AfterEachTabChangeRealClicksReachLaunchPauseAndExit) {
@@ -336,8 +364,13 @@ TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
   ASSERT_NE(window, 0u) << "the program's window never came";
   const wxRect first = screen.settledRectOf(window);
   EXPECT_TRUE(_area.Contains(first));
-  screen.moveResize(window, wxRect(150, 40, 860, 640));
-  const wxRect left = screen.settledRectOf(window);
+  // The toolkit of a program still starting on a loaded machine may size its window again
+  // as it learns the manager's decorations, over the first request: the user drags again.
+  wxRect left;
+  for (int attempt = 0; attempt < 5 && left.GetSize() != wxSize(860, 640); ++attempt) {
+    screen.moveResize(window, wxRect(150, 40, 860, 640));
+    left = screen.settledRectOf(window, wxSize(860, 640), 5000);
+  }
   EXPECT_EQ(left.GetSize(), wxSize(860, 640));
   screen.askToClose(window);
   EXPECT_EQ(finish(child), 0);
@@ -351,7 +384,9 @@ TEST_F(DesktopTest, TheProgramComesBackWhereTheUserLeftIt) {
   ASSERT_GT(child, 0);
   window = screen.windowOf(child);
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(screen.settledRectOf(window), left);
+  wxRect again = screen.settledRectOf(window, left.GetSize());
+  for (int i = 0; i < 100 && again != left; ++i) again = screen.settledRectOf(window);
+  EXPECT_EQ(again, left);
   screen.askToClose(window);
   EXPECT_EQ(finish(child), 0);
 }

@@ -139,8 +139,17 @@ class ExportCommandTest : public GuiTest {
   void expectOptions(const char* title, DialogAnswer answer) {
     dialogs().expect({DialogKind::Other, title, wxString(), std::move(answer)});
   }
-  void expectFile(const char* title, const fs::path& path) {
-    dialogs().expect({DialogKind::File, title, wxString(), answerWithFile(path.string())});
+  // The save dialog, answered with the path after its proposed name is checked (when given).
+  void expectFile(const char* title, const fs::path& path, const wxString& proposed = wxString()) {
+    const ondal::test::DialogAnswer choose = answerWithFile(path.string());
+    dialogs().expect({DialogKind::File, title, wxString(), [choose, proposed](wxDialog& d) {
+                        auto* files = dynamic_cast<wxFileDialog*>(&d);
+                        EXPECT_NE(files, nullptr);
+                        if (files != nullptr && !proposed.empty()) {
+                          EXPECT_EQ(files->GetFilename(), proposed);
+                        }
+                        return choose(d);
+                      }});
   }
   fs::path file(const std::string& name) const { return _folder / name; }
   // The kernel's reason of a failure, as it reached the tracer.
@@ -439,15 +448,17 @@ TEST_F(ExportCommandTest, MapsCenterlinesAndExtrapolatedTopographyAreTheKernelsF
     const char* options;  // nullptr: none
     std::function<void(wxDialog&)> edit;
     const char* saveTitle;
+    const char* proposed;
     std::function<bool(Simulator&, const std::string&)> direct;
   };
   const Row rows[] = {
-      {ID_EXPORT_CENTERLINE, nullptr, nullptr, "Save Centerline in Ascii File",
+      {ID_EXPORT_CENTERLINE, nullptr, nullptr, "Save Centerline in Ascii File", "centerline.txt",
        [](Simulator& s, const std::string& p) { return s.saveCenterline(p); }},
       {ID_EXPORT_DISCRETE_CENTERLINE, nullptr, nullptr, "Save Discrete Centerline in Ascii File",
+       "discrete_centerline.txt",
        [](Simulator& s, const std::string& p) { return s.saveCenterlineDisc(p, 1.0); }},
       {ID_EXPORT_ERODIBILITY_MAP, "Export Erodibility map", [](wxDialog& d) { chooseFormat(d, 1); },
-       "Save Erodibility Map in a File",
+       "Save Erodibility Map in a File", "erodibility.gslib",
        [](Simulator& s, const std::string& p) { return s.saveEMap(p, QX_GRID_GSLIB, "+X +Y +Z"); }},
       {ID_EXPORT_EMAP_FROM_CENTERLINE, "Build Erodibility Map from CenterLine",
        [](wxDialog& d) {
@@ -456,16 +467,17 @@ TEST_F(ExportCommandTest, MapsCenterlinesAndExtrapolatedTopographyAreTheKernelsF
          numbersOf(d).at(1)->ChangeValue("3");
          numbersOf(d).at(2)->ChangeValue("1.5");
        },
-       "Save Emap build from centerline",
+       "Save Emap build from centerline", "erodibility_centerline.tgx",
        [](Simulator& s, const std::string& p) {
          return s.saveEMapFromCenterline(p, 0.25, 3.0, 1.5, QX_GRID_TGX, "-X +Y +Z");
        }},
       {ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY, "Export Extrapolated Topography",
        [](wxDialog& d) { numbersOf(d).at(0)->ChangeValue("2"); }, "Export Extrapolated Topography",
+       "extrapolated_topography.tgx",
        [](Simulator& s, const std::string& p) { return s.saveExtrapolatedTopo(p, 2, true); }},
       {ID_EXPORT_EXTRAPOLATED_TOPOGRAPHY, "Export Extrapolated Topography",
        [](wxDialog& d) { childrenOf<wxCheckBox>(d).at(0)->SetValue(true); },
-       "Export Extrapolated Topography",
+       "Export Extrapolated Topography", "extrapolated_topography.tgx",
        [](Simulator& s, const std::string& p) { return s.saveExtrapolatedTopo(p, 4, false); }},
   };
   int n = 0;
@@ -473,7 +485,7 @@ TEST_F(ExportCommandTest, MapsCenterlinesAndExtrapolatedTopographyAreTheKernelsF
     SCOPED_TRACE(row.saveTitle);
     const fs::path path = file("export" + std::to_string(++n) + ".txt");
     if (row.options) expectOptions(row.options, okAfter(row.edit));
-    expectFile(row.saveTitle, path);
+    expectFile(row.saveTitle, path, row.proposed);
     command(row.id);
     dialogs().verify();
     dialogs().reset();

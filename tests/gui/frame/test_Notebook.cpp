@@ -107,7 +107,7 @@ class NotebookTest : public journal_test::JournalTest {
   Project* _project = nullptr;
 };
 
-TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
+TEST_F(NotebookTest, TenTabsInOrderOpeningOnTheFirst) {
   MainFrame& frame = build();
   wxNotebook* notebook = frame.getNotebook();
   ASSERT_NE(notebook, nullptr);
@@ -120,7 +120,7 @@ TEST_F(NotebookTest, TenTabsInOrderEndingOnTheSummary) {
   for (std::size_t i = 0; i < titles.size(); ++i) {
     EXPECT_EQ(notebook->GetPageText(i).ToStdString(), titles[i]);
   }
-  EXPECT_EQ(notebook->GetSelection(), 9);
+  EXPECT_EQ(notebook->GetSelection(), 0);
   EXPECT_EQ(frame.getWellsPage()->GetParent(), notebook->GetPage(2));
   wxChoice* choice = frame.getSystemTypeChoice();
   EXPECT_EQ(choice->GetId(), ID_SYSTEM_TYPE);
@@ -316,7 +316,8 @@ TEST_F(NotebookTest, EnablingFollowsRunStateIterationJournalAndProject) {
         {ID_CONDITIONING_STATISTICS, paused && started},
         {ID_SAVE_PROJECT_AS, paused && project},
         {ID_SAVE_PROJECT, paused && project},
-        {ID_NAVIGATE_FORWARD, paused && project},
+        // No snapshot after the sequence's start here: nothing to go forward to.
+        {ID_NAVIGATE_FORWARD, false},
         {ID_NEW_GRAPHIC_WINDOW, true},
         {ID_NAVIGATE_BACKWARD, paused && started},
         {ID_LAUNCH_JOURNAL_FILE, !started},

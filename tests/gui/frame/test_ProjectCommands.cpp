@@ -400,9 +400,11 @@ TEST_F(ProjectCommandsTest, SaveThenOpenBringsBackTheIterationThePagesAndTheGrap
   command(ID_NAVIGATE_FORWARD);
   dialogs().verify();
   EXPECT_EQ(sim().getIteration(), 3);
+  EXPECT_FALSE(enabled(ID_NAVIGATE_FORWARD)) << "at the last snapshot";
   command(ID_NAVIGATE_BACKWARD);
   EXPECT_EQ(sim().getIteration(), 0);
   EXPECT_EQ(frame.getGraphicWindows().network(), nullptr);
+  EXPECT_TRUE(enabled(ID_NAVIGATE_FORWARD)) << "a snapshot after iteration 0";
   command(ID_NAVIGATE_FORWARD);
   EXPECT_EQ(sim().getIteration(), 3);
   EXPECT_EQ(frame.getGraphicWindows().network(), frame.getNetwork());

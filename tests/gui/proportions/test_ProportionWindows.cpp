@@ -319,6 +319,39 @@ TEST_F(ParametersDialogTest, TheFourBoxesKeepAtMostThreeChecked) {
   }
 }
 
+// A long title is not cut: the dialog is wider than the title's text.
+TEST_F(ParametersDialogTest, TheDialogIsAsWideAsItsTitle) {
+  const wxString title = "Simulation Sand-Crossing Cumulative Histogram Parameters";
+  ProportionParametersDialog d(title, "", "Maximum thickness", "", false, 1, nullptr);
+  wxFont bold = d.GetFont();
+  bold.MakeBold();
+  int width = 0;
+  int height = 0;
+  d.GetTextExtent(title, &width, &height, nullptr, nullptr, &bold);
+  EXPECT_GT(d.GetSize().x, width + 100);
+}
+
+// Limits computed by sums and products show their last bits rounded away, as typed.
+TEST_F(ParametersDialogTest, ComputedLimitsShowRounded) {
+  ProportionParametersDialog d("VPC Parameters", "Bottom elevation", "Top elevation", "", false, 0,
+                               nullptr);
+  const struct {
+    double value;
+    const char* shown;
+  } cases[] = {{-2.8999999999999999 - 4e-16, "-2.9"},
+               {0.1 * 0.1, "0.01"},
+               {34.07, "34.07"},
+               {-1e30, "-1e+30"},
+               {1.2345678912, "1.234567891"}};
+  for (const auto& c : cases) {
+    d.setMin(c.value);
+    d.setMax(c.value);
+    d.setLevelThickness(c.value);
+    for (NumericControl* field : {d.minField(), d.maxField(), d.levelThicknessField()})
+      EXPECT_EQ(field->GetValue().ToStdString(), c.shown) << c.value;
+  }
+}
+
 TEST_F(ParametersDialogTest, HiddenRowsGiveBackWhatWasSetAndTheChoiceFollowsTheSource) {
   // A cumulative histogram from the wells: no lower limit row, no Ox and Oy rows.
   ProportionParametersDialog wells("H Parameters", "", "Maximum thickness", "", false, 1, nullptr);

@@ -462,4 +462,46 @@ TEST_F(CanvasLists3DTest, PictureOfAShortRun) {
   EXPECT_LE(different, pixels / 100) << "the picture is saved as " ONDAL_TEST_WORK_DIR "/run3d.png";
 }
 
+// The 3D view draws over the whole of a wide window: a run seen from close by reaches both
+// sides of it (its channel runs out of the block), not the sides of a centred square.
+TEST_F(CanvasLists3DTest, TheBlockSpansTheWidthOfAWideWindow) {
+  startRun();
+  InterfaceCanvas& c = canvas();
+  GraphicWindow* window = _frame->getGraphicWindows().windows().at(0);
+  window->SetClientSize(window->GetClientSize() - c.GetClientSize() + wxSize(400, 100));
+  ASSERT_TRUE(pumpUntil([&c] { return c._width == 400 && c._height == 100; }));
+  c.setViewType(3);
+  c._distance._value = 1.5;
+  c.rebuildDisplayLists();
+  ASSERT_TRUE(c.SetCurrent(*c._context));
+  c.render3D();
+  const wxImage image = c.readFrame();
+  ASSERT_EQ(image.GetSize(), wxSize(400, 100));
+  GLfloat clear[4] = {0, 0, 0, 0};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  const auto isBlock = [&image, &clear](int x, int y) {
+    return std::abs(image.GetRed(x, y) - static_cast<int>(clear[0] * 255 + 0.5)) > 8 ||
+           std::abs(image.GetGreen(x, y) - static_cast<int>(clear[1] * 255 + 0.5)) > 8 ||
+           std::abs(image.GetBlue(x, y) - static_cast<int>(clear[2] * 255 + 0.5)) > 8;
+  };
+  // The columns where the block or its channel shows, between the title and the scale text;
+  // a centred square of the window's height would hold them within 150 to 249.
+  int left = 400;
+  int right = -1;
+  for (int y = 30; y <= 80; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (isBlock(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_LT(left, 100);
+  EXPECT_GT(right, 300);
+  // The camera keeps the aspect: the block's middle row is as wide as the window, its
+  // height still the one a square of the window's height shows (45 degrees across it).
+  GLdouble projection[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  EXPECT_NEAR(projection[5] / projection[0], 4.0, 1e-5) << "x and y scales as 400 to 100";
+  EXPECT_NEAR(projection[5], 1.0 / std::tan(22.5 * M_PI / 180.0), 1e-5);
+}
+
 }  // namespace

@@ -33,6 +33,7 @@
 #include "kernel/network/Network.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/NetworkDriver.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -256,12 +257,12 @@ TEST_F(GraphicWindowsTest, CanvasStateViewsAndViewport) {
   EXPECT_TRUE(c._display.showCube);
   EXPECT_EQ(c._xSectionNumber, 2);
 
-  // Viewports: a centred square in 3D, the view window's proportion in the aerial view.
+  // Viewports: the whole window in 3D, the view window's proportion in the aerial view.
   c._width = 600;
   c._height = 300;
   c.setViewport();
   EXPECT_EQ(wxRect(c._viewportX, c._viewportY, c._viewportWidth, c._viewportHeight),
-            wxRect(150, 0, 300, 300));
+            wxRect(0, 0, 600, 300));
   c._view3D = false;
   c._xMin._value = 0;
   c._xMax._value = 200;
@@ -362,9 +363,9 @@ TEST_F(GraphicWindowsTest, ZCut) {
   surface.setLocation(grid.getLocation());
   for (int i = 0; i < grid.getNx(); ++i)
     for (int j = 0; j < grid.getNy(); ++j) surface.setValue(i, j, 100.0 + i - 0.5 * j);
-  const std::string folder = wxFileName::GetTempDir().ToStdString();
-  const std::string tgx = folder + "/zcut_test.tgx";
-  const std::string gslib = folder + "/zcut_test.gslib";
+  const testing_support::ScratchFolder scratch;
+  const std::string tgx = scratch.file("zcut_test.tgx");
+  const std::string gslib = scratch.file("zcut_test.gslib");
   ASSERT_TRUE(surface.writeGrid(tgx, nullptr, QX_GRID_TGX, "+Y +X +Z"));
   ASSERT_TRUE(surface.writeGrid(gslib, nullptr, QX_GRID_GSLIB, "+Y +X +Z"));
   const double reference = d.getReferenceElevation();
@@ -413,7 +414,9 @@ TEST_F(GraphicWindowsTest, TheMainWindowsZCutPageCutsTheView) {
                0.0);
   surface.setLocation(grid.getLocation());
   surface.fill(100.0);
-  const std::string tgx = wxFileName::GetTempDir().ToStdString() + "/zcut_page.tgx";
+  // A folder of its own for the file dialog: /tmp changes all the time on a loaded machine.
+  const testing_support::ScratchFolder scratch;
+  const std::string tgx = scratch.file("zcut_page.tgx");
   ASSERT_TRUE(surface.writeGrid(tgx, nullptr, QX_GRID_TGX, "+Y +X +Z"));
 
   ZCutInput* page = _frame->getZCutPage();
@@ -433,7 +436,6 @@ TEST_F(GraphicWindowsTest, TheMainWindowsZCutPageCutsTheView) {
   double v = 0;
   ASSERT_TRUE(c._zCutTopo.getValue(1, 1, v));
   EXPECT_NEAR(v, 100.0 - c.domain()->getReferenceElevation() - 3.0, 1e-9);
-  std::remove(tgx.c_str());
 }
 
 // The road from the page to the picture: a flat surface chosen on the "Graphical ZCut"
@@ -473,7 +475,8 @@ TEST_F(GraphicWindowsTest, SurfaceChosenOnThePageIsCutInThe3DView) {
                0.0);
   surface.setLocation(grid.getLocation());
   surface.fill(level + d.getReferenceElevation() + 1.0);  // the page's offset brings it down
-  const std::string tgx = wxFileName::GetTempDir().ToStdString() + "/zcut_road.tgx";
+  const testing_support::ScratchFolder scratch;
+  const std::string tgx = scratch.file("zcut_road.tgx");
   ASSERT_TRUE(surface.writeGrid(tgx, nullptr, QX_GRID_TGX, "+Y +X +Z"));
   ZCutInput* page = _frame->getZCutPage();
   dialogs().expect({DialogKind::File, "Loading Surface", "", answerWithFile(tgx)});
@@ -534,7 +537,6 @@ TEST_F(GraphicWindowsTest, SurfaceChosenOnThePageIsCutInThe3DView) {
   ASSERT_TRUE(c._zCutTopo.getValue(mi, mj, v));
   EXPECT_NEAR(v, level, 1e-9);
   pixelAndLitColour(level, c._colorMap->getColor(cutFacies, cutAge, c._colorCoding));
-  std::remove(tgx.c_str());
 }
 
 TEST_F(GraphicWindowsTest, CoordinatesAndPointerText) {

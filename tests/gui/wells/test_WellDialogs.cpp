@@ -6,6 +6,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <climits>
 #include <filesystem>
@@ -81,7 +82,7 @@ TEST_F(ImportWellDialogTest, OpensWithTheHeaderAndOneEmptyRow) {
     auto* field = dynamic_cast<wxTextCtrl*>(d.gridControl(id));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->GetValue().empty());
-    EXPECT_FALSE(field->IsEnabled());
+    EXPECT_TRUE(field->IsEnabled() && field->IsEditable()) << "a path may be typed";
     EXPECT_EQ(field->GetId(), static_cast<int>(id));
   }
   EXPECT_EQ(d.gridControl(10), nullptr);
@@ -170,6 +171,55 @@ TEST_F(ImportWellDialogTest, TheBrowseButtonAsksForWellFiles) {
   dialogs().expect({DialogKind::File, "Import well file", "", answerWith(wxID_CANCEL)});
   d.onBrowseWellFiles(browse);
   EXPECT_EQ(fieldOf(d, 6), a);
+}
+
+// A path typed into a field (real keys) is checked at OK as a browsed one: a missing well
+// file or trajectory is named and keeps the dialog open; a well file takes its row's name.
+TEST_F(ImportWellDialogTest, TypedPathsAreCheckedAtOk) {
+  const std::string a = ownWell("a.onw");
+  const std::string missing = file("missing.onw").string();
+  const std::string noTrajectory = file("missing.dev").string();
+  struct Case {
+    std::string well;
+    std::string trajectory;
+    wxString warning;  // empty: accepted
+    wxString label;    // of the row, after OK
+  };
+  const std::vector<Case> cases = {
+      {missing, "", "Warning: Wrong format or file not found: " + missing, "Well #1"},
+      {a, noTrajectory, "Warning: Trajectory file not found: " + noTrajectory, "a.onw"},
+      {"  " + a + " ", "", "", "a.onw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.well + " | " + c.trajectory);
+    ImportWellFileDialog d(nullptr);
+    d.Show();
+    auto* wellField = dynamic_cast<wxTextCtrl*>(d.gridControl(6));
+    auto* trajectoryField = dynamic_cast<wxTextCtrl*>(d.gridControl(8));
+    ASSERT_TRUE(wellField != nullptr && trajectoryField != nullptr);
+    ASSERT_TRUE(ondal::test::pumpUntil([wellField] { return wellField->IsShownOnScreen(); }));
+    wxUIActionSimulator keys;
+    for (const auto& [field, text] :
+         {std::make_pair(wellField, c.well), std::make_pair(trajectoryField, c.trajectory)}) {
+      if (text.empty()) continue;
+      field->SetFocus();
+      ondal::test::pump(50);
+      keys.Text(text.c_str());
+      ASSERT_TRUE(ondal::test::pumpUntil([field, &text] { return field->GetValue() == text; }))
+          << "typed: " << field->GetValue().utf8_string();
+    }
+    if (!c.warning.empty())
+      dialogs().expect({DialogKind::Message, "Warning!", c.warning, answerWith(wxID_OK)});
+    EXPECT_EQ(d.checkTypedPaths(), c.warning.empty());
+    dialogs().verify();
+    dialogs().reset();
+    EXPECT_EQ(labelOf(d, 5), c.label);
+    if (c.warning.empty()) {
+      wxArrayString wells;
+      d.getWellFiles(wells);
+      EXPECT_EQ(wells[0], a) << "taken without the blanks around it";
+    }
+  }
 }
 
 // ---- The analysis tool ----

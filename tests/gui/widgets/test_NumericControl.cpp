@@ -249,7 +249,7 @@ TEST_F(KeyFilterTest, LettersPlusCommaAndBlanksAreAlwaysRefused) {
   EXPECT_EQ(typedInto(true, true, false, "a+1, 2x;Z/3")->GetValue(), "123");
 }
 
-TEST_F(KeyFilterTest, TheEditingKeysAreAdmittedAndControlCombinationsRefused) {
+TEST_F(KeyFilterTest, TheEditingKeysAndSelectAllAreAdmittedOtherControlCombinationsRefused) {
   NumericControl* field = typedInto(false, true, false, "123");
   wxUIActionSimulator keys;
   auto press = [&keys](int code, int modifiers = wxMOD_NONE) {
@@ -268,10 +268,14 @@ TEST_F(KeyFilterTest, TheEditingKeysAreAdmittedAndControlCombinationsRefused) {
   press(WXK_RIGHT);
   press('5');
   EXPECT_EQ(field->GetValue(), "354");
-  // Select-all would let the next digit replace the text.
-  press('A', wxMOD_CONTROL);
+  // A combination that is no editing command leaves the text as it was.
+  press('B', wxMOD_CONTROL);
   press('6');
   EXPECT_EQ(field->GetValue(), "3564");
+  // Select-all lets the next digit replace the text.
+  press('A', wxMOD_CONTROL);
+  press('7');
+  EXPECT_EQ(field->GetValue(), "7");
 }
 
 TEST(NumericPaste, APastedTextIsTakenWhenItIsANumberTheFieldTakes) {

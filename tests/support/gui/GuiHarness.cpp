@@ -22,12 +22,14 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -230,7 +232,7 @@ namespace {
 
 // How long a scripted answer waits for its dialog to come on screen or take its input: far
 // beyond what an idle machine needs, so that only a dialog that never gets there fails.
-constexpr long kDialogTimeoutMs = 10000;
+constexpr long kDialogTimeoutMs = 20000;
 
 // Waits until the dialog is on screen; a loaded machine may take a while to map it.
 void waitUntilShown(wxDialog& dialog) {
@@ -325,19 +327,41 @@ DialogAnswer answerInside(std::function<void(wxDialog&)> action) {
   };
 }
 
+namespace {
+
+// Ends a dialog that a scripted key did not end, if it is still there.
+class KeyGuard : public wxTimer {
+ public:
+  KeyGuard(wxDialog& dialog, int fallbackId) : _dialog(&dialog), _fallbackId(fallbackId) {}
+  void Notify() override {
+    if (_dialog && _dialog->IsModal()) {
+      ADD_FAILURE() << "the key did not end the dialog \"" << _dialog->GetTitle().utf8_str()
+                    << "\"";
+      _dialog->EndModal(_fallbackId);
+    }
+  }
+
+ private:
+  wxWeakRef<wxDialog> _dialog;
+  int _fallbackId;
+};
+
+// Kept until the end of the test.
+std::vector<std::unique_ptr<KeyGuard>>& keyGuards() {
+  static std::vector<std::unique_ptr<KeyGuard>> guards;
+  return guards;
+}
+
+}  // namespace
+
 DialogAnswer answerWithKey(int keyCode, int fallbackId, std::function<void(wxDialog&)> check) {
   return answerInside([keyCode, fallbackId, check](wxDialog& dialog) {
     waitUntilShown(dialog);
     if (check) check(dialog);
-    auto* timer = new wxTimer(&dialog);
-    dialog.Bind(wxEVT_TIMER, [&dialog, fallbackId](wxTimerEvent&) {
-      if (dialog.IsModal()) {
-        ADD_FAILURE() << "the key did not end the dialog \"" << dialog.GetTitle().utf8_str()
-                      << "\"";
-        dialog.EndModal(fallbackId);
-      }
-    });
-    timer->StartOnce(5000);
+    // The guard outlives the dialog (a test may destroy it at once) and then does nothing: a
+    // timer owned by the dialog would fire into freed memory when the test ran long.
+    keyGuards().push_back(std::make_unique<KeyGuard>(dialog, fallbackId));
+    keyGuards().back()->StartOnce(5000);
     dialog.Raise();
     dialog.SetFocus();
     pump(50);
@@ -491,6 +515,7 @@ void GuiTest::SetUp() {
 
 void GuiTest::TearDown() {
   dialogs().verify();
+  keyGuards().clear();
   if (wxTheApp == nullptr) return;
   for (wxWindow* window : topLevelWindows())
     // Owned windows go with their parent.

@@ -391,11 +391,12 @@ void MainFrame::onReset(wxCommandEvent&) {
   }
   resetSimulation();
   // Journal mode comes with the reset: the user is told what it offers.
+  const unsigned sequences = _project->getJournalSequenceCount();
   wxMessageBox(wxString::Format("The simulation is back at iteration 0.\n"
-                                "Its journal of %u sequences is ready to be replayed: \"Batch\" "
+                                "Its journal of %u %s is ready to be replayed: \"Batch\" "
                                 "runs them all, \"Iter. Sequence\" the next one; \"Jnl Exit\" "
                                 "leaves the replay.",
-                                _project->getJournalSequenceCount()),
+                                sequences, sequences == 1 ? "sequence" : "sequences"),
                "Information!", wxOK | wxICON_INFORMATION, this);
 }
 

@@ -146,7 +146,7 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
          runFor(3);
          expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
          expectBox("Information!",
-                   "The simulation is back at iteration 0.\nIts journal of 1 sequences");
+                   "The simulation is back at iteration 0.\nIts journal of 1 sequence ");
          command(ID_RESET);
          dialogs().verify();
          EXPECT_EQ(sim().getIteration(), 0);
@@ -170,7 +170,7 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
          dialogs().verify();
          EXPECT_TRUE(_frame->IsShown());
          expectBox("Confirm", "Do you really want to reset ?", wxID_YES);
-         expectBox("Information!", "Its journal of 1 sequences");
+         expectBox("Information!", "Its journal of 1 sequence ");
          command(ID_RESET);
          dialogs().verify();
          EXPECT_EQ(sim().getIteration(), 0);

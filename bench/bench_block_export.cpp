@@ -13,6 +13,7 @@
 #include "../tests/support/SimulatorTestAccess.h"
 #include "bench_grids.h"
 #include "kernel/block/Domain.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
 namespace {
@@ -32,8 +33,8 @@ void BM_BlockExport(benchmark::State& state) {
   const int ny = static_cast<int>(state.range(1));
   Simulator sim;
   SimulatorTestAccess::tracer(sim).setMessageCallback(quiet);
-  SimulatorTestAccess::parameters(sim).setInt("DOMAIN_NX", nx);
-  SimulatorTestAccess::parameters(sim).setInt("DOMAIN_NY", ny);
+  SimulatorTestAccess::parameters(sim).setInt(ondal::key::DOMAIN_NX, nx);
+  SimulatorTestAccess::parameters(sim).setInt(ondal::key::DOMAIN_NY, ny);
   if (sim.init(true) != QX_SIM_OK || sim.newSequence() != QX_SIM_OK ||
       sim.run(kWarmUp) != QX_SIM_OK) {
     state.SkipWithError("the run did not start");

@@ -13,6 +13,7 @@
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCellTrack.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 struct MeanderOnBlock {
   MeanderOnBlock(bool graded, int points) {
-    params.setBool("GR_PB", graded);
+    params.setBool(ondal::key::GR_PB, graded);
     domain.depositLayer(5.0, Facies(QX_FACIES_OB, 3), 0);
     std::vector<Point3D> v;
     const double pi = std::acos(-1.0);

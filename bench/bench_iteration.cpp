@@ -12,6 +12,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
 namespace {
@@ -29,8 +30,8 @@ void BM_Iteration(benchmark::State& state) {
     state.PauseTiming();
     std::unique_ptr<iSimulator> sim = createSimulator();
     bench_support::silence(*sim->getTracer());
-    sim->getParameters()->setInt("DOMAIN_NX", nx);
-    sim->getParameters()->setInt("DOMAIN_NY", ny);
+    sim->getParameters()->setInt(ondal::key::DOMAIN_NX, nx);
+    sim->getParameters()->setInt(ondal::key::DOMAIN_NY, ny);
     if (sim->init(true) != QX_SIM_OK || sim->newSequence() != QX_SIM_OK ||
         (upperLimit && !sim->loadUpperLimitFromCst(1e6, 1)) || sim->run(kWarmUp) != QX_SIM_OK) {
       state.SkipWithError("the run did not start");

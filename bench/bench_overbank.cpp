@@ -22,6 +22,7 @@
 #include "bench_quiet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/network/Channel.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
 namespace {
@@ -35,15 +36,15 @@ void BM_OverbankEvent(benchmark::State& state) {
   const int ny = static_cast<int>(state.range(1));
   Simulator sim;
   A::tracer(sim).setMessageCallback(quiet);
-  A::parameters(sim).setInt("DOMAIN_NX", nx);
-  A::parameters(sim).setInt("DOMAIN_NY", ny);
+  A::parameters(sim).setInt(ondal::key::DOMAIN_NX, nx);
+  A::parameters(sim).setInt(ondal::key::DOMAIN_NY, ny);
   if (sim.init(true) != QX_SIM_OK || sim.newSequence() != QX_SIM_OK || sim.run(300) != QX_SIM_OK ||
       A::network(sim)->getChannel() == nullptr) {
     state.SkipWithError("the run did not start");
     return;
   }
   Network& network = *A::network(sim);
-  const double decrease = A::parameters(sim).getReal("AG_EXP_DEC_THICK");
+  const double decrease = A::parameters(sim).getReal(ondal::key::AG_EXP_DEC_THICK);
   const double mean = A::schedule(sim).overbankThickness()->getMean();
   // The simulator's event first incises the channel by the flood's intensity and lays its
   // lag: without them the channel of the larger block floods almost nothing. The mean
@@ -103,8 +104,8 @@ void BM_OverbankEventWideBlock(benchmark::State& state) {
   for (double x = -100.0; x <= length + 112.5; x += 25.0)
     points.emplace_back(x, axis + 250.0 * std::sin(2.0 * pi * x / 1500.0), s.substrate + 1.0);
   auto channel = std::make_unique<Channel>(&d->calculator, points);
-  channel->rescale(p.getReal("CHNL_MAX_DEPTH"), p.getReal("CHNL_WIDTH"),
-                   p.getReal("CHNL_WAVELENGTH"), p.getReal("DOMAIN_SLOPE"));
+  channel->rescale(p.getReal(ondal::key::CHNL_MAX_DEPTH), p.getReal(ondal::key::CHNL_WIDTH),
+                   p.getReal(ondal::key::CHNL_WAVELENGTH), p.getReal(ondal::key::DOMAIN_SLOPE));
   channel->resetFlows();
   Network& network = d->network;
   network.setChannel(std::move(channel));
@@ -122,7 +123,7 @@ void BM_OverbankEventWideBlock(benchmark::State& state) {
     std::copy(columns.begin(), columns.end(), domain.getFirstElement());
     d->massBalance = balanceBefore;
     const auto t0 = std::chrono::steady_clock::now();
-    network.aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"),
+    network.aggradeOverbank(p.getReal(ondal::key::AG_EXP_DEC_THICK),
                             testing_support::overbankGrainDecrease(p),
                             testing_support::overbankEdgeGrainSize(p), 0.1, false);
     const auto t1 = std::chrono::steady_clock::now();

@@ -2,22 +2,26 @@
 
 #include <string>
 
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 
 // Keyword lookups as the iteration does them: literal keywords, spread over the table.
 namespace {
 
-const char* const kRealKeys[] = {"CHNL_WIDTH",       "CHNL_MAX_DEPTH",           "EROD_COEF",
-                                 "AG_EXP_DEC_THICK", "CHNL_SCALE_LOGNORM_STDEV", "SED_LOAD_MEAN",
-                                 "DOMAIN_SLOPE",     "AG_OB_NORM_MEAN"};
-const char* const kIntKeys[] = {"SIM_SEED",      "AV_LOC_POISSON",  "AG_OB_DIST", "ZUL_TYPE",
-                                "AG_EP_POISSON", "GR_PB_OPTIM_MAX", "DOMAIN_NX",  "AG_TYPE"};
+const char* const kRealKeys[] = {
+    ondal::key::CHNL_WIDTH,       ondal::key::CHNL_MAX_DEPTH,           ondal::key::EROD_COEF,
+    ondal::key::AG_EXP_DEC_THICK, ondal::key::CHNL_SCALE_LOGNORM_STDEV, ondal::key::SED_LOAD_MEAN,
+    ondal::key::DOMAIN_SLOPE,     ondal::key::AG_OB_NORM_MEAN};
+const char* const kIntKeys[] = {ondal::key::SIM_SEED,      ondal::key::AV_LOC_POISSON,
+                                ondal::key::AG_OB_DIST,    ondal::key::ZUL_TYPE,
+                                ondal::key::AG_EP_POISSON, ondal::key::GR_PB_OPTIM_MAX,
+                                ondal::key::DOMAIN_NX,     ondal::key::AG_TYPE};
 
 void BM_GetRealLiteral(benchmark::State& state) {
   const Parameters p;
   const iParameters& ip = p;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ip.getReal("CHNL_WIDTH"));
+    benchmark::DoNotOptimize(ip.getReal(ondal::key::CHNL_WIDTH));
   }
 }
 BENCHMARK(BM_GetRealLiteral);
@@ -35,7 +39,7 @@ BENCHMARK(BM_GetRealMixed);
 void BM_GetRealStdString(benchmark::State& state) {
   const Parameters p;
   const iParameters& ip = p;
-  const std::string key = "CHNL_SCALE_LOGNORM_STDEV";
+  const std::string key = ondal::key::CHNL_SCALE_LOGNORM_STDEV;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ip.getReal(key));
   }
@@ -67,7 +71,7 @@ void BM_GetBool(benchmark::State& state) {
   const Parameters p;
   const iParameters& ip = p;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ip.getBool("GR_PB_OPTIM"));
+    benchmark::DoNotOptimize(ip.getBool(ondal::key::GR_PB_OPTIM));
   }
 }
 BENCHMARK(BM_GetBool);

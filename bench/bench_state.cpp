@@ -15,6 +15,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
 namespace fs = std::filesystem;
@@ -26,8 +27,8 @@ constexpr unsigned kIterations = 500;
 std::unique_ptr<iSimulator> quietSimulator(int nx, int ny) {
   std::unique_ptr<iSimulator> sim = createSimulator();
   bench_support::silence(*sim->getTracer());
-  sim->getParameters()->setInt("DOMAIN_NX", nx);
-  sim->getParameters()->setInt("DOMAIN_NY", ny);
+  sim->getParameters()->setInt(ondal::key::DOMAIN_NX, nx);
+  sim->getParameters()->setInt(ondal::key::DOMAIN_NY, ny);
   return sim;
 }
 

@@ -11,6 +11,7 @@
 
 #include "../tests/support/SimulatorTestAccess.h"
 #include "kernel/block/Domain.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/SimulatorStatus.h"
 
 namespace {
@@ -25,8 +26,8 @@ void BM_StatisticsRow(benchmark::State& state) {
   Simulator sim;
   SimulatorTestAccess::tracer(sim).setMessageCallback(quiet);
   SimulatorTestAccess::tracer(sim).setStatsAllProportions(state.range(2) != 0);
-  SimulatorTestAccess::parameters(sim).setInt("DOMAIN_NX", nx);
-  SimulatorTestAccess::parameters(sim).setInt("DOMAIN_NY", ny);
+  SimulatorTestAccess::parameters(sim).setInt(ondal::key::DOMAIN_NX, nx);
+  SimulatorTestAccess::parameters(sim).setInt(ondal::key::DOMAIN_NY, ny);
   if (sim.init(true) != QX_SIM_OK || sim.newSequence() != QX_SIM_OK ||
       sim.run(kWarmUp) != QX_SIM_OK) {
     state.SkipWithError("the run did not start");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -125,17 +126,17 @@ TEST(OndalBatchCheck, EveryMistakeIsRefusedBeforeTheFirstSequenceNamingItsLine) 
        "Too many nodes for the simulation export: 121 x 121 x 4000000 between -1e+06m and "
        "1e+06m"},
       // The memory a block and its substrate ask, from values within their ranges.
-      {value("DOMAIN_ZREF = -4", "DOMAIN_ZREF = -999999"), "DOMAIN_ZREF",
+      {value("DOMAIN_ZREF = -4", "DOMAIN_ZREF = -999999"), ondal::key::DOMAIN_ZREF,
        "Too many nodes for the simulation export: 121 x 121 x "},
       {replaced(value("TGX_DZ = 0.5", "TGX_DZ = 1e6"), "DOMAIN_ZREF = -4", "DOMAIN_ZREF = -1e7"),
-       "DOMAIN_ZREF", "the substrate laid from DOMAIN_ZREF up to "},
+       ondal::key::DOMAIN_ZREF, "the substrate laid from DOMAIN_ZREF up to "},
       {replaced(value("DOMAIN_NY = 121", "DOMAIN_NY = 5000"), "DOMAIN_NX = 121",
                 "DOMAIN_NX = 5000"),
-       "DOMAIN_NX", "The run asks for at least ", nullptr, true},
+       ondal::key::DOMAIN_NX, "The run asks for at least ", nullptr, true},
       // Values read as their kind.
-      {value("DOMAIN_NX = 121", "DOMAIN_NX = 121.5"), "DOMAIN_NX",
+      {value("DOMAIN_NX = 121", "DOMAIN_NX = 121.5"), ondal::key::DOMAIN_NX,
        "DOMAIN_NX value 121.5 is not a whole number"},
-      {value("SIM_SEED = 20261227", "SIM_SEED = 2.5"), "SIM_SEED",
+      {value("SIM_SEED = 20261227", "SIM_SEED = 2.5"), ondal::key::SIM_SEED,
        "SIM_SEED value 2.5 is not a whole number"},
       {value("NEW_TOPO_MODE = 1", "NEW_TOPO_MODE = 1.5"), "NEW_TOPO_MODE",
        "NEW_TOPO_MODE value 1.5 is not a whole number"},
@@ -151,7 +152,7 @@ TEST(OndalBatchCheck, EveryMistakeIsRefusedBeforeTheFirstSequenceNamingItsLine) 
        "TRACE_LEVEL value -1 out of range [0;6]"},
       {value("STATS_IT = 25", "STATS_IT = -5"), "STATS_IT", "STATS_IT value -5 must be > 0"},
       {value("STATS_IT = 25", "STATS_IT = 2000"), "STATS_IT", "Stats interval 2000 > 1000"},
-      {value("DOMAIN_NX = 121", "DOMAIN_NX = 10"), "DOMAIN_NX",
+      {value("DOMAIN_NX = 121", "DOMAIN_NX = 10"), ondal::key::DOMAIN_NX,
        "Parameter out of range: DOMAIN_NX (10) must be >= 20 and <= 5000"},
       {value("EMAP_FILE = emap.tgx", "EMAP_FILE = in_emap.tgx"), "EMAP_FILE = in_emap.tgx",
        "Cannot read erodibility map from input file: ",

@@ -19,6 +19,7 @@
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
@@ -89,7 +90,7 @@ inline double overbankEdgeGrainSize(const Parameters& p) {
 }
 inline double overbankGrainDecrease(const Parameters& p) {
   const double g4 = Facies::classToGrainSize(4);
-  return std::log(0.37) * p.getReal("CHNL_WIDTH") * p.getReal("AG_LV_WIDTH") /
+  return std::log(0.37) * p.getReal(ondal::key::CHNL_WIDTH) * p.getReal(ondal::key::AG_LV_WIDTH) /
          std::log((g4 + 1e-6) / overbankEdgeGrainSize(p));
 }
 
@@ -139,7 +140,7 @@ struct NetworkDriver : DriverServices {
     }
     if (e.drapingPeriod > 0 && n % e.drapingPeriod == 0) {
       network.logAction("Draping");
-      network.drape(e.drapingThickness, parameters.getInt("AG_DRAP"));
+      network.drape(e.drapingThickness, parameters.getInt(ondal::key::AG_DRAP));
     }
     if (e.overbankPeriod > 0 && n % e.overbankPeriod == 0) overbankFlow(e);
     if (e.leveeBreachPeriod > 0 && n % e.leveeBreachPeriod == 0) {
@@ -155,14 +156,15 @@ struct NetworkDriver : DriverServices {
   void overbankFlow(const DriverEvents& e) {
     network.logAction("Overbank Flow");
     network.inciseWithLag(e.overbankIntensity);
-    const double peat = parameters.getReal("AG_OB_PEAT");
+    const double peat = parameters.getReal(ondal::key::AG_OB_PEAT);
     if (parameters.isFluvial() && peat > 0.0) network.depositWetland(peat / 100.0);
-    const double pelagic = parameters.getReal("AG_OB_PEL_DRAP_INT");
+    const double pelagic = parameters.getReal(ondal::key::AG_OB_PEL_DRAP_INT);
     if (pelagic > 0.0) network.depositDraping(pelagic);
-    network.aggradeOverbank(parameters.getReal("AG_EXP_DEC_THICK"),
+    network.aggradeOverbank(parameters.getReal(ondal::key::AG_EXP_DEC_THICK),
                             overbankGrainDecrease(parameters), overbankEdgeGrainSize(parameters),
-                            e.overbankMeanThickness, parameters.getBool("AG_RAND_LAMBDA"));
-    if (parameters.getBool("AV_LV_OB")) {
+                            e.overbankMeanThickness,
+                            parameters.getBool(ondal::key::AG_RAND_LAMBDA));
+    if (parameters.getBool(ondal::key::AV_LV_OB)) {
       network.logAction("Levee Breaches during Overbank Flow");
       leveeBreach();
     }
@@ -170,8 +172,9 @@ struct NetworkDriver : DriverServices {
 
   // A levee breach that is not forced, with the avulsion keywords.
   void leveeBreach() {
-    network.tryLeveeBreach(parameters.getBool("AV_NO_SPLAY"), parameters.getReal("AV_LOC_PROB1"),
-                           parameters.getReal("AV_LOC_PROB2"), false);
+    network.tryLeveeBreach(parameters.getBool(ondal::key::AV_NO_SPLAY),
+                           parameters.getReal(ondal::key::AV_LOC_PROB1),
+                           parameters.getReal(ondal::key::AV_LOC_PROB2), false);
   }
 
   void run(int iterations, const DriverEvents& e = DriverEvents()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/block/Domain.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 
@@ -21,8 +22,8 @@ struct RunningSimulator {
   // nx x ny columns of 10 m, every message captured.
   explicit RunningSimulator(int nx = 60, int ny = 40) {
     tracer().setMessageCallback(captureMessage);
-    params().setInt("DOMAIN_NX", nx);
-    params().setInt("DOMAIN_NY", ny);
+    params().setInt(ondal::key::DOMAIN_NX, nx);
+    params().setInt(ondal::key::DOMAIN_NY, ny);
   }
   Parameters& params() { return A::parameters(sim); }
   Tracer& tracer() { return A::tracer(sim); }
@@ -32,11 +33,11 @@ struct RunningSimulator {
   // The turbidite defaults on this block, with ghost migration (AG_TYPE 3) of overbank events
   // every 24 iterations, 2 m thick.
   void useTurbiditeGhost() {
-    const int nx = params().getInt("DOMAIN_NX");
-    const int ny = params().getInt("DOMAIN_NY");
+    const int nx = params().getInt(ondal::key::DOMAIN_NX);
+    const int ny = params().getInt(ondal::key::DOMAIN_NY);
     params().setTurbidite();
-    params().setInt("DOMAIN_NX", nx);
-    params().setInt("DOMAIN_NY", ny);
+    params().setInt(ondal::key::DOMAIN_NX, nx);
+    params().setInt(ondal::key::DOMAIN_NY, ny);
     setOverbankEvents(3, 24, 2.0);
   }
   // init and the first sequence.
@@ -46,18 +47,18 @@ struct RunningSimulator {
   }
   // Events of the aggradation type at a constant period, each of the given thickness.
   void setOverbankEvents(int type, int period, double thickness) {
-    params().setInt("AG_TYPE", type);
-    params().setInt("AG_OB_FREQ", 1);
-    params().setInt("AG_OB_PERIOD", period);
-    params().setInt("AG_OB_DIST", 0);
-    params().setReal("AG_OB_CONST", thickness);
+    params().setInt(ondal::key::AG_TYPE, type);
+    params().setInt(ondal::key::AG_OB_FREQ, 1);
+    params().setInt(ondal::key::AG_OB_PERIOD, period);
+    params().setInt(ondal::key::AG_OB_DIST, 0);
+    params().setReal(ondal::key::AG_OB_CONST, thickness);
   }
   // Levee breaches and regional avulsions at constant periods (0: never).
   void setAvulsionPeriods(int local, int regional) {
-    params().setInt("AV_LOC_FREQ", local > 0 ? 1 : 0);
-    if (local > 0) params().setInt("AV_LOC_PERIOD", local);
-    params().setInt("AV_REG_FREQ", regional > 0 ? 1 : 0);
-    if (regional > 0) params().setInt("AV_REG_PERIOD", regional);
+    params().setInt(ondal::key::AV_LOC_FREQ, local > 0 ? 1 : 0);
+    if (local > 0) params().setInt(ondal::key::AV_LOC_PERIOD, local);
+    params().setInt(ondal::key::AV_REG_FREQ, regional > 0 ? 1 : 0);
+    if (regional > 0) params().setInt(ondal::key::AV_REG_PERIOD, regional);
   }
   // An upper limit of the type at the given height above the block's highest top.
   void setUpperLimitAboveTop(double height, int zulType = 1) {

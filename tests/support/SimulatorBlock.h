@@ -14,6 +14,7 @@
 #include "kernel/facies/Facies.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Channel.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 #include "support/SimulatorTestAccess.h"
@@ -29,13 +30,13 @@ struct SimulatorBlock {
     SimulatorTestAccess::tracer(sim).setMessageCallback(throwingCapture);
     SimulatorTestAccess::tracer(sim).setLevel(QX_LEVEL_LISTING);
     Parameters& p = params();
-    p.setInt("DOMAIN_NX", nx);
-    p.setInt("DOMAIN_NY", ny);
-    p.setReal("DOMAIN_DX", 10.0);
-    p.setReal("DOMAIN_DY", 10.0);
-    p.setReal("DOMAIN_OX", ox);
-    p.setReal("DOMAIN_OY", oy);
-    p.setReal("DOMAIN_GRID_DIR", rotation);
+    p.setInt(ondal::key::DOMAIN_NX, nx);
+    p.setInt(ondal::key::DOMAIN_NY, ny);
+    p.setReal(ondal::key::DOMAIN_DX, 10.0);
+    p.setReal(ondal::key::DOMAIN_DY, 10.0);
+    p.setReal(ondal::key::DOMAIN_OX, ox);
+    p.setReal(ondal::key::DOMAIN_OY, oy);
+    p.setReal(ondal::key::DOMAIN_GRID_DIR, rotation);
     EXPECT_EQ(sim.init(false), QX_SIM_OK);
     clearCapturedMessages();
     throwOnNextMessage() = nullptr;

@@ -5,6 +5,7 @@
 
 #include "interface/iParameters.h"
 #include "kernel/grids/IPos.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 class Domain;
 class GridReal;
@@ -22,8 +23,8 @@ struct PointBarProfileOptions {
     PointBarProfileOptions o;
     o.proxy = p.isGrainsizePointBarProxy();
     o.optim = p.isGrainsizePointBarOptim();
-    o.quickC0 = p.getBool("GR_QUICK_C0");
-    o.threshold = p.getReal("GR_THRESHOLD");
+    o.quickC0 = p.getBool(ondal::key::GR_QUICK_C0);
+    o.threshold = p.getReal(ondal::key::GR_THRESHOLD);
     return o;
   }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace ondal {
 
@@ -28,13 +29,13 @@ enum class UpperLimitType : int {
 // The parameter's value as its code; a value outside the named ones stays itself and
 // matches none of them.
 inline AggradationType aggradationType(const iParameters& p) {
-  return static_cast<AggradationType>(p.getInt("AG_TYPE"));
+  return static_cast<AggradationType>(p.getInt(ondal::key::AG_TYPE));
 }
 inline UpperLimitType upperLimitType(const iParameters& p) {
-  return static_cast<UpperLimitType>(p.getInt("ZUL_TYPE"));
+  return static_cast<UpperLimitType>(p.getInt(ondal::key::ZUL_TYPE));
 }
 inline void setUpperLimitType(iParameters& p, UpperLimitType type) {
-  p.setValue("ZUL_TYPE", static_cast<int>(type));
+  p.setValue(ondal::key::ZUL_TYPE, static_cast<int>(type));
 }
 
 }  // namespace ondal

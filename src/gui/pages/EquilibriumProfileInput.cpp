@@ -10,6 +10,7 @@
 #include "gui/widgets/DistributionGeneratorInput.h"
 #include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 EquilibriumProfileInput::EquilibriumProfileInput(wxWindow* parent, wxWindowID id,
                                                  const wxPoint& position, const wxSize& size,
@@ -74,7 +75,7 @@ void EquilibriumProfileInput::updateSummary(wxStaticText* summary) {
 }
 
 void EquilibriumProfileInput::refreshElevation() {
-  _elevation->setValue(ondal::currentParameters()->getReal("AG_EP_INIT_ELEV"));
+  _elevation->setValue(ondal::currentParameters()->getReal(ondal::key::AG_EP_INIT_ELEV));
 }
 
 void EquilibriumProfileInput::setFlatteningUsed(bool used) {

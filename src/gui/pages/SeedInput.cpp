@@ -6,6 +6,7 @@
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NumericControl.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kRefusedSeed = 2147483647;
 int previousSeed() {
   wxMessageBox("Seed value greater than maximum => reset to previous", "Warning!",
                wxOK | wxICON_EXCLAMATION);
-  return ondal::currentParameters()->getInt("SIM_SEED");
+  return ondal::currentParameters()->getInt(ondal::key::SIM_SEED);
 }
 
 }  // namespace

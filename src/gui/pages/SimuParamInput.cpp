@@ -8,6 +8,7 @@
 #include "gui/project/KernelRoad.h"
 #include "gui/project/SimuParamParams.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 SimuParamInput::SimuParamInput(wxWindow* parent) : BasePanel(parent) {
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Simulation");
@@ -33,5 +34,5 @@ void SimuParamInput::setParams(const SimuParamParams& params) {
 }
 
 void SimuParamInput::refreshSeed() {
-  _seed->setSeed(ondal::currentParameters()->getInt("SIM_SEED"));
+  _seed->setSeed(ondal::currentParameters()->getInt(ondal::key::SIM_SEED));
 }

@@ -6,6 +6,7 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 const char* const kTypeWords[] = {"none", "draping", "overbank", "ghostmigration", "erosive"};
@@ -15,40 +16,40 @@ AggradationParams::AggradationParams()
     : _occurrence(ondal::defaultTimeProcess("AG_OB")),
       _thickness(ondal::defaultDistribution("AG_OB")) {
   const iParameters* p = ondal::currentParameters();
-  _type = p->getDefaultInt("AG_TYPE");
-  _decrease = p->getDefaultReal("AG_EXP_DEC_THICK");
-  _leveeWidth = p->getDefaultReal("AG_LV_WIDTH");
-  _randomize = p->getDefaultBool("AG_RAND_LAMBDA");
-  _wetland = p->getDefaultReal("AG_OB_PEAT");
-  _intensity = p->getDefaultReal("AG_OB_PEL_DRAP_INT");
-  _drapingFacies = p->getDefaultInt("AG_DRAP");
+  _type = p->getDefaultInt(ondal::key::AG_TYPE);
+  _decrease = p->getDefaultReal(ondal::key::AG_EXP_DEC_THICK);
+  _leveeWidth = p->getDefaultReal(ondal::key::AG_LV_WIDTH);
+  _randomize = p->getDefaultBool(ondal::key::AG_RAND_LAMBDA);
+  _wetland = p->getDefaultReal(ondal::key::AG_OB_PEAT);
+  _intensity = p->getDefaultReal(ondal::key::AG_OB_PEL_DRAP_INT);
+  _drapingFacies = p->getDefaultInt(ondal::key::AG_DRAP);
 }
 
 bool AggradationParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setInt("AG_TYPE", _type);
-  p->setInt("AG_DRAP", _drapingFacies);
+  p->setInt(ondal::key::AG_TYPE, _type);
+  p->setInt(ondal::key::AG_DRAP, _drapingFacies);
   ondal::setTimeProcess("AG_OB", _occurrence);
-  p->setBool("AG_RAND_LAMBDA", _randomize);
-  p->setReal("AG_EXP_DEC_THICK", _decrease);
-  p->setReal("AG_LV_WIDTH", _leveeWidth);
+  p->setBool(ondal::key::AG_RAND_LAMBDA, _randomize);
+  p->setReal(ondal::key::AG_EXP_DEC_THICK, _decrease);
+  p->setReal(ondal::key::AG_LV_WIDTH, _leveeWidth);
   ondal::setDistribution("AG_OB", _thickness);
-  if (p->isFluvial()) p->setReal("AG_OB_PEAT", _wetland);
-  p->setReal("AG_OB_PEL_DRAP_INT", _intensity);
+  if (p->isFluvial()) p->setReal(ondal::key::AG_OB_PEAT, _wetland);
+  p->setReal(ondal::key::AG_OB_PEL_DRAP_INT, _intensity);
   return false;
 }
 
 void AggradationParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _type = p->getInt("AG_TYPE");
-  _drapingFacies = p->getInt("AG_DRAP");
+  _type = p->getInt(ondal::key::AG_TYPE);
+  _drapingFacies = p->getInt(ondal::key::AG_DRAP);
   _occurrence = ondal::currentTimeProcess("AG_OB");
-  _randomize = p->getBool("AG_RAND_LAMBDA");
-  _decrease = p->getReal("AG_EXP_DEC_THICK");
-  _leveeWidth = p->getReal("AG_LV_WIDTH");
+  _randomize = p->getBool(ondal::key::AG_RAND_LAMBDA);
+  _decrease = p->getReal(ondal::key::AG_EXP_DEC_THICK);
+  _leveeWidth = p->getReal(ondal::key::AG_LV_WIDTH);
   _thickness = ondal::currentDistribution("AG_OB");
-  if (p->isFluvial()) _wetland = p->getReal("AG_OB_PEAT");
-  _intensity = p->getReal("AG_OB_PEL_DRAP_INT");
+  if (p->isFluvial()) _wetland = p->getReal(ondal::key::AG_OB_PEAT);
+  _intensity = p->getReal(ondal::key::AG_OB_PEL_DRAP_INT);
 }
 
 void AggradationParams::toJournal(JournalWriter& journal) const {

@@ -8,34 +8,35 @@
 #include "gui/project/NarrowText.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Numeric.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 AvulsionParams::AvulsionParams()
     : _local(ondal::defaultTimeProcess("AV_LOC")), _regional(ondal::defaultTimeProcess("AV_REG")) {
   const iParameters* p = ondal::currentParameters();
-  _leveeBreachOverbank = p->getDefaultBool("AV_LV_OB");
-  _noSplay = p->getDefaultBool("AV_NO_SPLAY");
-  _probability1 = p->getDefaultReal("AV_LOC_PROB1");
-  _probability2 = p->getDefaultReal("AV_LOC_PROB2");
+  _leveeBreachOverbank = p->getDefaultBool(ondal::key::AV_LV_OB);
+  _noSplay = p->getDefaultBool(ondal::key::AV_NO_SPLAY);
+  _probability1 = p->getDefaultReal(ondal::key::AV_LOC_PROB1);
+  _probability2 = p->getDefaultReal(ondal::key::AV_LOC_PROB2);
 }
 
 bool AvulsionParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setBool("AV_LV_OB", _leveeBreachOverbank);
+  p->setBool(ondal::key::AV_LV_OB, _leveeBreachOverbank);
   ondal::setTimeProcess("AV_LOC", _local);
-  p->setBool("AV_NO_SPLAY", _noSplay);
-  p->setReal("AV_LOC_PROB1", _probability1);
-  p->setReal("AV_LOC_PROB2", _probability2);
+  p->setBool(ondal::key::AV_NO_SPLAY, _noSplay);
+  p->setReal(ondal::key::AV_LOC_PROB1, _probability1);
+  p->setReal(ondal::key::AV_LOC_PROB2, _probability2);
   ondal::setTimeProcess("AV_REG", _regional);
   return false;
 }
 
 void AvulsionParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _leveeBreachOverbank = p->getBool("AV_LV_OB");
+  _leveeBreachOverbank = p->getBool(ondal::key::AV_LV_OB);
   _local = ondal::currentTimeProcess("AV_LOC");
-  _noSplay = p->getBool("AV_NO_SPLAY");
-  _probability1 = p->getReal("AV_LOC_PROB1");
-  _probability2 = p->getReal("AV_LOC_PROB2");
+  _noSplay = p->getBool(ondal::key::AV_NO_SPLAY);
+  _probability1 = p->getReal(ondal::key::AV_LOC_PROB1);
+  _probability2 = p->getReal(ondal::key::AV_LOC_PROB2);
   _regional = ondal::currentTimeProcess("AV_REG");
 }
 

@@ -11,6 +11,7 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace ondal {
 int nodeCountFor(double extent, double lag) {
@@ -22,15 +23,15 @@ int nodeCountFor(double extent, double lag) {
 
 DomainParams::DomainParams() {
   const iParameters* p = ondal::currentParameters();
-  _systemType = ondal::fromNarrow(p->getDefaultString("SIM_TYPE"));
-  _locationX = p->getDefaultReal("DOMAIN_OX");
-  _locationY = p->getDefaultReal("DOMAIN_OY");
-  _dx = p->getDefaultReal("DOMAIN_DX");
-  _dy = p->getDefaultReal("DOMAIN_DY");
-  _length = (p->getDefaultInt("DOMAIN_NX") - 1.0) * _dx;
-  _width = (p->getDefaultInt("DOMAIN_NY") - 1.0) * _dy;
-  _rotation = p->getDefaultReal("DOMAIN_GRID_DIR");
-  _elevation = p->getDefaultReal("DOMAIN_ZREF");
+  _systemType = ondal::fromNarrow(p->getDefaultString(ondal::key::SIM_TYPE));
+  _locationX = p->getDefaultReal(ondal::key::DOMAIN_OX);
+  _locationY = p->getDefaultReal(ondal::key::DOMAIN_OY);
+  _dx = p->getDefaultReal(ondal::key::DOMAIN_DX);
+  _dy = p->getDefaultReal(ondal::key::DOMAIN_DY);
+  _length = (p->getDefaultInt(ondal::key::DOMAIN_NX) - 1.0) * _dx;
+  _width = (p->getDefaultInt(ondal::key::DOMAIN_NY) - 1.0) * _dy;
+  _rotation = p->getDefaultReal(ondal::key::DOMAIN_GRID_DIR);
+  _elevation = p->getDefaultReal(ondal::key::DOMAIN_ZREF);
 }
 
 void DomainParams::getNodeCounts(int& nx, int& ny) const {
@@ -60,29 +61,29 @@ bool DomainParams::toParameters(bool apply) const {
   iParameters* p = ondal::currentParameters();
   int nx = 0, ny = 0;
   getNodeCounts(nx, ny);
-  p->setString("SIM_TYPE", ondal::toNarrow(_systemType));
-  p->setReal("DOMAIN_OX", _locationX);
-  p->setReal("DOMAIN_OY", _locationY);
-  p->setInt("DOMAIN_NX", nx);
-  p->setInt("DOMAIN_NY", ny);
-  p->setReal("DOMAIN_DX", _dx);
-  p->setReal("DOMAIN_DY", _dy);
-  p->setReal("DOMAIN_GRID_DIR", _rotation);
-  p->setReal("DOMAIN_ZREF", _elevation);
+  p->setString(ondal::key::SIM_TYPE, ondal::toNarrow(_systemType));
+  p->setReal(ondal::key::DOMAIN_OX, _locationX);
+  p->setReal(ondal::key::DOMAIN_OY, _locationY);
+  p->setInt(ondal::key::DOMAIN_NX, nx);
+  p->setInt(ondal::key::DOMAIN_NY, ny);
+  p->setReal(ondal::key::DOMAIN_DX, _dx);
+  p->setReal(ondal::key::DOMAIN_DY, _dy);
+  p->setReal(ondal::key::DOMAIN_GRID_DIR, _rotation);
+  p->setReal(ondal::key::DOMAIN_ZREF, _elevation);
   return false;
 }
 
 void DomainParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _systemType = ondal::fromNarrow(p->getString("SIM_TYPE"));
-  _locationX = p->getReal("DOMAIN_OX");
-  _locationY = p->getReal("DOMAIN_OY");
-  _dx = p->getReal("DOMAIN_DX");
-  _dy = p->getReal("DOMAIN_DY");
-  _rotation = p->getReal("DOMAIN_GRID_DIR");
-  _elevation = p->getReal("DOMAIN_ZREF");
-  setNodeCountX(p->getInt("DOMAIN_NX"));
-  setNodeCountY(p->getInt("DOMAIN_NY"));
+  _systemType = ondal::fromNarrow(p->getString(ondal::key::SIM_TYPE));
+  _locationX = p->getReal(ondal::key::DOMAIN_OX);
+  _locationY = p->getReal(ondal::key::DOMAIN_OY);
+  _dx = p->getReal(ondal::key::DOMAIN_DX);
+  _dy = p->getReal(ondal::key::DOMAIN_DY);
+  _rotation = p->getReal(ondal::key::DOMAIN_GRID_DIR);
+  _elevation = p->getReal(ondal::key::DOMAIN_ZREF);
+  setNodeCountX(p->getInt(ondal::key::DOMAIN_NX));
+  setNodeCountY(p->getInt(ondal::key::DOMAIN_NY));
 }
 
 void DomainParams::toJournal(JournalWriter& journal, bool enabled) const {

@@ -6,21 +6,22 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 EquilibriumProfileParams::EquilibriumProfileParams()
-    : _elevation(ondal::currentParameters()->getDefaultReal("AG_EP_INIT_ELEV")),
+    : _elevation(ondal::currentParameters()->getDefaultReal(ondal::key::AG_EP_INIT_ELEV)),
       _changes(ondal::defaultTimeProcess("AG_EP")),
       _variation(ondal::defaultDistribution("AG_EP")) {}
 
 bool EquilibriumProfileParams::toParameters(bool /*apply*/) const {
-  ondal::currentParameters()->setReal("AG_EP_INIT_ELEV", _elevation);
+  ondal::currentParameters()->setReal(ondal::key::AG_EP_INIT_ELEV, _elevation);
   ondal::setTimeProcess("AG_EP", _changes);
   ondal::setDistribution("AG_EP", _variation);
   return false;
 }
 
 void EquilibriumProfileParams::fromParameters() {
-  _elevation = ondal::currentParameters()->getReal("AG_EP_INIT_ELEV");
+  _elevation = ondal::currentParameters()->getReal(ondal::key::AG_EP_INIT_ELEV);
   _changes = ondal::currentTimeProcess("AG_EP");
   _variation = ondal::currentDistribution("AG_EP");
 }

@@ -6,6 +6,7 @@
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 const char* const kModeWords[] = {"constant", "loaded", "loaded_conv", "built"};
@@ -13,24 +14,25 @@ const char* const kModeWords[] = {"constant", "loaded", "loaded_conv", "built"};
 
 ErodibilityParams::ErodibilityParams() {
   const iParameters* p = ondal::currentParameters();
-  _coefficient = p->getDefaultReal("EROD_COEF");
-  _offset = p->getDefaultReal("EROD_OFFSET");
+  _coefficient = p->getDefaultReal(ondal::key::EROD_COEF);
+  _offset = p->getDefaultReal(ondal::key::EROD_OFFSET);
 }
 
 bool ErodibilityParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
   // In the other modes the Surface group, written before this one, sets the keyword.
-  if (_mode == 3) p->setInt("ZUL_TYPE", static_cast<int>(ondal::UpperLimitType::Erodibility));
-  p->setReal("EROD_COEF", _coefficient);
-  p->setReal("EROD_OFFSET", _offset);
+  if (_mode == 3)
+    p->setInt(ondal::key::ZUL_TYPE, static_cast<int>(ondal::UpperLimitType::Erodibility));
+  p->setReal(ondal::key::EROD_COEF, _coefficient);
+  p->setReal(ondal::key::EROD_OFFSET, _offset);
   return false;
 }
 
 void ErodibilityParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
   _mode = ondal::upperLimitType(*p) == ondal::UpperLimitType::Erodibility ? 3 : 0;
-  _coefficient = p->getReal("EROD_COEF");
-  _offset = p->getReal("EROD_OFFSET");
+  _coefficient = p->getReal(ondal::key::EROD_COEF);
+  _offset = p->getReal(ondal::key::EROD_OFFSET);
 }
 
 void ErodibilityParams::toJournal(JournalWriter& journal) const {

@@ -4,42 +4,43 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 GrainsizeParams::GrainsizeParams() {
   const iParameters* p = ondal::currentParameters();
-  _quickInitialConcentration = p->getDefaultBool("GR_QUICK_C0");
-  _rouseThreshold = p->getDefaultReal("GR_THRESHOLD");
-  _variable = p->getDefaultBool("GR_PB");
-  _proxy = p->getDefaultBool("GR_PB_PROXY");
-  _optimized = p->getDefaultBool("GR_PB_OPTIM");
-  _minClass = p->getDefaultInt("GR_PB_OPTIM_MIN");
-  _maxClass = p->getDefaultInt("GR_PB_OPTIM_MAX");
-  _alpha = p->getDefaultReal("GR_PB_OPTIM_ALPHA");
+  _quickInitialConcentration = p->getDefaultBool(ondal::key::GR_QUICK_C0);
+  _rouseThreshold = p->getDefaultReal(ondal::key::GR_THRESHOLD);
+  _variable = p->getDefaultBool(ondal::key::GR_PB);
+  _proxy = p->getDefaultBool(ondal::key::GR_PB_PROXY);
+  _optimized = p->getDefaultBool(ondal::key::GR_PB_OPTIM);
+  _minClass = p->getDefaultInt(ondal::key::GR_PB_OPTIM_MIN);
+  _maxClass = p->getDefaultInt(ondal::key::GR_PB_OPTIM_MAX);
+  _alpha = p->getDefaultReal(ondal::key::GR_PB_OPTIM_ALPHA);
 }
 
 bool GrainsizeParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setBool("GR_QUICK_C0", _quickInitialConcentration);
-  p->setReal("GR_THRESHOLD", _rouseThreshold);
-  p->setBool("GR_PB", _variable);
-  p->setBool("GR_PB_PROXY", _proxy);
-  p->setBool("GR_PB_OPTIM", _optimized);
-  p->setInt("GR_PB_OPTIM_MIN", _minClass);
-  p->setInt("GR_PB_OPTIM_MAX", _maxClass);
-  p->setReal("GR_PB_OPTIM_ALPHA", _alpha);
+  p->setBool(ondal::key::GR_QUICK_C0, _quickInitialConcentration);
+  p->setReal(ondal::key::GR_THRESHOLD, _rouseThreshold);
+  p->setBool(ondal::key::GR_PB, _variable);
+  p->setBool(ondal::key::GR_PB_PROXY, _proxy);
+  p->setBool(ondal::key::GR_PB_OPTIM, _optimized);
+  p->setInt(ondal::key::GR_PB_OPTIM_MIN, _minClass);
+  p->setInt(ondal::key::GR_PB_OPTIM_MAX, _maxClass);
+  p->setReal(ondal::key::GR_PB_OPTIM_ALPHA, _alpha);
   return false;
 }
 
 void GrainsizeParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _quickInitialConcentration = p->getBool("GR_QUICK_C0");
-  _rouseThreshold = p->getReal("GR_THRESHOLD");
-  _variable = p->getBool("GR_PB");
-  _proxy = p->getBool("GR_PB_PROXY");
-  _optimized = p->getBool("GR_PB_OPTIM");
-  _minClass = p->getInt("GR_PB_OPTIM_MIN");
-  _maxClass = p->getInt("GR_PB_OPTIM_MAX");
-  _alpha = p->getReal("GR_PB_OPTIM_ALPHA");
+  _quickInitialConcentration = p->getBool(ondal::key::GR_QUICK_C0);
+  _rouseThreshold = p->getReal(ondal::key::GR_THRESHOLD);
+  _variable = p->getBool(ondal::key::GR_PB);
+  _proxy = p->getBool(ondal::key::GR_PB_PROXY);
+  _optimized = p->getBool(ondal::key::GR_PB_OPTIM);
+  _minClass = p->getInt(ondal::key::GR_PB_OPTIM_MIN);
+  _maxClass = p->getInt(ondal::key::GR_PB_OPTIM_MAX);
+  _alpha = p->getReal(ondal::key::GR_PB_OPTIM_ALPHA);
 }
 
 bool GrainsizeParams::fromJournal(InputJournalFile& journal, bool quickInitialConcentration) {

@@ -4,22 +4,23 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 MassBalanceParams::MassBalanceParams()
-    : _active(ondal::currentParameters()->getDefaultBool("MASS_BAL_ACTIVE")),
-      _coefficient(ondal::currentParameters()->getDefaultReal("MASS_BAL_COEF")) {}
+    : _active(ondal::currentParameters()->getDefaultBool(ondal::key::MASS_BAL_ACTIVE)),
+      _coefficient(ondal::currentParameters()->getDefaultReal(ondal::key::MASS_BAL_COEF)) {}
 
 bool MassBalanceParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setBool("MASS_BAL_ACTIVE", _active);
-  p->setReal("MASS_BAL_COEF", _coefficient);
+  p->setBool(ondal::key::MASS_BAL_ACTIVE, _active);
+  p->setReal(ondal::key::MASS_BAL_COEF, _coefficient);
   return false;
 }
 
 void MassBalanceParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _active = p->getBool("MASS_BAL_ACTIVE");
-  _coefficient = p->getReal("MASS_BAL_COEF");
+  _active = p->getBool(ondal::key::MASS_BAL_ACTIVE);
+  _coefficient = p->getReal(ondal::key::MASS_BAL_COEF);
 }
 
 bool MassBalanceParams::fromJournal(InputJournalFile& journal) {

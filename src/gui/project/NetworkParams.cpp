@@ -6,6 +6,7 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 // The margin of a journal written before the channel's variable scale existed.
@@ -15,12 +16,12 @@ constexpr double kOldJournalMargin = 12.0;
 
 NetworkParams::NetworkParams() {
   const iParameters* p = ondal::currentParameters();
-  _width = p->getDefaultReal("CHNL_WIDTH");
-  _maxDepth = p->getDefaultReal("CHNL_MAX_DEPTH");
-  _margin = p->getDefaultReal("CHNL_MARGIN");
-  _wavelength = p->getDefaultReal("CHNL_WAVELENGTH");
-  _slope = p->getDefaultReal("DOMAIN_SLOPE");
-  _flowDirection = p->getDefaultReal("CHNL_FLW_DIR");
+  _width = p->getDefaultReal(ondal::key::CHNL_WIDTH);
+  _maxDepth = p->getDefaultReal(ondal::key::CHNL_MAX_DEPTH);
+  _margin = p->getDefaultReal(ondal::key::CHNL_MARGIN);
+  _wavelength = p->getDefaultReal(ondal::key::CHNL_WAVELENGTH);
+  _slope = p->getDefaultReal(ondal::key::DOMAIN_SLOPE);
+  _flowDirection = p->getDefaultReal(ondal::key::CHNL_FLW_DIR);
   // The kind is the record's own (constant), the values the keywords' defaults.
   _scale = ondal::defaultDistribution("CHNL_SCALE");
   _scale._type = DistributionDescription()._type;
@@ -28,24 +29,24 @@ NetworkParams::NetworkParams() {
 
 bool NetworkParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setReal("CHNL_WIDTH", _width);
-  p->setReal("CHNL_MAX_DEPTH", _maxDepth);
-  p->setReal("CHNL_WAVELENGTH", _wavelength);
-  p->setReal("CHNL_MARGIN", _margin);
-  p->setReal("CHNL_FLW_DIR", _flowDirection);
-  p->setReal("DOMAIN_SLOPE", _slope);
+  p->setReal(ondal::key::CHNL_WIDTH, _width);
+  p->setReal(ondal::key::CHNL_MAX_DEPTH, _maxDepth);
+  p->setReal(ondal::key::CHNL_WAVELENGTH, _wavelength);
+  p->setReal(ondal::key::CHNL_MARGIN, _margin);
+  p->setReal(ondal::key::CHNL_FLW_DIR, _flowDirection);
+  p->setReal(ondal::key::DOMAIN_SLOPE, _slope);
   ondal::setDistribution("CHNL_SCALE", _scale);
   return false;
 }
 
 void NetworkParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _width = p->getReal("CHNL_WIDTH");
-  _maxDepth = p->getReal("CHNL_MAX_DEPTH");
-  _wavelength = p->getReal("CHNL_WAVELENGTH");
-  _margin = p->getReal("CHNL_MARGIN");
-  _flowDirection = p->getReal("CHNL_FLW_DIR");
-  _slope = p->getReal("DOMAIN_SLOPE");
+  _width = p->getReal(ondal::key::CHNL_WIDTH);
+  _maxDepth = p->getReal(ondal::key::CHNL_MAX_DEPTH);
+  _wavelength = p->getReal(ondal::key::CHNL_WAVELENGTH);
+  _margin = p->getReal(ondal::key::CHNL_MARGIN);
+  _flowDirection = p->getReal(ondal::key::CHNL_FLW_DIR);
+  _slope = p->getReal(ondal::key::DOMAIN_SLOPE);
   _scale = ondal::currentDistribution("CHNL_SCALE");
 }
 

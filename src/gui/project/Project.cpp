@@ -33,6 +33,7 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/DataFile.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 // The project's folder: its tree, version file, listing, copies and removal. The run, the
 // loaders and the groups follow further down.
@@ -603,7 +604,7 @@ bool Project::loadErodibility() {
     }
     loaded = _simulator.loadEMapFromFile(narrow(_emap_file.GetFullPath()), _emap_relative);
   } else {
-    loaded = _simulator.loadEMapFromCst(parameters->getReal("EROD_COEF"));
+    loaded = _simulator.loadEMapFromCst(parameters->getReal(ondal::key::EROD_COEF));
   }
   if (!loaded)
     errorBox(
@@ -642,7 +643,7 @@ bool Project::loadTectonic() {
 
 bool Project::loadUpperLimit() {
   ondal::clearLastErrorCause();
-  const int type = ondal::currentParameters()->getInt("ZUL_TYPE");
+  const int type = ondal::currentParameters()->getInt(ondal::key::ZUL_TYPE);
   bool loaded = true;
   if (holdsFile(_ulimit_file))
     loaded = _simulator.loadUpperLimitFromFile(narrow(_ulimit_file.GetFullPath()), type);

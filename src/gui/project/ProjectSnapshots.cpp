@@ -8,6 +8,7 @@
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Constants.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 using namespace ondal::project;
 
@@ -165,7 +166,7 @@ bool Project::loadIteration(int n) {
     errorBox("Error: Cannot read parameters from journal file." + wxString(QX_READ_MORE));
     return false;
   }
-  progress(n != 0 ? -(ondal::currentParameters()->getInt("DOMAIN_NX") + 10) : -4);
+  progress(n != 0 ? -(ondal::currentParameters()->getInt(ondal::key::DOMAIN_NX) + 10) : -4);
   if (!progress(1)) return false;
   if (n == 0) {
     _sequenceStart = 0;

@@ -6,20 +6,21 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 constexpr int kClasses = 15;
 }
 
 SedimentParams::SedimentParams()
-    : _concentration(ondal::currentParameters()->getDefaultReal("SED_LOAD_MEAN")),
+    : _concentration(ondal::currentParameters()->getDefaultReal(ondal::key::SED_LOAD_MEAN)),
       _volumes(ondal::currentParameters()->getSedimentLoadVolumes()) {
   _volumes.resize(kClasses, 0);
 }
 
 bool SedimentParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setReal("SED_LOAD_MEAN", _concentration);
+  p->setReal(ondal::key::SED_LOAD_MEAN, _concentration);
   for (int i = 0; i < kClasses && i < static_cast<int>(_volumes.size()); ++i)
     p->setIndexedInt("SED_LOAD_VOL", i, _volumes[static_cast<std::size_t>(i)]);
   return false;
@@ -27,7 +28,7 @@ bool SedimentParams::toParameters(bool /*apply*/) const {
 
 void SedimentParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _concentration = p->getReal("SED_LOAD_MEAN");
+  _concentration = p->getReal(ondal::key::SED_LOAD_MEAN);
   _volumes.assign(kClasses, 0);
   for (int i = 0; i < kClasses; ++i)
     _volumes[static_cast<std::size_t>(i)] = p->getIndexedInt("SED_LOAD_VOL", i);

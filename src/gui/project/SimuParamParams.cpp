@@ -5,16 +5,18 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
-SimuParamParams::SimuParamParams() : _seed(ondal::currentParameters()->getDefaultInt("SIM_SEED")) {}
+SimuParamParams::SimuParamParams()
+    : _seed(ondal::currentParameters()->getDefaultInt(ondal::key::SIM_SEED)) {}
 
 bool SimuParamParams::toParameters(bool /*apply*/) const {
-  ondal::currentParameters()->setInt("SIM_SEED", _seed);
+  ondal::currentParameters()->setInt(ondal::key::SIM_SEED, _seed);
   return false;
 }
 
 void SimuParamParams::fromParameters() {
-  _seed = ondal::currentParameters()->getInt("SIM_SEED");
+  _seed = ondal::currentParameters()->getInt(ondal::key::SIM_SEED);
 }
 
 bool SimuParamParams::fromJournal(InputJournalFile& journal) {

@@ -7,6 +7,7 @@
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 // The filling facies words and their family ids, in the order they are looked up.
@@ -36,12 +37,12 @@ bool SurfaceParams::toParameters(bool /*apply*/) const {
     const bool kept = _upperLimitType == 1 || _upperLimitType == 2;
     type = kept ? _upperLimitType : (_type != 0 ? 1 : 0);
   }
-  ondal::currentParameters()->setInt("ZUL_TYPE", type);
+  ondal::currentParameters()->setInt(ondal::key::ZUL_TYPE, type);
   return false;
 }
 
 void SurfaceParams::fromParameters() {
-  _upperLimitType = ondal::currentParameters()->getInt("ZUL_TYPE");
+  _upperLimitType = ondal::currentParameters()->getInt(ondal::key::ZUL_TYPE);
   if (_upperLimitType != 0) _option = 0;
 }
 

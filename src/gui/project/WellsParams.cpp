@@ -9,6 +9,7 @@
 #include "interface/iParameters.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 // A well file name of a journal names a file of the project's wells folder, nothing else.
@@ -21,27 +22,27 @@ bool isBareFileName(const wxString& name) {
 
 WellsParams::WellsParams() {
   const iParameters* p = ondal::currentParameters();
-  relax = p->getDefaultReal("COND_WELL_RELAX");
-  closure_on = p->getDefaultBool("COND_WELL_CLOSURE_ON");
-  stop_honored = p->getDefaultBool("COND_WELL_STOP_HONORED");
-  closure_limit = p->getDefaultReal("COND_WELL_CLOSURE");
+  relax = p->getDefaultReal(ondal::key::COND_WELL_RELAX);
+  closure_on = p->getDefaultBool(ondal::key::COND_WELL_CLOSURE_ON);
+  stop_honored = p->getDefaultBool(ondal::key::COND_WELL_STOP_HONORED);
+  closure_limit = p->getDefaultReal(ondal::key::COND_WELL_CLOSURE);
 }
 
 bool WellsParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setReal("COND_WELL_RELAX", relax);
-  p->setBool("COND_WELL_CLOSURE_ON", closure_on);
-  p->setBool("COND_WELL_STOP_HONORED", stop_honored);
-  p->setReal("COND_WELL_CLOSURE", closure_limit);
+  p->setReal(ondal::key::COND_WELL_RELAX, relax);
+  p->setBool(ondal::key::COND_WELL_CLOSURE_ON, closure_on);
+  p->setBool(ondal::key::COND_WELL_STOP_HONORED, stop_honored);
+  p->setReal(ondal::key::COND_WELL_CLOSURE, closure_limit);
   return false;
 }
 
 void WellsParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  relax = p->getReal("COND_WELL_RELAX");
-  closure_on = p->getBool("COND_WELL_CLOSURE_ON");
-  stop_honored = p->getBool("COND_WELL_STOP_HONORED");
-  closure_limit = p->getReal("COND_WELL_CLOSURE");
+  relax = p->getReal(ondal::key::COND_WELL_RELAX);
+  closure_on = p->getBool(ondal::key::COND_WELL_CLOSURE_ON);
+  stop_honored = p->getBool(ondal::key::COND_WELL_STOP_HONORED);
+  closure_limit = p->getReal(ondal::key::COND_WELL_CLOSURE);
 }
 
 void WellsParams::toJournal(JournalWriter& journal, bool full) const {

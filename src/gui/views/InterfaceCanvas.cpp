@@ -26,6 +26,7 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 double InterfaceCanvas::zScaleDivisor = 10000;
 
@@ -343,7 +344,7 @@ void InterfaceCanvas::computeZRange() {
   const Domain* d = domain();
   if (d == nullptr) return;
   const iParameters* p = parameters();
-  const double depth = p != nullptr ? p->getDefaultReal("CHNL_MAX_DEPTH") : 1.0;
+  const double depth = p != nullptr ? p->getDefaultReal(ondal::key::CHNL_MAX_DEPTH) : 1.0;
   double low = d->getMinRelativeBottom();
   double high = d->getMaxRelativeTopography();
   if (const Channel* c = channel()) {

@@ -20,6 +20,7 @@
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/Surfaces.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 
 namespace fs = std::filesystem;
@@ -110,9 +111,9 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
         return error("Snapshot folder " + s._snapLoadDir + " has no readable params.txt" +
                      at(lineOf(s, "SNAP_LOAD_DIR")));
       if (!initialised) {
-        nx = parameters.getInt("DOMAIN_NX");
-        ny = parameters.getInt("DOMAIN_NY");
-        reference = parameters.getReal("DOMAIN_ZREF");
+        nx = parameters.getInt(ondal::key::DOMAIN_NX);
+        ny = parameters.getInt(ondal::key::DOMAIN_NY);
+        reference = parameters.getReal(ondal::key::DOMAIN_ZREF);
       }
       initialised = true;
     }
@@ -124,8 +125,9 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
       if (parameters.checkRanges(ranges)) {
         for (const auto& [keyword, line] : s._keywordLines) {
           const bool outside = ranges.find("\n- " + keyword + " (") != std::string::npos;
-          const bool tooLarge = (keyword == "DOMAIN_NX" || keyword == "DOMAIN_NY") &&
-                                parameters.getInt(keyword) > parameters.getMaxInt(keyword);
+          const bool tooLarge =
+              (keyword == ondal::key::DOMAIN_NX || keyword == ondal::key::DOMAIN_NY) &&
+              parameters.getInt(keyword) > parameters.getMaxInt(keyword);
           if (outside && (!_forceSimu || tooLarge)) {
             const std::string::size_type from = ranges.find("\n- " + keyword + " (") + 3;
             return error("Parameter out of range: " +
@@ -133,10 +135,10 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
           }
         }
       }
-      nx = parameters.getInt("DOMAIN_NX");
-      ny = parameters.getInt("DOMAIN_NY");
-      reference = parameters.getReal("DOMAIN_ZREF");
-      referenceLine = lineOf(s, "DOMAIN_ZREF");
+      nx = parameters.getInt(ondal::key::DOMAIN_NX);
+      ny = parameters.getInt(ondal::key::DOMAIN_NY);
+      reference = parameters.getReal(ondal::key::DOMAIN_ZREF);
+      referenceLine = lineOf(s, ondal::key::DOMAIN_ZREF);
       initialised = true;
     }
     lowest = std::min(lowest, reference);
@@ -178,7 +180,7 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
           if (bytes > substrate.bytes) {
             const bool deep = referenceLine > 0;
             substrate = {bytes, "the substrate laid from DOMAIN_ZREF up to " + s._newTopoFile,
-                         deep ? "DOMAIN_ZREF" : "NEW_TOPO",
+                         deep ? ondal::key::DOMAIN_ZREF : "NEW_TOPO",
                          deep ? referenceLine : lineOf(s, "NEW_TOPO")};
           }
         }
@@ -199,12 +201,13 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
                      reason + at(line));
       }
       // As the network takes it: no farther beyond the margins than the domain's extent.
-      const double dx = parameters.getReal("DOMAIN_DX");
-      const double dy = parameters.getReal("DOMAIN_DY");
-      GridParams domain(dx, dy, nx, ny, parameters.getReal("DOMAIN_OX"),
-                        parameters.getReal("DOMAIN_OY"));
-      domain.setRotation(parameters.getReal("DOMAIN_GRID_DIR"));
-      const double margin = parameters.getReal("CHNL_WIDTH") * parameters.getReal("CHNL_MARGIN");
+      const double dx = parameters.getReal(ondal::key::DOMAIN_DX);
+      const double dy = parameters.getReal(ondal::key::DOMAIN_DY);
+      GridParams domain(dx, dy, nx, ny, parameters.getReal(ondal::key::DOMAIN_OX),
+                        parameters.getReal(ondal::key::DOMAIN_OY));
+      domain.setRotation(parameters.getReal(ondal::key::DOMAIN_GRID_DIR));
+      const double margin =
+          parameters.getReal(ondal::key::CHNL_WIDTH) * parameters.getReal(ondal::key::CHNL_MARGIN);
       const double extentX = (nx - 1) * dx;
       const double extentY = (ny - 1) * dy;
       for (int i = 0; i < centerline.size(); ++i) {
@@ -265,7 +268,7 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
             values += (values.empty() ? "" : "; ") + named(keyword, found->second);
         }
         if (_block.zbot == -1.0 && bottom == reference && referenceLine > 0)
-          values += (values.empty() ? "" : "; ") + named("DOMAIN_ZREF", referenceLine);
+          values += (values.empty() ? "" : "; ") + named(ondal::key::DOMAIN_ZREF, referenceLine);
         std::ostringstream text;
         text << "Too many nodes for the simulation export: " << nx << " x " << ny << " x "
              << std::setprecision(12) << levels << " between " << std::setprecision(6) << bottom
@@ -285,16 +288,16 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
   // The memory the run asks at its peak, refused when the machine has less.
   const MemoryShare block = {
       static_cast<double>(nx) * ny * static_cast<double>(sizeof(DepositionSet) + sizeof(double)),
-      "the block of " + std::to_string(nx) + " x " + std::to_string(ny) + " columns", "DOMAIN_NX",
-      0};
+      "the block of " + std::to_string(nx) + " x " + std::to_string(ny) + " columns",
+      ondal::key::DOMAIN_NX, 0};
   const double asked = block.bytes + substrate.bytes + exported.bytes;
   const double available = availableMemory();
   if (asked > available) {
     MemoryShare largest = block;
     for (const MemoryShare* share : {&substrate, &exported})
       if (share->bytes > largest.bytes) largest = *share;
-    if (largest.keyword == "DOMAIN_NX" && !_sequences.empty())
-      largest.line = lineOf(_sequences.front(), "DOMAIN_NX");
+    if (largest.keyword == ondal::key::DOMAIN_NX && !_sequences.empty())
+      largest.line = lineOf(_sequences.front(), ondal::key::DOMAIN_NX);
     return error("The run asks for at least " + megabytes(asked) + ", more than the " +
                  megabytes(available) + " it may use: " + largest.what + " takes " +
                  megabytes(largest.bytes) + " (" + largest.keyword +

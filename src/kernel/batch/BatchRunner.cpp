@@ -16,6 +16,7 @@
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridAxisOrder.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -153,8 +154,8 @@ bool BatchRunner::loadBatchFile(const std::string& path) {
       return false;
     if (sequence.stopsWhenWellsHonored() && _wells.files.empty())
       return error("You must define some wells in order to use 'COND_WELL_STOP_HONORED' (line " +
-                   std::to_string(sequence._keywordLines["COND_WELL_STOP_HONORED"]) + " of " +
-                   path + ")");
+                   std::to_string(sequence._keywordLines[ondal::key::COND_WELL_STOP_HONORED]) +
+                   " of " + path + ")");
     if (_block.on && _block.interval > 0) {
       sequence._periodicExport = true;
       sequence._periodicExportInterval = _block.interval;

@@ -11,13 +11,14 @@
 #include "kernel/batch/BatchFiles.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/ParameterTable.h"
 
 namespace {
 
 // The template gives one share per grain-size class.
 constexpr int QX_SEDIMENT_LOAD_CLASSES = 15;
-constexpr const char* QX_ZUL_TYPE = "ZUL_TYPE";
+constexpr const char* QX_ZUL_TYPE = ondal::key::ZUL_TYPE;
 // ZUL_TYPE of a stratigraphic upper limit: it rebuilds the erodibility itself.
 constexpr double QX_ZUL_TYPE_STRATIGRAPHIC = 3.0;
 
@@ -381,6 +382,6 @@ bool BatchSequence::checkSequence() {
 }
 
 bool BatchSequence::stopsWhenWellsHonored() const {
-  const auto it = _userParameters.find("COND_WELL_STOP_HONORED");
+  const auto it = _userParameters.find(ondal::key::COND_WELL_STOP_HONORED);
   return it != _userParameters.end() && it->second != 0.0;
 }

@@ -15,6 +15,7 @@
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ int BatchSequence::loadInputs() {
     return QX_SIM_INIT_REFUSED;
   };
   iParameters* parameters = _simulator->getParameters();
-  const double erodibility = parameters->getReal("EROD_COEF");
+  const double erodibility = parameters->getReal(ondal::key::EROD_COEF);
 
   if (_emapOn) {
     EMap map;
@@ -215,7 +216,7 @@ int BatchSequence::loadInputs() {
 
   if (_upperLimitOn) {
     // Loading the surface sets ZUL_TYPE too: the sequence's own value is passed on.
-    const int type = parameters->getInt("ZUL_TYPE");
+    const int type = parameters->getInt(ondal::key::ZUL_TYPE);
     if (_upperLimitValue == QX_UNDEF_REAL) {
       Topo limit;
       if (!limit.readGrid(_upperLimitFile))

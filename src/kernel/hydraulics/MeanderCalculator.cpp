@@ -8,6 +8,7 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/hydraulics/MeanderConstants.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -72,27 +73,27 @@ void MeanderCalculator::reportWarning(const char* text) const {
 // ---------------------------------------------------------------- parameter readings
 
 double MeanderCalculator::defaultErodCoef() const {
-  return _parameters->getDefaultReal("EROD_COEF");
+  return _parameters->getDefaultReal(ondal::key::EROD_COEF);
 }
 
 double MeanderCalculator::maxErodCoef() const {
-  return _parameters->getMaxReal("EROD_COEF");
+  return _parameters->getMaxReal(ondal::key::EROD_COEF);
 }
 
 double MeanderCalculator::defaultMaxDepth() const {
-  return _parameters->getDefaultReal("CHNL_MAX_DEPTH");
+  return _parameters->getDefaultReal(ondal::key::CHNL_MAX_DEPTH);
 }
 
 double MeanderCalculator::defaultSlope() const {
-  return _parameters->getDefaultReal("DOMAIN_SLOPE");
+  return _parameters->getDefaultReal(ondal::key::DOMAIN_SLOPE);
 }
 
 double MeanderCalculator::defaultWavelength() const {
-  return _parameters->getDefaultReal("CHNL_WAVELENGTH");
+  return _parameters->getDefaultReal(ondal::key::CHNL_WAVELENGTH);
 }
 
 double MeanderCalculator::defaultSedimentConcentration() const {
-  return _parameters->getDefaultReal("SED_LOAD_MEAN");
+  return _parameters->getDefaultReal(ondal::key::SED_LOAD_MEAN);
 }
 
 // ---------------------------------------------------------------- depth, width and shape

@@ -7,6 +7,7 @@
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/hydraulics/MeanderConstants.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/random/TimeProcess.h"
@@ -52,14 +53,14 @@ double processParameter(SeedGenerator& seeds, const iParameters& p, const char* 
 
 double overbankMean(SeedGenerator& seeds, const iParameters& p) {
   DistributionDescription d;
-  d._type = p.getInt("AG_OB_DIST");
-  d._constant = p.getReal("AG_OB_CONST");
-  d._min = p.getReal("AG_OB_MIN");
-  d._max = p.getReal("AG_OB_MAX");
-  d._normalMean = p.getReal("AG_OB_NORM_MEAN");
-  d._normalStdev = p.getReal("AG_OB_NORM_STDEV");
-  d._lognormalMean = p.getReal("AG_OB_LOGNORM_MEAN");
-  d._lognormalStdev = p.getReal("AG_OB_LOGNORM_STDEV");
+  d._type = p.getInt(ondal::key::AG_OB_DIST);
+  d._constant = p.getReal(ondal::key::AG_OB_CONST);
+  d._min = p.getReal(ondal::key::AG_OB_MIN);
+  d._max = p.getReal(ondal::key::AG_OB_MAX);
+  d._normalMean = p.getReal(ondal::key::AG_OB_NORM_MEAN);
+  d._normalStdev = p.getReal(ondal::key::AG_OB_NORM_STDEV);
+  d._lognormalMean = p.getReal(ondal::key::AG_OB_LOGNORM_MEAN);
+  d._lognormalStdev = p.getReal(ondal::key::AG_OB_LOGNORM_STDEV);
   return makeDistributionGenerator(seeds, d)->getMean();
 }
 
@@ -68,20 +69,20 @@ double overbankMean(SeedGenerator& seeds, const iParameters& p) {
 int MeanderCalculator::checkConsistency() const {
   const iParameters& p = *_parameters;
   const bool dense = isTurbiditeOrLobe();
-  const double s = p.getReal("DOMAIN_SLOPE");
-  const double w = p.getReal("CHNL_WIDTH");
-  const double hmax = p.getReal("CHNL_MAX_DEPTH");
+  const double s = p.getReal(ondal::key::DOMAIN_SLOPE);
+  const double w = p.getReal(ondal::key::CHNL_WIDTH);
+  const double hmax = p.getReal(ondal::key::CHNL_MAX_DEPTH);
   const double h = hmax * kTwoThirds;
-  const double l = p.getReal("CHNL_WAVELENGTH");
-  const double dx = p.getReal("DOMAIN_DX");
-  const double dy = p.getReal("DOMAIN_DY");
-  const int nx = p.getInt("DOMAIN_NX");
-  const int ny = p.getInt("DOMAIN_NY");
+  const double l = p.getReal(ondal::key::CHNL_WAVELENGTH);
+  const double dx = p.getReal(ondal::key::DOMAIN_DX);
+  const double dy = p.getReal(ondal::key::DOMAIN_DY);
+  const int nx = p.getInt(ondal::key::DOMAIN_NX);
+  const int ny = p.getInt(ondal::key::DOMAIN_NY);
   // The extent between the first and the last node, as the Domain page and the domain's
   // files give it: a warning must name the size the user typed.
   const double lx = (nx - 1) * dx;
   const double ly = (ny - 1) * dy;
-  const double margin = p.getReal("CHNL_MARGIN");
+  const double margin = p.getReal(ondal::key::CHNL_MARGIN);
 
   const double depthErrLo = dense ? 8 : 10, depthErrHi = dense ? 70 : 30;
   const double depthWarnLo = dense ? 10 : 12, depthWarnHi = dense ? 60 : 27;
@@ -154,9 +155,9 @@ int MeanderCalculator::checkConsistency() const {
                 << kSlowNodes << " nodes. Simulation will be very slow.";
   }
 
-  const double obStdev = p.getReal("AG_OB_NORM_STDEV");
-  const double obMean = p.getReal("AG_OB_NORM_MEAN");
-  if (p.getInt("AG_OB_DIST") == 2 && obStdev > obMean * 0.5) {
+  const double obStdev = p.getReal(ondal::key::AG_OB_NORM_STDEV);
+  const double obMean = p.getReal(ondal::key::AG_OB_NORM_MEAN);
+  if (p.getInt(ondal::key::AG_OB_DIST) == 2 && obStdev > obMean * 0.5) {
     f.warning() << "- Aggradation intensity normal standard deviation " << obStdev
                 << " should be less than " << obMean * 0.5
                 << "m. More than 2,3% of intensity values will be negative.";
@@ -165,11 +166,12 @@ int MeanderCalculator::checkConsistency() const {
   if (ondal::aggradationType(p) == ondal::AggradationType::OverbankFlow) {
     // A generator of its own: the simulation's draws stay untouched.
     SeedGenerator seeds;
-    const double tOb = processParameter(seeds, p, "AG_OB_FREQ", "AG_OB_PERIOD", "AG_OB_POISSON");
-    const double tLoc =
-        processParameter(seeds, p, "AV_LOC_FREQ", "AV_LOC_PERIOD", "AV_LOC_POISSON");
-    const double tReg =
-        processParameter(seeds, p, "AV_REG_FREQ", "AV_REG_PERIOD", "AV_REG_POISSON");
+    const double tOb = processParameter(seeds, p, ondal::key::AG_OB_FREQ, ondal::key::AG_OB_PERIOD,
+                                        ondal::key::AG_OB_POISSON);
+    const double tLoc = processParameter(seeds, p, ondal::key::AV_LOC_FREQ,
+                                         ondal::key::AV_LOC_PERIOD, ondal::key::AV_LOC_POISSON);
+    const double tReg = processParameter(seeds, p, ondal::key::AV_REG_FREQ,
+                                         ondal::key::AV_REG_PERIOD, ondal::key::AV_REG_POISSON);
     const double mean = overbankMean(seeds, p);
     if (tLoc > 0 && tOb > tLoc) {
       f.warning() << "- Inconsistency between overbank period and local avulsion period."
@@ -186,7 +188,7 @@ int MeanderCalculator::checkConsistency() const {
     // A process that never happens has no intensity per iteration to compare with.
     if (tOb > 0) {
       const double g = mean * 10000 / tOb * 0.5;
-      if (p.getReal("AG_OB_PEL_DRAP_INT") > g) {
+      if (p.getReal(ondal::key::AG_OB_PEL_DRAP_INT) > g) {
         f.warning() << "- Inconsistency between overbank intensity and Pelagic/Draping intensity."
                     << " Pelagic/Draping intensity should be less than half mean overbank "
                        "intensity ("
@@ -195,9 +197,9 @@ int MeanderCalculator::checkConsistency() const {
     }
   }
 
-  const double levee = p.getReal("AG_LV_WIDTH");
-  const double t = levee * w / p.getDefaultReal("AG_LV_WIDTH") * 3;
-  if (t > p.getReal("AG_EXP_DEC_THICK")) {
+  const double levee = p.getReal(ondal::key::AG_LV_WIDTH);
+  const double t = levee * w / p.getDefaultReal(ondal::key::AG_LV_WIDTH) * 3;
+  if (t > p.getReal(ondal::key::AG_EXP_DEC_THICK)) {
     f.warning() << "- Inconsistency between thickness exponential decrease and levee width."
                 << "\n"
                 << " No overbank will be deposited. For a levee width of " << levee << "m "

@@ -8,6 +8,7 @@
 #include "kernel/foundations/Numeric.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/hydraulics/MeanderConstants.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 std::string MeanderCalculator::lastMessage;
 
@@ -117,7 +118,7 @@ NexusDerivation derive(const MeanderCalculator& c, const iParameters& params,
   NexusDerivation d{};
   d.p = t.netToGross / 100;
   d.slope = c.defaultSlope();
-  d.leveeWidth = params.getDefaultReal("AG_LV_WIDTH");
+  d.leveeWidth = params.getDefaultReal(ondal::key::AG_LV_WIDTH);
   d.h = t.maxDepth * kTwoThirds;
   d.width = c.widthFromMeanDepth(d.h);
   d.wavelength = c.wavelengthFromWidth(d.width);
@@ -139,70 +140,71 @@ NexusDerivation derive(const MeanderCalculator& c, const iParameters& params,
   if (n / d.tob > 1.8) n = MeanderCalculator::roundNearest(n / d.tob) * d.tob;
   d.tlvb = d.tob > n ? d.tob : n;
   d.trav = c.regionalAvulsionPeriod(d.tav, d.tlvb);
-  d.nx = params.getInt("DOMAIN_NX");
-  d.ny = params.getInt("DOMAIN_NY");
-  d.dx = params.getReal("DOMAIN_DX");
-  d.dy = params.getReal("DOMAIN_DY");
+  d.nx = params.getInt(ondal::key::DOMAIN_NX);
+  d.ny = params.getInt(ondal::key::DOMAIN_NY);
+  d.dx = params.getReal(ondal::key::DOMAIN_DX);
+  d.dy = params.getReal(ondal::key::DOMAIN_DY);
   if (t.adaptGrid) {
-    d.nx = params.getDefaultInt("DOMAIN_NX");
-    d.ny = params.getDefaultInt("DOMAIN_NY");
+    d.nx = params.getDefaultInt(ondal::key::DOMAIN_NX);
+    d.ny = params.getDefaultInt(ondal::key::DOMAIN_NY);
     d.dx = d.dy = c.cellSizeFromWidth(d.width);
   }
   return d;
 }
 
 void write(iParameters& params, const NexusTargets& t, const NexusDerivation& d) {
-  params.setValue("CHNL_WIDTH", d.width);
-  params.setValue("CHNL_MAX_DEPTH", t.maxDepth);
-  params.setValue("CHNL_WAVELENGTH", d.wavelength);
-  params.setValue("EROD_COEF", d.erod);
-  params.setValue("DOMAIN_SLOPE", d.slope);
+  params.setValue(ondal::key::CHNL_WIDTH, d.width);
+  params.setValue(ondal::key::CHNL_MAX_DEPTH, t.maxDepth);
+  params.setValue(ondal::key::CHNL_WAVELENGTH, d.wavelength);
+  params.setValue(ondal::key::EROD_COEF, d.erod);
+  params.setValue(ondal::key::DOMAIN_SLOPE, d.slope);
   if (t.adaptGrid) {
-    params.setValue("DOMAIN_NX", d.nx);
-    params.setValue("DOMAIN_NY", d.ny);
-    params.setValue("DOMAIN_DX", d.dx);
-    params.setValue("DOMAIN_DY", d.dy);
+    params.setValue(ondal::key::DOMAIN_NX, d.nx);
+    params.setValue(ondal::key::DOMAIN_NY, d.ny);
+    params.setValue(ondal::key::DOMAIN_DX, d.dx);
+    params.setValue(ondal::key::DOMAIN_DY, d.dy);
   }
-  params.setValue("CHNL_SCALE_DIST", params.getDefaultInt("CHNL_SCALE_DIST"));
+  params.setValue(ondal::key::CHNL_SCALE_DIST, params.getDefaultInt(ondal::key::CHNL_SCALE_DIST));
   for (const char* key :
-       {"CHNL_SCALE_CONST", "CHNL_SCALE_MIN", "CHNL_SCALE_MAX", "CHNL_SCALE_NORM_MEAN",
-        "CHNL_SCALE_NORM_STDEV", "CHNL_SCALE_LOGNORM_MEAN", "CHNL_SCALE_LOGNORM_STDEV"}) {
+       {ondal::key::CHNL_SCALE_CONST, ondal::key::CHNL_SCALE_MIN, ondal::key::CHNL_SCALE_MAX,
+        ondal::key::CHNL_SCALE_NORM_MEAN, ondal::key::CHNL_SCALE_NORM_STDEV,
+        ondal::key::CHNL_SCALE_LOGNORM_MEAN, ondal::key::CHNL_SCALE_LOGNORM_STDEV}) {
     params.setValue(key, params.getDefaultReal(key));
   }
-  params.setValue("AV_LV_OB", 0);
-  params.setValue("AV_NO_SPLAY", 0);
-  params.setValue("AV_LOC_FREQ", params.getDefaultInt("AV_LOC_FREQ"));
-  params.setValue("AV_LOC_PERIOD", toPeriod(d.tlvb));
-  params.setValue("AV_LOC_POISSON", toPeriod(d.tlvb));
-  params.setValue("AV_REG_FREQ", params.getDefaultInt("AV_REG_FREQ"));
-  params.setValue("AV_REG_PERIOD", toPeriod(d.trav));
-  params.setValue("AV_REG_POISSON", toPeriod(d.trav));
-  params.setValue("AG_TYPE", params.getDefaultInt("AG_TYPE"));
-  params.setValue("AG_EXP_DEC_THICK", d.lambda);
-  params.setValue("AG_RAND_LAMBDA", 1);
-  params.setValue("AG_OB_FREQ", params.getDefaultInt("AG_OB_FREQ"));
-  params.setValue("AG_OB_PERIOD", toPeriod(d.tob));
-  params.setValue("AG_OB_POISSON", toPeriod(d.tob));
-  params.setValue("AG_OB_DIST", params.getDefaultInt("AG_OB_DIST"));
-  params.setValue("AG_OB_CONST", d.iob);
-  params.setValue("AG_OB_MIN", d.iob - d.ios);
-  params.setValue("AG_OB_MAX", d.iob + d.ios);
-  params.setValue("AG_OB_NORM_MEAN", d.iob);
-  params.setValue("AG_OB_NORM_STDEV", d.ios);
-  params.setValue("AG_OB_LOGNORM_MEAN", d.iob);
-  params.setValue("AG_OB_LOGNORM_STDEV", d.ios);
-  params.setValue("AG_LV_WIDTH", d.leveeWidth);
-  params.setValue("AG_EP_INIT_ELEV", params.getDefaultReal("AG_EP_INIT_ELEV"));
-  params.setValue("AG_EP_FREQ", params.getDefaultInt("AG_EP_FREQ"));
+  params.setValue(ondal::key::AV_LV_OB, 0);
+  params.setValue(ondal::key::AV_NO_SPLAY, 0);
+  params.setValue(ondal::key::AV_LOC_FREQ, params.getDefaultInt(ondal::key::AV_LOC_FREQ));
+  params.setValue(ondal::key::AV_LOC_PERIOD, toPeriod(d.tlvb));
+  params.setValue(ondal::key::AV_LOC_POISSON, toPeriod(d.tlvb));
+  params.setValue(ondal::key::AV_REG_FREQ, params.getDefaultInt(ondal::key::AV_REG_FREQ));
+  params.setValue(ondal::key::AV_REG_PERIOD, toPeriod(d.trav));
+  params.setValue(ondal::key::AV_REG_POISSON, toPeriod(d.trav));
+  params.setValue(ondal::key::AG_TYPE, params.getDefaultInt(ondal::key::AG_TYPE));
+  params.setValue(ondal::key::AG_EXP_DEC_THICK, d.lambda);
+  params.setValue(ondal::key::AG_RAND_LAMBDA, 1);
+  params.setValue(ondal::key::AG_OB_FREQ, params.getDefaultInt(ondal::key::AG_OB_FREQ));
+  params.setValue(ondal::key::AG_OB_PERIOD, toPeriod(d.tob));
+  params.setValue(ondal::key::AG_OB_POISSON, toPeriod(d.tob));
+  params.setValue(ondal::key::AG_OB_DIST, params.getDefaultInt(ondal::key::AG_OB_DIST));
+  params.setValue(ondal::key::AG_OB_CONST, d.iob);
+  params.setValue(ondal::key::AG_OB_MIN, d.iob - d.ios);
+  params.setValue(ondal::key::AG_OB_MAX, d.iob + d.ios);
+  params.setValue(ondal::key::AG_OB_NORM_MEAN, d.iob);
+  params.setValue(ondal::key::AG_OB_NORM_STDEV, d.ios);
+  params.setValue(ondal::key::AG_OB_LOGNORM_MEAN, d.iob);
+  params.setValue(ondal::key::AG_OB_LOGNORM_STDEV, d.ios);
+  params.setValue(ondal::key::AG_LV_WIDTH, d.leveeWidth);
+  params.setValue(ondal::key::AG_EP_INIT_ELEV, params.getDefaultReal(ondal::key::AG_EP_INIT_ELEV));
+  params.setValue(ondal::key::AG_EP_FREQ, params.getDefaultInt(ondal::key::AG_EP_FREQ));
 }
 
 void traceNexus(const MeanderCalculator& c, const iParameters& params, iTracer* tracer,
                 const NexusTargets& t, const NexusDerivation& d) {
   const double lx = d.nx * d.dx;
   const double ly = d.ny * d.dy;
-  const double m = params.getReal("CHNL_MARGIN") * d.width;
-  const double a =
-      c.flowAngleRadians(params.getReal("DOMAIN_GRID_DIR"), params.getReal("CHNL_FLW_DIR"));
+  const double m = params.getReal(ondal::key::CHNL_MARGIN) * d.width;
+  const double a = c.flowAngleRadians(params.getReal(ondal::key::DOMAIN_GRID_DIR),
+                                      params.getReal(ondal::key::CHNL_FLW_DIR));
   const double fs =
       c.forecastSandProportion(d.width, d.h, d.lambda, d.iob, d.tob, d.erod, d.slope, d.wavelength);
   const double adx = c.apparentDiameterExtended(lx, ly, a, m, m);
@@ -399,7 +401,7 @@ double MeanderCalculator::regionalAvulsionPeriod(double totalPeriod,
 }
 
 int MeanderCalculator::scaledOverbankPeriod(double sand) const {
-  const double t = rawScaledOverbankPeriod(_parameters->getDefaultInt("AG_OB_PERIOD"),
+  const double t = rawScaledOverbankPeriod(_parameters->getDefaultInt(ondal::key::AG_OB_PERIOD),
                                            isTurbiditeOrLobe(), sand);
   int n = QX_UNDEF_INT;
   if (!ondal::roundToIntChecked(t, n)) return QX_UNDEF_INT;
@@ -443,9 +445,9 @@ bool MeanderCalculator::computeNeqsus(iParameters* parameters, iTracer* tracer,
   // The scaled periods depend on the targets and the defaults only: they are checked before
   // Nexus writes anything.
   const int tobN = c.scaledOverbankPeriod(p);
-  const double travRaw = parameters->getDefaultInt("AV_REG_PERIOD") *
+  const double travRaw = parameters->getDefaultInt(ondal::key::AV_REG_PERIOD) *
                          static_cast<double>(targets.sandBodyIndex) / iref;
-  const double tlvbRaw = parameters->getDefaultInt("AV_LOC_PERIOD") *
+  const double tlvbRaw = parameters->getDefaultInt(ondal::key::AV_LOC_PERIOD) *
                          static_cast<double>(targets.sandBodyIndex) / iref;
   const double travN = roundNearest(travRaw);
   const double tlvbN = roundNearest(tlvbRaw);
@@ -459,7 +461,8 @@ bool MeanderCalculator::computeNeqsus(iParameters* parameters, iTracer* tracer,
     checkPeriod("Overbank period",
                 tobN != QX_UNDEF_INT
                     ? tobN
-                    : rawScaledOverbankPeriod(parameters->getDefaultInt("AG_OB_PERIOD"), dense, p),
+                    : rawScaledOverbankPeriod(parameters->getDefaultInt(ondal::key::AG_OB_PERIOD),
+                                              dense, p),
                 periods);
     if (!periods.str().empty()) {
       const std::string before = buffer.empty() ? std::string() : kOutOfRange + buffer + "\n";
@@ -469,12 +472,12 @@ bool MeanderCalculator::computeNeqsus(iParameters* parameters, iTracer* tracer,
   }
   if (!computeNexus(parameters, tracer, targets, force)) return false;
 
-  parameters->setValue("AV_LOC_PERIOD", tlvbN);
-  parameters->setValue("AV_LOC_POISSON", tlvbN);
-  parameters->setValue("AV_REG_PERIOD", travN);
-  parameters->setValue("AV_REG_POISSON", travN);
-  parameters->setValue("AG_OB_PERIOD", tobN);
-  parameters->setValue("AG_OB_POISSON", tobN);
+  parameters->setValue(ondal::key::AV_LOC_PERIOD, tlvbN);
+  parameters->setValue(ondal::key::AV_LOC_POISSON, tlvbN);
+  parameters->setValue(ondal::key::AV_REG_PERIOD, travN);
+  parameters->setValue(ondal::key::AV_REG_POISSON, travN);
+  parameters->setValue(ondal::key::AG_OB_PERIOD, tobN);
+  parameters->setValue(ondal::key::AG_OB_POISSON, tobN);
 
   if (tracer == nullptr || !tracer->isActive(QX_LEVEL_INFO)) return true;
   const double s = c.defaultSlope();
@@ -484,13 +487,13 @@ bool MeanderCalculator::computeNeqsus(iParameters* parameters, iTracer* tracer,
   const double e = c.erodCoefForWavelength(l);
   const double iob = c.overbankThicknessFromMeanDepth(h);
   const double lambdaRaw = w * (dense ? 10 : 30);
-  const int nx = parameters->getInt("DOMAIN_NX");
-  const int ny = parameters->getInt("DOMAIN_NY");
-  const double dx = parameters->getReal("DOMAIN_DX");
-  const double dy = parameters->getReal("DOMAIN_DY");
-  const double m = parameters->getReal("CHNL_MARGIN") * w;
-  const double a = c.flowAngleRadians(parameters->getReal("DOMAIN_GRID_DIR"),
-                                      parameters->getReal("CHNL_FLW_DIR"));
+  const int nx = parameters->getInt(ondal::key::DOMAIN_NX);
+  const int ny = parameters->getInt(ondal::key::DOMAIN_NY);
+  const double dx = parameters->getReal(ondal::key::DOMAIN_DX);
+  const double dy = parameters->getReal(ondal::key::DOMAIN_DY);
+  const double m = parameters->getReal(ondal::key::CHNL_MARGIN) * w;
+  const double a = c.flowAngleRadians(parameters->getReal(ondal::key::DOMAIN_GRID_DIR),
+                                      parameters->getReal(ondal::key::CHNL_FLW_DIR));
   const double fs = c.forecastSandProportion(w, h, lambdaRaw, iob, tobN, e, s, l);
   const double fa = c.forecastAggradationRate(w, nx * dx, ny * dy, a, m, m, lambdaRaw, iob, tobN);
   const double fm = c.forecastMigrationRate(w, targets.maxDepth, e, s, l, QX_UNDEF_REAL);

@@ -15,6 +15,7 @@
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCellTrack.h"
 #include "kernel/network/SegmentPosition.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ bool isFamily(const Facies& f, std::uint8_t family) {
 // would give a class the facies cannot hold.
 QX_int sandPlugClass(const iParameters& p) {
   if (p.isGrainsizePointBarOptim()) {
-    const int a = p.getInt("GR_PB_OPTIM_MIN");
-    const int b = p.getInt("GR_PB_OPTIM_MAX");
+    const int a = p.getInt(ondal::key::GR_PB_OPTIM_MIN);
+    const int b = p.getInt(ondal::key::GR_PB_OPTIM_MAX);
     return std::min(a, b) + std::abs(b - a) / 2;
   }
   if (p.isGrainsizePointBar()) return p.getMedianGrainClass();
@@ -274,7 +275,7 @@ void Channel::depositFloorGradedOn(Domain& domain, MassBalance& mb, const Channe
                                    std::uint32_t age, Facies facies, bool erode) const {
   const iParameters& par = *_calculator->getParameters();
   const ondal::PointBarProfileOptions options = ondal::PointBarProfileOptions::read(par);
-  const double coarsest = Facies::classToGrainSize(par.getInt("GR_PB_OPTIM_MAX"));
+  const double coarsest = Facies::classToGrainSize(par.getInt(ondal::key::GR_PB_OPTIM_MAX));
   const bool lag = isFamily(facies, QX_FACIES_CL);
   const bool pointBar = isFamily(facies, QX_FACIES_PB);
   const double basalGrain = options.optim ? coarsest : kLagGrainSize;

@@ -11,6 +11,7 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -286,10 +287,10 @@ void Flow::optimGrainSizeProfile(double a, double b, std::vector<double>& grains
                                  std::vector<double>& elevations, double hflow,
                                  iTracer* tracer) const {
   const iParameters* params = _calculator->getParameters();
-  const double low = params->getInt("GR_PB_OPTIM_MIN");
-  const double high = params->getInt("GR_PB_OPTIM_MAX");
-  const double alpha = params->getReal("GR_PB_OPTIM_ALPHA");
-  const double h = 1.1 * params->getReal("CHNL_MAX_DEPTH");
+  const double low = params->getInt(ondal::key::GR_PB_OPTIM_MIN);
+  const double high = params->getInt(ondal::key::GR_PB_OPTIM_MAX);
+  const double alpha = params->getReal(ondal::key::GR_PB_OPTIM_ALPHA);
+  const double h = 1.1 * params->getReal(ondal::key::CHNL_MAX_DEPTH);
   const bool debug = tracer != nullptr && tracer->isDebugMigration();
   if (hflow > h && debug) traceMessage(tracer, QX_LEVEL_DEBUG, "hmax is smaller than hflow");
   const double step = params->isFluvial() ? 0.05 : 0.5;

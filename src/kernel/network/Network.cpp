@@ -11,6 +11,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/PointsSet.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
 
@@ -53,10 +54,11 @@ std::array<UniformDistributionGenerator, 8> makeBreachDraws(SeedGenerator& s) {
 
 const std::array<const char*, Network::QX_SCALABLE_COUNT>& Network::scalableKeywords() {
   static const std::array<const char*, QX_SCALABLE_COUNT> keywords = {
-      "CHNL_WIDTH",       "CHNL_MAX_DEPTH",     "CHNL_WAVELENGTH",     "EROD_COEF",
-      "AG_OB_CONST",      "AG_OB_MIN",          "AG_OB_MAX",           "AG_OB_NORM_MEAN",
-      "AG_OB_NORM_STDEV", "AG_OB_LOGNORM_MEAN", "AG_OB_LOGNORM_STDEV", "AG_LV_WIDTH",
-      "AG_EXP_DEC_THICK"};
+      ondal::key::CHNL_WIDTH,         ondal::key::CHNL_MAX_DEPTH,      ondal::key::CHNL_WAVELENGTH,
+      ondal::key::EROD_COEF,          ondal::key::AG_OB_CONST,         ondal::key::AG_OB_MIN,
+      ondal::key::AG_OB_MAX,          ondal::key::AG_OB_NORM_MEAN,     ondal::key::AG_OB_NORM_STDEV,
+      ondal::key::AG_OB_LOGNORM_MEAN, ondal::key::AG_OB_LOGNORM_STDEV, ondal::key::AG_LV_WIDTH,
+      ondal::key::AG_EXP_DEC_THICK};
   return keywords;
 }
 
@@ -82,10 +84,10 @@ void Network::updateFromParameters() {
 }
 
 void Network::updateMargins() {
-  const double m = _parameters->getReal("CHNL_MARGIN");
+  const double m = _parameters->getReal(ondal::key::CHNL_MARGIN);
   if (m == _lastMargin) return;
   _lastMargin = m;
-  const double w = _parameters->getReal("CHNL_WIDTH");
+  const double w = _parameters->getReal(ondal::key::CHNL_WIDTH);
   int mx = 0;
   int my = 0;
   QX_CHECK(ondal::toIntChecked(w * m / _domain->getDx(), mx));
@@ -105,8 +107,8 @@ void Network::applyMargins(int mx, int my) {
 }
 
 void Network::updateFlowDirection() {
-  const double s = _parameters->getReal("DOMAIN_SLOPE");
-  const double d = _parameters->getReal("CHNL_FLW_DIR");
+  const double s = _parameters->getReal(ondal::key::DOMAIN_SLOPE);
+  const double d = _parameters->getReal(ondal::key::CHNL_FLW_DIR);
   const bool turned = d != _domain->getFlowDirection();
   if (turned || s != _domain->getRegionalSlope()) _domain->setRegionalSlope(s, d);
   if (!turned) return;
@@ -179,17 +181,17 @@ bool Network::buildChannelGrid() {
 
 double Network::getCurrentMaxDepth() const {
   if (_ch) return _calculator->maxDepthFromMeanDepth(_ch->getDepth());
-  return _parameters->getReal("CHNL_MAX_DEPTH");
+  return _parameters->getReal(ondal::key::CHNL_MAX_DEPTH);
 }
 
 double Network::getReferenceMaxDepth() const {
   if (_ch) return _calculator->maxDepthFromMeanDepth(_ch->getInitialMeanDepth());
-  return _parameters->getReal("CHNL_MAX_DEPTH");
+  return _parameters->getReal(ondal::key::CHNL_MAX_DEPTH);
 }
 
 double Network::getChannelWidth() const {
   if (_ch) return _ch->getWidth();
-  return _parameters->getReal("CHNL_WIDTH");
+  return _parameters->getReal(ondal::key::CHNL_WIDTH);
 }
 
 double Network::getSinuosity() const {

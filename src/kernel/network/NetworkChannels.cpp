@@ -12,6 +12,7 @@
 #include "kernel/foundations/Numeric.h"
 #include "kernel/grids/PointsSet.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 
 namespace {
@@ -220,7 +221,7 @@ bool Network::isLineInBounds(const std::vector<Point2D>& local, const std::strin
   // The resampling puts about one point every half width along the line: its length bounds
   // the points it makes.
   if (length > QX_MAX_CENTERLINE_LENGTH) {
-    const double halfWidth = _parameters->getReal("CHNL_WIDTH") / 2.0;
+    const double halfWidth = _parameters->getReal(ondal::key::CHNL_WIDTH) / 2.0;
     std::ostringstream text;
     text << "Centerline of " << length << " m is longer than " << QX_MAX_CENTERLINE_LENGTH
          << " m: its resampling would make about "

@@ -11,6 +11,7 @@
 #include "kernel/foundations/Numeric.h"
 #include "kernel/network/AggradInfo.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 
 namespace {
@@ -49,10 +50,10 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
   buildAggradationMap(lowRows, cells);
   if (!_amapActive) return;
   const double lambda = getThicknessDecrease(thicknessDecrease, randomizeLambda);
-  const bool quick = _parameters->getBool("GR_QUICK_C0");
-  const double threshold = _parameters->getReal("GR_THRESHOLD");
+  const bool quick = _parameters->getBool(ondal::key::GR_QUICK_C0);
+  const double threshold = _parameters->getReal(ondal::key::GR_THRESHOLD);
   const bool turbidite = _parameters->isTurbidite();
-  const double maxDepth = _parameters->getReal("CHNL_MAX_DEPTH");
+  const double maxDepth = _parameters->getReal(ondal::key::CHNL_MAX_DEPTH);
   const int mx = _domain->getMarginX();
   int dry = 0;  // channel cells whose flow stands no higher than the channel
   std::vector<AggradationMap::Source>& sources = _amap->sources;

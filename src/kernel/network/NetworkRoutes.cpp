@@ -10,6 +10,7 @@
 #include "kernel/foundations/Numeric.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 
 namespace {
@@ -139,9 +140,9 @@ bool Network::processCutoffs(Channel* channel, bool withoutFill) {
         CutoffRecord r;
         r.iteration = _iteration;
         r.abstractTime =
-            _iteration * _calculator->abstractTimeFactor(width, channel->getWavelengthParameter(),
-                                                         _domain->getRegionalSlope(),
-                                                         _parameters->getReal("EROD_COEF"));
+            _iteration * _calculator->abstractTimeFactor(
+                             width, channel->getWavelengthParameter(), _domain->getRegionalSlope(),
+                             _parameters->getReal(ondal::key::EROD_COEF));
         r.sinuosity = channel->getSinuosity(true, _domain);
         r.meanderSinuosity = channel->getMeanderSinuosity();
         r.tortuosity = channel->getTortuosity(true, _domain);

@@ -8,6 +8,7 @@
 #include "kernel/foundations/Check.h"
 #include "kernel/network/ChannelCellTrack.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 
 namespace {
@@ -64,10 +65,10 @@ Network::RasterKey Network::rasterKeyOf(const GridParams& grid, bool withFlow, s
 // ---------------------------------------------------------------- the update cycle
 
 void Network::resizeChannel() {
-  const double w = _parameters->getReal("CHNL_WIDTH");
-  const double h = _parameters->getReal("CHNL_MAX_DEPTH");
-  const double l = _parameters->getReal("CHNL_WAVELENGTH");
-  const double s = _parameters->getReal("DOMAIN_SLOPE");
+  const double w = _parameters->getReal(ondal::key::CHNL_WIDTH);
+  const double h = _parameters->getReal(ondal::key::CHNL_MAX_DEPTH);
+  const double l = _parameters->getReal(ondal::key::CHNL_WAVELENGTH);
+  const double s = _parameters->getReal(ondal::key::DOMAIN_SLOPE);
   _ch->rescale(h, w, l, s);
   _ch->setBirthIteration(static_cast<QX_int>(_iteration));
   _ch->resetFlows();
@@ -298,8 +299,8 @@ void Network::updateAlteredTopography() {
 
 void Network::move_channel_down() {
   if (!_ch) return;
-  const double h = _parameters->getReal("CHNL_MAX_DEPTH");
-  const double w = _parameters->getReal("CHNL_WIDTH");
+  const double h = _parameters->getReal(ondal::key::CHNL_MAX_DEPTH);
+  const double w = _parameters->getReal(ondal::key::CHNL_WIDTH);
   if (h < kDeepenRatio * getCurrentMaxDepth() || w < kDeepenRatio * getChannelWidth()) {
     traceMessage(_tracer, QX_LEVEL_INFO, "move_channel_down");
     _ch->deepen(*_domain, *_massBalance, h);

@@ -11,6 +11,7 @@
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/foundations/StringUtils.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/ParameterTable.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 const char* const kFluvial = "Fluvial";
 const char* const kTurbidite = "Turbidite";
 const char* const kLobes = "Lobes";
-const char* const kSimType = "SIM_TYPE";
+const char* const kSimType = ondal::key::SIM_TYPE;
 
 // The keyword base_index, built on the stack: indexed lookups sit in loops over grain-size
 // classes and should not allocate.
@@ -470,15 +471,15 @@ bool Parameters::isBankErodibilityActive() const {
 }
 
 bool Parameters::isGrainsizePointBar() const {
-  return getBool("GR_PB");
+  return getBool(ondal::key::GR_PB);
 }
 
 bool Parameters::isGrainsizePointBarOptim() const {
-  return getBool("GR_PB") && getBool("GR_PB_OPTIM");
+  return getBool(ondal::key::GR_PB) && getBool(ondal::key::GR_PB_OPTIM);
 }
 
 bool Parameters::isGrainsizePointBarProxy() const {
-  return getBool("GR_PB") && getBool("GR_PB_PROXY");
+  return getBool(ondal::key::GR_PB) && getBool(ondal::key::GR_PB_PROXY);
 }
 
 // ---------------------------------------------------------------- sediment load
@@ -576,9 +577,11 @@ bool Parameters::loadParameters(const std::string& path) {
 }
 
 std::string Parameters::printSummary(const std::string& prefix, bool all) const {
-  static const char* const kMainList[] = {
-      "CHNL_WIDTH",     "CHNL_MAX_DEPTH", "CHNL_WAVELENGTH",  "CHNL_FLW_DIR",  "EROD_COEF",
-      "AV_LOC_POISSON", "AV_REG_POISSON", "AG_EXP_DEC_THICK", "AG_OB_POISSON", "AG_OB_NORM_MEAN"};
+  static const char* const kMainList[] = {ondal::key::CHNL_WIDTH,      ondal::key::CHNL_MAX_DEPTH,
+                                          ondal::key::CHNL_WAVELENGTH, ondal::key::CHNL_FLW_DIR,
+                                          ondal::key::EROD_COEF,       ondal::key::AV_LOC_POISSON,
+                                          ondal::key::AV_REG_POISSON,  ondal::key::AG_EXP_DEC_THICK,
+                                          ondal::key::AG_OB_POISSON,   ondal::key::AG_OB_NORM_MEAN};
   const auto listed = [all](const std::string& key) {
     if (all) return true;
     for (const char* k : kMainList) {

@@ -16,6 +16,7 @@
 #include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
@@ -154,7 +155,7 @@ void Simulator::releaseSimulation() {
   for (auto& entry : _wells) entry.second.reset();
   _wells.clear();
   _userClasses.clear();
-  _baseLevel = _parameters->getDefaultReal("AG_EP_INIT_ELEV");
+  _baseLevel = _parameters->getDefaultReal(ondal::key::AG_EP_INIT_ELEV);
   _schedule.deleteProcesses();
   _schedule.deleteLaws();
   _sinuosityIndices.clear();
@@ -212,7 +213,7 @@ SimulatorStatus Simulator::initialise(bool strict, bool withStatistics) {
 
 bool Simulator::checkDomainSize() {
   std::ostringstream out;
-  for (const char* keyword : {"DOMAIN_NX", "DOMAIN_NY"}) {
+  for (const char* keyword : {ondal::key::DOMAIN_NX, ondal::key::DOMAIN_NY}) {
     const int n = _parameters->getInt(keyword);
     // Above its range a count asks for memory by the gigabyte; a smaller block is a
     // matter for the strictness of the range check.
@@ -227,8 +228,8 @@ bool Simulator::checkDomainSize() {
 }
 
 std::string Simulator::blockMemoryText() const {
-  const int nx = _parameters->getInt("DOMAIN_NX");
-  const int ny = _parameters->getInt("DOMAIN_NY");
+  const int nx = _parameters->getInt(ondal::key::DOMAIN_NX);
+  const int ny = _parameters->getInt(ondal::key::DOMAIN_NY);
   // Each column is one record with its erodibility profile of one value, at the least.
   const double bytes = static_cast<double>(nx) * static_cast<double>(ny) *
                        static_cast<double>(sizeof(DepositionSet) + sizeof(double));
@@ -247,13 +248,14 @@ SimulatorStatus Simulator::build(bool withStatistics) {
     }
   }
   const Parameters& p = *_parameters;
-  _baseLevel = p.getDefaultReal("AG_EP_INIT_ELEV");
-  _massBalance = std::make_unique<MassBalance>(p.getBool("MASS_BAL_ACTIVE"));
+  _baseLevel = p.getDefaultReal(ondal::key::AG_EP_INIT_ELEV);
+  _massBalance = std::make_unique<MassBalance>(p.getBool(ondal::key::MASS_BAL_ACTIVE));
   _domain = std::make_unique<Domain>(
-      _calculator.get(), _seeder.get(), _massBalance.get(), &_flattening, p.getReal("DOMAIN_DX"),
-      p.getReal("DOMAIN_DY"), p.getInt("DOMAIN_NX"), p.getInt("DOMAIN_NY"),
-      Point2D(p.getReal("DOMAIN_OX"), p.getReal("DOMAIN_OY")), p.getReal("DOMAIN_GRID_DIR"),
-      p.getReal("DOMAIN_ZREF"), 0u, Facies());
+      _calculator.get(), _seeder.get(), _massBalance.get(), &_flattening,
+      p.getReal(ondal::key::DOMAIN_DX), p.getReal(ondal::key::DOMAIN_DY),
+      p.getInt(ondal::key::DOMAIN_NX), p.getInt(ondal::key::DOMAIN_NY),
+      Point2D(p.getReal(ondal::key::DOMAIN_OX), p.getReal(ondal::key::DOMAIN_OY)),
+      p.getReal(ondal::key::DOMAIN_GRID_DIR), p.getReal(ondal::key::DOMAIN_ZREF), 0u, Facies());
   // The block took what it needs of the surface; a flattening is loaded again after init.
   _flattening.reset();
   _flatteningLoaded = false;

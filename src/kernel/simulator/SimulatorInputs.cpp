@@ -15,6 +15,7 @@
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/simulator/EventSchedule.h"
 #include "kernel/simulator/Simulator.h"
@@ -275,9 +276,10 @@ bool Simulator::loadEMapFromFile(const std::string& path, bool convert) {
     if (!isTgxFile(path, "Erodibility file must be of TGX format")) return false;
     logAction("Load erodibility map from file");
     EMap map;
-    const bool read = convert ? map.readAndNormalize(path, _parameters->getReal("EROD_COEF"),
-                                                     _parameters->getReal("EROD_OFFSET"))
-                              : map.readGrid(path);
+    const bool read = convert
+                          ? map.readAndNormalize(path, _parameters->getReal(ondal::key::EROD_COEF),
+                                                 _parameters->getReal(ondal::key::EROD_OFFSET))
+                          : map.readGrid(path);
     if (!read) {
       message(QX_LEVEL_ERROR,
               readFailure("Cannot read erodibility map from file " + path, map.getLastError()));
@@ -298,8 +300,8 @@ bool Simulator::loadEMap(const GridReal& map, bool convert) {
     EMap converted;
     if (convert) {
       static_cast<GridReal&>(converted) = map;
-      if (!converted.normalize(_parameters->getReal("EROD_COEF"),
-                               _parameters->getReal("EROD_OFFSET"))) {
+      if (!converted.normalize(_parameters->getReal(ondal::key::EROD_COEF),
+                               _parameters->getReal(ondal::key::EROD_OFFSET))) {
         message(QX_LEVEL_ERROR, "Cannot convert erodibility map");
         return false;
       }
@@ -362,7 +364,7 @@ bool Simulator::loadUpperLimitFromFile(const std::string& path, int zulType) {
       message(QX_LEVEL_ERROR, failure);
       return false;
     }
-    _parameters->setValue("ZUL_TYPE", zulType);
+    _parameters->setValue(ondal::key::ZUL_TYPE, zulType);
     return true;
   });
 }
@@ -375,7 +377,7 @@ bool Simulator::loadUpperLimit(const GridReal& surface, int zulType) {
       message(QX_LEVEL_ERROR, "Cannot load upper limit");
       return false;
     }
-    _parameters->setValue("ZUL_TYPE", zulType);
+    _parameters->setValue(ondal::key::ZUL_TYPE, zulType);
     return true;
   });
 }
@@ -390,7 +392,7 @@ bool Simulator::loadUpperLimitFromCst(double elevation, int zulType) {
       message(QX_LEVEL_ERROR, "Cannot load constant upper limit");
       return false;
     }
-    _parameters->setValue("ZUL_TYPE", zulType);
+    _parameters->setValue(ondal::key::ZUL_TYPE, zulType);
     return true;
   });
 }

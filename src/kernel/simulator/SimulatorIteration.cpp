@@ -12,6 +12,7 @@
 #include "kernel/foundations/Tracer.h"
 #include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/TimeProcess.h"
@@ -83,7 +84,7 @@ void Simulator::updateLevels(int t) {
     _network->setBaseLevel(_baseLevel - _domain->getReferenceElevation());
   }
   if (ondal::upperLimitType(p) == ondal::UpperLimitType::Erodibility)
-    _domain->setErodibilityFromUpperLimit(p.getReal("EROD_COEF"));
+    _domain->setErodibilityFromUpperLimit(p.getReal(ondal::key::EROD_COEF));
 }
 
 void Simulator::migrateGhostStep(int t, AggradationType aggradationType) {
@@ -112,7 +113,7 @@ void Simulator::drapeStep(int t) {
   if (!_schedule.overbankProcess()->happensAt(t)) return;
   logAction("Draping");
   const double thickness = _schedule.overbankThickness()->draw();
-  _network->drape(thickness, _parameters->getInt("AG_DRAP"));
+  _network->drape(thickness, _parameters->getInt(ondal::key::AG_DRAP));
 }
 
 void Simulator::forcedAvulsionStep(int t) {
@@ -134,14 +135,14 @@ void Simulator::overbankFlowStep(int t) {
   const Parameters& p = *_parameters;
   logAction("Overbank Flow");
   overbankFlow();
-  if (p.isFluvial() && p.getReal("AG_OB_PEAT") > 0.0) {
-    _network->depositWetland(p.getReal("AG_OB_PEAT") / 100.0);
+  if (p.isFluvial() && p.getReal(ondal::key::AG_OB_PEAT) > 0.0) {
+    _network->depositWetland(p.getReal(ondal::key::AG_OB_PEAT) / 100.0);
   }
-  if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
-    _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
+  if (p.getReal(ondal::key::AG_OB_PEL_DRAP_INT) > 0.0) {
+    _network->depositDraping(p.getReal(ondal::key::AG_OB_PEL_DRAP_INT));
   }
   aggradeOverbank();
-  if (p.getBool("AV_LV_OB")) {
+  if (p.getBool(ondal::key::AV_LV_OB)) {
     logAction("Levee Breaches during Overbank Flow");
     tryLeveeBreach(false);
   }
@@ -150,8 +151,8 @@ void Simulator::overbankFlowStep(int t) {
 void Simulator::erosiveStep(int t) {
   if (!_schedule.overbankProcess()->happensAt(t)) return;
   const Parameters& p = *_parameters;
-  if (p.getReal("AG_OB_PEL_DRAP_INT") > 0.0) {
-    _network->depositDraping(p.getReal("AG_OB_PEL_DRAP_INT"));
+  if (p.getReal(ondal::key::AG_OB_PEL_DRAP_INT) > 0.0) {
+    _network->depositDraping(p.getReal(ondal::key::AG_OB_PEL_DRAP_INT));
   }
   logAction("Incision");
   const double depth = _schedule.overbankThickness()->draw();
@@ -219,8 +220,8 @@ void Simulator::overbankFlow() {
 
 void Simulator::tryLeveeBreach(bool forced) {
   const Parameters& p = *_parameters;
-  _network->tryLeveeBreach(p.getBool("AV_NO_SPLAY"), p.getReal("AV_LOC_PROB1"),
-                           p.getReal("AV_LOC_PROB2"), forced);
+  _network->tryLeveeBreach(p.getBool(ondal::key::AV_NO_SPLAY), p.getReal(ondal::key::AV_LOC_PROB1),
+                           p.getReal(ondal::key::AV_LOC_PROB2), forced);
 }
 
 bool Simulator::tryRegionalAvulsion() {
@@ -230,9 +231,9 @@ bool Simulator::tryRegionalAvulsion() {
 
 void Simulator::aggradeOverbank() {
   const Parameters& p = *_parameters;
-  _network->aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"), _overbankGrainDecay,
+  _network->aggradeOverbank(p.getReal(ondal::key::AG_EXP_DEC_THICK), _overbankGrainDecay,
                             _overbankMaxGrainSize, _schedule.overbankThickness()->getMean(),
-                            p.getBool("AG_RAND_LAMBDA"));
+                            p.getBool(ondal::key::AG_RAND_LAMBDA));
 }
 
 // ---------------------------------------------------------------- wells
@@ -244,7 +245,7 @@ bool Simulator::isLocalAvulsionForced() {
     if (entry.second->requestsLocalAvulsion()) asked = true;
   }
   if (!_schedule.localAvulsionProcess() || _schedule.localAvulsionProcess()->getParameter() == 0) {
-    return asked && _parameters->getBool("AV_LV_OB");
+    return asked && _parameters->getBool(ondal::key::AV_LV_OB);
   }
   return asked;
 }
@@ -260,7 +261,7 @@ bool Simulator::isRegionalAvulsionForced() {
 }
 
 bool Simulator::areAllWellsHonored() const {
-  if (!_parameters->getBool("COND_WELL_STOP_HONORED") || _wells.empty()) return false;
+  if (!_parameters->getBool(ondal::key::COND_WELL_STOP_HONORED) || _wells.empty()) return false;
   for (const auto& entry : _wells) {
     if (!entry.second->isCompletelyHonored()) return false;
   }
@@ -268,7 +269,7 @@ bool Simulator::areAllWellsHonored() const {
 }
 
 bool Simulator::relaxBlocking(const char* confirmed, const char* relaxed) {
-  const double relax = _parameters->getReal("COND_WELL_RELAX");
+  const double relax = _parameters->getReal(ondal::key::COND_WELL_RELAX);
   const double u = _uniform->draw();
   const bool confirm = u > relax / 100.0;
   if (_tracer->isDebugConditioning()) message(QX_LEVEL_DEBUG, confirm ? confirmed : relaxed);

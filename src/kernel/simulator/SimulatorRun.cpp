@@ -18,6 +18,7 @@
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/simulator/EventSchedule.h"
@@ -54,7 +55,7 @@ std::string massBalanceText(const char* title, const MassBalance& mb) {
 SimulatorStatus Simulator::newSequence() {
   if (!isReady(true)) return QX_SIM_NOT_READY;
   Parameters& p = *_parameters;
-  logAction("Launching system " + p.getString("SIM_TYPE"));
+  logAction("Launching system " + p.getString(ondal::key::SIM_TYPE));
 
   // A file that cannot be opened is reported by the tracer; the later kinds are still tried.
   SimulatorStatus result = QX_SIM_OK;
@@ -68,19 +69,19 @@ SimulatorStatus Simulator::newSequence() {
 
   if (result == QX_SIM_OK) {
     // An unchanged seed lets the random stream go on from where the last sequence left it.
-    const int seed = p.getInt("SIM_SEED");
+    const int seed = p.getInt(ondal::key::SIM_SEED);
     if (seed != _seeder->getState()) _seeder->setSeed(seed);
     if (_network->getIteration() == 0) _initialSeed = seed;
     buildTimeProcesses();
     buildDistributionGenerators();
-    _baseLevel = p.getReal("AG_EP_INIT_ELEV");
+    _baseLevel = p.getReal(ondal::key::AG_EP_INIT_ELEV);
     _network->setBaseLevel(_baseLevel - _domain->getReferenceElevation());
   }
 
-  const double W = p.getReal("CHNL_WIDTH");
-  const double D = p.getReal("CHNL_MAX_DEPTH");
-  const double L = p.getReal("CHNL_WAVELENGTH");
-  const double V = p.getReal("AG_LV_WIDTH");
+  const double W = p.getReal(ondal::key::CHNL_WIDTH);
+  const double D = p.getReal(ondal::key::CHNL_MAX_DEPTH);
+  const double L = p.getReal(ondal::key::CHNL_WAVELENGTH);
+  const double V = p.getReal(ondal::key::AG_LV_WIDTH);
 
   const bool deepWater = p.isTurbidite() || p.isLobe();
   _overbankMaxGrainSize =
@@ -96,14 +97,15 @@ SimulatorStatus Simulator::newSequence() {
   updateWellConditioningSettings();
 
   if (result == QX_SIM_OK) {
-    _massBalance->setActive(p.getBool("MASS_BAL_ACTIVE"));
-    const double a =
-        _calculator->flowAngleRadians(p.getReal("DOMAIN_GRID_DIR"), p.getReal("CHNL_FLW_DIR"));
-    const double Q = (static_cast<double>(p.getInt("DOMAIN_NX")) * p.getReal("DOMAIN_DX") +
-                      W * p.getReal("CHNL_MARGIN")) *
-                     std::fabs(std::cos(a)) * (W * _calculator->meanDepthFromMaxDepth(D)) *
-                     _network->getSinuosity() *
-                     (p.getReal("MASS_BAL_COEF") * p.getReal("SED_LOAD_MEAN"));
+    _massBalance->setActive(p.getBool(ondal::key::MASS_BAL_ACTIVE));
+    const double a = _calculator->flowAngleRadians(p.getReal(ondal::key::DOMAIN_GRID_DIR),
+                                                   p.getReal(ondal::key::CHNL_FLW_DIR));
+    const double Q =
+        (static_cast<double>(p.getInt(ondal::key::DOMAIN_NX)) * p.getReal(ondal::key::DOMAIN_DX) +
+         W * p.getReal(ondal::key::CHNL_MARGIN)) *
+        std::fabs(std::cos(a)) * (W * _calculator->meanDepthFromMaxDepth(D)) *
+        _network->getSinuosity() *
+        (p.getReal(ondal::key::MASS_BAL_COEF) * p.getReal(ondal::key::SED_LOAD_MEAN));
     const std::vector<double> fractions = p.getSedimentLoadFractions();
     MassBalance::Volumes volumes{};
     for (std::size_t i = 0; i < volumes.size() && i < fractions.size(); ++i) {
@@ -124,8 +126,8 @@ SimulatorStatus Simulator::newSequence() {
 
 SimulatorStatus Simulator::endSequence() {
   // Written back whether ready or not: the next sequence continues the stream from here.
-  _parameters->setValue("SIM_SEED", static_cast<double>(getSeed()));
-  _parameters->setValue("AG_EP_INIT_ELEV", getBaseLevel());
+  _parameters->setValue(ondal::key::SIM_SEED, static_cast<double>(getSeed()));
+  _parameters->setValue(ondal::key::AG_EP_INIT_ELEV, getBaseLevel());
   if (_network) _network->storeParameters();
   SimulatorStatus result = QX_SIM_NOT_READY;
   if (isReady(true)) {

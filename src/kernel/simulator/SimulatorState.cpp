@@ -29,6 +29,7 @@
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
 #include "kernel/simulator/EventSchedule.h"
@@ -254,8 +255,8 @@ bool Simulator::loadDyParams(const std::string& path) {
     // refilled.
     *_seeder = seeds;
     _baseLevel = baseLevel;
-    _parameters->setValue("SIM_SEED", static_cast<double>(getSeed()));
-    _parameters->setValue("AG_EP_INIT_ELEV", getBaseLevel());
+    _parameters->setValue(ondal::key::SIM_SEED, static_cast<double>(getSeed()));
+    _parameters->setValue(ondal::key::AG_EP_INIT_ELEV, getBaseLevel());
     return true;
   }
 
@@ -303,8 +304,8 @@ bool Simulator::loadDyParams(const std::string& path) {
     _network->setFirstCutoff(cut);
     _network->setLastAvulsion(d.lastAvulsion);
   }
-  _parameters->setValue("SIM_SEED", static_cast<double>(getSeed()));
-  _parameters->setValue("AG_EP_INIT_ELEV", getBaseLevel());
+  _parameters->setValue(ondal::key::SIM_SEED, static_cast<double>(getSeed()));
+  _parameters->setValue(ondal::key::AG_EP_INIT_ELEV, getBaseLevel());
   return true;
 }
 
@@ -557,7 +558,7 @@ bool Simulator::loadFolder(const std::string& folder) {
   }
   if (present(kTectoFile) && !loadTectoMapFromFile(at(kTectoFile))) return false;
   if (present(kUpperLimitFile) &&
-      !loadUpperLimitFromFile(at(kUpperLimitFile), _parameters->getInt("ZUL_TYPE"))) {
+      !loadUpperLimitFromFile(at(kUpperLimitFile), _parameters->getInt(ondal::key::ZUL_TYPE))) {
     return false;
   }
   // Read again over what the steps since changed: the iteration, the processes' state,

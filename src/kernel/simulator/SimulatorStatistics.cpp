@@ -18,6 +18,7 @@
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterCodes.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/simulator/Simulator.h"
 #include "kernel/wells/Well.h"
@@ -32,25 +33,26 @@ struct Inputs {
   double W, D, L, S, E, T, M;
 
   explicit Inputs(const Parameters& p)
-      : W(p.getReal("CHNL_WIDTH")),
-        D(p.getReal("CHNL_MAX_DEPTH")),
-        L(p.getReal("CHNL_WAVELENGTH")),
-        S(p.getReal("DOMAIN_SLOPE")),
-        E(p.getReal("EROD_COEF")),
-        T(p.getReal("AG_EXP_DEC_THICK")),
-        M(p.getReal("CHNL_MARGIN")) {}
+      : W(p.getReal(ondal::key::CHNL_WIDTH)),
+        D(p.getReal(ondal::key::CHNL_MAX_DEPTH)),
+        L(p.getReal(ondal::key::CHNL_WAVELENGTH)),
+        S(p.getReal(ondal::key::DOMAIN_SLOPE)),
+        E(p.getReal(ondal::key::EROD_COEF)),
+        T(p.getReal(ondal::key::AG_EXP_DEC_THICK)),
+        M(p.getReal(ondal::key::CHNL_MARGIN)) {}
 };
 
 // The block's lengths along x and y.
 double lengthX(const Parameters& p) {
-  return static_cast<double>(p.getInt("DOMAIN_NX")) * p.getReal("DOMAIN_DX");
+  return static_cast<double>(p.getInt(ondal::key::DOMAIN_NX)) * p.getReal(ondal::key::DOMAIN_DX);
 }
 double lengthY(const Parameters& p) {
-  return static_cast<double>(p.getInt("DOMAIN_NY")) * p.getReal("DOMAIN_DY");
+  return static_cast<double>(p.getInt(ondal::key::DOMAIN_NY)) * p.getReal(ondal::key::DOMAIN_DY);
 }
 
 double flowAngle(const Parameters& p, const MeanderCalculator& c) {
-  return c.flowAngleRadians(p.getReal("DOMAIN_GRID_DIR"), p.getReal("CHNL_FLW_DIR"));
+  return c.flowAngleRadians(p.getReal(ondal::key::DOMAIN_GRID_DIR),
+                            p.getReal(ondal::key::CHNL_FLW_DIR));
 }
 
 // The forecast velocity of the mean depth h: 1e30 selects the calculator's sinuosity.
@@ -118,15 +120,15 @@ class Row {
 
 double Simulator::getOverbankThicknessMean() const {
   const Parameters& p = *_parameters;
-  switch (p.getInt("AG_OB_DIST")) {
+  switch (p.getInt(ondal::key::AG_OB_DIST)) {
     case 0:
-      return p.getReal("AG_OB_CONST");
+      return p.getReal(ondal::key::AG_OB_CONST);
     case 1:
-      return (p.getReal("AG_OB_MIN") + p.getReal("AG_OB_MAX")) * 0.5;
+      return (p.getReal(ondal::key::AG_OB_MIN) + p.getReal(ondal::key::AG_OB_MAX)) * 0.5;
     case 2:
-      return p.getReal("AG_OB_NORM_MEAN");
+      return p.getReal(ondal::key::AG_OB_NORM_MEAN);
     case 3:
-      return p.getReal("AG_OB_LOGNORM_MEAN");
+      return p.getReal(ondal::key::AG_OB_LOGNORM_MEAN);
     default:
       return 0.0;
   }
@@ -135,11 +137,11 @@ double Simulator::getOverbankThicknessMean() const {
 double Simulator::getOverbankPeriod() const {
   const Parameters& p = *_parameters;
   if (ondal::aggradationType(p) != ondal::AggradationType::OverbankFlow) return 0.0;
-  switch (p.getInt("AG_OB_FREQ")) {
+  switch (p.getInt(ondal::key::AG_OB_FREQ)) {
     case 1:
-      return static_cast<double>(p.getInt("AG_OB_PERIOD"));
+      return static_cast<double>(p.getInt(ondal::key::AG_OB_PERIOD));
     case 2:
-      return static_cast<double>(p.getInt("AG_OB_POISSON"));
+      return static_cast<double>(p.getInt(ondal::key::AG_OB_POISSON));
     default:
       return 0.0;
   }
@@ -208,7 +210,7 @@ double Simulator::getMigRate() {
 
 double Simulator::getYearlyMigRate() {
   // While empty the rate is 0 (warned once, by getMigRate).
-  return _calculator->yearsToSeconds(_parameters->getReal("EROD_COEF")) * getMigRate();
+  return _calculator->yearsToSeconds(_parameters->getReal(ondal::key::EROD_COEF)) * getMigRate();
 }
 
 double Simulator::getSinuosity() const {

@@ -7,6 +7,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/facies/FaciesGroups.h"
 #include "kernel/foundations/Check.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 // ---------------------------------------------------------------- WellUnit
 
@@ -24,15 +25,16 @@ WellConditioningSettings WellConditioningSettings::fromParameters(const iParamet
   WellConditioningSettings s;
   s.flowCosine = flowCosine;
   s.flowSine = flowSine;
-  s.closureLimit = p.getBool("COND_WELL_CLOSURE_ON") ? p.getReal("COND_WELL_CLOSURE") : -1.0;
+  s.closureLimit =
+      p.getBool(ondal::key::COND_WELL_CLOSURE_ON) ? p.getReal(ondal::key::COND_WELL_CLOSURE) : -1.0;
   s.refreshFromParameters(p);
   return s;
 }
 
 void WellConditioningSettings::refreshFromParameters(const iParameters& p) {
-  channelMaxDepth = p.getReal("CHNL_MAX_DEPTH");
-  channelWidth = p.getReal("CHNL_WIDTH");
-  leveeWidth = p.getReal("AG_LV_WIDTH");
+  channelMaxDepth = p.getReal(ondal::key::CHNL_MAX_DEPTH);
+  channelWidth = p.getReal(ondal::key::CHNL_WIDTH);
+  leveeWidth = p.getReal(ondal::key::AG_LV_WIDTH);
   // The factor is 2147483647 when conditioning migration is off: the influence is then
   // unbounded, as intended.
   influenceDistance = static_cast<double>(p.getCondMigrationFactor()) * channelWidth;

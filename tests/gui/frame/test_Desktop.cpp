@@ -30,6 +30,7 @@
 #include "gui/frame/MainFrame.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/UserSettings.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -273,13 +274,13 @@ TEST_F(DesktopTest, AfterEachTabChangeRealClicksReachLaunchPauseAndExit) {
   ASSERT_EQ(tabs, 10u);
   // A small block and one iteration per idle step: the clicks, not the run, take the time.
   iParameters* parameters = _frame->getParameters();
-  parameters->setInt("DOMAIN_NX", 82);
-  parameters->setInt("DOMAIN_NY", 82);
-  parameters->setReal("DOMAIN_DX", 5.0);
-  parameters->setReal("DOMAIN_DY", 5.0);
-  parameters->setReal("CHNL_WIDTH", 10.0);
-  parameters->setReal("CHNL_WAVELENGTH", 125.0);
-  parameters->setReal("CHNL_MAX_DEPTH", 1.0);
+  parameters->setInt(ondal::key::DOMAIN_NX, 82);
+  parameters->setInt(ondal::key::DOMAIN_NY, 82);
+  parameters->setReal(ondal::key::DOMAIN_DX, 5.0);
+  parameters->setReal(ondal::key::DOMAIN_DY, 5.0);
+  parameters->setReal(ondal::key::CHNL_WIDTH, 10.0);
+  parameters->setReal(ondal::key::CHNL_WAVELENGTH, 125.0);
+  parameters->setReal(ondal::key::CHNL_MAX_DEPTH, 1.0);
   _frame->refreshPages();
   _frame->setRefreshPeriod(1);
   for (std::size_t i = 0; i < tabs; ++i) {

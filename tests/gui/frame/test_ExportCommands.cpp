@@ -41,6 +41,7 @@
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageCapture.h"
@@ -99,8 +100,8 @@ class ExportCommandTest : public GuiTest {
   // Initialised on nx by ny columns, and run for the iterations in one sequence.
   void start(int nx, int ny, unsigned iterations) {
     iParameters* p = _simulator->getParameters();
-    p->setInt("DOMAIN_NX", nx);
-    p->setInt("DOMAIN_NY", ny);
+    p->setInt(ondal::key::DOMAIN_NX, nx);
+    p->setInt(ondal::key::DOMAIN_NY, ny);
     ASSERT_EQ(_simulator->init(true), QX_SIM_OK);
     if (iterations == 0) return;
     ASSERT_EQ(_simulator->newSequence(), QX_SIM_OK);

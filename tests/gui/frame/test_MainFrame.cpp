@@ -17,6 +17,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/Simulator.h"
 
 namespace {
@@ -266,8 +267,8 @@ TEST_F(MainFrameTest, AccessorsReachTheSimulatorsObjects) {
   EXPECT_EQ(frame.getTracer(), _simulator->getTracer());
   EXPECT_EQ(frame.getMeanderCalculator(), _simulator->getMeanderCalculator());
   EXPECT_EQ(frame.getNetwork(), nullptr) << "no network before init";
-  _simulator->getParameters()->setInt("DOMAIN_NX", 20);
-  _simulator->getParameters()->setInt("DOMAIN_NY", 20);
+  _simulator->getParameters()->setInt(ondal::key::DOMAIN_NX, 20);
+  _simulator->getParameters()->setInt(ondal::key::DOMAIN_NY, 20);
   ASSERT_EQ(_simulator->init(true), 0);
   ASSERT_NE(frame.getNetwork(), nullptr);
   EXPECT_EQ(frame.getNetwork(), dynamic_cast<Simulator&>(*_simulator).getNetwork());

@@ -26,6 +26,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/UserSettings.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -125,13 +126,13 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
       {"the range warning names the page's extent and is asked once",
        [&] {
          // The sample's domain: 100 x 80 nodes 10 m apart, 990 m x 790 m on the page.
-         parameters()->setInt("DOMAIN_NX", 100);
-         parameters()->setInt("DOMAIN_NY", 80);
-         parameters()->setReal("DOMAIN_DX", 10.0);
-         parameters()->setReal("DOMAIN_DY", 10.0);
-         parameters()->setReal("CHNL_WIDTH", 30.0);
-         parameters()->setReal("CHNL_WAVELENGTH", 375.0);
-         parameters()->setReal("CHNL_MAX_DEPTH", 3.0);
+         parameters()->setInt(ondal::key::DOMAIN_NX, 100);
+         parameters()->setInt(ondal::key::DOMAIN_NY, 80);
+         parameters()->setReal(ondal::key::DOMAIN_DX, 10.0);
+         parameters()->setReal(ondal::key::DOMAIN_DY, 10.0);
+         parameters()->setReal(ondal::key::CHNL_WIDTH, 30.0);
+         parameters()->setReal(ondal::key::CHNL_WAVELENGTH, 375.0);
+         parameters()->setReal(ondal::key::CHNL_MAX_DEPTH, 3.0);
          _frame->refreshPages();
          runFor(3, {{DialogKind::Message, "Warning!",
                      "- The domain width (790m) is too narrow for the given channel width",
@@ -223,8 +224,8 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
        }},
       {"a large domain is questioned before it is built, then runs one iteration per step",
        [&] {
-         parameters()->setInt("DOMAIN_NX", 1001);
-         parameters()->setInt("DOMAIN_NY", 1000);
+         parameters()->setInt(ondal::key::DOMAIN_NX, 1001);
+         parameters()->setInt(ondal::key::DOMAIN_NY, 1000);
          _frame->refreshPages();
          dialogs().expect({DialogKind::Message, "Warning!", "should be less than 1000000 nodes",
                            notBuiltYet(wxID_YES)});
@@ -239,7 +240,7 @@ TEST_F(MainWindowItemsTest, EachFindingIsMended) {
        }},
       {"the status line widens for a long value instead of cutting it",
        [&] {
-         parameters()->setReal("DOMAIN_ZREF", 123456.0);
+         parameters()->setReal(ondal::key::DOMAIN_ZREF, 123456.0);
          _frame->refreshPages();
          runFor(1);
          EXPECT_NE(status(5).find("Mean Topo: 1234"), std::string::npos) << status(5);

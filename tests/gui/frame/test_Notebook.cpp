@@ -43,6 +43,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/ParameterTable.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST_F(NotebookTest, TenTabsInOrderOpeningOnTheFirst) {
 TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameters) {
   MainFrame& frame = build();
   frame.setProject(nullptr);
-  parameters()->setReal("DOMAIN_OX", 1234.5);
+  parameters()->setReal(ondal::key::DOMAIN_OX, 1234.5);
   MiscInput& misc = *frame.getMiscPage();
   for (wxCheckBox* box :
        {misc._migrationConditioning, misc._blockAvulsion, misc._bankErodibilityCheck,
@@ -143,7 +144,7 @@ TEST_F(NotebookTest, WithoutAProjectOnlyTheMiscellaneousOptionsReachTheParameter
   }
   parameters()->setScourFactor(2.0);
   frame.collectParameters();
-  EXPECT_EQ(parameters()->getReal("DOMAIN_OX"), 1234.5);
+  EXPECT_EQ(parameters()->getReal(ondal::key::DOMAIN_OX), 1234.5);
   EXPECT_EQ(parameters()->getCondMigrationFactor(), 2147483647);
   // The unchecked ratio passes -1, which the parameters' own rule turns into their default.
   EXPECT_EQ(parameters()->getCondSandRatio(), 0.5);
@@ -172,7 +173,7 @@ TEST_F(NotebookTest, ARefreshThenACollectionKeepsEveryKeywordBitForBit) {
   for (const ondal::ParameterDefinition& definition : ondal::parameterTable()) {
     if (definition.kind != ondal::ParameterKind::Real) continue;
     const double value = parameters()->getReal(definition.keyword);
-    if (std::string(definition.keyword) == "CHNL_WAVELENGTH") {
+    if (std::string(definition.keyword) == ondal::key::CHNL_WAVELENGTH) {
       parameters()->setReal(definition.keyword, value + 7.0);
       continue;
     }
@@ -182,7 +183,7 @@ TEST_F(NotebookTest, ARefreshThenACollectionKeepsEveryKeywordBitForBit) {
   // Each upper-limit type too, the surface page's default option "exceed" among them.
   for (int upperLimit : {0, 1, 2, 3}) {
     SCOPED_TRACE("ZUL_TYPE " + std::to_string(upperLimit));
-    parameters()->setInt("ZUL_TYPE", upperLimit);
+    parameters()->setInt(ondal::key::ZUL_TYPE, upperLimit);
     const std::vector<std::string> before = keywordValues();
     frame.refreshPages();
     frame.collectParameters();
@@ -400,7 +401,7 @@ TEST_F(NotebookTest, TheExtrapolatedTopographyFollowsTheDebugLevelOnlyWhenPresen
 TEST_F(NotebookTest, TheSystemTypeSwitchRestoresTheDefaultsOrPutsTheChoiceBack) {
   MainFrame& frame = build();
   frame.setRefreshPeriod(7);
-  parameters()->setReal("DOMAIN_OX", 55.0);
+  parameters()->setReal(ondal::key::DOMAIN_OX, 55.0);
   wxChoice* choice = frame.getSystemTypeChoice();
 
   dialogs().expect({DialogKind::Message, "Confirm", kSystemQuestion, answerWith(wxID_NO)});
@@ -410,7 +411,7 @@ TEST_F(NotebookTest, TheSystemTypeSwitchRestoresTheDefaultsOrPutsTheChoiceBack) 
   choice->ProcessWindowEvent(no);
   EXPECT_EQ(choice->GetSelection(), 0);
   EXPECT_TRUE(parameters()->isFluvial());
-  EXPECT_EQ(parameters()->getReal("DOMAIN_OX"), 55.0);
+  EXPECT_EQ(parameters()->getReal(ondal::key::DOMAIN_OX), 55.0);
   EXPECT_EQ(frame.getRefreshPeriod(), 7U);
 
   sim().getTracer()->setLevel(4);
@@ -426,8 +427,8 @@ TEST_F(NotebookTest, TheSystemTypeSwitchRestoresTheDefaultsOrPutsTheChoiceBack) 
   }
   EXPECT_TRUE(parameters()->isTurbidite());
   EXPECT_EQ(choice->GetSelection(), 1);
-  EXPECT_EQ(parameters()->getReal("DOMAIN_OX"), 0.0);
-  EXPECT_EQ(parameters()->getReal("DOMAIN_DX"), 200.0);
+  EXPECT_EQ(parameters()->getReal(ondal::key::DOMAIN_OX), 0.0);
+  EXPECT_EQ(parameters()->getReal(ondal::key::DOMAIN_DX), 200.0);
   EXPECT_EQ(frame.getRefreshPeriod(), 100U);
   EXPECT_EQ(frame.getStateText()->GetLabel(), "Turbidite - Ready.");
   EXPECT_TRUE(printed);
@@ -435,20 +436,20 @@ TEST_F(NotebookTest, TheSystemTypeSwitchRestoresTheDefaultsOrPutsTheChoiceBack) 
 
 TEST_F(NotebookTest, RestoringTheDefaultsKeepsTheDomainOnceStarted) {
   MainFrame& frame = build();
-  parameters()->setReal("DOMAIN_OX", 55.0);
-  parameters()->setReal("CHNL_MAX_DEPTH", 5.0);
+  parameters()->setReal(ondal::key::DOMAIN_OX, 55.0);
+  parameters()->setReal(ondal::key::CHNL_MAX_DEPTH, 5.0);
   ASSERT_EQ(sim().init(false), QX_SIM_OK);
   sim().setIteration(4);
   dialogs().expect(
       {DialogKind::Message, "Confirm", "restore all default parameters", answerWith(wxID_YES)});
   wxCommandEvent click(wxEVT_BUTTON, ID_RESTORE_DEFAULTS);
   frame.getRestoreDefaultsButton()->ProcessWindowEvent(click);
-  EXPECT_EQ(parameters()->getReal("DOMAIN_OX"), 55.0);
-  EXPECT_EQ(parameters()->getReal("CHNL_MAX_DEPTH"), 3.0);
+  EXPECT_EQ(parameters()->getReal(ondal::key::DOMAIN_OX), 55.0);
+  EXPECT_EQ(parameters()->getReal(ondal::key::CHNL_MAX_DEPTH), 3.0);
 
   sim().setIteration(0);
   frame.restoreDefaultParameters(true);
-  EXPECT_EQ(parameters()->getReal("DOMAIN_OX"), 0.0);
+  EXPECT_EQ(parameters()->getReal(ondal::key::DOMAIN_OX), 0.0);
 }
 
 TEST_F(NotebookTest, TheTitleNamesTheVersionOnceAndTheProject) {
@@ -482,13 +483,14 @@ TEST_F(NotebookTest, TheNonExpertApplyDerivesTheParametersOrReportsTheRange) {
 
   targets.sandBodyIndex = 80;
   ASSERT_TRUE(frame.applyNonExpert(targets));
-  EXPECT_EQ(parameters()->getReal("CHNL_MAX_DEPTH"), 4.0);
+  EXPECT_EQ(parameters()->getReal(ondal::key::CHNL_MAX_DEPTH), 4.0);
   // The pages show the derived parameters.
   EXPECT_EQ(frame.getNetworkPage()->getMaxDepth()->parseRealText(), 4.0);
-  EXPECT_EQ(frame.getNetworkPage()->getWidth()->getValue(), parameters()->getReal("CHNL_WIDTH"));
+  EXPECT_EQ(frame.getNetworkPage()->getWidth()->getValue(),
+            parameters()->getReal(ondal::key::CHNL_WIDTH));
   DomainParams shown;
   frame.readDomainPage(shown);
-  EXPECT_EQ(shown._dx, parameters()->getReal("DOMAIN_DX"));
+  EXPECT_EQ(shown._dx, parameters()->getReal(ondal::key::DOMAIN_DX));
 
   // In verbose mode the same out-of-range targets are accepted.
   sim().getTracer()->setLevel(5);

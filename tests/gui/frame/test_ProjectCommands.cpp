@@ -24,6 +24,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/UserSettings.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ class ProjectCommandsTest : public journal_test::JournalTest {
   // A run of three iterations in the window's project, its sequence journalled.
   void runThreeIterations() {
     useSmallBlock();
-    parameters()->setReal("CHNL_MAX_DEPTH", 1.25);
+    parameters()->setReal(ondal::key::CHNL_MAX_DEPTH, 1.25);
     _frame->refreshPages();
     Project& p = *_frame->getProject();
     ASSERT_TRUE(p.initSimulator(0, true));
@@ -374,15 +375,15 @@ TEST_F(ProjectCommandsTest, SaveThenOpenBringsBackTheIterationThePagesAndTheGrap
   frame.openProject(makeProject("elsewhere"));
   EXPECT_EQ(sim().getIteration(), 0) << "opening clears the simulator";
   EXPECT_TRUE(frame.getGraphicWindows().windows().empty());
-  EXPECT_EQ(parameters()->getReal("CHNL_MAX_DEPTH"),
-            parameters()->getDefaultReal("CHNL_MAX_DEPTH"));
+  EXPECT_EQ(parameters()->getReal(ondal::key::CHNL_MAX_DEPTH),
+            parameters()->getDefaultReal(ondal::key::CHNL_MAX_DEPTH));
   dialogs().expect({DialogKind::Directory, "Folder where to load the project from", "",
                     answerWithFolder(folder.string())});
   command(ID_OPEN_PROJECT);
   dialogs().verify();
   EXPECT_EQ(sim().getIteration(), 3);
   EXPECT_EQ(frame.getProject()->getSequenceStartIteration(), 3);
-  EXPECT_EQ(parameters()->getReal("CHNL_MAX_DEPTH"), 1.25);
+  EXPECT_EQ(parameters()->getReal(ondal::key::CHNL_MAX_DEPTH), 1.25);
   NetworkParams shown;
   frame.getNetworkPage()->getParams(shown);
   EXPECT_EQ(shown._maxDepth, 1.25);

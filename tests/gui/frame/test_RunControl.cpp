@@ -32,6 +32,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Constants.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -370,11 +371,11 @@ TEST_F(RunControlTest, TheEndConditionStopsTheRunWithTheSimulatorsReason) {
   MainFrame& frame = build();
   runFor(2);
   // Draping at every iteration under an upper limit half a metre above the block.
-  parameters()->setInt("AG_TYPE", 1);
-  parameters()->setInt("AG_OB_FREQ", 1);
-  parameters()->setInt("AG_OB_PERIOD", 1);
-  parameters()->setInt("AG_OB_DIST", 0);
-  parameters()->setReal("AG_OB_CONST", 1.0);
+  parameters()->setInt(ondal::key::AG_TYPE, 1);
+  parameters()->setInt(ondal::key::AG_OB_FREQ, 1);
+  parameters()->setInt(ondal::key::AG_OB_PERIOD, 1);
+  parameters()->setInt(ondal::key::AG_OB_DIST, 0);
+  parameters()->setReal(ondal::key::AG_OB_CONST, 1.0);
   recordSurface(1, 0, sim().getDomain()->getMaxTopography() + 0.5);
   command(ID_LAUNCH);
   dialogs().verify();
@@ -445,7 +446,7 @@ TEST_F(RunControlTest, AFailureAtIterationZeroResetsTheSimulatorForTheNextLaunch
 
 TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   MainFrame& frame = build();
-  parameters()->setInt("DOMAIN_NX", 10);  // below its bound
+  parameters()->setInt(ondal::key::DOMAIN_NX, 10);  // below its bound
   frame.refreshPages();
   // The parameter check comes before the block is built.
   expectBox("Error!",
@@ -455,7 +456,7 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   EXPECT_TRUE(frame.isPaused());
   EXPECT_FALSE(sim().isReady(false));
   EXPECT_FALSE(idle());
-  parameters()->setInt("DOMAIN_NX", 82);
+  parameters()->setInt(ondal::key::DOMAIN_NX, 82);
   frame.refreshPages();
   {
     // A flattening surface that does not read fails the initialisation itself.
@@ -569,7 +570,7 @@ class RunControlJournalTest : public RunControlTest {
   // then the simulation back at iteration 0.
   void makeJournal() {
     for (int n : {4, 6, 5}) {
-      _seeds.push_back(parameters()->getInt("SIM_SEED"));
+      _seeds.push_back(parameters()->getInt(ondal::key::SIM_SEED));
       runFor(n);
     }
     ASSERT_EQ(sequences(), 3);
@@ -589,7 +590,7 @@ class RunControlJournalTest : public RunControlTest {
 TEST_F(RunControlJournalTest, AJournalIsReplayedSequenceBySequence) {
   MainFrame& frame = build();
   makeJournal();
-  parameters()->setInt("SIM_SEED", 77);
+  parameters()->setInt(ondal::key::SIM_SEED, 77);
   frame.refreshPages();
   launchJournal();
   ASSERT_TRUE(_project->isJournalMode());
@@ -646,7 +647,7 @@ TEST_F(RunControlJournalTest, JournalExitAndACorruptedJournalLeaveJournalMode) {
 
   // A journal that does not read changes neither the pages nor the simulation.
   writeFile(_folder / "bad.jnl", "this is no journal\n");
-  parameters()->setInt("SIM_SEED", 4321);
+  parameters()->setInt(ondal::key::SIM_SEED, 4321);
   frame.refreshPages();
   dialogs().expect({DialogKind::File, "Choose Journal File", "",
                     answerWithFile((_folder / "bad.jnl").string())});
@@ -827,7 +828,7 @@ TEST_F(RunControlBatchFileTest, SavedReopenedAndReplayedTheBatchsProjectGivesThe
 TEST_F(RunControlBatchFileTest, WhatTheJournalCannotKeepIsSaidBeforeAnythingChanges) {
   MainFrame& frame = build();
   const auto before = projectFiles();
-  const int nx = parameters()->getInt("DOMAIN_NX");
+  const int nx = parameters()->getInt(ondal::key::DOMAIN_NX);
   // The test's small batch: a conditioning well, a snapshot saved, conditioning statistics.
   dialogs().expect({DialogKind::File, "Choose batch File", "",
                     answerWithFile(batchFolder(smallBatch()).string())});
@@ -840,7 +841,7 @@ TEST_F(RunControlBatchFileTest, WhatTheJournalCannotKeepIsSaidBeforeAnythingChan
   dialogs().verify();
   EXPECT_EQ(projectFiles(), before);
   EXPECT_EQ(sim().getIteration(), 0);
-  EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), nx);
+  EXPECT_EQ(parameters()->getInt(ondal::key::DOMAIN_NX), nx);
   EXPECT_FALSE(frame.isWindowBatch());
 
   // A parameter the journal's blocks do not hold (the mass balance's coefficient while the
@@ -853,8 +854,9 @@ TEST_F(RunControlBatchFileTest, WhatTheJournalCannotKeepIsSaidBeforeAnythingChan
   command(ID_LAUNCH_BATCH_FILE);
   dialogs().verify();
   EXPECT_EQ(projectFiles(), before);
-  EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), nx);
-  EXPECT_EQ(parameters()->getReal("MASS_BAL_COEF"), parameters()->getDefaultReal("MASS_BAL_COEF"));
+  EXPECT_EQ(parameters()->getInt(ondal::key::DOMAIN_NX), nx);
+  EXPECT_EQ(parameters()->getReal(ondal::key::MASS_BAL_COEF),
+            parameters()->getDefaultReal(ondal::key::MASS_BAL_COEF));
 }
 
 TEST_F(RunControlBatchFileTest, ABatchThatFailsStopsWithItsCauseAndKeepsWhatItRan) {

@@ -15,6 +15,7 @@
 #include "gui/widgets/NumberInputDialog.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ class ViewedRunTest : public journal_test::JournalTest {
   // run has its turn within a few tens of iterations.
   void eventfulBlock() const {
     useSmallBlock();
-    parameters()->setInt("AG_OB_POISSON", 10);
-    parameters()->setInt("AV_LOC_POISSON", 15);
-    parameters()->setInt("AV_REG_POISSON", 30);
+    parameters()->setInt(ondal::key::AG_OB_POISSON, 10);
+    parameters()->setInt(ondal::key::AV_LOC_POISSON, 15);
+    parameters()->setInt(ondal::key::AV_REG_POISSON, 30);
   }
   std::string block(const std::string& name) {
     const fs::path path = _folder / name;

@@ -32,6 +32,7 @@
 #include "gui/project/SimuParamParams.h"
 #include "gui/project/SurfaceParams.h"
 #include "interface/iParameters.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(PagesToKernelTest, EveryFieldOfEachGroupReachesTheKernelThroughItsPage) {
   network._slope = 0.0015;
   check("channel", new NetworkInput(_owner), network);
   // What the kernel holds after the page: the page's own width.
-  EXPECT_EQ(parameters()->getReal("CHNL_WIDTH"), 35.5);
+  EXPECT_EQ(parameters()->getReal(ondal::key::CHNL_WIDTH), 35.5);
 
   ErodibilityParams erodibility;
   erodibility._mode = 0;

@@ -31,6 +31,7 @@
 #include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(PageTest, NonExpertApplyHandsTheTargetsOverOnlyWhenConfirmed) {
 // ---------------------------------------------------------------- seed page
 
 TEST_F(PageTest, SeedTakesAtMost2147483646) {
-  parameters()->setInt("SIM_SEED", 4321);
+  parameters()->setInt(ondal::key::SIM_SEED, 4321);
   auto* page = add(new SimuParamInput(_owner));
   NumericControl* field = page->getSeedInput()->getField();
   EXPECT_EQ(field->GetValue(), "165426111");
@@ -171,7 +172,7 @@ TEST_F(PageTest, SeedTakesAtMost2147483646) {
   group._seed = 99;
   page->setParams(group);
   EXPECT_EQ(field->GetValue(), "99");
-  parameters()->setInt("SIM_SEED", 777);
+  parameters()->setInt(ondal::key::SIM_SEED, 777);
   page->refreshSeed();
   EXPECT_EQ(field->GetValue(), "777");
 }
@@ -361,7 +362,7 @@ TEST_F(PageTest, EquilibriumProfileFlatteningLock) {
   EXPECT_NE(summary->GetLabel().Find("Variation = "), wxNOT_FOUND);
   EXPECT_TRUE(summary->GetLabel().StartsWith("Equilibrium Profile: \n      Elevation = 12.5m\n"));
 
-  parameters()->setReal("AG_EP_INIT_ELEV", -7.0);
+  parameters()->setReal(ondal::key::AG_EP_INIT_ELEV, -7.0);
   page->setFlatteningUsed(true);
   EXPECT_FALSE(page->getElevationField()->IsEnabled());
   EXPECT_FALSE(page->getChangesInput()->IsEnabled());
@@ -381,7 +382,7 @@ TEST_F(PageTest, EquilibriumProfileFlatteningLock) {
   EXPECT_EQ(out._changes._type, 0);
   EXPECT_DOUBLE_EQ(out._elevation, -7.0);
 
-  parameters()->setReal("AG_EP_INIT_ELEV", 3.0);
+  parameters()->setReal(ondal::key::AG_EP_INIT_ELEV, 3.0);
   page->refreshElevation();
   EXPECT_EQ(page->getElevationField()->GetValue(), "3");
 }
@@ -529,8 +530,8 @@ TEST_F(PageTest, ZCutKeepsOnlyASurfaceThatReadsOnTheDomain) {
 }
 
 TEST_F(PageTest, ZCutChecksOnTheBlocksGridOnceTheSimulatorIsReady) {
-  parameters()->setInt("DOMAIN_NX", 4);
-  parameters()->setInt("DOMAIN_NY", 3);
+  parameters()->setInt(ondal::key::DOMAIN_NX, 4);
+  parameters()->setInt(ondal::key::DOMAIN_NY, 3);
   ASSERT_EQ(_simulator->init(false), 0);
   ASSERT_TRUE(_simulator->isReady(false));
   testing_support::ScratchFolder scratch;

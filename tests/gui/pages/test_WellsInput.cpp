@@ -33,6 +33,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesColorMap.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 
@@ -534,8 +535,8 @@ TEST_F(WellsPageTest, ThePagesGroupBringsTheWellsAndTheirClassesToTheSimulator) 
   EXPECT_EQ(p.n_wells, 2);
   EXPECT_EQ(p.well_files, (std::vector<wxString>{"a.onw", "b.onw"}));
   ASSERT_FALSE(project().setWellsParams(p, true));
-  EXPECT_EQ(parameters()->getReal("COND_WELL_RELAX"), 12.345678901);
-  EXPECT_TRUE(parameters()->getBool("COND_WELL_STOP_HONORED"));
+  EXPECT_EQ(parameters()->getReal(ondal::key::COND_WELL_RELAX), 12.345678901);
+  EXPECT_TRUE(parameters()->getBool(ondal::key::COND_WELL_STOP_HONORED));
   ASSERT_TRUE(project().initSimulator(0, false)) << sim().getLastError();
   std::vector<Core> cores;
   ASSERT_TRUE(sim().getWellCores(cores));

@@ -9,6 +9,7 @@
 #include "gui/project/DescriptionJournal.h"
 #include "gui/project/ZCutParams.h"
 #include "kernel/foundations/Constants.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/random/TimeProcess.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(ParameterGroupsTest, AJournalReadBackGivesTheSameParameters) {
     EXPECT_EQ(iterations, 120);
     sequence.toParameters(false);
     EXPECT_EQ(keywordValues(parameters(), file("b.par").string()), expected);
-    EXPECT_EQ(parameters()->getReal("DOMAIN_OX"), 512345.67);
+    EXPECT_EQ(parameters()->getReal(ondal::key::DOMAIN_OX), 512345.67);
     EXPECT_EQ(read.domain._flatteningFile, "flat surface.tgx");
     EXPECT_EQ(read.erodibility._file, "emap rel.tgx");
     EXPECT_EQ(read.wells.well_files, g.wells.well_files);
@@ -202,9 +203,9 @@ TEST_F(ParameterGroupsTest, DomainNodeCountsAndSystemTypes) {
   domain._dx = 10.0;
   domain._length = 1005.0;
   domain.toParameters(false);
-  EXPECT_NE(parameters()->getInt("DOMAIN_NX"), 102) << "nothing is written without apply";
+  EXPECT_NE(parameters()->getInt(ondal::key::DOMAIN_NX), 102) << "nothing is written without apply";
   domain.toParameters(true);
-  EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), 102);
+  EXPECT_EQ(parameters()->getInt(ondal::key::DOMAIN_NX), 102);
   DomainParams back;
   back.fromParameters();
   EXPECT_EQ(back._length, 1010.0);
@@ -222,11 +223,12 @@ TEST_F(ParameterGroupsTest, DomainNodeCountsAndSystemTypes) {
       "Turbidite      # Simulation / System Type\n"
       "0              # Domain / Origin / X (m)\n0 # Y\n101 # NX\n51 # NY\n10 # DX\n10 # DY\n"
       "0 # Grid Direction (degrees)\nnone # Flattening Surface File\n0 # Z\n";
-  parameters()->setReal("CHNL_MARGIN", 33.0);
+  parameters()->setReal(ondal::key::CHNL_MARGIN, 33.0);
   DomainParams turbidite;
   EXPECT_FALSE(turbidite.fromJournal(journalOf(section), true));
   EXPECT_TRUE(parameters()->isTurbidite());
-  EXPECT_EQ(parameters()->getReal("CHNL_MARGIN"), parameters()->getDefaultReal("CHNL_MARGIN"));
+  EXPECT_EQ(parameters()->getReal(ondal::key::CHNL_MARGIN),
+            parameters()->getDefaultReal(ondal::key::CHNL_MARGIN));
   EXPECT_EQ(turbidite._length, 1000.0);
   EXPECT_EQ(turbidite._flatteningFile, "");
 
@@ -348,20 +350,20 @@ TEST_F(ParameterGroupsTest, TheSurfaceGroupWritesTheUpperLimitTypeItWasGivenBack
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.held << " " << c.type << " " << c.option);
-    parameters()->setInt("ZUL_TYPE", c.held);
+    parameters()->setInt(ondal::key::ZUL_TYPE, c.held);
     SurfaceParams surface;
     surface.fromParameters();
     surface._type = c.type;
     surface._option = c.option;
     EXPECT_FALSE(surface.toParameters(true));
-    EXPECT_EQ(parameters()->getInt("ZUL_TYPE"), c.written);
+    EXPECT_EQ(parameters()->getInt(ondal::key::ZUL_TYPE), c.written);
   }
   // A group read from a journal, a constant surface to exceed, is an upper limit.
-  parameters()->setInt("ZUL_TYPE", 0);
+  parameters()->setInt(ondal::key::ZUL_TYPE, 0);
   SurfaceParams read;
   read._type = 1;
   EXPECT_FALSE(read.toParameters(true));
-  EXPECT_EQ(parameters()->getInt("ZUL_TYPE"), 1);
+  EXPECT_EQ(parameters()->getInt(ondal::key::ZUL_TYPE), 1);
 }
 
 TEST_F(ParameterGroupsTest, AnUnknownSurfaceTypeFailsEveryLaterCheck) {

@@ -21,6 +21,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -453,18 +454,19 @@ TEST_F(ProjectRunTest, ASequenceIsJournalledFromTheGroupsAsItBegan) {
   auto p = created();
   ASSERT_TRUE(p->initSimulator(0, true));
   EXPECT_FALSE(p->gridChanged());
-  const int seed = parameters()->getInt("SIM_SEED");
+  const int seed = parameters()->getInt(ondal::key::SIM_SEED);
   ASSERT_TRUE(p->newSequence());
   ASSERT_EQ(p->run(50), 0);
   EXPECT_EQ(sim().getIteration(), 50);
   ASSERT_TRUE(p->endSequence());
-  EXPECT_NE(parameters()->getInt("SIM_SEED"), seed);  // the final seed was written back
+  EXPECT_NE(parameters()->getInt(ondal::key::SIM_SEED), seed);  // the final seed was written back
   const std::string text = journal();
   // The block opens with a right-aligned "true": this writer has written no integer yet.
   EXPECT_EQ(text.rfind(std::string(11, ' ') + "true # Define a new sequence\n", 0), 0u)
       << text.substr(0, 80);
   EXPECT_NE(text.find(std::to_string(seed)), std::string::npos);
-  EXPECT_EQ(text.find(std::to_string(parameters()->getInt("SIM_SEED"))), std::string::npos);
+  EXPECT_EQ(text.find(std::to_string(parameters()->getInt(ondal::key::SIM_SEED))),
+            std::string::npos);
   const std::string last =
       "50" + std::string(13, ' ') + " # Number of iterations for this sequence\n";
   ASSERT_GE(text.size(), last.size());
@@ -541,10 +543,11 @@ TEST_F(ProjectRunTest, TheGridChangesWithItsCountsLagsAndElevationOnly) {
     double value;
     bool changed;
   };
-  const Row rows[] = {{"DOMAIN_OX", 500.0, false},     {"DOMAIN_GRID_DIR", 30.0, false},
-                      {"DOMAIN_ZREF", 5e-7, false},    {"DOMAIN_ZREF", 10.0, true},
-                      {"DOMAIN_DX", 5.0000005, false}, {"DOMAIN_DX", 5.1, true},
-                      {"DOMAIN_NY", 83, true}};
+  const Row rows[] = {
+      {ondal::key::DOMAIN_OX, 500.0, false},     {ondal::key::DOMAIN_GRID_DIR, 30.0, false},
+      {ondal::key::DOMAIN_ZREF, 5e-7, false},    {ondal::key::DOMAIN_ZREF, 10.0, true},
+      {ondal::key::DOMAIN_DX, 5.0000005, false}, {ondal::key::DOMAIN_DX, 5.1, true},
+      {ondal::key::DOMAIN_NY, 83, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.keyword + std::string(" ") + std::to_string(row.value));
     ASSERT_TRUE(parameters()->setValue(row.keyword, row.value));
@@ -580,14 +583,14 @@ TEST_F(ProjectRunTest, AStratigraphicUpperLimitIgnoresTheErodibilityFile) {
   e._file = "e.tgx";
   ASSERT_FALSE(p->setErodibilityParams(e, true));
   recordUpperLimit(*p, 50.0);
-  parameters()->setInt("ZUL_TYPE", 3);
+  parameters()->setInt(ondal::key::ZUL_TYPE, 3);
   expectBox("Warning!", "Warning: Upper limit is stratigraphic. EMap file will be ignored\n");
   EXPECT_TRUE(p->newSequence());
 }
 
 TEST_F(ProjectRunTest, WithoutAFileTheErodibilityIsTheCoefficient) {
   auto p = created();
-  parameters()->setReal("EROD_COEF", 2.5e-8);
+  parameters()->setReal(ondal::key::EROD_COEF, 2.5e-8);
   ASSERT_TRUE(p->initSimulator(0, true));
   ASSERT_TRUE(p->newSequence());
   GridReal map;
@@ -604,8 +607,8 @@ TEST_F(ProjectRunTest, ARefusedWarningStartsNoSequenceAndLoadsNothing) {
   auto p = created();
   ASSERT_TRUE(p->initSimulator(0, true));
   recordUpperLimit(*p, 500.0);
-  parameters()->setInt("ZUL_TYPE", 1);
-  parameters()->setValue("AG_OB_POISSON", 300);
+  parameters()->setInt(ondal::key::ZUL_TYPE, 1);
+  parameters()->setValue(ondal::key::AG_OB_POISSON, 300);
   expectBox("Warning!", "\n\nContinue anyway ?", wxID_NO);
   EXPECT_FALSE(p->newSequence());
   EXPECT_EQ(sim().getUpperLimitProgress(), 2147483647);  // no upper limit was loaded

@@ -11,6 +11,7 @@
 #include "gui/project/Project.h"
 #include "kernel/block/Domain.h"
 #include "kernel/grids/Surfaces.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/AllocationCounter.h"
 #include "support/FileSizeLimit.h"
 
@@ -118,7 +119,7 @@ TEST_F(SnapshotTest, ASavedIterationLoadsIntoAFreshProjectAndRunsOnTheSameEachTi
     ASSERT_EQ(q->load(), 0);
     EXPECT_EQ(sim().getIteration(), 50);
     EXPECT_EQ(q->getSequenceStartIteration(), 50);
-    EXPECT_EQ(parameters()->getInt("DOMAIN_NX"), 82);
+    EXPECT_EQ(parameters()->getInt(ondal::key::DOMAIN_NX), 82);
     EXPECT_EQ(q->getNbWells(), 1);
     EXPECT_EQ(readFile(prj() / "Ondal.jnl"), readFile(iter(50) / "journal_50.jnl"));
     runSequence(*q, 10);
@@ -153,16 +154,16 @@ void launchFromZero(Project& p, int iterations, int period) {
 // snapshot falls between the two values of some pair.
 void eventfulRun() {
   iParameters* p = ondal::currentParameters();
-  p->setInt("AG_OB_FREQ", 2);
-  p->setInt("AG_OB_POISSON", 7);
-  p->setInt("AG_OB_DIST", 2);
-  p->setInt("AV_LOC_POISSON", 15);
-  p->setInt("AV_REG_FREQ", 2);
-  p->setInt("AV_REG_POISSON", 25);
-  p->setInt("CHNL_SCALE_DIST", 2);
-  p->setInt("AG_EP_FREQ", 2);
-  p->setInt("AG_EP_POISSON", 9);
-  p->setInt("AG_EP_DIST", 2);
+  p->setInt(ondal::key::AG_OB_FREQ, 2);
+  p->setInt(ondal::key::AG_OB_POISSON, 7);
+  p->setInt(ondal::key::AG_OB_DIST, 2);
+  p->setInt(ondal::key::AV_LOC_POISSON, 15);
+  p->setInt(ondal::key::AV_REG_FREQ, 2);
+  p->setInt(ondal::key::AV_REG_POISSON, 25);
+  p->setInt(ondal::key::CHNL_SCALE_DIST, 2);
+  p->setInt(ondal::key::AG_EP_FREQ, 2);
+  p->setInt(ondal::key::AG_EP_POISSON, 9);
+  p->setInt(ondal::key::AG_EP_DIST, 2);
 }
 
 TEST_F(SnapshotTest, GoingBackToASnapshotAndRunningOnGivesWhatTheFirstRunGave) {
@@ -430,7 +431,7 @@ TEST_F(ReplayTest, AJournalIsReplayedSequenceBySequence) {
   int seeds[3] = {};
   const int lengths[3] = {3, 4, 5};
   for (int k = 0; k < 3; ++k) {
-    seeds[k] = parameters()->getInt("SIM_SEED");
+    seeds[k] = parameters()->getInt(ondal::key::SIM_SEED);
     runSequence(*p, lengths[k]);
   }
   p->setInputJournalName((prj() / "Ondal.jnl").string());
@@ -439,11 +440,11 @@ TEST_F(ReplayTest, AJournalIsReplayedSequenceBySequence) {
   EXPECT_EQ(p->getJournalSequenceCount(), 3u);
   EXPECT_EQ(p->getJournalSequenceIndex(), 0u);
   EXPECT_EQ(p->getJournalSequenceLength(), 3);
-  EXPECT_EQ(parameters()->getInt("SIM_SEED"), seeds[0]);
+  EXPECT_EQ(parameters()->getInt(ondal::key::SIM_SEED), seeds[0]);
   ASSERT_TRUE(p->nextJournalSequence());
   EXPECT_EQ(p->getJournalSequenceLength(), 4);
   EXPECT_EQ(p->getJournalSequenceIndex(), 1u);
-  EXPECT_EQ(parameters()->getInt("SIM_SEED"), seeds[1]);
+  EXPECT_EQ(parameters()->getInt(ondal::key::SIM_SEED), seeds[1]);
   ASSERT_TRUE(p->nextJournalSequence());
   EXPECT_EQ(p->getJournalSequenceLength(), 5);
   ASSERT_TRUE(p->nextJournalSequence());

@@ -30,6 +30,7 @@
 #include "kernel/block/Domain.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesColorMap.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/proportions/Proportion.h"
 #include "kernel/proportions/VerticalProportionCurve.h"
 #include "support/MessageCapture.h"
@@ -432,8 +433,8 @@ class ComputeTest : public journal_test::JournalTest {
   }
   // A fluvial run of a few iterations on nx by ny columns.
   void runBlock(int nx, int ny) {
-    parameters()->setInt("DOMAIN_NX", nx);
-    parameters()->setInt("DOMAIN_NY", ny);
+    parameters()->setInt(ondal::key::DOMAIN_NX, nx);
+    parameters()->setInt(ondal::key::DOMAIN_NY, ny);
     ASSERT_EQ(sim().init(false), QX_SIM_OK);
     ASSERT_EQ(sim().newSequence(), QX_SIM_OK);
     ASSERT_EQ(sim().run(3), QX_SIM_OK);
@@ -441,8 +442,8 @@ class ComputeTest : public journal_test::JournalTest {
   }
   // A block of nx by ny columns, each 2 m of the facies over 1 m of overbank.
   void layBlock(int nx, int ny, std::uint8_t top) {
-    parameters()->setInt("DOMAIN_NX", nx);
-    parameters()->setInt("DOMAIN_NY", ny);
+    parameters()->setInt(ondal::key::DOMAIN_NX, nx);
+    parameters()->setInt(ondal::key::DOMAIN_NY, ny);
     ASSERT_EQ(sim().init(false), QX_SIM_OK);
     Domain& d = *SimulatorTestAccess::domain(kernel());
     MassBalance& mb = *SimulatorTestAccess::massBalance(kernel());

@@ -20,6 +20,7 @@
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelPoint.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/NetworkDriver.h"
 #include "support/TestWell.h"
@@ -134,10 +135,10 @@ TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
   _driver->domain.at(1, 1).setUpperLimit(_driver->domain.at(1, 1).getTop() - 0.5);
   c._display.showUpperLimit = true;
   const ColorRGB pb = map.getFamilyColor(QX_FACIES_PB);
-  _simulator->getParameters()->setInt("ZUL_TYPE", 0);
+  _simulator->getParameters()->setInt(ondal::key::ZUL_TYPE, 0);
   image = picture(c);
   expectPixel(image, cellPixel(1, 1), pb, "ZUL_TYPE 0: no lightening");
-  _simulator->getParameters()->setInt("ZUL_TYPE", 1);
+  _simulator->getParameters()->setInt(ondal::key::ZUL_TYPE, 1);
   image = picture(c);
   expectPixel(image, cellPixel(1, 1),
               ColorRGB(pb.red() + 0.7 * (1 - pb.red()), pb.green() + 0.7 * (1 - pb.green()),

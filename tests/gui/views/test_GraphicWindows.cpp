@@ -31,6 +31,7 @@
 #include "kernel/block/Domain.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/NetworkDriver.h"
 #include "support/TestSupport.h"
@@ -59,8 +60,8 @@ class GraphicWindowsTest : public GuiTest {
   void start(int nx, int ny, unsigned iterations) {
     _simulator = std::make_unique<Simulator>();
     iParameters* p = _simulator->getParameters();
-    p->setInt("DOMAIN_NX", nx);
-    p->setInt("DOMAIN_NY", ny);
+    p->setInt(ondal::key::DOMAIN_NX, nx);
+    p->setInt(ondal::key::DOMAIN_NY, ny);
     ASSERT_EQ(_simulator->init(true), QX_SIM_OK);
     ASSERT_EQ(_simulator->newSequence(), QX_SIM_OK);
     if (iterations > 0) {
@@ -309,7 +310,7 @@ TEST_F(GraphicWindowsTest, VerticalRange) {
   EXPECT_EQ(c._zMin._default, c._zMin._value);
   EXPECT_EQ(c._zMin._lower_boundary, c._zMin._value);
   EXPECT_EQ(c._zMax._upper_boundary, c._zMax._value);
-  const double depth = _simulator->getParameters()->getDefaultReal("CHNL_MAX_DEPTH");
+  const double depth = _simulator->getParameters()->getDefaultReal(ondal::key::CHNL_MAX_DEPTH);
   EXPECT_DOUBLE_EQ(InterfaceCanvas::zScaleDivisor, (c._zMax._value - c._zMin._value) / depth * 100);
 
   // Nothing without a network.
@@ -341,7 +342,7 @@ TEST_F(GraphicWindowsTest, FlatBlockGetsOneChannelDepth) {
   const Domain& d = *c.domain();
   ASSERT_EQ(network()->getChannel(), nullptr);
   ASSERT_LT(d.getMaxRelativeTopography() - d.getMinRelativeBottom(), 1e-6);
-  const double depth = _simulator->getParameters()->getDefaultReal("CHNL_MAX_DEPTH");
+  const double depth = _simulator->getParameters()->getDefaultReal(ondal::key::CHNL_MAX_DEPTH);
   EXPECT_DOUBLE_EQ(c._zMax._value, d.getMaxRelativeTopography());
   EXPECT_DOUBLE_EQ(c._zMin._value, d.getMaxRelativeTopography() - depth);
 }

@@ -24,6 +24,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/cores/Core.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/proportions/WellInference.h"
 #include "kernel/wells/WellStat.h"
 #include "support/FileSizeLimit.h"
@@ -502,8 +503,8 @@ class ConditioningStatisticsTest : public journal_test::JournalTest {
 
 TEST_F(ConditioningStatisticsTest, RefusesBeforeTheRunAndWithoutWells) {
   frameWithProject();
-  parameters()->setInt("DOMAIN_NX", 25);
-  parameters()->setInt("DOMAIN_NY", 25);
+  parameters()->setInt(ondal::key::DOMAIN_NX, 25);
+  parameters()->setInt(ondal::key::DOMAIN_NY, 25);
   expectWarning("Statistics can't be computed because the simulation is not ready");
   command();
   dialogs().verify();
@@ -520,8 +521,8 @@ TEST_F(ConditioningStatisticsTest, RefusesBeforeTheRunAndWithoutWells) {
 
 TEST_F(ConditioningStatisticsTest, SavesTheStatisticsOfARunWithTwoWells) {
   Project& p = frameWithProject();
-  parameters()->setInt("DOMAIN_NX", 25);
-  parameters()->setInt("DOMAIN_NY", 25);
+  parameters()->setInt(ondal::key::DOMAIN_NX, 25);
+  parameters()->setInt(ondal::key::DOMAIN_NY, 25);
   ASSERT_EQ(sim().init(false), QX_SIM_OK);
   ASSERT_TRUE(sim().addWell("W1", verticalCore("W1", 30.0, 30.0)));
   ASSERT_TRUE(sim().addWell("W2", verticalCore("W2", 150.0, 150.0)));

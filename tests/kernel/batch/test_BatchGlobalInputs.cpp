@@ -13,6 +13,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestSupport.h"
@@ -38,8 +39,8 @@ struct BatchInputsTest : ::testing::Test {
   static void configure(Simulator& s) {
     A::tracer(s).setMessageCallback(testing_support::captureMessage);
     A::tracer(s).setLevel(QX_LEVEL_INFO);
-    A::parameters(s).setInt("DOMAIN_NX", kN);
-    A::parameters(s).setInt("DOMAIN_NY", kN);
+    A::parameters(s).setInt(ondal::key::DOMAIN_NX, kN);
+    A::parameters(s).setInt(ondal::key::DOMAIN_NY, kN);
   }
   std::string dir() const { return scratch.path() + "/"; }
   std::string batch() const { return dir() + "run.txt"; }

@@ -15,6 +15,7 @@
 #include "kernel/facies/Facies.h"
 #include "kernel/grids/GridFormat.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestSupport.h"
@@ -133,7 +134,7 @@ TEST_F(BatchRunTest, AMisspeltParameterRefusesTheBatchBeforeAnyParameterIsSet) {
   EXPECT_EQ(status, -1);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"Unknown parameter :CHNL_WIDHT (line 8 of " + batch() + ")"});
-  EXPECT_NE(sim.getParameters()->getReal("CHNL_MAX_DEPTH"), 4.5);
+  EXPECT_NE(sim.getParameters()->getReal(ondal::key::CHNL_MAX_DEPTH), 4.5);
   EXPECT_TRUE(sim.runs.empty());
   EXPECT_FALSE(sim.isReady(false));
 }
@@ -159,7 +160,7 @@ TEST_F(BatchRunTest, ASequenceWithoutItsOwnSettingsResetsTheErodibilityAndTheOpt
   ASSERT_TRUE(sim.getEMap(erodibility));
   std::vector<double> values;
   ASSERT_TRUE(erodibility.getValues(values));
-  const double constant = p->getReal("EROD_COEF");
+  const double constant = p->getReal(ondal::key::EROD_COEF);
   EXPECT_TRUE(std::all_of(values.begin(), values.end(), [&](double v) { return v == constant; }));
 }
 

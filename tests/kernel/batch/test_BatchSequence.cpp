@@ -13,6 +13,7 @@
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchSequence.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/TestSupport.h"
 
@@ -113,7 +114,8 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
     return [n](const BatchSequence& s) { EXPECT_EQ(s._nbIterations, n); };
   };
   const auto zulType = [](double t) {
-    return [t](const BatchSequence& s) { EXPECT_EQ(s._userParameters.at("ZUL_TYPE"), t); };
+    return
+        [t](const BatchSequence& s) { EXPECT_EQ(s._userParameters.at(ondal::key::ZUL_TYPE), t); };
   };
   const Row rows[] = {
       {"LAUNCH_IT = 2\n", true, {}, {}, iterations(2)},
@@ -140,7 +142,7 @@ TEST_F(BatchSequenceTest, SectionsGiveTheirFieldsAndTheCheckItsFirstFailure) {
          EXPECT_TRUE(s._upperLimitOn);
          EXPECT_EQ(s._upperLimitValue, 120.0);
          EXPECT_EQ(s._userParameters.size(), 1u);
-         EXPECT_EQ(s._userParameters.at("ZUL_TYPE"), 1.0);
+         EXPECT_EQ(s._userParameters.at(ondal::key::ZUL_TYPE), 1.0);
        }},
       {"LAUNCH_IT = -1\nZUL_TOPO = 120\nZUL_TYPE = 4\n",
        false,
@@ -297,7 +299,7 @@ TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
   EXPECT_TRUE(s._emapOffsetOn);
   EXPECT_EQ(s._emapOffset, 0.5);
   EXPECT_EQ(s._userParameters.size(), 2u);
-  EXPECT_EQ(s._userParameters.at("SED_LOAD_MEAN"), 12.0);
+  EXPECT_EQ(s._userParameters.at(ondal::key::SED_LOAD_MEAN), 12.0);
   EXPECT_TRUE(s.stopsWhenWellsHonored());
   EXPECT_EQ(line, "");
 }

@@ -10,6 +10,7 @@
 #include "kernel/block/Domain.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/TestBlock.h"
 
@@ -158,10 +159,10 @@ TEST_F(DomainChannelTest, GradedFillLevelAgainstTheHighestDryNeighbour) {
 // A profile is laid sample by sample from the cell's bottom, each with its grain size; the
 // options read from the parameters reach the track.
 TEST_F(DomainChannelTest, GradedFillLaysTheProfileAndPassesItsOptions) {
-  ASSERT_TRUE(block.parameters.setBool("GR_PB", true));
-  ASSERT_TRUE(block.parameters.setBool("GR_PB_PROXY", true));
-  ASSERT_TRUE(block.parameters.setBool("GR_QUICK_C0", true));
-  ASSERT_TRUE(block.parameters.setReal("GR_THRESHOLD", 0.5));
+  ASSERT_TRUE(block.parameters.setBool(ondal::key::GR_PB, true));
+  ASSERT_TRUE(block.parameters.setBool(ondal::key::GR_PB_PROXY, true));
+  ASSERT_TRUE(block.parameters.setBool(ondal::key::GR_QUICK_C0, true));
+  ASSERT_TRUE(block.parameters.setReal(ondal::key::GR_THRESHOLD, 0.5));
   for (int j = 0; j < dom.getNy(); ++j)
     for (int i = 0; i < dom.getNx(); ++i) dom.at(i, j).setWaterDepth(2.0);  // no dry neighbour
   dom.at(2, 2).setWaterDepth(0.0);                                          // dry: skipped

@@ -9,6 +9,7 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "support/MessageCapture.h"
 
@@ -194,14 +195,14 @@ TEST_F(Calculators, VelocityPerturbationCoefficients) {
 
 // The type is tested at every call and the fallbacks follow the defaults, not the values set.
 TEST_F(Calculators, TypeAndDefaultsReadAtEachCall) {
-  ASSERT_TRUE(fluvial.setReal("CHNL_MAX_DEPTH", 12));
-  ASSERT_TRUE(fluvial.setReal("CHNL_WAVELENGTH", 1500));
+  ASSERT_TRUE(fluvial.setReal(ondal::key::CHNL_MAX_DEPTH, 12));
+  ASSERT_TRUE(fluvial.setReal(ondal::key::CHNL_WAVELENGTH, 1500));
   EXPECT_NEAR(fluvialCalc.checkedMeanDepth(0), 2, 1e-15);
   EXPECT_EQ(fluvialCalc.erodCoefForWavelength(375), 4e-8);
-  ASSERT_TRUE(fluvial.setString("SIM_TYPE", "Lobes"));
+  ASSERT_TRUE(fluvial.setString(ondal::key::SIM_TYPE, "Lobes"));
   EXPECT_EQ(fluvialCalc.widthFromMeanDepth(2.5), 75);
   EXPECT_EQ(fluvialCalc.predictedKob(), 1.25);
-  ASSERT_TRUE(fluvial.setString("SIM_TYPE", "Fluvial"));
+  ASSERT_TRUE(fluvial.setString(ondal::key::SIM_TYPE, "Fluvial"));
   EXPECT_EQ(fluvialCalc.widthFromMeanDepth(2.5), 38);
 }
 
@@ -263,7 +264,7 @@ TEST_F(Calculators, ForecastObservedRoundTrips) {
   };
   for (const ForecastSet& s : sets) {
     Parameters p(&tracer);
-    ASSERT_TRUE(p.setString("SIM_TYPE", s.type));
+    ASSERT_TRUE(p.setString(ondal::key::SIM_TYPE, s.type));
     p.resetDefaults(true);
     p.setScourFactor(s.scour);
     const MeanderCalculator c(&p, &tracer);

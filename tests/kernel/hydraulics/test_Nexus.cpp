@@ -12,6 +12,7 @@
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "support/MessageCapture.h"
 #include "support/TestSupport.h"
@@ -67,16 +68,16 @@ const char* const kDefaultTargetsMessage =
 
 TEST_F(Inference, FluvialExampleWritesTheParameterSetAndItsTrace) {
   // Settings that Nexus puts back to their defaults.
-  params.setValue("CHNL_SCALE_DIST", 1);
-  params.setValue("CHNL_SCALE_MIN", 60);
-  params.setValue("AV_LV_OB", 1);
-  params.setValue("AV_NO_SPLAY", 1);
-  params.setValue("AG_RAND_LAMBDA", 0);
-  params.setValue("AG_LV_WIDTH", 3);
-  params.setValue("AG_EP_FREQ", 1);
-  params.setValue("DOMAIN_NX", 400);
-  params.setValue("DOMAIN_DX", 25);
-  params.setValue("DOMAIN_SLOPE", 0.01);
+  params.setValue(ondal::key::CHNL_SCALE_DIST, 1);
+  params.setValue(ondal::key::CHNL_SCALE_MIN, 60);
+  params.setValue(ondal::key::AV_LV_OB, 1);
+  params.setValue(ondal::key::AV_NO_SPLAY, 1);
+  params.setValue(ondal::key::AG_RAND_LAMBDA, 0);
+  params.setValue(ondal::key::AG_LV_WIDTH, 3);
+  params.setValue(ondal::key::AG_EP_FREQ, 1);
+  params.setValue(ondal::key::DOMAIN_NX, 400);
+  params.setValue(ondal::key::DOMAIN_DX, 25);
+  params.setValue(ondal::key::DOMAIN_SLOPE, 0.01);
 
   ASSERT_TRUE(MeanderCalculator::computeNexus(&params, &tracer, targets(3, 80, 50), false));
   EXPECT_EQ(MeanderCalculator::lastMessage, "previous");
@@ -86,22 +87,22 @@ TEST_F(Inference, FluvialExampleWritesTheParameterSetAndItsTrace) {
     double expected;
   };
   const Value values[] = {
-      {"CHNL_WIDTH", 30},          {"CHNL_MAX_DEPTH", 3},
-      {"CHNL_WAVELENGTH", 375},    {"EROD_COEF", 4e-8},
-      {"DOMAIN_SLOPE", 0.001},     {"DOMAIN_NX", 251},
-      {"DOMAIN_NY", 201},          {"DOMAIN_DX", 10},
-      {"DOMAIN_DY", 10},           {"CHNL_SCALE_DIST", 0},
-      {"CHNL_SCALE_MIN", 80},      {"AV_LV_OB", 0},
-      {"AV_NO_SPLAY", 0},          {"AV_LOC_PERIOD", 320},
-      {"AV_LOC_POISSON", 320},     {"AV_REG_PERIOD", 600},
-      {"AV_REG_POISSON", 600},     {"AG_EXP_DEC_THICK", 944},
-      {"AG_RAND_LAMBDA", 1},       {"AG_OB_PERIOD", 80},
-      {"AG_OB_POISSON", 80},       {"AG_OB_CONST", 0.1},
-      {"AG_OB_MIN", 0.07},         {"AG_OB_MAX", 0.13},
-      {"AG_OB_NORM_MEAN", 0.1},    {"AG_OB_NORM_STDEV", 0.03},
-      {"AG_OB_LOGNORM_MEAN", 0.1}, {"AG_OB_LOGNORM_STDEV", 0.03},
-      {"AG_LV_WIDTH", 6},          {"AG_EP_INIT_ELEV", 9999},
-      {"AG_EP_FREQ", 0},
+      {ondal::key::CHNL_WIDTH, 30},          {ondal::key::CHNL_MAX_DEPTH, 3},
+      {ondal::key::CHNL_WAVELENGTH, 375},    {ondal::key::EROD_COEF, 4e-8},
+      {ondal::key::DOMAIN_SLOPE, 0.001},     {ondal::key::DOMAIN_NX, 251},
+      {ondal::key::DOMAIN_NY, 201},          {ondal::key::DOMAIN_DX, 10},
+      {ondal::key::DOMAIN_DY, 10},           {ondal::key::CHNL_SCALE_DIST, 0},
+      {ondal::key::CHNL_SCALE_MIN, 80},      {ondal::key::AV_LV_OB, 0},
+      {ondal::key::AV_NO_SPLAY, 0},          {ondal::key::AV_LOC_PERIOD, 320},
+      {ondal::key::AV_LOC_POISSON, 320},     {ondal::key::AV_REG_PERIOD, 600},
+      {ondal::key::AV_REG_POISSON, 600},     {ondal::key::AG_EXP_DEC_THICK, 944},
+      {ondal::key::AG_RAND_LAMBDA, 1},       {ondal::key::AG_OB_PERIOD, 80},
+      {ondal::key::AG_OB_POISSON, 80},       {ondal::key::AG_OB_CONST, 0.1},
+      {ondal::key::AG_OB_MIN, 0.07},         {ondal::key::AG_OB_MAX, 0.13},
+      {ondal::key::AG_OB_NORM_MEAN, 0.1},    {ondal::key::AG_OB_NORM_STDEV, 0.03},
+      {ondal::key::AG_OB_LOGNORM_MEAN, 0.1}, {ondal::key::AG_OB_LOGNORM_STDEV, 0.03},
+      {ondal::key::AG_LV_WIDTH, 6},          {ondal::key::AG_EP_INIT_ELEV, 9999},
+      {ondal::key::AG_EP_FREQ, 0},
   };
   for (const Value& v : values) {
     EXPECT_NEAR(params.getValue(v.keyword), v.expected, 1e-15) << v.keyword;
@@ -122,10 +123,12 @@ TEST_F(Inference, TurbiditeExampleValues) {
     double expected;
   };
   const Value values[] = {
-      {"CHNL_WIDTH", 600},  {"CHNL_WAVELENGTH", 3000},  {"DOMAIN_DX", 150},
-      {"DOMAIN_DY", 150},   {"EROD_COEF", 3.46e-8},     {"DOMAIN_SLOPE", 0.005},
-      {"AG_OB_CONST", 1.5}, {"AG_OB_NORM_STDEV", 0.45}, {"AG_OB_MIN", 1.05},
-      {"AG_OB_MAX", 1.95},  {"AG_LV_WIDTH", 2},
+      {ondal::key::CHNL_WIDTH, 600},    {ondal::key::CHNL_WAVELENGTH, 3000},
+      {ondal::key::DOMAIN_DX, 150},     {ondal::key::DOMAIN_DY, 150},
+      {ondal::key::EROD_COEF, 3.46e-8}, {ondal::key::DOMAIN_SLOPE, 0.005},
+      {ondal::key::AG_OB_CONST, 1.5},   {ondal::key::AG_OB_NORM_STDEV, 0.45},
+      {ondal::key::AG_OB_MIN, 1.05},    {ondal::key::AG_OB_MAX, 1.95},
+      {ondal::key::AG_LV_WIDTH, 2},
   };
   for (const Value& v : values) {
     EXPECT_NEAR(params.getValue(v.keyword), v.expected, 1e-13) << v.keyword;
@@ -202,7 +205,7 @@ TEST_F(Inference, ForceAndVerbosity) {
   EXPECT_EQ(MeanderCalculator::lastMessage,
             "Following parameters are out of range:\n- Sand bodies extension index (170) must be "
             ">= 20 and <= 160");
-  EXPECT_EQ(params.getReal("CHNL_WIDTH"), 30);
+  EXPECT_EQ(params.getReal(ondal::key::CHNL_WIDTH), 30);
   // Below info nothing is traced, and a net-to-gross of 100 % is refused even with force.
   EXPECT_TRUE(capturedMessages().empty());
   const std::string before = snapshot(params);
@@ -214,14 +217,14 @@ TEST_F(Inference, ForceAndVerbosity) {
 }
 
 TEST_F(Inference, GridKeptWithoutAdaptationAndRepeatable) {
-  params.setValue("DOMAIN_NX", 400);
-  params.setValue("DOMAIN_DX", 25);
-  params.setValue("DOMAIN_DY", 20);
+  params.setValue(ondal::key::DOMAIN_NX, 400);
+  params.setValue(ondal::key::DOMAIN_DX, 25);
+  params.setValue(ondal::key::DOMAIN_DY, 20);
   ASSERT_TRUE(MeanderCalculator::computeNexus(&params, &tracer, targets(3, 80, 50, false), false));
-  EXPECT_EQ(params.getInt("DOMAIN_NX"), 400);
-  EXPECT_EQ(params.getReal("DOMAIN_DX"), 25);
-  EXPECT_EQ(params.getReal("DOMAIN_DY"), 20);
-  EXPECT_EQ(params.getInt("DOMAIN_NY"), 201);
+  EXPECT_EQ(params.getInt(ondal::key::DOMAIN_NX), 400);
+  EXPECT_EQ(params.getReal(ondal::key::DOMAIN_DX), 25);
+  EXPECT_EQ(params.getReal(ondal::key::DOMAIN_DY), 20);
+  EXPECT_EQ(params.getInt(ondal::key::DOMAIN_NY), 201);
   const std::string trace = capturedTrace();
   for (const char* dropped : {"  nx=", "  ny=", "  dx=", "  dy=", "  Lx=", "  Ly="}) {
     EXPECT_EQ(trace.find(dropped), std::string::npos) << dropped;
@@ -366,8 +369,9 @@ TEST(NexusTargets, TextForms) {
 // ---------------------------------------------------------------- Neqsus
 
 TEST_F(Inference, NeqsusAtThePresetsGivesTheDefaultPeriods) {
-  const char* const periods[] = {"AV_LOC_PERIOD",  "AV_LOC_POISSON", "AV_REG_PERIOD",
-                                 "AV_REG_POISSON", "AG_OB_PERIOD",   "AG_OB_POISSON"};
+  const char* const periods[] = {ondal::key::AV_LOC_PERIOD, ondal::key::AV_LOC_POISSON,
+                                 ondal::key::AV_REG_PERIOD, ondal::key::AV_REG_POISSON,
+                                 ondal::key::AG_OB_PERIOD,  ondal::key::AG_OB_POISSON};
   Parameters dense(&tracer);
   dense.setTurbidite();
   struct Case {
@@ -379,7 +383,7 @@ TEST_F(Inference, NeqsusAtThePresetsGivesTheDefaultPeriods) {
     ASSERT_TRUE(MeanderCalculator::computeNeqsus(c.p, &tracer, c.t, false));
     for (const char* k : periods) EXPECT_EQ(c.p->getInt(k), c.p->getDefaultInt(k)) << k;
     // The rest of what Nexus wrote stays.
-    EXPECT_EQ(c.p->getReal("AG_EXP_DEC_THICK"), c.p == &params ? 944 : 5988);
+    EXPECT_EQ(c.p->getReal(ondal::key::AG_EXP_DEC_THICK), c.p == &params ? 944 : 5988);
   }
 }
 
@@ -387,12 +391,12 @@ TEST_F(Inference, NeqsusScalesThePeriodsToTheTargets) {
   ASSERT_TRUE(MeanderCalculator::computeNexus(&params, &tracer, targets(3, 80, 50), false));
   clearCapturedMessages();
   ASSERT_TRUE(MeanderCalculator::computeNeqsus(&params, &tracer, targets(3, 160, 75), false));
-  EXPECT_EQ(params.getInt("AV_LOC_PERIOD"), 560);
-  EXPECT_EQ(params.getInt("AV_LOC_POISSON"), 560);
-  EXPECT_EQ(params.getInt("AV_REG_PERIOD"), 1000);
-  EXPECT_EQ(params.getInt("AV_REG_POISSON"), 1000);
-  EXPECT_EQ(params.getInt("AG_OB_PERIOD"), 140);
-  EXPECT_EQ(params.getInt("AG_OB_POISSON"), 140);
+  EXPECT_EQ(params.getInt(ondal::key::AV_LOC_PERIOD), 560);
+  EXPECT_EQ(params.getInt(ondal::key::AV_LOC_POISSON), 560);
+  EXPECT_EQ(params.getInt(ondal::key::AV_REG_PERIOD), 1000);
+  EXPECT_EQ(params.getInt(ondal::key::AV_REG_POISSON), 1000);
+  EXPECT_EQ(params.getInt(ondal::key::AG_OB_PERIOD), 140);
+  EXPECT_EQ(params.getInt(ondal::key::AG_OB_POISSON), 140);
   // Nexus traces first, then the new periods and forecasts.
   const std::string trace = capturedTrace();
   const std::string nexus = readFile(dataPath("nexus_fluvial_trace.txt"));
@@ -413,8 +417,8 @@ TEST_F(Inference, NeqsusScalesThePeriodsToTheTargets) {
   tracer.setLevel(3);
   clearCapturedMessages();
   ASSERT_TRUE(MeanderCalculator::computeNeqsus(&params, &tracer, targets(3, 40, 50), false));
-  EXPECT_EQ(params.getInt("AV_REG_PERIOD"), 250);
-  EXPECT_EQ(params.getInt("AV_LOC_PERIOD"), 140);
+  EXPECT_EQ(params.getInt(ondal::key::AV_REG_PERIOD), 250);
+  EXPECT_EQ(params.getInt(ondal::key::AV_LOC_PERIOD), 140);
   EXPECT_TRUE(capturedMessages().empty());
 }
 
@@ -477,125 +481,140 @@ TEST_F(Inference, ConsistencyBoundaries) {
       {"turbidite defaults", true, {}, 0, ""},
       {"slope low",
        false,
-       {{"DOMAIN_SLOPE", 0.0001}},
+       {{ondal::key::DOMAIN_SLOPE, 0.0001}},
        5,
        "\n- Domain slope (0.0001) should be greater than 0.0005 and lesser than 0.016"},
-      {"slope on bounds", false, {{"DOMAIN_SLOPE", 0.016}}, 0, ""},
+      {"slope on bounds", false, {{ondal::key::DOMAIN_SLOPE, 0.016}}, 0, ""},
       {"width 19",
        false,
-       {{"CHNL_WIDTH", 19}, {"CHNL_WAVELENGTH", 237.5}},
+       {{ondal::key::CHNL_WIDTH, 19}, {ondal::key::CHNL_WAVELENGTH, 237.5}},
        6,
        wh + "3m channel width (19) must be greater than 20m and less than 60m"},
       {"width 23",
        false,
-       {{"CHNL_WIDTH", 23}, {"CHNL_WAVELENGTH", 287.5}},
+       {{ondal::key::CHNL_WIDTH, 23}, {ondal::key::CHNL_WAVELENGTH, 287.5}},
        5,
        whWarn + "3m channel width (23) should be greater than 24m and less than 54m"},
       {"width 20 on the error bound",
        false,
-       {{"CHNL_WIDTH", 20}, {"CHNL_WAVELENGTH", 250}},
+       {{ondal::key::CHNL_WIDTH, 20}, {ondal::key::CHNL_WAVELENGTH, 250}},
        5,
        whWarn + "3m channel width (20) should be greater than 24m and less than 54m"},
       {"width 60 on the error bound",
        false,
-       {{"CHNL_WIDTH", 60}, {"CHNL_WAVELENGTH", 750}, {"DOMAIN_NY", 251}},
+       {{ondal::key::CHNL_WIDTH, 60},
+        {ondal::key::CHNL_WAVELENGTH, 750},
+        {ondal::key::DOMAIN_NY, 251}},
        5,
        whWarn + "3m channel width (60) should be greater than 24m and less than 54m"},
-      {"width 24", false, {{"CHNL_WIDTH", 24}, {"CHNL_WAVELENGTH", 300}}, 0, ""},
+      {"width 24",
+       false,
+       {{ondal::key::CHNL_WIDTH, 24}, {ondal::key::CHNL_WAVELENGTH, 300}},
+       0,
+       ""},
       {"width 54",
        false,
-       {{"CHNL_WIDTH", 54}, {"CHNL_WAVELENGTH", 675}, {"DOMAIN_NY", 251}},
+       {{ondal::key::CHNL_WIDTH, 54},
+        {ondal::key::CHNL_WAVELENGTH, 675},
+        {ondal::key::DOMAIN_NY, 251}},
        0,
        ""},
       {"wavelength 50",
        false,
-       {{"CHNL_WAVELENGTH", 50}},
+       {{ondal::key::CHNL_WAVELENGTH, 50}},
        6,
        lw + "must be greater than 60m and less than 600m"},
       {"wavelength 70",
        false,
-       {{"CHNL_WAVELENGTH", 70}},
+       {{ondal::key::CHNL_WAVELENGTH, 70}},
        5,
        lw + "should be greater than 75m and less than 480m"},
       {"wavelength 60",
        false,
-       {{"CHNL_WAVELENGTH", 60}},
+       {{ondal::key::CHNL_WAVELENGTH, 60}},
        5,
        lw + "should be greater than 75m and less than 480m"},
       {"wavelength 600",
        false,
-       {{"CHNL_WAVELENGTH", 600}},
+       {{ondal::key::CHNL_WAVELENGTH, 600}},
        5,
        lw + "should be greater than 75m and less than 480m"},
-      {"wavelength 75", false, {{"CHNL_WAVELENGTH", 75}}, 0, ""},
-      {"wavelength 480", false, {{"CHNL_WAVELENGTH", 480}}, 0, ""},
+      {"wavelength 75", false, {{ondal::key::CHNL_WAVELENGTH, 75}}, 0, ""},
+      {"wavelength 480", false, {{ondal::key::CHNL_WAVELENGTH, 480}}, 0, ""},
       {"turbidite width",
        true,
-       {{"CHNL_WIDTH", 200}, {"CHNL_WAVELENGTH", 1000}, {"DOMAIN_DX", 100}, {"DOMAIN_DY", 100}},
+       {{ondal::key::CHNL_WIDTH, 200},
+        {ondal::key::CHNL_WAVELENGTH, 1000},
+        {ondal::key::DOMAIN_DX, 100},
+        {ondal::key::DOMAIN_DY, 100}},
        6,
        wh + "40m channel width (200) must be greater than 213m and less than 1867m"},
       {"lags 16 and 10",
        false,
-       {{"DOMAIN_DX", 16}},
+       {{ondal::key::DOMAIN_DX, 16}},
        5,
        "\n- Inconsistency between channel width and domain resolution. The lags (along X (16m) "
        "and along Y (10m)) of the domain are too large for the given channel width (30m)"},
-      {"lags 15", false, {{"DOMAIN_DX", 15}, {"DOMAIN_DY", 15}}, 0, ""},
+      {"lags 15", false, {{ondal::key::DOMAIN_DX, 15}, {ondal::key::DOMAIN_DY, 15}}, 0, ""},
       {"narrow domain",
        false,
-       {{"DOMAIN_NY", 50}},
+       {{ondal::key::DOMAIN_NY, 50}},
        5,
        "\n- The domain width (490m) is too narrow for the given channel width (30m)." + loops},
       {"short domain",
        false,
-       {{"DOMAIN_NX", 50}},
+       {{ondal::key::DOMAIN_NX, 50}},
        5,
        "\n- The domain length (490m) is too short for the given channel width (30m). " +
            loops.substr(1)},
       {"margin",
        false,
-       {{"CHNL_MARGIN", 100}},
+       {{ondal::key::CHNL_MARGIN, 100}},
        5,
        "\n- Inconsistency between margin size and domain size. The margin which is 100 times "
        "channel width (3000m) is bigger than domain width or length (2500m x 2000m)"},
-      {"1000 x 1000 nodes", false, {{"DOMAIN_NX", 1000}, {"DOMAIN_NY", 1000}}, 0, ""},
+      {"1000 x 1000 nodes",
+       false,
+       {{ondal::key::DOMAIN_NX, 1000}, {ondal::key::DOMAIN_NY, 1000}},
+       0,
+       ""},
       {"1001 x 1000 nodes",
        false,
-       {{"DOMAIN_NX", 1001}, {"DOMAIN_NY", 1000}},
+       {{ondal::key::DOMAIN_NX, 1001}, {ondal::key::DOMAIN_NY, 1000}},
        5,
        nodes + "1001000 should be less than 1000000 nodes. Simulation will be very slow."},
       {"5001 x 5000 nodes",
        false,
-       {{"DOMAIN_NX", 5001}, {"DOMAIN_NY", 5000}},
+       {{ondal::key::DOMAIN_NX, 5001}, {ondal::key::DOMAIN_NY, 5000}},
        6,
        nodes + "25005000 must be less than 25000000 nodes."},
       // 2^32 nodes: a 32-bit product would be 0 and find nothing.
       {"65536 x 65536 nodes",
        false,
-       {{"DOMAIN_NX", 65536}, {"DOMAIN_NY", 65536}},
+       {{ondal::key::DOMAIN_NX, 65536}, {ondal::key::DOMAIN_NY, 65536}},
        6,
        nodes + "4294967296 must be less than 25000000 nodes."},
       {"normal intensity",
        false,
-       {{"AG_OB_NORM_STDEV", 0.06}},
+       {{ondal::key::AG_OB_NORM_STDEV, 0.06}},
        5,
        "\n- Aggradation intensity normal standard deviation 0.06 should be less than 0.05m. "
        "More than 2,3% of intensity values will be negative."},
       {"normal intensity not in use",
        false,
-       {{"AG_OB_NORM_STDEV", 0.06}, {"AG_OB_DIST", 1}},
+       {{ondal::key::AG_OB_NORM_STDEV, 0.06}, {ondal::key::AG_OB_DIST, 1}},
        0,
        ""},
       {"overbank slower than local avulsions",
        false,
-       {{"AG_OB_POISSON", 300}},
+       {{ondal::key::AG_OB_POISSON, 300}},
        5,
        "\n- Inconsistency between overbank period and local avulsion period. Interval between "
        "local avulsions (280 iterations) should be greater or equal than interval between "
        "overbank flow (300 iterations)"},
       {"overbank slower than both",
        false,
-       {{"AG_OB_FREQ", 1}, {"AG_OB_PERIOD", 600}},
+       {{ondal::key::AG_OB_FREQ, 1}, {ondal::key::AG_OB_PERIOD, 600}},
        5,
        "\n- Inconsistency between overbank period and local avulsion period. Interval between "
        "local avulsions (280 iterations) should be greater or equal than interval between "
@@ -605,34 +624,46 @@ TEST_F(Inference, ConsistencyBoundaries) {
        "between overbank flow (600 iterations)"},
       {"other aggradation type",
        false,
-       {{"AG_OB_POISSON", 600}, {"AG_OB_PEL_DRAP_INT", 50}, {"AG_TYPE", 1}},
+       {{ondal::key::AG_OB_POISSON, 600},
+        {ondal::key::AG_OB_PEL_DRAP_INT, 50},
+        {ondal::key::AG_TYPE, 1}},
        0,
        ""},
-      {"overbank never", false, {{"AG_OB_FREQ", 0}, {"AG_OB_PEL_DRAP_INT", 50}}, 0, ""},
-      {"local avulsion never", false, {{"AV_LOC_FREQ", 0}, {"AG_OB_POISSON", 300}}, 0, ""},
+      {"overbank never",
+       false,
+       {{ondal::key::AG_OB_FREQ, 0}, {ondal::key::AG_OB_PEL_DRAP_INT, 50}},
+       0,
+       ""},
+      {"local avulsion never",
+       false,
+       {{ondal::key::AV_LOC_FREQ, 0}, {ondal::key::AG_OB_POISSON, 300}},
+       0,
+       ""},
       {"draping",
        false,
-       {{"AG_OB_PEL_DRAP_INT", 10}},
+       {{ondal::key::AG_OB_PEL_DRAP_INT, 10}},
        5,
        "\n- Inconsistency between overbank intensity and Pelagic/Draping intensity. "
        "Pelagic/Draping intensity should be less than half mean overbank intensity (7.14286 "
        "m/10000it)"},
       {"decrease thickness",
        false,
-       {{"AG_EXP_DEC_THICK", 80}},
+       {{ondal::key::AG_EXP_DEC_THICK, 80}},
        5,
        "\n- Inconsistency between thickness exponential decrease and levee width.\n No overbank "
        "will be deposited. For a levee width of 6m  and a channel width of 30m, \n the "
        "thickness exponential decrease must be greater than 90m."},
       {"levee against the conditioning factor",
        false,
-       {{"AG_LV_WIDTH", 16}},
+       {{ondal::key::AG_LV_WIDTH, 16}},
        5,
        "\n- Inconsistency between levee width (width x 16) and well influence limitation "
        "factor (width x15)\n Levee facies in wells won't attract the channel anymore."},
       {"error kept after a warning",
        false,
-       {{"CHNL_WIDTH", 19}, {"CHNL_WAVELENGTH", 237.5}, {"AG_EXP_DEC_THICK", 50}},
+       {{ondal::key::CHNL_WIDTH, 19},
+        {ondal::key::CHNL_WAVELENGTH, 237.5},
+        {ondal::key::AG_EXP_DEC_THICK, 50}},
        6,
        wh + "3m channel width (19) must be greater than 20m and less than 60m" +
            "\n- Inconsistency between thickness exponential decrease and levee width.\n No "
@@ -651,7 +682,7 @@ TEST_F(Inference, ConsistencyBoundaries) {
     EXPECT_EQ(snapshot(p), before) << r.name;
   }
   // Without well conditioning the levee width is never compared with the factor.
-  params.setValue("AG_LV_WIDTH", 16);
+  params.setValue(ondal::key::AG_LV_WIDTH, 16);
   params.setCondMigrationFactor(QX_UNDEF_INT);
   EXPECT_EQ(MeanderCalculator(&params, &tracer).checkConsistency(), 0);
   EXPECT_TRUE(capturedMessages().empty());

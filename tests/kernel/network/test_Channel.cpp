@@ -7,6 +7,7 @@
 
 #include "interface/iChannel.h"
 #include "kernel/network/Channel.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/wells/Well.h"
 #include "support/TestBlock.h"
 #include "support/TestChannel.h"
@@ -329,9 +330,9 @@ TEST_F(ChannelTest, Wells) {
   s.closureLimit = 40;
   s.influenceDistance = 5;
   vertical->setConditioningSettings(s);
-  ASSERT_TRUE(fluvial.setValue("CHNL_MAX_DEPTH", 6));
-  ASSERT_TRUE(fluvial.setValue("CHNL_WIDTH", 120));
-  ASSERT_TRUE(fluvial.setValue("AG_LV_WIDTH", 7));
+  ASSERT_TRUE(fluvial.setValue(ondal::key::CHNL_MAX_DEPTH, 6));
+  ASSERT_TRUE(fluvial.setValue(ondal::key::CHNL_WIDTH, 120));
+  ASSERT_TRUE(fluvial.setValue(ondal::key::AG_LV_WIDTH, 7));
   c->updateWellSettings();
   const WellConditioningSettings& r = vertical->getSettings();
   EXPECT_EQ(r.channelMaxDepth, 6);

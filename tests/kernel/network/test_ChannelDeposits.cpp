@@ -12,6 +12,7 @@
 #include "kernel/block/MassBalance.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/network/Channel.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/TestBlock.h"
 #include "support/TestChannel.h"
 
@@ -236,7 +237,7 @@ TEST_F(ChannelDepositsTest, MudOfTheFillBySystemType) {
            {"Fluvial", QX_FACIES_MP}, {"Turbidite", QX_FACIES_HP}, {"Lobes", QX_FACIES_HP}}) {
     SCOPED_TRACE(c.type);
     SetUp();
-    ASSERT_TRUE(block().parameters.setString("SIM_TYPE", c.type));
+    ASSERT_TRUE(block().parameters.setString(ondal::key::SIM_TYPE, c.type));
     auto ch = straight(4);
     ch->fillReachPlugs(dom(), mb(), ch->getFirst(), ch->getLast(), kAge, 0);
     const DepositionSet& col = dom().at(1, kAxis);
@@ -244,7 +245,7 @@ TEST_F(ChannelDepositsTest, MudOfTheFillBySystemType) {
     EXPECT_EQ(familyThickness(col, QX_FACIES_SP), 0.0);
     const std::uint8_t other = c.mud == QX_FACIES_MP ? QX_FACIES_HP : QX_FACIES_MP;
     EXPECT_EQ(familyThickness(col, other), 0.0);
-    block().parameters.setString("SIM_TYPE", "Fluvial");
+    block().parameters.setString(ondal::key::SIM_TYPE, "Fluvial");
   }
 }
 
@@ -311,10 +312,10 @@ TEST_F(ChannelDepositsTest, OptimizedSandClassIsTheMidpointOfItsBounds) {
   for (const Case& c : std::vector<Case>{{6, 13, 9}, {3, 3, 3}, {10, 3, 6}, {9, 4, 6}}) {
     SCOPED_TRACE(c.min * 100 + c.max);
     SetUp();
-    ASSERT_TRUE(block().parameters.setBool("GR_PB", true));
-    ASSERT_TRUE(block().parameters.setBool("GR_PB_OPTIM", true));
-    ASSERT_TRUE(block().parameters.setInt("GR_PB_OPTIM_MIN", c.min));
-    ASSERT_TRUE(block().parameters.setInt("GR_PB_OPTIM_MAX", c.max));
+    ASSERT_TRUE(block().parameters.setBool(ondal::key::GR_PB, true));
+    ASSERT_TRUE(block().parameters.setBool(ondal::key::GR_PB_OPTIM, true));
+    ASSERT_TRUE(block().parameters.setInt(ondal::key::GR_PB_OPTIM_MIN, c.min));
+    ASSERT_TRUE(block().parameters.setInt(ondal::key::GR_PB_OPTIM_MAX, c.max));
     auto ch = twoPoints();
     ch->fillSegment(dom(), mb(), *ch->getFirst(), *ch->getLast(), 1.0, kAge);
     const DepositionUnit& top = dom().at(1, kAxis).getUnits().back();
@@ -381,7 +382,7 @@ TEST_F(ChannelDepositsTest, FloorDepositsCutToTheBedAndFillOncePerStep) {
 }
 
 TEST_F(ChannelDepositsTest, GradedLagFillsToTheBedWithItsOwnFamily) {
-  ASSERT_TRUE(block().parameters.setBool("GR_PB", true));
+  ASSERT_TRUE(block().parameters.setBool(ondal::key::GR_PB, true));
   auto ch = straight(6, 10.0);
   ch->depositLag(dom(), mb(), kAge);
   expectBalanceCloses();

@@ -9,6 +9,7 @@
 #include "kernel/facies/Facies.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCellTrack.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/AllocationCounter.h"
 #include "support/TestBlock.h"
 #include "support/TestChannel.h"
@@ -59,7 +60,7 @@ TEST(ChannelDepositsAllocation, FloorDepositsAllocateNothingOnceGrown) {
   for (bool graded : {false, true}) {
     SCOPED_TRACE(graded);
     MeanderOnBlock s;
-    ASSERT_TRUE(s.block.parameters.setBool("GR_PB", graded));
+    ASSERT_TRUE(s.block.parameters.setBool(ondal::key::GR_PB, graded));
     s.ch->depositLag(s.block.domain, s.block.massBalance, 1);
     s.cutBack();
     const std::size_t before = gAllocations;
@@ -74,7 +75,7 @@ TEST(ChannelDepositsAllocation, FloorDepositsAllocateNothingOnceGrown) {
 TEST(ChannelDepositsAllocation, GradedFillAllocatesPerCallNotPerCell) {
   MeanderOnBlock s;
   ASSERT_GT(s.cells.size(), 500u);
-  ASSERT_TRUE(s.block.parameters.setBool("GR_PB", true));
+  ASSERT_TRUE(s.block.parameters.setBool(ondal::key::GR_PB, true));
   const std::vector<ChannelCell> few(s.cells.begin(), s.cells.begin() + 20);
   std::size_t counts[2] = {0, 0};
   for (int pass = 0; pass < 2; ++pass) {

@@ -14,6 +14,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelCellTrack.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/TestBlock.h"
 #include "support/TestChannel.h"
 
@@ -79,9 +80,9 @@ TEST(ChannelPointBarFills, FillModesGiveTheirUnitStacks) {
     Fixture fx;
     ASSERT_FALSE(fx.cells.empty());
     Parameters& par = fx.block.parameters;
-    ASSERT_TRUE(par.setBool("GR_PB", c.graded));
-    ASSERT_TRUE(par.setBool("GR_PB_PROXY", c.proxy));
-    ASSERT_TRUE(par.setBool("GR_PB_OPTIM", c.optim));
+    ASSERT_TRUE(par.setBool(ondal::key::GR_PB, c.graded));
+    ASSERT_TRUE(par.setBool(ondal::key::GR_PB_PROXY, c.proxy));
+    ASSERT_TRUE(par.setBool(ondal::key::GR_PB_OPTIM, c.optim));
     // The expected stacks on copies of the columns, first occurrence of each column only.
     // The columns as the fill leaves them one after the other: a filled column is a dry
     // neighbour of the next ones.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/network/Flow.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/TestHydraulics.h"
 #include "support/TestSupport.h"
 
@@ -20,7 +21,7 @@ class ConcentrationParameters : public Parameters {
  public:
   using Parameters::Parameters;
   double getDefaultReal(std::string_view keyword) const override {
-    if (keyword == "SED_LOAD_MEAN") return concentration;
+    if (keyword == ondal::key::SED_LOAD_MEAN) return concentration;
     return Parameters::getDefaultReal(keyword);
   }
   double concentration = 0.01;

@@ -9,6 +9,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/PointsSet.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/TestBlock.h"
 #include "support/TestChannel.h"
@@ -97,14 +98,14 @@ TEST(Network, UpdateSetsTheMarginsAndTheEntriesFollowTheFlow) {
   EXPECT_DOUBLE_EQ(f.domain.getUpstreamMarginCorner().get_ordinate(), -9 * 40.0);
 
   // The width alone keeps the margins.
-  f.parameters.setReal("CHNL_WIDTH", 60.0);
+  f.parameters.setReal(ondal::key::CHNL_WIDTH, 60.0);
   f.network.updateFromParameters();
   EXPECT_EQ(f.domain.getMarginX(), 7);
   EXPECT_EQ(f.domain.getMarginY(), 9);
 
   // A new margin: 60 m x 5 / 50 m = 6, / 40 m = 7.5; the corners follow at once, though the
   // flow is unchanged.
-  f.parameters.setReal("CHNL_MARGIN", 5.0);
+  f.parameters.setReal(ondal::key::CHNL_MARGIN, 5.0);
   f.network.updateFromParameters();
   EXPECT_EQ(f.domain.getMarginX(), 6);
   EXPECT_EQ(f.domain.getMarginY(), 7);
@@ -128,13 +129,13 @@ TEST(Network, TheSlopeAloneReachesTheBlockAndTheDirectionRebuildsEntriesAndGrid)
   const int entries = f.network.getChannelGrid()->countEntries();
   ASSERT_GT(entries, 0);
 
-  f.parameters.setReal("DOMAIN_SLOPE", 0.004);
+  f.parameters.setReal(ondal::key::DOMAIN_SLOPE, 0.004);
   f.network.updateFromParameters();
   EXPECT_EQ(f.domain.getRegionalSlope(), 0.004);
   EXPECT_EQ(f.network.getChannelGrid()->countEntries(), entries);
   EXPECT_GT(f.network.getEntryPoints().getTotalWeight(), 0.0);
 
-  f.parameters.setReal("CHNL_FLW_DIR", 0.0);
+  f.parameters.setReal(ondal::key::CHNL_FLW_DIR, 0.0);
   f.network.updateFromParameters();
   EXPECT_EQ(f.domain.getFlowDirection(), 0.0);
   EXPECT_EQ(f.network.getChannelGrid()->countEntries(), 0);
@@ -185,7 +186,7 @@ TEST(Network, AScaleFactorOfATenthOrLessWarnsAndScalesByATenth) {
               std::vector<std::string>{"Scale factor too small, set to minimum value of 10%"});
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_DEBUG),
               std::vector<std::string>{"   New Channel Width: 3m (10%)"});
-    EXPECT_DOUBLE_EQ(f.parameters.getReal("CHNL_MAX_DEPTH"), 0.3);
+    EXPECT_DOUBLE_EQ(f.parameters.getReal(ondal::key::CHNL_MAX_DEPTH), 0.3);
   }
   NetworkFixture f;
   f.network.updateFromParameters();
@@ -251,8 +252,8 @@ TEST(Network, ARefusedBoxKeepsThePreviousGrid) {
 
 TEST(Network, WithoutAChannelTheQueriesFallBackOnTheParameters) {
   NetworkFixture f;
-  f.parameters.setReal("CHNL_MAX_DEPTH", 4.5);
-  f.parameters.setReal("CHNL_WIDTH", 42.0);
+  f.parameters.setReal(ondal::key::CHNL_MAX_DEPTH, 4.5);
+  f.parameters.setReal(ondal::key::CHNL_WIDTH, 42.0);
   EXPECT_EQ(f.network.getCurrentMaxDepth(), 4.5);
   EXPECT_EQ(f.network.getReferenceMaxDepth(), 4.5);
   EXPECT_EQ(f.network.getChannelWidth(), 42.0);

@@ -16,6 +16,7 @@
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/SeedGenerator.h"
 #include "support/MessageCapture.h"
@@ -63,10 +64,10 @@ struct BreachServices {
     tracer.setMessageCallback(captureMessage);
     tracer.setLevel(QX_LEVEL_DEBUG);
     tracer.setDebugAvulsion(true);
-    parameters.setValue("CHNL_WIDTH", 20.0);
-    parameters.setValue("CHNL_MAX_DEPTH", 2.0);
-    parameters.setValue("CHNL_MARGIN", 2.0);
-    parameters.setValue("DOMAIN_SLOPE", 0.005);
+    parameters.setValue(ondal::key::CHNL_WIDTH, 20.0);
+    parameters.setValue(ondal::key::CHNL_MAX_DEPTH, 2.0);
+    parameters.setValue(ondal::key::CHNL_MARGIN, 2.0);
+    parameters.setValue(ondal::key::DOMAIN_SLOPE, 0.005);
     routeSeeds.setSeed(4242);
   }
   Tracer tracer;
@@ -114,7 +115,7 @@ struct BreachBlock : BreachServices {
     const Point2D end = scene.path.back();
     points.emplace_back(end, 10.0 + sx * end.get_abscissa());
     auto ch = std::make_unique<Channel>(&calculator, points);
-    ch->rescale(2.0, 20.0, parameters.getReal("CHNL_WAVELENGTH"), 0.005);
+    ch->rescale(2.0, 20.0, parameters.getReal(ondal::key::CHNL_WAVELENGTH), 0.005);
     ch->resetFlows();
     ch->updateHydraulics();
     ch->computeVelocityPerturbation();
@@ -529,7 +530,7 @@ TEST(LeveeBreach, DriverRunsRepeatFromTheSeed) {
   events.overbankPeriod = 5;
   events.leveeBreachPeriod = 5;
   testing_support::DriverSetup setup;
-  setup.configure = [](Parameters& p) { p.setValue("AV_LV_OB", 1); };
+  setup.configure = [](Parameters& p) { p.setValue(ondal::key::AV_LV_OB, 1); };
   std::string bytes;
   for (int run = 0; run < 2; ++run) {
     testing_support::NetworkDriver d(setup);

@@ -14,6 +14,7 @@
 #include "kernel/grids/Grid2D.h"
 #include "kernel/network/AggradInfo.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 #include "support/TestSupport.h"
@@ -171,7 +172,7 @@ struct Flat {
     std::vector<Point3D> v;
     for (double x = -100.0; x <= 700.0; x += 15.0) v.emplace_back(x, rowY, 5.0 + above);
     auto ch = std::make_unique<Channel>(&d.calculator, v);
-    ch->rescale(d.parameters.getReal("CHNL_MAX_DEPTH"), 30.0, 200.0, 0.001);
+    ch->rescale(d.parameters.getReal(ondal::key::CHNL_MAX_DEPTH), 30.0, 200.0, 0.001);
     ch->resetFlows();
     d.network.setChannel(std::move(ch));
     d.network.rasterizeChannel();
@@ -391,7 +392,7 @@ TEST(OverbankAggradation, ATurbidityCurrentFollowsTheSideOfTheBend) {
   for (int j = 0; j < d.domain.getNy(); ++j)
     for (int i = 0; i < d.domain.getNx(); ++i) tops.push_back(d.domain.at(i, j).getTop());
   const Parameters& p = d.parameters;
-  d.network.aggradeOverbank(p.getReal("AG_EXP_DEC_THICK"),
+  d.network.aggradeOverbank(p.getReal(ondal::key::AG_EXP_DEC_THICK),
                             testing_support::overbankGrainDecrease(p),
                             testing_support::overbankEdgeGrainSize(p), 2.0, false);
   // Cells next to the channel whose channel neighbours all lie on one side of a bend.
@@ -470,7 +471,7 @@ struct Valley {
       v.emplace_back(x, y, 5.0 + slope * std::fabs(y - 1495.0) + 1.5);
     }
     auto ch = std::make_unique<Channel>(&d.calculator, v);
-    ch->rescale(d.parameters.getReal("CHNL_MAX_DEPTH"), 30.0, 200.0, 0.001);
+    ch->rescale(d.parameters.getReal(ondal::key::CHNL_MAX_DEPTH), 30.0, 200.0, 0.001);
     ch->resetFlows();
     d.network.setChannel(std::move(ch));
     d.network.rasterizeChannel();

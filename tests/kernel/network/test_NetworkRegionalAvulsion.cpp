@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 #include "support/TestBlock.h"
@@ -83,8 +84,8 @@ struct Corridor {
     s.nx = 40;
     s.ny = 20;
     s.configure = [margin, width](Parameters& p) {
-      p.setReal("CHNL_MARGIN", margin);
-      p.setReal("CHNL_WIDTH", width);
+      p.setReal(ondal::key::CHNL_MARGIN, margin);
+      p.setReal(ondal::key::CHNL_WIDTH, width);
     };
     return s;
   }
@@ -233,8 +234,8 @@ struct Margins : testing_support::TestBlock {
       : TestBlock(10.0, 90.0, 2, 78),
         uniform(seeds, p),
         network(&calculator, &parameters, &domain, &seeds, &massBalance, &uniform) {
-    parameters.setReal("CHNL_MARGIN", 3.0);
-    parameters.setReal("CHNL_FLW_DIR", 0.0);
+    parameters.setReal(ondal::key::CHNL_MARGIN, 3.0);
+    parameters.setReal(ondal::key::CHNL_FLW_DIR, 0.0);
     MassBalance unbooked;
     for (int j = 0; j < domain.getNy(); ++j) {
       for (int i = 0; i < domain.getNx(); ++i) {
@@ -294,12 +295,12 @@ TEST(RegionalAvulsion, AFailedCallOnlyScalesAndRecomputesTheAlteredTopography) {
   clearCapturedMessages();
   const Channel* old = d.network.getChannel();
   const std::vector<double> xs = testing_support::abscissas(*old);
-  const double width = d.parameters.getReal("CHNL_WIDTH");
+  const double width = d.parameters.getReal(ondal::key::CHNL_WIDTH);
 
   EXPECT_FALSE(d.network.tryRegionalAvulsion(0.05));
   EXPECT_TRUE(hasText(capturedTextsAt(QX_LEVEL_WARNING),
                       "Scale factor too small, set to minimum value of 10%"));
-  EXPECT_DOUBLE_EQ(d.parameters.getReal("CHNL_WIDTH"), 0.1 * width);
+  EXPECT_DOUBLE_EQ(d.parameters.getReal(ondal::key::CHNL_WIDTH), 0.1 * width);
   EXPECT_EQ(d.network.getChannel(), old);
   EXPECT_EQ(testing_support::abscissas(*old), xs);
   EXPECT_EQ(d.network.getNbAvulsions(), 0);
@@ -311,7 +312,7 @@ TEST(RegionalAvulsion, AFailedCallOnlyScalesAndRecomputesTheAlteredTopography) {
   EXPECT_EQ(blockBytes(d.domain), blockBytes(twin.domain));
   // The scaling ends with the sequence.
   d.network.storeParameters();
-  EXPECT_DOUBLE_EQ(d.parameters.getReal("CHNL_WIDTH"), width);
+  EXPECT_DOUBLE_EQ(d.parameters.getReal(ondal::key::CHNL_WIDTH), width);
 }
 
 TEST(RegionalAvulsion, NothingWithoutAChannel) {
@@ -319,9 +320,9 @@ TEST(RegionalAvulsion, NothingWithoutAChannel) {
   s.nx = 20;
   s.ny = 10;
   NetworkDriver d(s);
-  const double width = d.parameters.getReal("CHNL_WIDTH");
+  const double width = d.parameters.getReal(ondal::key::CHNL_WIDTH);
   EXPECT_FALSE(d.network.tryRegionalAvulsion(2.0));
-  EXPECT_EQ(d.parameters.getReal("CHNL_WIDTH"), width);
+  EXPECT_EQ(d.parameters.getReal(ondal::key::CHNL_WIDTH), width);
 }
 
 TEST(RegionalAvulsion, DriverRunsRepeatFromTheSeed) {

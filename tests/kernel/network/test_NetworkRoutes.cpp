@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/TestBlock.h"
 #include "support/TestChannel.h"
@@ -25,7 +26,7 @@ struct RouteNetwork : TestBlock {
       : TestBlock(10.0, 10.0, 40, 20),
         uniform(seeds, 0.0, 1.0),
         network(&calculator, &parameters, &domain, &seeds, &massBalance, &uniform) {
-    parameters.setReal("CHNL_MARGIN", 1.0);
+    parameters.setReal(ondal::key::CHNL_MARGIN, 1.0);
     network.updateFromParameters();
     tracer.setMessageCallback(testing_support::captureMessage);
     tracer.setLevel(QX_LEVEL_DEBUG);

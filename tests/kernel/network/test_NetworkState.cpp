@@ -8,6 +8,7 @@
 
 #include "kernel/foundations/StateText.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/NetworkDriver.h"
 
 using testing_support::DriverSetup;
@@ -22,7 +23,7 @@ struct RasterizedChannel {
     std::vector<Point3D> points;
     for (double x = -50.0; x <= 350.0; x += 15.0) points.emplace_back(x, 100.0, 7.0);
     auto ch = std::make_unique<Channel>(&d.calculator, points);
-    ch->rescale(d.parameters.getReal("CHNL_MAX_DEPTH"), 30.0, 200.0, 0.001);
+    ch->rescale(d.parameters.getReal(ondal::key::CHNL_MAX_DEPTH), 30.0, 200.0, 0.001);
     ch->resetFlows();
     d.network.setChannel(std::move(ch));
     d.network.rasterizeChannel();

@@ -9,6 +9,7 @@
 
 #include "kernel/grids/PointsSet.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 
@@ -278,7 +279,7 @@ int beyondDownstream(const Network& n) {
 TEST_F(Steps, TheUpdateCycleStopsAfterTenRounds) {
   const std::string warning =
       "Channel extremities still changing after 10 updates: left as they are";
-  const double hw = 0.5 * d.parameters.getReal("CHNL_WIDTH");
+  const double hw = 0.5 * d.parameters.getReal(ondal::key::CHNL_WIDTH);
   const Domain& dom = d.domain;
   const double u = dom.getUpstreamMarginCorner().get_abscissa();
   const double w = dom.getDownstreamMarginCorner().get_abscissa();
@@ -344,14 +345,14 @@ TEST(NetworkSteps, AMigrationAfterAMoveStartsFromTheMovedChannelsCells) {
        }},
       {"channel raised", [](Network& n) { n.getChannel()->raise(0.3); }},
       {"graded point bars switched off",
-       [](Network& n) { ASSERT_TRUE(n.getParameters()->setValue("GR_PB", 0)); }},
+       [](Network& n) { ASSERT_TRUE(n.getParameters()->setValue(ondal::key::GR_PB, 0)); }},
   };
   // Graded point bars: their fill reads the cells' elevations and flows, not only their
   // positions.
   DriverSetup s;
   s.nx = 60;
   s.ny = 40;
-  s.configure = [](Parameters& p) { ASSERT_TRUE(p.setValue("GR_PB", 1)); };
+  s.configure = [](Parameters& p) { ASSERT_TRUE(p.setValue(ondal::key::GR_PB, 1)); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NetworkDriver taken(s);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
@@ -41,8 +42,8 @@ TEST_F(ParameterFile, FreshTableSavesTheGoldenFileAndLoadsItBack) {
 
   Parameters p;
   p.setTurbidite();
-  p.setReal("CHNL_WIDTH", 12);
-  p.setString("SIM_TYPE", "Fluvial");
+  p.setReal(ondal::key::CHNL_WIDTH, 12);
+  p.setString(ondal::key::SIM_TYPE, "Fluvial");
   ASSERT_TRUE(p.loadParameters(file));
   EXPECT_EQ(p.printSummary("", true), fresh.printSummary("", true));
   const std::string again = path("again.txt");
@@ -54,11 +55,12 @@ TEST_F(ParameterFile, FreshTableSavesTheGoldenFileAndLoadsItBack) {
 TEST_F(ParameterFile, ComputedRealsSurviveSaveAndLoad) {
   Parameters p;
   const double values[] = {463.1234567, 0.1 + 0.2, 1.0 / 3.0, -2.5e-300, 123456789.0, 1e30};
-  const char* keys[] = {"CHNL_WIDTH",  "DOMAIN_OX",       "EROD_COEF",
-                        "DOMAIN_ZREF", "AG_EP_INIT_ELEV", "AG_OB_MAX"};
+  const char* keys[] = {ondal::key::CHNL_WIDTH,      ondal::key::DOMAIN_OX,
+                        ondal::key::EROD_COEF,       ondal::key::DOMAIN_ZREF,
+                        ondal::key::AG_EP_INIT_ELEV, ondal::key::AG_OB_MAX};
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(p.setReal(keys[i], values[i]));
-  p.setString("SIM_TYPE", "My system");
-  p.setBool("GR_PB", true);
+  p.setString(ondal::key::SIM_TYPE, "My system");
+  p.setBool(ondal::key::GR_PB, true);
   p.setIndexedInt("SED_LOAD_VOL", 11, -7);
   const std::string file = path("params.txt");
   ASSERT_TRUE(p.saveParameters(file));
@@ -70,8 +72,8 @@ TEST_F(ParameterFile, ComputedRealsSurviveSaveAndLoad) {
   Parameters q;
   ASSERT_TRUE(q.loadParameters(file));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(q.getReal(keys[i]), values[i]) << keys[i];
-  EXPECT_EQ(q.getString("SIM_TYPE"), "My system");
-  EXPECT_TRUE(q.getBool("GR_PB"));
+  EXPECT_EQ(q.getString(ondal::key::SIM_TYPE), "My system");
+  EXPECT_TRUE(q.getBool(ondal::key::GR_PB));
   EXPECT_EQ(q.getIndexedInt("SED_LOAD_VOL", 11), -7);
 }
 
@@ -80,19 +82,20 @@ TEST_F(ParameterFile, ComputedRealsSurviveSaveAndLoad) {
 // NaN and infinities never enter the table, so every saved file reads back.
 TEST_F(ParameterFile, NonFiniteRealsAreRefusedAndTheFileReadsBack) {
   Parameters p;
-  const double width = p.getReal("CHNL_WIDTH");
+  const double width = p.getReal(ondal::key::CHNL_WIDTH);
   for (double bad :
        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity()}) {
-    EXPECT_FALSE(p.setReal("CHNL_WIDTH", bad));
-    EXPECT_FALSE(p.setValue("CHNL_WIDTH", bad));
-    EXPECT_EQ(p.getReal("CHNL_WIDTH"), width);
+    EXPECT_FALSE(p.setReal(ondal::key::CHNL_WIDTH, bad));
+    EXPECT_FALSE(p.setValue(ondal::key::CHNL_WIDTH, bad));
+    EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), width);
   }
-  EXPECT_TRUE(p.setReal("CHNL_WIDTH", 1e30));  // the undefined value is a real like any other
+  EXPECT_TRUE(
+      p.setReal(ondal::key::CHNL_WIDTH, 1e30));  // the undefined value is a real like any other
   ASSERT_TRUE(p.saveParameters(path("p.txt")));
   Parameters back;
   EXPECT_TRUE(back.loadParameters(path("p.txt")));
-  EXPECT_EQ(back.getReal("CHNL_WIDTH"), 1e30);
+  EXPECT_EQ(back.getReal(ondal::key::CHNL_WIDTH), 1e30);
 }
 
 TEST_F(ParameterFile, LoadCases) {
@@ -111,79 +114,93 @@ TEST_F(ParameterFile, LoadCases) {
       {"blanks around the separator",
        "  CHNL_WIDTH   =   45  \n",
        true,
-       {{"CHNL_WIDTH", 45}, {"SIM_SEED", 165426111}, {"CHNL_MAX_DEPTH", 3}},
+       {{ondal::key::CHNL_WIDTH, 45},
+        {ondal::key::SIM_SEED, 165426111},
+        {ondal::key::CHNL_MAX_DEPTH, 3}},
        "Fluvial"},
       {"tabs around the separator",
        "\tCHNL_WIDTH\t=\t45\t\n",
        true,
-       {{"CHNL_WIDTH", 45}},
+       {{ondal::key::CHNL_WIDTH, 45}},
        "Fluvial"},
       {"unknown key first",
        "UNKNOWN_KEY=1\nCHNL_WIDTH=45\n",
        false,
-       {{"CHNL_WIDTH", 30}},
+       {{ondal::key::CHNL_WIDTH, 30}},
        "Fluvial"},
       {"non-numeric in the middle",
        "CHNL_WIDTH=45\nCHNL_WIDTH=abc\nSIM_SEED=7\n",
        false,
-       {{"CHNL_WIDTH", 45}, {"SIM_SEED", 165426111}},
+       {{ondal::key::CHNL_WIDTH, 45}, {ondal::key::SIM_SEED, 165426111}},
        "Fluvial"},
-      {"empty number", "CHNL_WIDTH=\nSIM_SEED=7\n", false, {{"SIM_SEED", 165426111}}, "Fluvial"},
-      {"number with trailing text", "CHNL_WIDTH=12abc\n", true, {{"CHNL_WIDTH", 12}}, "Fluvial"},
-      {"bool as 1", "GR_PB=1\n", true, {{"GR_PB", 1}}, "Fluvial"},
+      {"empty number",
+       "CHNL_WIDTH=\nSIM_SEED=7\n",
+       false,
+       {{ondal::key::SIM_SEED, 165426111}},
+       "Fluvial"},
+      {"number with trailing text",
+       "CHNL_WIDTH=12abc\n",
+       true,
+       {{ondal::key::CHNL_WIDTH, 12}},
+       "Fluvial"},
+      {"bool as 1", "GR_PB=1\n", true, {{ondal::key::GR_PB, 1}}, "Fluvial"},
       {"bool as 0.2",
        "GR_PB=0.2\nAG_RAND_LAMBDA=0\n",
        true,
-       {{"GR_PB", 1}, {"AG_RAND_LAMBDA", 0}},
+       {{ondal::key::GR_PB, 1}, {ondal::key::AG_RAND_LAMBDA, 0}},
        "Fluvial"},
       {"bool as a word",
        "GR_PB=true\nSIM_SEED=7\n",
        false,
-       {{"GR_PB", 0}, {"SIM_SEED", 165426111}},
+       {{ondal::key::GR_PB, 0}, {ondal::key::SIM_SEED, 165426111}},
        "Fluvial"},
       {"int written as a real",
        "SIM_SEED=12.9\nAG_DRAP=-3.7\n",
        true,
-       {{"SIM_SEED", 12}, {"AG_DRAP", -3}},
+       {{ondal::key::SIM_SEED, 12}, {ondal::key::AG_DRAP, -3}},
        "Fluvial"},
       {"int beyond 32 bits",
        "CHNL_WIDTH=45\nSIM_SEED=1e12\nAG_DRAP=3\n",
        false,
-       {{"CHNL_WIDTH", 45}, {"SIM_SEED", 165426111}, {"AG_DRAP", 12}},
+       {{ondal::key::CHNL_WIDTH, 45}, {ondal::key::SIM_SEED, 165426111}, {ondal::key::AG_DRAP, 12}},
        "Fluvial"},
       {"int just beyond 32 bits",
        "SIM_SEED=-2147483649\n",
        false,
-       {{"SIM_SEED", 165426111}},
+       {{ondal::key::SIM_SEED, 165426111}},
        "Fluvial"},
       {"int at the 32-bit limit",
        "SIM_SEED=2147483647\n",
        true,
-       {{"SIM_SEED", 2147483647}},
+       {{ondal::key::SIM_SEED, 2147483647}},
        "Fluvial"},
       {"split at the last separator",
        "SIM_TYPE=A=B\nCHNL_WIDTH=45\n",
        false,
-       {{"CHNL_WIDTH", 30}},
+       {{ondal::key::CHNL_WIDTH, 30}},
        "Fluvial"},
       {"comments and empty lines",
        "# a comment\n   # indented comment\n\n  \nCHNL_WIDTH=45\n#CHNL_WIDTH=50\n",
        true,
-       {{"CHNL_WIDTH", 45}},
+       {{ondal::key::CHNL_WIDTH, 45}},
        "Fluvial"},
       {"hash after a value", "SIM_TYPE=Fluvial # main\n", true, {}, "Fluvial # main"},
       {"line without separator",
        "~Section\nCHNL_WIDTH=45\n",
        true,
-       {{"CHNL_WIDTH", 45}},
+       {{ondal::key::CHNL_WIDTH, 45}},
        "Fluvial"},
       {"CRLF line ends",
        "SIM_TYPE=Lobes\r\nCHNL_WIDTH=45\r\nGR_PB=1\r\n",
        true,
-       {{"CHNL_WIDTH", 45}, {"GR_PB", 1}},
+       {{ondal::key::CHNL_WIDTH, 45}, {ondal::key::GR_PB, 1}},
        "Lobes"},
-      {"no final line end", "CHNL_WIDTH=45", true, {{"CHNL_WIDTH", 45}}, "Fluvial"},
-      {"empty file", "", true, {{"CHNL_WIDTH", 30}, {"DOMAIN_DX", 10}}, "Fluvial"},
+      {"no final line end", "CHNL_WIDTH=45", true, {{ondal::key::CHNL_WIDTH, 45}}, "Fluvial"},
+      {"empty file",
+       "",
+       true,
+       {{ondal::key::CHNL_WIDTH, 30}, {ondal::key::DOMAIN_DX, 10}},
+       "Fluvial"},
       {"indexed entry", "SED_LOAD_VOL_10=55\n", true, {{"SED_LOAD_VOL_10", 55}}, "Fluvial"},
   };
   for (const Case& c : cases) {
@@ -191,11 +208,11 @@ TEST_F(ParameterFile, LoadCases) {
     const std::string file = path("case.txt");
     writeFile(file, c.content);
     Parameters p;
-    p.setReal("CHNL_WIDTH", 99);
-    p.setReal("DOMAIN_DX", 99);
+    p.setReal(ondal::key::CHNL_WIDTH, 99);
+    p.setReal(ondal::key::DOMAIN_DX, 99);
     EXPECT_EQ(p.loadParameters(file), c.ok);
     for (const Check& k : c.checks) EXPECT_EQ(p.getValue(k.keyword), k.value) << k.keyword;
-    EXPECT_EQ(p.getString("SIM_TYPE"), c.simType);
+    EXPECT_EQ(p.getString(ondal::key::SIM_TYPE), c.simType);
   }
 }
 
@@ -207,33 +224,33 @@ TEST_F(ParameterFile, LoadKeepsTheDefaultsOfTheTypeBeforeIt) {
   Parameters p;
   p.setCondAvulsion(false);
   p.setCondSandRatio(0.7);
-  p.setInt("DOMAIN_NX", 40);
+  p.setInt(ondal::key::DOMAIN_NX, 40);
   ASSERT_TRUE(p.loadParameters(file));
   EXPECT_TRUE(p.isTurbidite());
-  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 30.0);
-  EXPECT_EQ(p.getDefaultReal("CHNL_WIDTH"), 30.0);
-  EXPECT_EQ(p.getInt("DOMAIN_NX"), 251);
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), 30.0);
+  EXPECT_EQ(p.getDefaultReal(ondal::key::CHNL_WIDTH), 30.0);
+  EXPECT_EQ(p.getInt(ondal::key::DOMAIN_NX), 251);
   EXPECT_TRUE(p.getCondAvulsion());
   EXPECT_EQ(p.getCondSandRatio(), 0.7);
   p.resetDefaults(false);
-  EXPECT_EQ(p.getDefaultReal("CHNL_WIDTH"), 800.0);
+  EXPECT_EQ(p.getDefaultReal(ondal::key::CHNL_WIDTH), 800.0);
 
   // Loaded into a turbidite table, the same file installs the turbidite defaults first.
   Parameters t;
   t.setTurbidite();
-  t.setReal("DOMAIN_DX", 5);
+  t.setReal(ondal::key::DOMAIN_DX, 5);
   ASSERT_TRUE(t.loadParameters(file));
-  EXPECT_EQ(t.getReal("CHNL_WIDTH"), 800.0);
-  EXPECT_EQ(t.getReal("DOMAIN_DX"), 200.0);
+  EXPECT_EQ(t.getReal(ondal::key::CHNL_WIDTH), 800.0);
+  EXPECT_EQ(t.getReal(ondal::key::DOMAIN_DX), 200.0);
 }
 
 TEST_F(ParameterFile, UnreadableFileLeavesTheTableUntouched) {
   Parameters p;
-  p.setReal("CHNL_WIDTH", 45);
+  p.setReal(ondal::key::CHNL_WIDTH, 45);
   p.setCondAvulsion(false);
   EXPECT_FALSE(p.loadParameters(path("missing.txt")));
   EXPECT_FALSE(p.loadParameters(dir.path()));  // a folder opens but cannot be read
-  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 45.0);
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), 45.0);
   EXPECT_FALSE(p.getCondAvulsion());
 }
 
@@ -244,7 +261,7 @@ TEST_F(ParameterFile, FailedSaveKeepsThePreviousFile) {
   Parameters p;
   ASSERT_TRUE(p.saveParameters(file));
   const std::string before = readFile(file);
-  p.setReal("CHNL_WIDTH", 45);
+  p.setReal(ondal::key::CHNL_WIDTH, 45);
 
   EXPECT_FALSE(p.saveParameters(path("no_such_folder/params.txt")));
 
@@ -350,24 +367,24 @@ TEST(ParameterRanges, CheckRangesReportsTheEntriesInUseOutsideTheirBounds) {
   const std::vector<Row> rows = {
       {"fluvial defaults", false, {}, ""},
       {"turbidite defaults", true, {}, ""},
-      {"on the lower bound", false, {{"DOMAIN_NX", 20}}, ""},
+      {"on the lower bound", false, {{ondal::key::DOMAIN_NX, 20}}, ""},
       {"just below it",
        false,
-       {{"DOMAIN_NX", 19}},
+       {{ondal::key::DOMAIN_NX, 19}},
        head + "\n- DOMAIN_NX (19) must be >= 20 and <= 5000"},
-      {"on the upper bound", false, {{"CHNL_WIDTH", 500}}, ""},
+      {"on the upper bound", false, {{ondal::key::CHNL_WIDTH, 500}}, ""},
       {"far above it",
        false,
-       {{"CHNL_WIDTH", 1e6}},
+       {{ondal::key::CHNL_WIDTH, 1e6}},
        head + "\n- CHNL_WIDTH (1e+06) must be >= 5 and <= 500"},
       {"bounds of the system type",
        true,
-       {{"CHNL_WIDTH", 10}},
+       {{ondal::key::CHNL_WIDTH, 10}},
        head + "\n- CHNL_WIDTH (10) must be >= 20 and <= 4000"},
-      {"law not selected", false, {{"AG_EP_FREQ", 0}, {"AG_EP_PERIOD", 0}}, ""},
+      {"law not selected", false, {{ondal::key::AG_EP_FREQ, 0}, {ondal::key::AG_EP_PERIOD, 0}}, ""},
       {"law selected",
        false,
-       {{"AG_EP_FREQ", 1}, {"AG_EP_PERIOD", 0}},
+       {{ondal::key::AG_EP_FREQ, 1}, {ondal::key::AG_EP_PERIOD, 0}},
        head + "\n- AG_EP_PERIOD (0) must be >= 1 and <= 2147483647"},
       {"indexed entry",
        false,
@@ -375,7 +392,7 @@ TEST(ParameterRanges, CheckRangesReportsTheEntriesInUseOutsideTheirBounds) {
        head + "\n- SED_LOAD_VOL_3 (-1) must be >= 0 and <= 100"},
       {"ints first, each kind in keyword order",
        false,
-       {{"DOMAIN_NY", 10}, {"DOMAIN_DX", 0.5}, {"DOMAIN_NX", 10}},
+       {{ondal::key::DOMAIN_NY, 10}, {ondal::key::DOMAIN_DX, 0.5}, {ondal::key::DOMAIN_NX, 10}},
        head + "\n- DOMAIN_NX (10) must be >= 20 and <= 5000\n- DOMAIN_NY (10) must be >= 20 and <= "
               "5000\n- DOMAIN_DX (0.5) must be >= 1 and <= 1e+30"},
   };

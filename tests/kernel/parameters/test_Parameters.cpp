@@ -8,6 +8,7 @@
 
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Tracer.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/ParameterTable.h"
 #include "kernel/parameters/Parameters.h"
 #include "support/MessageCapture.h"
@@ -93,16 +94,17 @@ TEST(ParametersTable, FreshTableHoldsEveryKeywordInItsKind) {
 
 TEST(ParametersTable, FreshTableValues) {
   const Parameters p;
-  EXPECT_EQ(p.getString("SIM_TYPE"), "Fluvial");
+  EXPECT_EQ(p.getString(ondal::key::SIM_TYPE), "Fluvial");
   EXPECT_TRUE(p.isFluvial());
-  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 30.0);
-  EXPECT_EQ(p.getInt("SIM_SEED"), 165426111);
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), 30.0);
+  EXPECT_EQ(p.getInt(ondal::key::SIM_SEED), 165426111);
   EXPECT_EQ(p.getIndexedInt("SED_LOAD_VOL", 8), 27);
-  EXPECT_EQ(p.getDefaultReal("EROD_COEF"), 4e-8);
-  EXPECT_EQ(p.getMaxReal("EROD_COEF"), 2e-7);
-  EXPECT_TRUE(p.getBool("AG_RAND_LAMBDA"));
+  EXPECT_EQ(p.getDefaultReal(ondal::key::EROD_COEF), 4e-8);
+  EXPECT_EQ(p.getMaxReal(ondal::key::EROD_COEF), 2e-7);
+  EXPECT_TRUE(p.getBool(ondal::key::AG_RAND_LAMBDA));
   for (const ondal::ParameterDefinition& d : ondal::parameterTable()) {
-    if (d.kind == ondal::ParameterKind::Bool && std::string(d.keyword) != "AG_RAND_LAMBDA") {
+    if (d.kind == ondal::ParameterKind::Bool &&
+        std::string(d.keyword) != ondal::key::AG_RAND_LAMBDA) {
       EXPECT_FALSE(p.getBool(d.keyword)) << d.keyword;
     }
   }
@@ -135,28 +137,28 @@ TEST(ParametersTable, ControllingKeywordsAreSelectors) {
         0);
   }
   EXPECT_EQ(controlled, 29);  // seven members of each of three laws, two of each of four time laws
-  const ondal::ParameterDefinition* d = ondal::findParameterDefinition("CHNL_SCALE_MIN");
+  const ondal::ParameterDefinition* d = ondal::findParameterDefinition(ondal::key::CHNL_SCALE_MIN);
   ASSERT_NE(d, nullptr);
-  EXPECT_STREQ(d->control, "CHNL_SCALE_DIST");
+  EXPECT_STREQ(d->control, ondal::key::CHNL_SCALE_DIST);
   EXPECT_EQ(d->controlValue, 1);
-  d = ondal::findParameterDefinition("AV_LOC_POISSON");
+  d = ondal::findParameterDefinition(ondal::key::AV_LOC_POISSON);
   ASSERT_NE(d, nullptr);
-  EXPECT_STREQ(d->control, "AV_LOC_FREQ");
+  EXPECT_STREQ(d->control, ondal::key::AV_LOC_FREQ);
   EXPECT_EQ(d->controlValue, 2);
-  EXPECT_EQ(ondal::findParameterDefinition("CHNL_WIDTH")->control, nullptr);
+  EXPECT_EQ(ondal::findParameterDefinition(ondal::key::CHNL_WIDTH)->control, nullptr);
 }
 
 // A keyword of another kind, a misspelt or differently cased one, or an index outside the
 // family is unknown: getters answer the undefined value, setters false and nothing changes.
 TEST(ParametersTable, UnknownAndOtherKindKeywords) {
   Parameters p;
-  EXPECT_EQ(p.getReal("SIM_SEED"), QX_UNDEF_REAL);
-  EXPECT_EQ(p.getInt("CHNL_WIDTH"), QX_UNDEF_INT);
+  EXPECT_EQ(p.getReal(ondal::key::SIM_SEED), QX_UNDEF_REAL);
+  EXPECT_EQ(p.getInt(ondal::key::CHNL_WIDTH), QX_UNDEF_INT);
   EXPECT_EQ(p.getInt("chnl_width"), QX_UNDEF_INT);
   EXPECT_EQ(p.getReal("chnl_width"), QX_UNDEF_REAL);
-  EXPECT_EQ(p.getString("CHNL_WIDTH"), "??");
+  EXPECT_EQ(p.getString(ondal::key::CHNL_WIDTH), "??");
   EXPECT_EQ(p.getDefaultString("NO_SUCH_KEY"), "??");
-  EXPECT_FALSE(p.getBool("CHNL_WIDTH"));
+  EXPECT_FALSE(p.getBool(ondal::key::CHNL_WIDTH));
   EXPECT_FALSE(p.getDefaultBool("NO_SUCH_KEY"));
   EXPECT_EQ(p.getValue("NO_SUCH_KEY"), QX_UNDEF_REAL);
   EXPECT_EQ(p.getIndexedInt("SED_LOAD_VOL", 15), QX_UNDEF_INT);
@@ -173,22 +175,22 @@ TEST(ParametersTable, UnknownAndOtherKindKeywords) {
   EXPECT_EQ(p.getIndexedInt(std::string(100, 'A'), INT_MIN), QX_UNDEF_INT);
 
   EXPECT_FALSE(p.setInt("SED_LOAD_VOL", 5));
-  EXPECT_FALSE(p.setInt("CHNL_WIDTH", 5));
-  EXPECT_FALSE(p.setReal("SIM_SEED", 5.0));
-  EXPECT_FALSE(p.setBool("SIM_TYPE", true));
-  EXPECT_FALSE(p.setString("CHNL_WIDTH", "5"));
+  EXPECT_FALSE(p.setInt(ondal::key::CHNL_WIDTH, 5));
+  EXPECT_FALSE(p.setReal(ondal::key::SIM_SEED, 5.0));
+  EXPECT_FALSE(p.setBool(ondal::key::SIM_TYPE, true));
+  EXPECT_FALSE(p.setString(ondal::key::CHNL_WIDTH, "5"));
   EXPECT_FALSE(p.setIndexedInt("SED_LOAD_VOL", 15, 5));
   EXPECT_FALSE(p.setIndexedReal("SED_LOAD_VOL", 1, 5.0));
-  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 30.0);
-  EXPECT_EQ(p.getInt("SIM_SEED"), 165426111);
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), 30.0);
+  EXPECT_EQ(p.getInt(ondal::key::SIM_SEED), 165426111);
 
   // Bounds are advice: setters store any value.
-  EXPECT_TRUE(p.setReal("CHNL_WIDTH", 1e6));
-  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 1e6);
+  EXPECT_TRUE(p.setReal(ondal::key::CHNL_WIDTH, 1e6));
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), 1e6);
   EXPECT_TRUE(p.setIndexedInt("SED_LOAD_VOL", 14, 250));
   EXPECT_EQ(p.getIndexedInt("SED_LOAD_VOL", 14), 250);
   EXPECT_EQ(p.getValue("SED_LOAD_VOL_14"), 250.0);
-  EXPECT_EQ(p.getValue("AG_RAND_LAMBDA"), 1.0);
+  EXPECT_EQ(p.getValue(ondal::key::AG_RAND_LAMBDA), 1.0);
 }
 
 // The kind-blind setter: a real entry takes the value, an int entry its truncation when it
@@ -201,24 +203,24 @@ TEST(ParametersTable, SetValueConvertsByKind) {
     double stored;  // read back with getValue
   };
   const Case cases[] = {
-      {"SIM_SEED", 12.9, true, 12},
-      {"SIM_SEED", -12.9, true, -12},
-      {"SIM_SEED", 2147483647.0, true, 2147483647.0},
-      {"SIM_SEED", 2147483647.5, true, 2147483647.0},
-      {"SIM_SEED", -2147483648.0, true, -2147483648.0},
-      {"SIM_SEED", 2147483648.0, false, 165426111},
-      {"SIM_SEED", -2147483649.0, false, 165426111},
-      {"SIM_SEED", 1e12, false, 165426111},
-      {"SIM_SEED", kNaN, false, 165426111},
-      {"SIM_SEED", std::numeric_limits<double>::infinity(), false, 165426111},
+      {ondal::key::SIM_SEED, 12.9, true, 12},
+      {ondal::key::SIM_SEED, -12.9, true, -12},
+      {ondal::key::SIM_SEED, 2147483647.0, true, 2147483647.0},
+      {ondal::key::SIM_SEED, 2147483647.5, true, 2147483647.0},
+      {ondal::key::SIM_SEED, -2147483648.0, true, -2147483648.0},
+      {ondal::key::SIM_SEED, 2147483648.0, false, 165426111},
+      {ondal::key::SIM_SEED, -2147483649.0, false, 165426111},
+      {ondal::key::SIM_SEED, 1e12, false, 165426111},
+      {ondal::key::SIM_SEED, kNaN, false, 165426111},
+      {ondal::key::SIM_SEED, std::numeric_limits<double>::infinity(), false, 165426111},
       {"SED_LOAD_VOL_3", 7.99, true, 7},
-      {"GR_PB", 0.5, true, 1},
-      {"GR_PB", 0.0, true, 0},
-      {"GR_PB", -1e-300, true, 1},
-      {"GR_PB", kNaN, true, 1},
-      {"CHNL_WIDTH", 45.5, true, 45.5},
-      {"CHNL_WIDTH", 1e40, true, 1e40},
-      {"SIM_TYPE", 1.0, false, QX_UNDEF_REAL},
+      {ondal::key::GR_PB, 0.5, true, 1},
+      {ondal::key::GR_PB, 0.0, true, 0},
+      {ondal::key::GR_PB, -1e-300, true, 1},
+      {ondal::key::GR_PB, kNaN, true, 1},
+      {ondal::key::CHNL_WIDTH, 45.5, true, 45.5},
+      {ondal::key::CHNL_WIDTH, 1e40, true, 1e40},
+      {ondal::key::SIM_TYPE, 1.0, false, QX_UNDEF_REAL},
       {"NO_SUCH_KEY", 1.0, false, QX_UNDEF_REAL},
   };
   for (const Case& c : cases) {
@@ -231,34 +233,34 @@ TEST(ParametersTable, SetValueConvertsByKind) {
 
 TEST(ParametersTable, SystemTypesInstallTheirDefaults) {
   Parameters p;
-  p.setReal("CHNL_FLW_DIR", 45);
+  p.setReal(ondal::key::CHNL_FLW_DIR, 45);
   p.setTurbidite();
   EXPECT_TRUE(p.isTurbidite());
   EXPECT_TRUE(iParameters::isTurbiditeOrLobe(&p));
-  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 800.0);
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), 800.0);
   EXPECT_EQ(p.getIndexedInt("SED_LOAD_VOL", 7), 25);
-  EXPECT_EQ(p.getReal("CHNL_MAX_DEPTH"), 40.0);
-  EXPECT_EQ(p.getMinReal("CHNL_MAX_DEPTH"), 10.0);
-  EXPECT_EQ(p.getMaxReal("CHNL_MAX_DEPTH"), 500.0);
-  EXPECT_EQ(p.getInt("AG_DRAP"), 13);
-  EXPECT_EQ(p.getInt("AV_REG_POISSON"), 470);
-  EXPECT_EQ(p.getReal("AG_OB_NORM_MEAN"), 2.0);
-  EXPECT_EQ(p.getReal("COND_WELL_CLOSURE"), 1.4);
-  EXPECT_EQ(p.getMinReal("COND_WELL_CLOSURE"), 0.1);
-  EXPECT_EQ(p.getMaxReal("COND_WELL_CLOSURE"), 10.0);
-  EXPECT_EQ(p.getReal("DOMAIN_DX"), 200.0);
-  EXPECT_EQ(p.getReal("CHNL_FLW_DIR"), 90.0);   // reset to the shared default
-  EXPECT_EQ(p.getMinReal("CHNL_MARGIN"), 1.0);  // own default, fluvial bounds
-  EXPECT_EQ(p.getDefaultString("SIM_TYPE"), "Fluvial");
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_MAX_DEPTH), 40.0);
+  EXPECT_EQ(p.getMinReal(ondal::key::CHNL_MAX_DEPTH), 10.0);
+  EXPECT_EQ(p.getMaxReal(ondal::key::CHNL_MAX_DEPTH), 500.0);
+  EXPECT_EQ(p.getInt(ondal::key::AG_DRAP), 13);
+  EXPECT_EQ(p.getInt(ondal::key::AV_REG_POISSON), 470);
+  EXPECT_EQ(p.getReal(ondal::key::AG_OB_NORM_MEAN), 2.0);
+  EXPECT_EQ(p.getReal(ondal::key::COND_WELL_CLOSURE), 1.4);
+  EXPECT_EQ(p.getMinReal(ondal::key::COND_WELL_CLOSURE), 0.1);
+  EXPECT_EQ(p.getMaxReal(ondal::key::COND_WELL_CLOSURE), 10.0);
+  EXPECT_EQ(p.getReal(ondal::key::DOMAIN_DX), 200.0);
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_FLW_DIR), 90.0);   // reset to the shared default
+  EXPECT_EQ(p.getMinReal(ondal::key::CHNL_MARGIN), 1.0);  // own default, fluvial bounds
+  EXPECT_EQ(p.getDefaultString(ondal::key::SIM_TYPE), "Fluvial");
 
   p.setFluvial();
   EXPECT_TRUE(p.isFluvial());
   EXPECT_FALSE(iParameters::isTurbiditeOrLobe(&p));
-  EXPECT_EQ(p.getReal("CHNL_WIDTH"), 30.0);
-  EXPECT_EQ(p.getMaxReal("CHNL_WIDTH"), 500.0);
-  EXPECT_EQ(p.getMaxReal("DOMAIN_SLOPE"), 0.1);
+  EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), 30.0);
+  EXPECT_EQ(p.getMaxReal(ondal::key::CHNL_WIDTH), 500.0);
+  EXPECT_EQ(p.getMaxReal(ondal::key::DOMAIN_SLOPE), 0.1);
   EXPECT_EQ(p.getIndexedInt("SED_LOAD_VOL", 7), 13);
-  EXPECT_EQ(p.getReal("DOMAIN_DX"), 10.0);
+  EXPECT_EQ(p.getReal(ondal::key::DOMAIN_DX), 10.0);
 }
 
 // The type follows its text in copies too: a copy or an assignment answers for its own text.
@@ -268,11 +270,11 @@ TEST(ParametersTable, CopiesAnswerForTheirOwnSystemType) {
   Parameters copy(turbidite);
   Parameters assigned;
   assigned = turbidite;
-  turbidite.setString("SIM_TYPE", "Lobes");
+  turbidite.setString(ondal::key::SIM_TYPE, "Lobes");
   EXPECT_TRUE(turbidite.isLobe());
   EXPECT_TRUE(copy.isTurbidite());
   EXPECT_TRUE(assigned.isTurbidite());
-  assigned.setString("SIM_TYPE", "Fluvial");
+  assigned.setString(ondal::key::SIM_TYPE, "Fluvial");
   EXPECT_TRUE(assigned.isFluvial());
   EXPECT_TRUE(copy.isTurbidite());
   EXPECT_FALSE(copy.isLobe());
@@ -294,24 +296,24 @@ TEST(ParametersTable, ResetWithoutDomainKeepsTheDomain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Parameters p;
-    p.setReal("DOMAIN_DX", 25);
-    p.setInt("DOMAIN_NX", 99);
-    p.setReal("CHNL_WIDTH", 45);
-    ASSERT_TRUE(p.setString("SIM_TYPE", c.type));
+    p.setReal(ondal::key::DOMAIN_DX, 25);
+    p.setInt(ondal::key::DOMAIN_NX, 99);
+    p.setReal(ondal::key::CHNL_WIDTH, 45);
+    ASSERT_TRUE(p.setString(ondal::key::SIM_TYPE, c.type));
     p.resetDefaults(false);
-    EXPECT_EQ(p.getString("SIM_TYPE"), c.type);
-    EXPECT_EQ(p.getReal("DOMAIN_DX"), 25.0);
-    EXPECT_EQ(p.getDefaultReal("DOMAIN_DX"), 10.0);
-    EXPECT_EQ(p.getInt("DOMAIN_NX"), 99);
-    EXPECT_EQ(p.getReal("CHNL_WIDTH"), c.width);
-    EXPECT_EQ(p.getReal("DOMAIN_SLOPE"), c.width == 800 ? 0.005 : 0.001);
+    EXPECT_EQ(p.getString(ondal::key::SIM_TYPE), c.type);
+    EXPECT_EQ(p.getReal(ondal::key::DOMAIN_DX), 25.0);
+    EXPECT_EQ(p.getDefaultReal(ondal::key::DOMAIN_DX), 10.0);
+    EXPECT_EQ(p.getInt(ondal::key::DOMAIN_NX), 99);
+    EXPECT_EQ(p.getReal(ondal::key::CHNL_WIDTH), c.width);
+    EXPECT_EQ(p.getReal(ondal::key::DOMAIN_SLOPE), c.width == 800 ? 0.005 : 0.001);
     EXPECT_EQ(p.isFluvial(), c.fluvial);
     EXPECT_EQ(p.isTurbidite(), c.turbidite);
     EXPECT_EQ(p.isLobe(), c.lobe);
     EXPECT_EQ(iParameters::isTurbiditeOrLobe(&p), c.turbidite || c.lobe);
     p.resetDefaults(true);
-    EXPECT_EQ(p.getReal("DOMAIN_DX"), c.width == 800 ? 200.0 : 10.0);
-    EXPECT_EQ(p.getInt("DOMAIN_NX"), 251);
+    EXPECT_EQ(p.getReal(ondal::key::DOMAIN_DX), c.width == 800 ? 200.0 : 10.0);
+    EXPECT_EQ(p.getInt(ondal::key::DOMAIN_NX), 251);
   }
 }
 
@@ -418,9 +420,9 @@ TEST_F(TracedParameters, DerivedReadersOfTheAdvancedSettings) {
   };
   for (const Flags f : {Flags{false, true, true}, Flags{true, false, true},
                         Flags{true, true, false}, Flags{true, false, false}}) {
-    params.setBool("GR_PB", f.pb);
-    params.setBool("GR_PB_OPTIM", f.optim);
-    params.setBool("GR_PB_PROXY", f.proxy);
+    params.setBool(ondal::key::GR_PB, f.pb);
+    params.setBool(ondal::key::GR_PB_OPTIM, f.optim);
+    params.setBool(ondal::key::GR_PB_PROXY, f.proxy);
     EXPECT_EQ(params.isGrainsizePointBar(), f.pb);
     EXPECT_EQ(params.isGrainsizePointBarOptim(), f.pb && f.optim);
     EXPECT_EQ(params.isGrainsizePointBarProxy(), f.pb && f.proxy);
@@ -444,7 +446,7 @@ TEST_F(TracedParameters, ResetsRestoreTheAdvancedSettings) {
   params.setTurbiditeAggradationHeight(2);
   params.setScourFactor(0.4);
   params.setFrictionCoefficient(0.6);
-  params.setReal("CHNL_WIDTH", 50);
+  params.setReal(ondal::key::CHNL_WIDTH, 50);
   EXPECT_FALSE(params.getCondAvulsion());
   EXPECT_TRUE(params.getCondAvulsionMP());
   EXPECT_EQ(params.getSinuosityInterval(), 7u);

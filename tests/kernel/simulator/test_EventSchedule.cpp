@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/foundations/DataFile.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/SeedGenerator.h"
@@ -24,14 +25,14 @@ constexpr unsigned kStatsInterval = 9;
 // object shows: periodic base level, Poisson overbank and avulsions of different means.
 Parameters distinctParameters() {
   Parameters p;
-  p.setInt("AG_EP_FREQ", 1);
-  p.setInt("AG_EP_PERIOD", 13);
-  p.setInt("AG_OB_FREQ", 2);
-  p.setInt("AG_OB_POISSON", 7);
-  p.setInt("AV_LOC_FREQ", 2);
-  p.setInt("AV_LOC_POISSON", 40);
-  p.setInt("AV_REG_FREQ", 1);
-  p.setInt("AV_REG_PERIOD", 90);
+  p.setInt(ondal::key::AG_EP_FREQ, 1);
+  p.setInt(ondal::key::AG_EP_PERIOD, 13);
+  p.setInt(ondal::key::AG_OB_FREQ, 2);
+  p.setInt(ondal::key::AG_OB_POISSON, 7);
+  p.setInt(ondal::key::AV_LOC_FREQ, 2);
+  p.setInt(ondal::key::AV_LOC_POISSON, 40);
+  p.setInt(ondal::key::AV_REG_FREQ, 1);
+  p.setInt(ondal::key::AV_REG_PERIOD, 90);
   const char* const laws[] = {"AG_EP", "AG_OB", "CHNL_SCALE"};
   for (int k = 0; k < 3; ++k) {
     const std::string prefix = laws[k];

@@ -10,6 +10,7 @@
 #include "interface/iChannel.h"
 #include "kernel/block/Domain.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestSupport.h"
@@ -30,8 +31,8 @@ struct SimulatorTest : ::testing::Test {
   SimulatorTest() {
     tracer().setMessageCallback(testing_support::throwingCapture);
     tracer().setLevel(QX_LEVEL_LISTING);
-    params().setInt("DOMAIN_NX", 20);
-    params().setInt("DOMAIN_NY", 20);
+    params().setInt(ondal::key::DOMAIN_NX, 20);
+    params().setInt(ondal::key::DOMAIN_NY, 20);
     clearCapturedMessages();
     testing_support::throwOnNextMessage() = nullptr;
   }
@@ -50,7 +51,7 @@ TEST(SimulatorFactory, AFreshSimulatorIsEmptyWithItsServicesAndFluvialDefaults) 
   EXPECT_EQ(s->getDomain(), nullptr);
   EXPECT_EQ(s->getChannel(), nullptr);
   ASSERT_NE(s->getParameters(), nullptr);
-  EXPECT_EQ(s->getParameters()->getString("SIM_TYPE"), "Fluvial");
+  EXPECT_EQ(s->getParameters()->getString(ondal::key::SIM_TYPE), "Fluvial");
   ASSERT_NE(s->getTracer(), nullptr);
   EXPECT_EQ(s->getTracer()->getLevel(), 4);
   ASSERT_NE(s->getMeanderCalculator(), nullptr);
@@ -89,7 +90,7 @@ TEST_F(SimulatorTest, AnEmptySimulatorAnswersQuietlyOrWithTheReadinessWarning) {
 TEST_F(SimulatorTest, ClearOnAnEmptySimulatorResetsTheBaseLevelAndKeepsTheLastError) {
   A::baseLevel(sim) = 12.5;
   A::lastError(sim) = "the error before";
-  params().setReal("AG_EP_INIT_ELEV", 50.0);
+  params().setReal(ondal::key::AG_EP_INIT_ELEV, 50.0);
   EXPECT_TRUE(sim.clear());
   EXPECT_EQ(sim.getBaseLevel(), 9999.0);  // the default, not the current value
   EXPECT_EQ(sim.getLastError(), "the error before");
@@ -117,14 +118,14 @@ TEST_F(SimulatorTest, JournalLinesGoThroughTheNetworkOnceItExists) {
 // ---------------------------------------------------------------- init
 
 TEST_F(SimulatorTest, InitBuildsTheBlockTheNetworkAndTheRandomObjectsFromTheParameters) {
-  params().setReal("DOMAIN_DX", 12.0);
-  params().setReal("DOMAIN_DY", 8.0);
-  params().setInt("DOMAIN_NX", 30);
-  params().setInt("DOMAIN_NY", 25);
-  params().setReal("DOMAIN_ZREF", -40.0);
-  params().setReal("DOMAIN_GRID_DIR", 15.0);
-  params().setReal("AG_EP_INIT_ELEV", 50.0);
-  params().setBool("MASS_BAL_ACTIVE", true);
+  params().setReal(ondal::key::DOMAIN_DX, 12.0);
+  params().setReal(ondal::key::DOMAIN_DY, 8.0);
+  params().setInt(ondal::key::DOMAIN_NX, 30);
+  params().setInt(ondal::key::DOMAIN_NY, 25);
+  params().setReal(ondal::key::DOMAIN_ZREF, -40.0);
+  params().setReal(ondal::key::DOMAIN_GRID_DIR, 15.0);
+  params().setReal(ondal::key::AG_EP_INIT_ELEV, 50.0);
+  params().setBool(ondal::key::MASS_BAL_ACTIVE, true);
   A::flattening(sim) = Topo(12.0, 8.0, 30, 25, 0.0, 0.0, 0.0);
   A::flatteningLoaded(sim) = true;
   A::lastError(sim) = "stale";
@@ -161,7 +162,7 @@ TEST_F(SimulatorTest, InitBuildsTheBlockTheNetworkAndTheRandomObjectsFromThePara
 }
 
 TEST_F(SimulatorTest, StrictInitRefusesParametersOutOfTheirBoundsAndLaxInitGoesOn) {
-  params().setInt("DOMAIN_NX", 10);
+  params().setInt(ondal::key::DOMAIN_NX, 10);
   const std::string range =
       "Following parameters are out of range:\n- DOMAIN_NX (10) must be >= 20 and <= 5000";
 
@@ -186,7 +187,7 @@ TEST_F(SimulatorTest, ASecondInitClearsFirst) {
   sim.setIteration(50);
   EXPECT_EQ(sim.getIteration(), 50);
   A::baseLevel(sim) = 3.0;
-  params().setInt("DOMAIN_NX", 40);
+  params().setInt(ondal::key::DOMAIN_NX, 40);
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
   EXPECT_EQ(sim.getIteration(), 0);
   EXPECT_EQ(sim.getBaseLevel(), 9999.0);
@@ -214,8 +215,8 @@ TEST_F(SimulatorTest, InitOpensTheStatisticsFilesAndClearClosesThem) {
 TEST(SimulatorFactory, AnInitialisedSimulatorIsDestroyedWhole) {
   std::unique_ptr<iSimulator> s = createSimulator();
   ASSERT_NE(s, nullptr);
-  s->getParameters()->setInt("DOMAIN_NX", 20);
-  s->getParameters()->setInt("DOMAIN_NY", 20);
+  s->getParameters()->setInt(ondal::key::DOMAIN_NX, 20);
+  s->getParameters()->setInt(ondal::key::DOMAIN_NY, 20);
   s->getTracer()->setLevel(QX_LEVEL_ERROR);
   ASSERT_EQ(s->init(true), QX_SIM_OK);
   s.reset();
@@ -249,45 +250,51 @@ TEST(SimulatorCheckParameters, RangeAndConsistencyVerdicts) {
       {"defaults", 4, {}, QX_SIM_OK, "", {}},
       {"out of bounds",
        4,
-       {{"DOMAIN_NX", 10}},
+       {{ondal::key::DOMAIN_NX, 10}},
        QX_SIM_INVALID_PARAMETERS,
        range,
        {{kError + range + "\n", 2}}},
       {"unusual",
        4,
-       {{"AG_OB_POISSON", 300}},
+       {{ondal::key::AG_OB_POISSON, 300}},
        QX_SIM_UNUSUAL_PARAMETERS,
        unusual + warningText,
        {{kWarning + unusual + warningText + "\n", 3}}},
       {"inconsistent",
        4,
-       {{"CHNL_WIDTH", 19}, {"CHNL_WAVELENGTH", 237.5}, {"AG_EXP_DEC_THICK", 50}},
+       {{ondal::key::CHNL_WIDTH, 19},
+        {ondal::key::CHNL_WAVELENGTH, 237.5},
+        {ondal::key::AG_EXP_DEC_THICK, 50}},
        QX_SIM_INVALID_PARAMETERS,
        unusual + errorText,
        {{kError + unusual + errorText + "\n", 2}}},
       {"inconsistent, silent below the error level",
        1,
-       {{"CHNL_WIDTH", 19}, {"CHNL_WAVELENGTH", 237.5}, {"AG_EXP_DEC_THICK", 50}},
+       {{ondal::key::CHNL_WIDTH, 19},
+        {ondal::key::CHNL_WAVELENGTH, 237.5},
+        {ondal::key::AG_EXP_DEC_THICK, 50}},
        QX_SIM_INVALID_PARAMETERS,
        unusual + errorText,
        {}},
       // In debug the calculator's verdict is shown, not enforced.
       {"unusual in debug",
        5,
-       {{"AG_OB_POISSON", 300}},
+       {{ondal::key::AG_OB_POISSON, 300}},
        QX_SIM_OK,
        "",
        {{kWarning + unusual + warningText + "\n", 3}}},
       {"inconsistent in debug",
        5,
-       {{"CHNL_WIDTH", 19}, {"CHNL_WAVELENGTH", 237.5}, {"AG_EXP_DEC_THICK", 50}},
+       {{ondal::key::CHNL_WIDTH, 19},
+        {ondal::key::CHNL_WAVELENGTH, 237.5},
+        {ondal::key::AG_EXP_DEC_THICK, 50}},
        QX_SIM_OK,
        "",
        {{kError + unusual + errorText + "\n", 2}}},
       // The bounds are not the calculator's verdict: debug does not waive them.
       {"out of bounds in debug",
        5,
-       {{"DOMAIN_NX", 10}},
+       {{ondal::key::DOMAIN_NX, 10}},
        QX_SIM_INVALID_PARAMETERS,
        range,
        {{kError + range + "\n", 2}}},
@@ -349,7 +356,7 @@ TEST_F(SimulatorTest, InitTurnsAnExceptionIntoStatusTwoAndLeavesTheSimulatorEmpt
 
 TEST_F(SimulatorTest, AConsistencyCheckFailingWhileBuildingIsReportedAsInitsError) {
   // Strict off lets a block without columns reach the block's own check.
-  params().setInt("DOMAIN_NX", 0);
+  params().setInt(ondal::key::DOMAIN_NX, 0);
   A::flattening(sim) = Topo(10.0, 10.0, 20, 20, 0.0, 0.0, 0.0);
   EXPECT_EQ(sim.init(false), QX_SIM_INIT_REFUSED);
   EXPECT_EQ(sim.getLastError().rfind("Simulator::init : nx > 0 failed at [", 0), 0u)

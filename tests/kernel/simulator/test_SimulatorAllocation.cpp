@@ -10,6 +10,7 @@
 
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
+#include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 // Allocations left before the failing one; negative: none fails.
@@ -43,7 +44,7 @@ TEST(SimulatorAllocation, TheFactoryAnswersNullWhenAnAllocationFails) {
     gAllocationsBeforeFailure = -1;
     if (!failureHappened) {
       ASSERT_NE(s, nullptr);
-      EXPECT_EQ(s->getParameters()->getString("SIM_TYPE"), "Fluvial");
+      EXPECT_EQ(s->getParameters()->getString(ondal::key::SIM_TYPE), "Fluvial");
       EXPECT_EQ(failures, before);
       EXPECT_GT(failures, 5);
       return;

@@ -11,6 +11,7 @@
 
 #include "kernel/block/Domain.h"
 #include "kernel/grids/PointsSet.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/AllocationCounter.h"
@@ -34,10 +35,10 @@ struct BoundsTest : ::testing::Test {
   BoundsTest() {
     A::tracer(sim).setMessageCallback(testing_support::captureMessage);
     Parameters& p = A::parameters(sim);
-    p.setInt("DOMAIN_NX", 40);
-    p.setInt("DOMAIN_NY", 30);
-    p.setReal("DOMAIN_DX", 10.0);
-    p.setReal("DOMAIN_DY", 10.0);
+    p.setInt(ondal::key::DOMAIN_NX, 40);
+    p.setInt(ondal::key::DOMAIN_NY, 30);
+    p.setReal(ondal::key::DOMAIN_DX, 10.0);
+    p.setReal(ondal::key::DOMAIN_DY, 10.0);
     EXPECT_EQ(sim.init(false), QX_SIM_OK);
   }
   // The last x the bound allows: the domain's extent beyond its margins.
@@ -138,8 +139,8 @@ TEST_F(BoundsTest, ADomainAboveItsRangeIsRefusedBeforeAnyAllocationWhateverTheSt
   Parameters& p = A::parameters(sim);
   for (const bool strict : {false, true}) {
     SCOPED_TRACE(strict);
-    p.setInt("DOMAIN_NX", 20000);
-    p.setInt("DOMAIN_NY", 20000);
+    p.setInt(ondal::key::DOMAIN_NX, 20000);
+    p.setInt(ondal::key::DOMAIN_NY, 20000);
     clearCapturedMessages();
     gLargestAllocation = 0;
     EXPECT_EQ(sim.init(strict), QX_SIM_INIT_REFUSED);
@@ -151,8 +152,8 @@ TEST_F(BoundsTest, ADomainAboveItsRangeIsRefusedBeforeAnyAllocationWhateverTheSt
     EXPECT_EQ(sim.getLastError(), capturedTextsAt(QX_LEVEL_ERROR).front());
   }
   // At the top of its range the count is the range check's, and builds.
-  p.setInt("DOMAIN_NX", 5000);
-  p.setInt("DOMAIN_NY", 20);
+  p.setInt(ondal::key::DOMAIN_NX, 5000);
+  p.setInt(ondal::key::DOMAIN_NY, 20);
   EXPECT_EQ(sim.init(false), QX_SIM_OK);
   EXPECT_EQ(A::domain(sim)->getNx(), 5000);
 }

@@ -14,6 +14,7 @@
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Channel.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/GridTestSupport.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorBlock.h"
@@ -105,14 +106,14 @@ TEST(SimulatorInputs, AnEmptySimulatorRefusesEveryInputWithTheReadinessWarning) 
       {"getFlatteningRange", [&] { return sim.getFlatteningRange(low, high); }},
       {"resetFlattening", [&] { return sim.resetFlattening(); }},
   };
-  A::parameters(sim).setInt("ZUL_TYPE", 2);
+  A::parameters(sim).setInt(ondal::key::ZUL_TYPE, 2);
   for (const auto& [name, call] : calls) {
     clearCapturedMessages();
     EXPECT_FALSE(call()) << name;
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_WARNING), Texts{kNotReady}) << name;
     EXPECT_EQ(testing_support::capturedMessages().size(), 1u) << name;
   }
-  EXPECT_EQ(A::parameters(sim).getInt("ZUL_TYPE"), 2);
+  EXPECT_EQ(A::parameters(sim).getInt(ondal::key::ZUL_TYPE), 2);
   EXPECT_TRUE(A::schedule(sim).isResetMarked());
   // The progress tests readiness quietly.
   clearCapturedMessages();
@@ -320,7 +321,7 @@ TEST(SimulatorInputs, SurfacesTheSimulatorLoadsItselfMustBeTgxFiles) {
       EXPECT_TRUE(capturedTextsAt(QX_LEVEL_INFO).empty());
       EXPECT_EQ(s.sim.getIteration(), 5);
       EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
-      EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 0);
+      EXPECT_EQ(s.params().getInt(ondal::key::ZUL_TYPE), 0);
       EXPECT_TRUE(s.block() == block);
     }
     clearCapturedMessages();
@@ -365,7 +366,7 @@ TEST(SimulatorInputs, WhatEachFileLoadDoesWithItsSurface) {
   clearCapturedMessages();
   ASSERT_TRUE(s.sim.loadUpperLimitFromFile(tgx, 3));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(6, "Load upper limit from file")});
-  EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 3);
+  EXPECT_EQ(s.params().getInt(ondal::key::ZUL_TYPE), 3);
   Topo limit;
   ASSERT_TRUE(s.sim.getUpperLimit(limit));
   EXPECT_EQ(values(limit), values(surface));
@@ -436,7 +437,7 @@ TEST(SimulatorInputs, AnUnreadableFileIsReportedWithTheReadersOwnText) {
     EXPECT_FALSE(A::schedule(s.sim).isResetMarked());
     EXPECT_EQ(s.network().getChannel(), channel);
     EXPECT_TRUE(s.block() == block);
-    EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 0);
+    EXPECT_EQ(s.params().getInt(ondal::key::ZUL_TYPE), 0);
     EXPECT_FALSE(A::flatteningLoaded(s.sim));
     EXPECT_FALSE(A::tectoMapLoaded(s.sim));
   }
@@ -450,8 +451,8 @@ TEST(SimulatorInputs, AConvertedErodibilityMapAveragesTheCoefficient) {
   Topo map(s.domain().getGridParams());
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) map.setValue(i, j, 2.0 + i + 4 * j);
-  s.params().setReal("EROD_OFFSET", 1.0);
-  s.params().setReal("EROD_COEF", 1e-7);
+  s.params().setReal(ondal::key::EROD_OFFSET, 1.0);
+  s.params().setReal(ondal::key::EROD_COEF, 1e-7);
   ASSERT_TRUE(s.sim.loadEMap(map, true));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_INFO), Texts{journal(0, "Load erodibility map (mean=9.5)")});
   EMap back;
@@ -462,7 +463,7 @@ TEST(SimulatorInputs, AConvertedErodibilityMapAveragesTheCoefficient) {
       EXPECT_NEAR(valueAt(back, i, j), 1e-7 * (1 + i + 4 * j) / 8.5, 1e-20);
 
   // A coefficient of 3 is beyond the calculator's bound, which holds every value.
-  s.params().setReal("EROD_COEF", 3.0);
+  s.params().setReal(ondal::key::EROD_COEF, 3.0);
   ASSERT_TRUE(s.sim.loadEMap(map, true));
   ASSERT_TRUE(s.sim.getEMap(back));
   const double bound = s.sim.getMeanderCalculator()->maxErodCoef();
@@ -531,9 +532,10 @@ TEST(SimulatorInputs, UpperLimitProgress) {
     int progress;
   };
   const std::vector<Step> steps = {
-      {"type 1 without any limit stored", [&] { s.params().setInt("ZUL_TYPE", 1); }, INT_MAX},
+      {"type 1 without any limit stored", [&] { s.params().setInt(ondal::key::ZUL_TYPE, 1); },
+       INT_MAX},
       {"one column below of 10000", [&] { ASSERT_TRUE(s.sim.loadUpperLimit(limit, 1)); }, 1},
-      {"type 0 with a stored limit", [&] { s.params().setInt("ZUL_TYPE", 0); }, INT_MAX},
+      {"type 0 with a stored limit", [&] { s.params().setInt(ondal::key::ZUL_TYPE, 0); }, INT_MAX},
       {"none below", [&] { ASSERT_TRUE(s.sim.loadUpperLimitFromCst(-2.0, 2)); }, 0},
       {"a quarter below",
        [&] {
@@ -548,7 +550,7 @@ TEST(SimulatorInputs, UpperLimitProgress) {
     st.act();
     EXPECT_EQ(s.sim.getUpperLimitProgress(), st.progress) << st.name;
   }
-  EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 0);
+  EXPECT_EQ(s.params().getInt(ondal::key::ZUL_TYPE), 0);
   // The reset keeps the stored limits.
   Topo back;
   ASSERT_TRUE(s.sim.getUpperLimit(back));
@@ -559,7 +561,7 @@ TEST(SimulatorInputs, UpperLimitProgress) {
 
 TEST(SimulatorInputs, AFailedUpperLimitLoadKeepsTheType) {
   Sim s;
-  s.params().setInt("ZUL_TYPE", 3);
+  s.params().setInt(ondal::key::ZUL_TYPE, 3);
   ASSERT_TRUE(s.sim.loadUpperLimitFromCst(5.0, 3));
   clearCapturedMessages();
   // An undefined elevation leaves the block's nodes without a limit.
@@ -570,7 +572,7 @@ TEST(SimulatorInputs, AFailedUpperLimitLoadKeepsTheType) {
   EXPECT_EQ(errors.back(), "Cannot load constant upper limit");
   EXPECT_FALSE(s.sim.loadUpperLimit(farGrid(5.0), 1));
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR).back(), "Cannot load upper limit");
-  EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 3);
+  EXPECT_EQ(s.params().getInt(ondal::key::ZUL_TYPE), 3);
   Topo back;
   ASSERT_TRUE(s.sim.getUpperLimit(back));
   for (const double v : values(back)) EXPECT_EQ(v, 5.0);
@@ -774,7 +776,7 @@ TEST(SimulatorInputs, WhatIsThrownBecomesTheLastErrorAndPutsTheCounterBack) {
   testing_support::throwOnNextMessage() = [] { throw 3; };
   EXPECT_FALSE(s.sim.loadUpperLimit(s.flat(1.0), 1));
   EXPECT_EQ(s.sim.getLastError(), "Exception thrown: look at message window for more details");
-  EXPECT_EQ(s.params().getInt("ZUL_TYPE"), 0);
+  EXPECT_EQ(s.params().getInt(ondal::key::ZUL_TYPE), 0);
 
   // Each operation gives its own name.
   testing_support::throwOnNextMessage() = [] { throw std::string("t"); };

@@ -11,6 +11,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/network/Channel.h"
 #include "kernel/network/ChannelPoint.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 #include "support/RunningSimulator.h"
@@ -87,7 +88,7 @@ struct IterationTest : ::testing::Test, testing_support::RunningSimulator {
 
 TEST_F(IterationTest, TheMeanTopographyIsJournaledEveryTenThousandIterations) {
   // Two significant digits in the default notation: 123.456 is written 1.2e+02.
-  params().setReal("DOMAIN_ZREF", 123.456);
+  params().setReal(ondal::key::DOMAIN_ZREF, 123.456);
   open();
   ASSERT_EQ(sim.run(0), QX_SIM_OK);
   sim.setIteration(9998);
@@ -124,7 +125,7 @@ TEST_F(IterationTest, DrapingOnlyDrapesAtEachOverbankEvent) {
   open();
   ASSERT_EQ(sim.run(0), QX_SIM_OK);  // a channel, to show it does not move
   const auto before = plan(*network().getChannel());
-  params().setInt("AG_TYPE", 1);
+  params().setInt(ondal::key::AG_TYPE, 1);
   clearCapturedMessages();
   ASSERT_EQ(sim.run(300), QX_SIM_OK);
   EXPECT_EQ(journal(), (Texts{"100 : Draping", "200 : Draping", "300 : Draping"}));
@@ -155,7 +156,7 @@ TEST_F(IterationTest, ATurbiditeGhostEndsWhenTheTypeChangesAndTheOverbankEventsR
   // The ghost's channel aggrades by the mean thickness over the period each iteration.
   EXPECT_NEAR(network().getGhostAggradation(), 5 * 2.0 / 24, 1e-9);
 
-  params().setInt("AG_TYPE", 2);
+  params().setInt(ondal::key::AG_TYPE, 2);
   clearCapturedMessages();
   ASSERT_EQ(sim.run(1), QX_SIM_OK);
   EXPECT_EQ(network().getGhost(), nullptr);
@@ -166,7 +167,7 @@ TEST_F(IterationTest, ATurbiditeGhostEndsWhenTheTypeChangesAndTheOverbankEventsR
 
 TEST_F(IterationTest, AGhostWithoutOverbankEventsAggradesNothing) {
   useTurbiditeGhost();
-  params().setInt("AG_OB_FREQ", 0);
+  params().setInt(ondal::key::AG_OB_FREQ, 0);
   open();
   ASSERT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 0);
   ASSERT_EQ(sim.run(3), QX_SIM_OK);
@@ -195,7 +196,7 @@ TEST_F(IterationTest, ABlockedLeveeBreachIsPostponedNotDropped) {
     A::tracer(s.sim).setDebugConditioning(true);
     s.setOverbankEvents(0, 10, 0.1);
     s.setAvulsionPeriods(30, 0);
-    s.params().setReal("COND_WELL_RELAX", r.relax);
+    s.params().setReal(ondal::key::COND_WELL_RELAX, r.relax);
     s.open();
     addBlockingWell(s);
     clearCapturedMessages();
@@ -223,7 +224,7 @@ TEST_F(IterationTest, TheRelaxationDrawDecidesABlockingWellOnly) {
 
   addBlockingWell(*this);
   for (double relax : {0.0, 35.0, 70.0, 100.0}) {
-    params().setReal("COND_WELL_RELAX", relax);
+    params().setReal(ondal::key::COND_WELL_RELAX, relax);
     SeedGenerator copy = A::seeder(sim);
     UniformDistributionGenerator u(copy, 0.0, 1.0);
     const bool allowed = !(u.draw() > relax / 100.0);
@@ -258,14 +259,14 @@ TEST_F(IterationTest, AForcedLocalAvulsionHoldsTheNextForHalfThePeriod) {
 TEST_F(IterationTest, AllWellsHonouredStopsTheRunOnlyWithWellsAndTheSetting) {
   setOverbankEvents(1, 1, 1.0);
   open();
-  params().setBool("COND_WELL_STOP_HONORED", true);
+  params().setBool(ondal::key::COND_WELL_STOP_HONORED, true);
   EXPECT_EQ(sim.run(2), QX_SIM_OK);  // no well: nothing to honour
   TestWell& w = addTestWell(*this, "W1", {{Facies(QX_FACIES_PB), 1, 0}});
   w.moveActiveLevel(2);
   ASSERT_TRUE(w.isCompletelyHonored());
-  params().setBool("COND_WELL_STOP_HONORED", false);
+  params().setBool(ondal::key::COND_WELL_STOP_HONORED, false);
   EXPECT_EQ(sim.run(2), QX_SIM_OK);
-  params().setBool("COND_WELL_STOP_HONORED", true);
+  params().setBool(ondal::key::COND_WELL_STOP_HONORED, true);
   clearCapturedMessages();
   EXPECT_EQ(sim.run(2), QX_SIM_WELLS_HONORED);
   EXPECT_EQ(sim.getIteration(), 4);
@@ -290,9 +291,9 @@ struct Outcome {
 
 Outcome runFresh(int seed) {
   testing_support::RunningSimulator s;
-  s.params().setInt("SIM_SEED", seed);
+  s.params().setInt(ondal::key::SIM_SEED, seed);
   s.setOverbankEvents(2, 20, 0.1);
-  s.params().setBool("AV_LV_OB", true);
+  s.params().setBool(ondal::key::AV_LV_OB, true);
   s.setAvulsionPeriods(50, 150);
   s.open();
   clearCapturedMessages();

@@ -14,6 +14,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
@@ -44,16 +45,16 @@ Core wellCore(const std::string& name, double x, double y) {
 struct Configured : RunningSimulator {
   explicit Configured(int overbankPeriod = 20) {
     setOverbankEvents(2, overbankPeriod, 0.1);
-    params().setBool("AV_LV_OB", true);
+    params().setBool(ondal::key::AV_LV_OB, true);
     setAvulsionPeriods(50, 60);
-    params().setInt("AG_EP_FREQ", 2);
-    params().setInt("AG_EP_POISSON", 20);
-    params().setInt("AG_EP_DIST", 2);
-    params().setInt("AG_OB_DIST", 2);
-    params().setReal("AG_OB_NORM_MEAN", 0.1);
-    params().setReal("AG_OB_NORM_STDEV", 0.03);
-    params().setInt("CHNL_SCALE_DIST", 2);
-    params().setBool("MASS_BAL_ACTIVE", true);
+    params().setInt(ondal::key::AG_EP_FREQ, 2);
+    params().setInt(ondal::key::AG_EP_POISSON, 20);
+    params().setInt(ondal::key::AG_EP_DIST, 2);
+    params().setInt(ondal::key::AG_OB_DIST, 2);
+    params().setReal(ondal::key::AG_OB_NORM_MEAN, 0.1);
+    params().setReal(ondal::key::AG_OB_NORM_STDEV, 0.03);
+    params().setInt(ondal::key::CHNL_SCALE_DIST, 2);
+    params().setBool(ondal::key::MASS_BAL_ACTIVE, true);
   }
   // init with a flattening surface rising by `rise` to the last column and one user class,
   // then the first sequence.
@@ -200,13 +201,14 @@ TEST_F(LoadTwins, EachLawsWaitingDrawIsSavedUnderItsOwnKey) {
     EventSchedule::Law generator;
     const char* key;
   };
-  const Row rows[] = {{"AG_EP_DIST", EventSchedule::BaseLevelRise, "EP"},
-                      {"AG_OB_DIST", EventSchedule::OverbankThickness, "AGG"},
-                      {"CHNL_SCALE_DIST", EventSchedule::ChannelScale, "SCALE"}};
+  const Row rows[] = {{ondal::key::AG_EP_DIST, EventSchedule::BaseLevelRise, "EP"},
+                      {ondal::key::AG_OB_DIST, EventSchedule::OverbankThickness, "AGG"},
+                      {ondal::key::CHNL_SCALE_DIST, EventSchedule::ChannelScale, "SCALE"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.key);
     RunningSimulator s;
-    for (const char* law : {"AG_EP_DIST", "AG_OB_DIST", "CHNL_SCALE_DIST"})
+    for (const char* law :
+         {ondal::key::AG_EP_DIST, ondal::key::AG_OB_DIST, ondal::key::CHNL_SCALE_DIST})
       s.params().setInt(law, std::string(law) == r.law ? 2 : 0);
     s.open();
     A::schedule(s.sim).law(r.generator)->draw();

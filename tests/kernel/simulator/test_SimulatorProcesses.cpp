@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 
@@ -18,10 +19,10 @@ struct ProcessesTest : ::testing::Test {
   ProcessesTest() {
     A::tracer(sim).setMessageCallback(testing_support::captureMessage);
     A::tracer(sim).setLevel(QX_LEVEL_ERROR);
-    params().setInt("DOMAIN_NX", 20);
-    params().setInt("DOMAIN_NY", 20);
-    params().setInt("CHNL_SCALE_DIST", 2);
-    params().setInt("AG_EP_FREQ", 1);
+    params().setInt(ondal::key::DOMAIN_NX, 20);
+    params().setInt(ondal::key::DOMAIN_NY, 20);
+    params().setInt(ondal::key::CHNL_SCALE_DIST, 2);
+    params().setInt(ondal::key::AG_EP_FREQ, 1);
   }
   Parameters& params() { return A::parameters(sim); }
   void init() { ASSERT_EQ(sim.init(true), QX_SIM_OK); }
@@ -81,14 +82,14 @@ TEST_F(ProcessesTest, UnchangedKeywordsKeepEveryObjectWithItsStateAndNextEvent) 
   EXPECT_TRUE(marked(A::schedule(sim).channelScale()));
   EXPECT_EQ(A::schedule(sim).baseLevelRise()->_fallback, 123.0);
   // Keys of a law the generator does not follow are read, and do not count.
-  params().setReal("AG_OB_MIN", 0.5);
+  params().setReal(ondal::key::AG_OB_MIN, 0.5);
   A::schedule(sim).overbankThickness()->draw();
   build();
   EXPECT_TRUE(marked(A::schedule(sim).overbankThickness()));
 }
 
 TEST_F(ProcessesTest, ChangingOneAvulsionLawRebuildsThatProcessAloneWithItsHold) {
-  params().setInt("AV_LOC_FREQ", 1);
+  params().setInt(ondal::key::AV_LOC_FREQ, 1);
   init();
   sim.setIteration(37);
   struct Row {
@@ -99,8 +100,8 @@ TEST_F(ProcessesTest, ChangingOneAvulsionLawRebuildsThatProcessAloneWithItsHold)
     int regionalHold;
   };
   const std::vector<Row> rows = {
-      {"AV_LOC_PERIOD", 301, EventSchedule::LocalAvulsion, 37 + 150, 0},
-      {"AV_REG_POISSON", 401, EventSchedule::RegionalAvulsion, 0, 37 + 200},
+      {ondal::key::AV_LOC_PERIOD, 301, EventSchedule::LocalAvulsion, 37 + 150, 0},
+      {ondal::key::AV_REG_POISSON, 401, EventSchedule::RegionalAvulsion, 0, 37 + 200},
   };
   for (const Row& r : rows) {
     markAll();
@@ -127,22 +128,22 @@ TEST_F(ProcessesTest, ChangingOneAvulsionLawRebuildsThatProcessAloneWithItsHold)
 }
 
 TEST_F(ProcessesTest, WithoutAggradationTheOverbankProcessHasNoPeriod) {
-  params().setInt("AG_OB_FREQ", 1);
-  params().setInt("AG_OB_PERIOD", 70);
-  params().setInt("AG_TYPE", 0);
+  params().setInt(ondal::key::AG_OB_FREQ, 1);
+  params().setInt(ondal::key::AG_OB_PERIOD, 70);
+  params().setInt(ondal::key::AG_TYPE, 0);
   init();
   ASSERT_NE(A::schedule(sim).overbankProcess(), nullptr);
   EXPECT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 0);
 
   // A process built at iteration 10 would have its next event there.
   sim.setIteration(10);
-  params().setInt("AG_OB_PERIOD", 90);
-  params().setInt("AG_OB_POISSON", 90);
+  params().setInt(ondal::key::AG_OB_PERIOD, 90);
+  params().setInt(ondal::key::AG_OB_POISSON, 90);
   build();
   EXPECT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 0);
   EXPECT_EQ(A::schedule(sim).overbankProcess()->getNextEvent(), 0);
 
-  params().setInt("AG_TYPE", 2);
+  params().setInt(ondal::key::AG_TYPE, 2);
   build();
   EXPECT_EQ(A::schedule(sim).overbankProcess()->getParameter(), 90);
   EXPECT_EQ(A::schedule(sim).overbankProcess()->getNextEvent(), 10);
@@ -186,31 +187,33 @@ TEST_F(ProcessesTest, NegativeDrawsOfTheThicknessAndTheScaleAreReplaced) {
   };
   const std::vector<Row> rows = {
       {"overbank thickness",
-       {{"AG_OB_DIST", 0}, {"AG_OB_CONST", -1.0}},
+       {{ondal::key::AG_OB_DIST, 0}, {ondal::key::AG_OB_CONST, -1.0}},
        EventSchedule::OverbankThickness,
        0.0},
       {"overbank thickness, normal law",
-       {{"AG_OB_DIST", 2}, {"AG_OB_NORM_MEAN", -10.0}, {"AG_OB_NORM_STDEV", 0.01}},
+       {{ondal::key::AG_OB_DIST, 2},
+        {ondal::key::AG_OB_NORM_MEAN, -10.0},
+        {ondal::key::AG_OB_NORM_STDEV, 0.01}},
        EventSchedule::OverbankThickness,
        0.0},
       {"channel scale",
-       {{"CHNL_SCALE_DIST", 0}, {"CHNL_SCALE_CONST", -5.0}},
+       {{ondal::key::CHNL_SCALE_DIST, 0}, {ondal::key::CHNL_SCALE_CONST, -5.0}},
        EventSchedule::ChannelScale,
        10.0},
       {"base-level rise",
-       {{"AG_EP_DIST", 0}, {"AG_EP_CONST", -0.5}},
+       {{ondal::key::AG_EP_DIST, 0}, {ondal::key::AG_EP_CONST, -0.5}},
        EventSchedule::BaseLevelRise,
        -0.5},
       {"positive thickness",
-       {{"AG_OB_DIST", 0}, {"AG_OB_CONST", 0.2}},
+       {{ondal::key::AG_OB_DIST, 0}, {ondal::key::AG_OB_CONST, 0.2}},
        EventSchedule::OverbankThickness,
        0.2},
   };
   for (const Row& r : rows) {
     Simulator s;
     A::tracer(s).setLevel(QX_LEVEL_FATAL);
-    A::parameters(s).setInt("DOMAIN_NX", 20);
-    A::parameters(s).setInt("DOMAIN_NY", 20);
+    A::parameters(s).setInt(ondal::key::DOMAIN_NX, 20);
+    A::parameters(s).setInt(ondal::key::DOMAIN_NY, 20);
     for (const auto& [keyword, value] : r.settings) A::parameters(s).setValue(keyword, value);
     ASSERT_EQ(s.init(false), QX_SIM_OK) << r.name;
     EXPECT_EQ(A::schedule(s).law(r.generator)->draw(), r.value) << r.name;
@@ -220,10 +223,10 @@ TEST_F(ProcessesTest, NegativeDrawsOfTheThicknessAndTheScaleAreReplaced) {
 }
 
 TEST_F(ProcessesTest, AKeptGeneratorIsMadePositiveOnlyAgain) {
-  params().setInt("AG_OB_DIST", 0);
-  params().setReal("AG_OB_CONST", -1.0);
-  params().setInt("CHNL_SCALE_DIST", 0);
-  params().setReal("CHNL_SCALE_CONST", -5.0);  // below its bounds
+  params().setInt(ondal::key::AG_OB_DIST, 0);
+  params().setReal(ondal::key::AG_OB_CONST, -1.0);
+  params().setInt(ondal::key::CHNL_SCALE_DIST, 0);
+  params().setReal(ondal::key::CHNL_SCALE_CONST, -5.0);  // below its bounds
   ASSERT_EQ(sim.init(false), QX_SIM_OK);
   DistributionGenerator* thickness = A::schedule(sim).overbankThickness();
   thickness->_positiveOnly = false;
@@ -238,12 +241,12 @@ TEST_F(ProcessesTest, AKeptGeneratorIsMadePositiveOnlyAgain) {
 // Parameters of 0 reach the processes when strict is off, and a statistics interval of 0
 // is the tracer's own: such a process never fires, and asking it never loops.
 TEST_F(ProcessesTest, AProcessWithoutPeriodOrMeanNeverFires) {
-  params().setInt("AV_LOC_FREQ", 1);
-  params().setInt("AV_LOC_PERIOD", 0);
-  params().setInt("AV_REG_FREQ", 2);
-  params().setInt("AV_REG_POISSON", 0);
-  params().setInt("AG_EP_FREQ", 1);
-  params().setInt("AG_EP_PERIOD", 0);
+  params().setInt(ondal::key::AV_LOC_FREQ, 1);
+  params().setInt(ondal::key::AV_LOC_PERIOD, 0);
+  params().setInt(ondal::key::AV_REG_FREQ, 2);
+  params().setInt(ondal::key::AV_REG_POISSON, 0);
+  params().setInt(ondal::key::AG_EP_FREQ, 1);
+  params().setInt(ondal::key::AG_EP_PERIOD, 0);
   A::tracer(sim).setStatsInterval(0);
   ASSERT_EQ(sim.init(false), QX_SIM_OK);
   std::vector<TimeProcess*> never = {
@@ -262,9 +265,9 @@ TEST_F(ProcessesTest, AProcessWithoutPeriodOrMeanNeverFires) {
 }
 
 TEST_F(ProcessesTest, HoldsSaturateAtTheLargestInt) {
-  params().setInt("AV_LOC_FREQ", 1);
-  params().setInt("AV_LOC_PERIOD", INT_MAX);
-  params().setInt("AV_REG_POISSON", INT_MAX - 1);
+  params().setInt(ondal::key::AV_LOC_FREQ, 1);
+  params().setInt(ondal::key::AV_LOC_PERIOD, INT_MAX);
+  params().setInt(ondal::key::AV_REG_POISSON, INT_MAX - 1);
   init();
   EXPECT_EQ(A::schedule(sim).localAvulsionHold(), INT_MAX / 2);
   EXPECT_EQ(A::schedule(sim).regionalAvulsionHold(), (INT_MAX - 1) / 2);
@@ -276,7 +279,7 @@ TEST_F(ProcessesTest, HoldsSaturateAtTheLargestInt) {
 }
 
 TEST_F(ProcessesTest, DeletingTheProcessesLeavesTheGenerators) {
-  params().setInt("AV_LOC_FREQ", 1);
+  params().setInt(ondal::key::AV_LOC_FREQ, 1);
   init();
   ASSERT_NE(A::schedule(sim).localAvulsionHold(), 0);
   A::schedule(sim).deleteProcesses();

@@ -11,6 +11,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 #include "support/RunningSimulator.h"
@@ -84,7 +85,7 @@ TEST_F(RunTest, RunNeedsASequenceOpenedSinceTheLastInit) {
   // sequence goes on with the block it has.
   ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
   ASSERT_EQ(sim.run(1), QX_SIM_OK);
-  params().setInt("DOMAIN_NX", 10);
+  params().setInt(ondal::key::DOMAIN_NX, 10);
   EXPECT_EQ(sim.init(true), QX_SIM_INIT_REFUSED);
   EXPECT_EQ(sim.run(1), QX_SIM_OK);
   EXPECT_EQ(sim.getIteration(), 2);
@@ -98,9 +99,9 @@ TEST_F(RunTest, AWavelengthOfTwiceTheWidthIsTheShortestAccepted) {
     SimulatorStatus status;
   };
   const Row rows[] = {{60.01, QX_SIM_OK}, {60.0, QX_SIM_OK}, {59.99, QX_SIM_INVALID_PARAMETERS}};
-  params().setReal("CHNL_WIDTH", 30.0);
+  params().setReal(ondal::key::CHNL_WIDTH, 30.0);
   for (const Row& r : rows) {
-    params().setReal("CHNL_WAVELENGTH", r.wavelength);
+    params().setReal(ondal::key::CHNL_WAVELENGTH, r.wavelength);
     clearCapturedMessages();
     EXPECT_EQ(sim.newSequence(), r.status) << r.wavelength;
     const Texts errors = r.status == QX_SIM_OK ? Texts{} : Texts{kShortWavelength};
@@ -116,8 +117,8 @@ TEST_F(RunTest, AStatisticsFileThatCannotBeOpenedStillSetsTheGrainSettings) {
   sim.endSequence();  // closes what init opened
   tracer().setStatsFileName(scratch.file("missing/stats.csv"));
   const int seed = sim.getSeed();
-  params().setInt("SIM_SEED", 4242);
-  params().setReal("AG_EP_INIT_ELEV", 50.0);
+  params().setInt(ondal::key::SIM_SEED, 4242);
+  params().setReal(ondal::key::AG_EP_INIT_ELEV, 50.0);
   clearCapturedMessages();
   EXPECT_EQ(sim.newSequence(), QX_SIM_FAILURE);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
@@ -133,16 +134,16 @@ TEST_F(RunTest, AStatisticsFileThatCannotBeOpenedStillSetsTheGrainSettings) {
 }
 
 TEST_F(RunTest, TheOverbankGrainSettingsFollowTheSystemType) {
-  params().setReal("CHNL_WIDTH", 30.0);
-  params().setReal("AG_LV_WIDTH", 6.0);
+  params().setReal(ondal::key::CHNL_WIDTH, 30.0);
+  params().setReal(ondal::key::AG_LV_WIDTH, 6.0);
   open();
   const double fluvialDecay = std::log(0.37) * 180.0 / std::log((0.3125 + 1e-6) / 0.5625);
   EXPECT_DOUBLE_EQ(A::overbankMaxGrainSize(sim), 0.5625);
   EXPECT_DOUBLE_EQ(A::overbankGrainDecay(sim), fluvialDecay);
   params().setTurbidite();
-  params().setReal("CHNL_WIDTH", 30.0);
-  params().setReal("CHNL_WAVELENGTH", 375.0);
-  params().setReal("AG_LV_WIDTH", 6.0);
+  params().setReal(ondal::key::CHNL_WIDTH, 30.0);
+  params().setReal(ondal::key::CHNL_WAVELENGTH, 375.0);
+  params().setReal(ondal::key::AG_LV_WIDTH, 6.0);
   EXPECT_EQ(sim.newSequence(), QX_SIM_OK);
   EXPECT_DOUBLE_EQ(A::overbankMaxGrainSize(sim), 0.625);
   EXPECT_DOUBLE_EQ(A::overbankGrainDecay(sim),
@@ -230,13 +231,13 @@ TEST_F(RunTest, LaunchEndsTheSequenceOnSuccessOnly) {
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
   sim.endSequence();
   std::filesystem::remove(stats);
-  params().setReal("CHNL_WIDTH", 1.0);
+  params().setReal(ondal::key::CHNL_WIDTH, 1.0);
   EXPECT_EQ(sim.launch(5), QX_SIM_INVALID_PARAMETERS);
   EXPECT_FALSE(std::filesystem::exists(stats));
   EXPECT_EQ(sim.getIteration(), 0);
 
   // No route for the first channel: 4, and the files stay open.
-  params().setReal("CHNL_WIDTH", 30.0);
+  params().setReal(ondal::key::CHNL_WIDTH, 30.0);
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
   sim.endSequence();
   testing_support::DriverSetup unerodible;
@@ -255,7 +256,7 @@ TEST_F(RunTest, LaunchEndsTheSequenceOnSuccessOnly) {
   sim.endSequence();
   EXPECT_EQ(sim.launch(3), QX_SIM_OK);
   EXPECT_EQ(sim.getIteration(), 3);
-  EXPECT_EQ(params().getInt("SIM_SEED"), sim.getSeed());
+  EXPECT_EQ(params().getInt(ondal::key::SIM_SEED), sim.getSeed());
   const std::string closed = readFile(stats);
   tracer().writeStats("after the end");
   EXPECT_EQ(readFile(stats), closed);
@@ -264,21 +265,21 @@ TEST_F(RunTest, LaunchEndsTheSequenceOnSuccessOnly) {
 TEST_F(RunTest, EndSequenceWritesBackTheSeedAndTheBaseLevelEvenWhenEmpty) {
   A::baseLevel(sim) = 12.5;
   EXPECT_EQ(sim.endSequence(), QX_SIM_NOT_READY);
-  EXPECT_EQ(params().getInt("SIM_SEED"), sim.getSeed());
-  EXPECT_EQ(params().getReal("AG_EP_INIT_ELEV"), 12.5);
+  EXPECT_EQ(params().getInt(ondal::key::SIM_SEED), sim.getSeed());
+  EXPECT_EQ(params().getReal(ondal::key::AG_EP_INIT_ELEV), 12.5);
 
-  params().setReal("AG_EP_INIT_ELEV", 20.0);
+  params().setReal(ondal::key::AG_EP_INIT_ELEV, 20.0);
   open();
   EXPECT_EQ(sim.getBaseLevel(), 20.0);
   EXPECT_EQ(A::network(sim)->getBaseLevel(), 20.0 - domain().getReferenceElevation());
   ASSERT_EQ(sim.run(4), QX_SIM_OK);
   A::baseLevel(sim) = 21.5;
   EXPECT_EQ(sim.endSequence(), QX_SIM_OK);
-  EXPECT_EQ(params().getReal("AG_EP_INIT_ELEV"), 21.5);
+  EXPECT_EQ(params().getReal(ondal::key::AG_EP_INIT_ELEV), 21.5);
 }
 
 TEST_F(RunTest, TheMassBalanceIsFedAtEachSequence) {
-  params().setBool("MASS_BAL_ACTIVE", true);
+  params().setBool(ondal::key::MASS_BAL_ACTIVE, true);
   tracer().setLevel(QX_LEVEL_DEBUG);
   tracer().setDebugAggradation(true);
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
@@ -290,8 +291,8 @@ TEST_F(RunTest, TheMassBalanceIsFedAtEachSequence) {
   // the 10 m x 10 m cell.
   const MeanderCalculator& c = *sim.getMeanderCalculator();
   const double W = 30.0;
-  const double a =
-      c.flowAngleRadians(params().getReal("DOMAIN_GRID_DIR"), params().getReal("CHNL_FLW_DIR"));
+  const double a = c.flowAngleRadians(params().getReal(ondal::key::DOMAIN_GRID_DIR),
+                                      params().getReal(ondal::key::CHNL_FLW_DIR));
   const double Q = (600.0 + W * 12.0) * std::fabs(std::cos(a)) *
                    (W * c.meanDepthFromMaxDepth(3.0)) * A::network(sim)->getSinuosity() *
                    (0.2 * 0.01);
@@ -314,13 +315,13 @@ TEST_F(RunTest, TheMassBalanceIsFedAtEachSequence) {
 // ---------------------------------------------------------------- seeds
 
 TEST_F(RunTest, SequencesContinueTheRandomStreamUnlessANewSeedIsGiven) {
-  params().setInt("SIM_SEED", 4242);
+  params().setInt(ondal::key::SIM_SEED, 4242);
   open();
   EXPECT_EQ(sim.getInitialSeed(), 4242);
   ASSERT_EQ(sim.run(40), QX_SIM_OK);
   EXPECT_EQ(sim.endSequence(), QX_SIM_OK);
   const int reached = sim.getSeed();
-  EXPECT_EQ(params().getInt("SIM_SEED"), reached);
+  EXPECT_EQ(params().getInt(ondal::key::SIM_SEED), reached);
   // The next sequence leaves the seeder where it was.
   ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
   EXPECT_EQ(sim.getSeed(), reached);
@@ -330,9 +331,9 @@ TEST_F(RunTest, SequencesContinueTheRandomStreamUnlessANewSeedIsGiven) {
   // The same 80 iterations in one sequence give the same block.
   Simulator once;
   A::tracer(once).setMessageCallback(testing_support::captureMessage);
-  A::parameters(once).setInt("DOMAIN_NX", 60);
-  A::parameters(once).setInt("DOMAIN_NY", 40);
-  A::parameters(once).setInt("SIM_SEED", 4242);
+  A::parameters(once).setInt(ondal::key::DOMAIN_NX, 60);
+  A::parameters(once).setInt(ondal::key::DOMAIN_NY, 40);
+  A::parameters(once).setInt(ondal::key::SIM_SEED, 4242);
   ASSERT_EQ(once.init(true), QX_SIM_OK);
   ASSERT_EQ(once.newSequence(), QX_SIM_OK);
   ASSERT_EQ(once.run(40), QX_SIM_OK);
@@ -342,7 +343,7 @@ TEST_F(RunTest, SequencesContinueTheRandomStreamUnlessANewSeedIsGiven) {
 
   // A new seed restarts the stream from it.
   EXPECT_EQ(sim.endSequence(), QX_SIM_OK);
-  params().setInt("SIM_SEED", 777);
+  params().setInt(ondal::key::SIM_SEED, 777);
   ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
   SeedGenerator fresh;
   fresh.setSeed(777);
@@ -356,7 +357,7 @@ TEST_F(RunTest, SequencesContinueTheRandomStreamUnlessANewSeedIsGiven) {
 Simulator* switchedSimulator = nullptr;
 bool switchToOverbankFlow(int) {
   ++progressCalls;
-  if (progressCalls == 2) A::parameters(*switchedSimulator).setInt("AG_TYPE", 2);
+  if (progressCalls == 2) A::parameters(*switchedSimulator).setInt(ondal::key::AG_TYPE, 2);
   return true;
 }
 

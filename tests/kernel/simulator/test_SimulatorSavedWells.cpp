@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/cores/Core.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/NetworkDriver.h"
 #include "support/RunningSimulator.h"
@@ -50,7 +51,7 @@ const char* label(WellsAdded when) {
 struct SavedWells : RunningSimulator {
   SavedWells() {
     setOverbankEvents(2, 20, 0.1);
-    params().setBool("AV_LV_OB", true);
+    params().setBool(ondal::key::AV_LV_OB, true);
     setAvulsionPeriods(50, 150);
   }
   void addWells() {

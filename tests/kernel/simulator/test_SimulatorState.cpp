@@ -14,6 +14,7 @@
 #include "kernel/grids/GridReal.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/network/Network.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/random/SeedGenerator.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageCapture.h"
@@ -122,7 +123,7 @@ struct StateTest : ::testing::Test, RunningSimulator {
   StateTest() {
     clearCapturedMessages();
     setOverbankEvents(2, 20, 0.1);
-    params().setBool("AV_LV_OB", true);
+    params().setBool(ondal::key::AV_LV_OB, true);
     setAvulsionPeriods(50, 150);
   }
   // The sequence ended, as a batch ends it before its snapshot.
@@ -283,7 +284,7 @@ TEST_F(StateTest, OneSnapshotRunsTheSameInTwoSimulators) {
 
 TEST_F(StateTest, TheDynamicParameterFileOfAPinnedStateIsTheGoldenFile) {
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
-  params().setInt("SIM_SEED", 4242);
+  params().setInt(ondal::key::SIM_SEED, 4242);
   ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
   sim.setIteration(300);
   A::baseLevel(sim) = 12.345678;
@@ -318,8 +319,8 @@ TEST_F(StateTest, TheDynamicParameterFileOfAPinnedStateIsTheGoldenFile) {
   EXPECT_EQ(other.sim.getLastCutoff().abstractTime, 0.1 + 0.2);
   EXPECT_EQ(other.sim.getIteration(), 300);
   EXPECT_EQ(other.sim.getSeed(), sim.getSeed());
-  EXPECT_EQ(other.params().getInt("SIM_SEED"), sim.getSeed());
-  EXPECT_EQ(other.params().getReal("AG_EP_INIT_ELEV"), 12.345678);
+  EXPECT_EQ(other.params().getInt(ondal::key::SIM_SEED), sim.getSeed());
+  EXPECT_EQ(other.params().getReal(ondal::key::AG_EP_INIT_ELEV), 12.345678);
   EXPECT_EQ(A::schedule(other.sim).localAvulsionHold(), 312);
   EXPECT_EQ(A::schedule(other.sim).overbankProcess()->getNextEvent(),
             A::schedule(sim).overbankProcess()->getNextEvent());
@@ -368,7 +369,7 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
   EXPECT_EQ(A::seeder(sim).getState(), restarted.getState());
   EXPECT_EQ(A::seeder(sim).getOutput(), restarted.getOutput());
   EXPECT_EQ(A::seeder(sim).getTable(), restarted.getTable());
-  EXPECT_EQ(params().getInt("SIM_SEED"), sim.getSeed());
+  EXPECT_EQ(params().getInt(ondal::key::SIM_SEED), sim.getSeed());
   A::baseLevel(sim) = 0.0;
   const std::string after = scratch.file("after.txt");
   ASSERT_TRUE(sim.saveDyParams(after));
@@ -416,9 +417,9 @@ TEST_F(StateTest, OlderAndIncompleteDynamicParameterFiles) {
 
 TEST_F(StateTest, TheNormalLawsGoOnWithTheDrawTheyHadWaiting) {
   // Base-level rises and overbank thicknesses normal, channel scales lognormal.
-  params().setInt("AG_EP_DIST", 2);
-  params().setInt("AG_OB_DIST", 2);
-  params().setInt("CHNL_SCALE_DIST", 3);
+  params().setInt(ondal::key::AG_EP_DIST, 2);
+  params().setInt(ondal::key::AG_OB_DIST, 2);
+  params().setInt(ondal::key::CHNL_SCALE_DIST, 3);
   ASSERT_EQ(sim.init(true), QX_SIM_OK);
   ASSERT_EQ(sim.newSequence(), QX_SIM_OK);
   const std::string path = scratch.file("dyparams.txt");
@@ -436,7 +437,8 @@ TEST_F(StateTest, TheNormalLawsGoOnWithTheDrawTheyHadWaiting) {
     EXPECT_NE(saved.find(key), std::string::npos) << key;
 
   RunningSimulator loaded;
-  for (const char* key : {"AG_EP_DIST", "AG_OB_DIST", "CHNL_SCALE_DIST"})
+  for (const char* key :
+       {ondal::key::AG_EP_DIST, ondal::key::AG_OB_DIST, ondal::key::CHNL_SCALE_DIST})
     loaded.params().setInt(key, params().getInt(key));
   ASSERT_EQ(loaded.sim.init(true), QX_SIM_OK);
   // A law that drew before the load takes the file's state, not its own.
@@ -828,7 +830,7 @@ TEST_F(StateTest, TheBlockIsNotSavedDuringGhostMigrationNorOnAFullDevice) {
                    "Cannot save simulation block into file " + path}));
   EXPECT_EQ(readFile(path), "the old block");
 
-  params().setInt("AG_TYPE", 2);
+  params().setInt(ondal::key::AG_TYPE, 2);
   ASSERT_EQ(sim.run(1), QX_SIM_OK);
   ASSERT_TRUE(sim.saveDomain(path));
   const std::string dyparams = scratch.file("dyparams.txt");

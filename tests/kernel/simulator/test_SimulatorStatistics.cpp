@@ -16,6 +16,7 @@
 #include "kernel/block/Domain.h"
 #include "kernel/foundations/StateText.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestChannel.h"
@@ -100,8 +101,8 @@ struct StatisticsTest : ::testing::Test {
   StatisticsTest() {
     tracer().setMessageCallback(testing_support::captureMessage);
     tracer().setLevel(QX_LEVEL_LISTING);
-    params().setInt("DOMAIN_NX", 20);
-    params().setInt("DOMAIN_NY", 20);
+    params().setInt(ondal::key::DOMAIN_NX, 20);
+    params().setInt(ondal::key::DOMAIN_NY, 20);
     clearCapturedMessages();
   }
   Parameters& params() { return A::parameters(sim); }
@@ -139,12 +140,12 @@ struct StatisticsTest : ::testing::Test {
 struct FluvialRelations {
   double W, D, L, S, E, T, h, Cf, U, vp;
   explicit FluvialRelations(const Parameters& p)
-      : W(p.getReal("CHNL_WIDTH")),
-        D(p.getReal("CHNL_MAX_DEPTH")),
-        L(p.getReal("CHNL_WAVELENGTH")),
-        S(p.getReal("DOMAIN_SLOPE")),
-        E(p.getReal("EROD_COEF")),
-        T(p.getReal("AG_EXP_DEC_THICK")) {
+      : W(p.getReal(ondal::key::CHNL_WIDTH)),
+        D(p.getReal(ondal::key::CHNL_MAX_DEPTH)),
+        L(p.getReal(ondal::key::CHNL_WAVELENGTH)),
+        S(p.getReal(ondal::key::DOMAIN_SLOPE)),
+        E(p.getReal(ondal::key::EROD_COEF)),
+        T(p.getReal(ondal::key::AG_EXP_DEC_THICK)) {
     const double pi = std::acos(-1.0);
     h = D * 2.0 / 3.0;
     Cf = std::round(2.0 * pi * h / (L * std::sqrt(4.0 * std::sqrt(7.0 / 2.0 + 1.0) - 4.0)) * 1e4) /
@@ -159,13 +160,13 @@ struct FluvialRelations {
 // ---------------------------------------------------------------- forecasts
 
 TEST_F(StatisticsTest, OverbankForecastsFollowTheRelationsOfTheOverbankLaw) {
-  params().setInt("AG_TYPE", 2);
-  params().setInt("AG_OB_FREQ", 1);
-  params().setInt("AG_OB_DIST", 1);
-  params().setInt("AG_OB_PERIOD", 40);
-  params().setReal("AG_OB_MIN", 0.05);
-  params().setReal("AG_OB_MAX", 0.25);
-  params().setReal("CHNL_FLW_DIR", 60.0);
+  params().setInt(ondal::key::AG_TYPE, 2);
+  params().setInt(ondal::key::AG_OB_FREQ, 1);
+  params().setInt(ondal::key::AG_OB_DIST, 1);
+  params().setInt(ondal::key::AG_OB_PERIOD, 40);
+  params().setReal(ondal::key::AG_OB_MIN, 0.05);
+  params().setReal(ondal::key::AG_OB_MAX, 0.25);
+  params().setReal(ondal::key::CHNL_FLW_DIR, 60.0);
   const double pe = 40.0;
   const double th = (0.05 + 0.25) * 0.5;
   EXPECT_EQ(A::overbankPeriod(sim), pe);
@@ -186,7 +187,7 @@ TEST_F(StatisticsTest, OverbankForecastsFollowTheRelationsOfTheOverbankLaw) {
   EXPECT_TRUE(capturedRecords().empty());
 
   // Draping has no overbank period: all sand, no aggradation; the migration stays.
-  params().setInt("AG_TYPE", 1);
+  params().setInt(ondal::key::AG_TYPE, 1);
   EXPECT_EQ(A::overbankPeriod(sim), 0.0);
   EXPECT_EQ(sim.forecastNetToGross(), 1.0);
   EXPECT_EQ(A::forecastPointBarProportion(sim), 1.0);
@@ -195,30 +196,30 @@ TEST_F(StatisticsTest, OverbankForecastsFollowTheRelationsOfTheOverbankLaw) {
 }
 
 TEST_F(StatisticsTest, TheOverbankLawGivesItsMeanAndItsPeriod) {
-  params().setReal("AG_OB_CONST", 0.2);
-  params().setReal("AG_OB_NORM_MEAN", 0.3);
-  params().setReal("AG_OB_LOGNORM_MEAN", 0.4);
+  params().setReal(ondal::key::AG_OB_CONST, 0.2);
+  params().setReal(ondal::key::AG_OB_NORM_MEAN, 0.3);
+  params().setReal(ondal::key::AG_OB_LOGNORM_MEAN, 0.4);
   const std::vector<std::pair<int, double>> means = {
       {0, 0.2}, {1, (0.07 + 0.13) * 0.5}, {2, 0.3}, {3, 0.4}, {4, 0.0}, {-1, 0.0}};
   for (const auto& [law, mean] : means) {
-    params().setInt("AG_OB_DIST", law);
+    params().setInt(ondal::key::AG_OB_DIST, law);
     EXPECT_EQ(A::overbankThicknessMean(sim), mean) << law;
   }
-  params().setInt("AG_OB_PERIOD", 30);
-  params().setInt("AG_OB_POISSON", 50);
+  params().setInt(ondal::key::AG_OB_PERIOD, 30);
+  params().setInt(ondal::key::AG_OB_POISSON, 50);
   struct Case {
     int type, frequency;
     double period;
   };
   for (const Case& c : {Case{2, 1, 30}, Case{2, 2, 50}, Case{2, 0, 0}, Case{2, 3, 0}, Case{0, 1, 0},
                         Case{1, 2, 0}, Case{3, 1, 0}, Case{4, 2, 0}}) {
-    params().setInt("AG_TYPE", c.type);
-    params().setInt("AG_OB_FREQ", c.frequency);
+    params().setInt(ondal::key::AG_TYPE, c.type);
+    params().setInt(ondal::key::AG_OB_FREQ, c.frequency);
     EXPECT_EQ(A::overbankPeriod(sim), c.period) << c.type << " " << c.frequency;
   }
   // Without a thickness there is no deposit either.
-  params().setInt("AG_TYPE", 2);
-  params().setInt("AG_OB_DIST", 4);
+  params().setInt(ondal::key::AG_TYPE, 2);
+  params().setInt(ondal::key::AG_OB_DIST, 4);
   EXPECT_EQ(sim.forecastNetToGross(), 1.0);
   EXPECT_EQ(sim.forecastAggRate(), 0.0);
 }
@@ -244,7 +245,7 @@ TEST_F(StatisticsTest, TheSandBodyExtensionIndexGradesTheAmplitudeAgainstTheWave
       {"Fluvial", -1, 1e-300, INT_MIN},
   };
   for (const Case& k : cases) {
-    params().setString("SIM_TYPE", k.type);
+    params().setString(ondal::key::SIM_TYPE, k.type);
     c.amplitude = k.amplitude;
     c.wavelength = k.wavelength;
     EXPECT_EQ(sim.getSinuosityIndex(), k.index) << k.type << " " << k.amplitude;
@@ -584,7 +585,7 @@ TEST_F(StatisticsTest, DumpingWritesTheRowAndTheTraceUnderTheHeadersTheTracerWro
 // ---------------------------------------------------------------- well settings
 
 TEST_F(StatisticsTest, EveryWellAndPieceReceivesTheSettingsOfTheSequence) {
-  params().setReal("CHNL_FLW_DIR", 60.0);
+  params().setReal(ondal::key::CHNL_FLW_DIR, 60.0);
   initialise();
   auto& wells = A::ownedWells(sim);
   auto deviated = std::make_unique<TestWell>(&params(), &tracer());
@@ -593,8 +594,8 @@ TEST_F(StatisticsTest, EveryWellAndPieceReceivesTheSettingsOfTheSequence) {
   deviated->addPiece(std::make_unique<TestWell>(&params(), &tracer(), first));
   wells["B"] = std::move(deviated);
   wells["A"] = std::make_unique<TestWell>(&params(), &tracer());
-  params().setReal("AG_LV_WIDTH", 7.5);
-  const double width = params().getReal("CHNL_WIDTH");
+  params().setReal(ondal::key::AG_LV_WIDTH, 7.5);
+  const double width = params().getReal(ondal::key::CHNL_WIDTH);
 
   struct Case {
     bool closureOn;
@@ -609,15 +610,15 @@ TEST_F(StatisticsTest, EveryWellAndPieceReceivesTheSettingsOfTheSequence) {
       {true, 0.0, 0, 0.0, 2147483647.0 * width},
   };
   for (const Case& c : cases) {
-    params().setBool("COND_WELL_CLOSURE_ON", c.closureOn);
-    params().setReal("COND_WELL_CLOSURE", c.closure);
+    params().setBool(ondal::key::COND_WELL_CLOSURE_ON, c.closureOn);
+    params().setReal(ondal::key::COND_WELL_CLOSURE, c.closure);
     params().setCondMigrationFactor(c.migrationFactor);
     A::updateWellConditioningSettings(sim);
     std::vector<const Well*> all = {wells["A"].get(), first};
     for (const auto& piece : first->getPieces()) all.push_back(piece.get());
     for (const Well* w : all) {
       const WellConditioningSettings& s = w->getSettings();
-      EXPECT_EQ(s.channelMaxDepth, params().getReal("CHNL_MAX_DEPTH"));
+      EXPECT_EQ(s.channelMaxDepth, params().getReal(ondal::key::CHNL_MAX_DEPTH));
       EXPECT_EQ(s.channelWidth, width);
       EXPECT_EQ(s.leveeWidth, 7.5);
       EXPECT_EQ(s.flowCosine, domain().getFlowCosine());

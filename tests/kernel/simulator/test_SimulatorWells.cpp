@@ -12,6 +12,7 @@
 #include "kernel/cores/Core.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/network/Channel.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageCapture.h"
 #include "support/SimulatorTestAccess.h"
@@ -56,8 +57,8 @@ struct WellsTest : ::testing::Test {
   static void configure(Simulator& s) {
     A::tracer(s).setMessageCallback(testing_support::throwingCapture);
     A::tracer(s).setLevel(QX_LEVEL_LISTING);
-    A::parameters(s).setInt("DOMAIN_NX", 25);
-    A::parameters(s).setInt("DOMAIN_NY", 25);
+    A::parameters(s).setInt(ondal::key::DOMAIN_NX, 25);
+    A::parameters(s).setInt(ondal::key::DOMAIN_NY, 25);
   }
   // The well at column (i, j) counted from 1, with its name.
   bool addAt(const std::string& name, int i, int j) {

@@ -10,6 +10,7 @@
 #include "kernel/cores/UserClass.h"
 #include "kernel/foundations/Tracer.h"
 #include "kernel/network/ChannelPoint.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 #include "kernel/wells/Well.h"
 #include "support/MessageCapture.h"
@@ -376,24 +377,25 @@ TEST(Well, FlatteningKeepsAbsoluteElevations) {
 TEST(Well, SettingsReachEveryPiece) {
   Parameters params;
   WellConditioningSettings s = WellConditioningSettings::fromParameters(params, 0.6, 0.8);
-  EXPECT_EQ(s.channelMaxDepth, params.getReal("CHNL_MAX_DEPTH"));
-  EXPECT_EQ(s.channelWidth, params.getReal("CHNL_WIDTH"));
-  EXPECT_EQ(s.leveeWidth, params.getReal("AG_LV_WIDTH"));
+  EXPECT_EQ(s.channelMaxDepth, params.getReal(ondal::key::CHNL_MAX_DEPTH));
+  EXPECT_EQ(s.channelWidth, params.getReal(ondal::key::CHNL_WIDTH));
+  EXPECT_EQ(s.leveeWidth, params.getReal(ondal::key::AG_LV_WIDTH));
   EXPECT_EQ(s.flowCosine, 0.6);
   EXPECT_EQ(s.flowSine, 0.8);
   EXPECT_EQ(s.closureLimit, -1);
-  EXPECT_EQ(s.influenceDistance, params.getCondMigrationFactor() * params.getReal("CHNL_WIDTH"));
+  EXPECT_EQ(s.influenceDistance,
+            params.getCondMigrationFactor() * params.getReal(ondal::key::CHNL_WIDTH));
 
-  ASSERT_TRUE(params.setBool("COND_WELL_CLOSURE_ON", true));
-  ASSERT_TRUE(params.setReal("COND_WELL_CLOSURE", 0.3));
+  ASSERT_TRUE(params.setBool(ondal::key::COND_WELL_CLOSURE_ON, true));
+  ASSERT_TRUE(params.setReal(ondal::key::COND_WELL_CLOSURE, 0.3));
   params.setCondMigrationFactor(0);  // off
   s = WellConditioningSettings::fromParameters(params, 1, 0);
   EXPECT_EQ(s.closureLimit, 0.3);
-  EXPECT_EQ(s.influenceDistance, 2147483647.0 * params.getReal("CHNL_WIDTH"));
+  EXPECT_EQ(s.influenceDistance, 2147483647.0 * params.getReal(ondal::key::CHNL_WIDTH));
 
   // A channel's refresh reads the channel again and keeps the rest.
-  ASSERT_TRUE(params.setReal("CHNL_WIDTH", 55));
-  ASSERT_TRUE(params.setReal("COND_WELL_CLOSURE", 0.7));
+  ASSERT_TRUE(params.setReal(ondal::key::CHNL_WIDTH, 55));
+  ASSERT_TRUE(params.setReal(ondal::key::COND_WELL_CLOSURE, 0.7));
   params.setCondMigrationFactor(4);
   s.refreshFromParameters(params);
   EXPECT_EQ(s.channelWidth, 55);

@@ -36,6 +36,7 @@
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
+#include "kernel/parameters/ParameterKeys.h"
 #include "support/MessageCapture.h"
 
 namespace journal_test {
@@ -107,13 +108,13 @@ class JournalTest : public ondal::test::GuiTest {
   iParameters* parameters() const { return ondal::currentParameters(); }
   // A narrow channel on a block of 405 m, wide enough for its loops.
   void useSmallBlock() const {
-    parameters()->setInt("DOMAIN_NX", 82);
-    parameters()->setInt("DOMAIN_NY", 82);
-    parameters()->setReal("DOMAIN_DX", 5.0);
-    parameters()->setReal("DOMAIN_DY", 5.0);
-    parameters()->setReal("CHNL_WIDTH", 10.0);
-    parameters()->setReal("CHNL_WAVELENGTH", 125.0);
-    parameters()->setReal("CHNL_MAX_DEPTH", 1.0);
+    parameters()->setInt(ondal::key::DOMAIN_NX, 82);
+    parameters()->setInt(ondal::key::DOMAIN_NY, 82);
+    parameters()->setReal(ondal::key::DOMAIN_DX, 5.0);
+    parameters()->setReal(ondal::key::DOMAIN_DY, 5.0);
+    parameters()->setReal(ondal::key::CHNL_WIDTH, 10.0);
+    parameters()->setReal(ondal::key::CHNL_WAVELENGTH, 125.0);
+    parameters()->setReal(ondal::key::CHNL_MAX_DEPTH, 1.0);
   }
   fs::path file(const std::string& name) const { return _folder / name; }
 

@@ -274,6 +274,30 @@ bool Parameters::setIndexedReal(std::string_view base, int index, double value) 
 
 // ---------------------------------------------------------------- getters
 
+namespace {
+
+template <class T>
+using Entry = ParameterEntry<T>;
+
+template <class T>
+T undefinedValue();
+template <>
+int undefinedValue<int>() {
+  return QX_UNDEF_INT;
+}
+template <>
+double undefinedValue<double>() {
+  return QX_UNDEF_REAL;
+}
+
+// One field of a numeric entry, or its kind's undefined value for a keyword the table lacks.
+template <class T>
+T fieldOf(const Entry<T>* e, T Entry<T>::*field) {
+  return e ? e->*field : undefinedValue<T>();
+}
+
+}  // namespace
+
 std::string Parameters::getString(std::string_view keyword) const {
   const auto* e = findIn(_strings, keyword);
   return e ? e->second : QX_UNDEF_STRING;
@@ -292,23 +316,19 @@ bool Parameters::getBool(std::string_view keyword) const {
 }
 
 int Parameters::getInt(std::string_view keyword) const {
-  const auto* e = findInt(keyword);
-  return e ? e->current : QX_UNDEF_INT;
+  return fieldOf(findInt(keyword), &Entry<int>::current);
 }
 
 int Parameters::getIndexedInt(std::string_view base, int index) const {
-  const auto* e = findIndexedInt(base, index);
-  return e ? e->current : QX_UNDEF_INT;
+  return fieldOf(findIndexedInt(base, index), &Entry<int>::current);
 }
 
 double Parameters::getReal(std::string_view keyword) const {
-  const auto* e = findReal(keyword);
-  return e ? e->current : QX_UNDEF_REAL;
+  return fieldOf(findReal(keyword), &Entry<double>::current);
 }
 
 double Parameters::getIndexedReal(std::string_view base, int index) const {
-  const auto* e = findIndexedReal(base, index);
-  return e ? e->current : QX_UNDEF_REAL;
+  return fieldOf(findIndexedReal(base, index), &Entry<double>::current);
 }
 
 std::string Parameters::getDefaultString(std::string_view keyword) const {
@@ -322,63 +342,51 @@ bool Parameters::getDefaultBool(std::string_view keyword) const {
 }
 
 int Parameters::getDefaultInt(std::string_view keyword) const {
-  const auto* e = findInt(keyword);
-  return e ? e->defaultValue : QX_UNDEF_INT;
+  return fieldOf(findInt(keyword), &Entry<int>::defaultValue);
 }
 
 int Parameters::getDefaultIndexedInt(std::string_view base, int index) const {
-  const auto* e = findIndexedInt(base, index);
-  return e ? e->defaultValue : QX_UNDEF_INT;
+  return fieldOf(findIndexedInt(base, index), &Entry<int>::defaultValue);
 }
 
 double Parameters::getDefaultReal(std::string_view keyword) const {
-  const auto* e = findReal(keyword);
-  return e ? e->defaultValue : QX_UNDEF_REAL;
+  return fieldOf(findReal(keyword), &Entry<double>::defaultValue);
 }
 
 double Parameters::getDefaultIndexedReal(std::string_view base, int index) const {
-  const auto* e = findIndexedReal(base, index);
-  return e ? e->defaultValue : QX_UNDEF_REAL;
+  return fieldOf(findIndexedReal(base, index), &Entry<double>::defaultValue);
 }
 
 int Parameters::getMinInt(std::string_view keyword) const {
-  const auto* e = findInt(keyword);
-  return e ? e->minimum : QX_UNDEF_INT;
+  return fieldOf(findInt(keyword), &Entry<int>::minimum);
 }
 
 int Parameters::getMinIndexedInt(std::string_view base, int index) const {
-  const auto* e = findIndexedInt(base, index);
-  return e ? e->minimum : QX_UNDEF_INT;
+  return fieldOf(findIndexedInt(base, index), &Entry<int>::minimum);
 }
 
 double Parameters::getMinReal(std::string_view keyword) const {
-  const auto* e = findReal(keyword);
-  return e ? e->minimum : QX_UNDEF_REAL;
+  return fieldOf(findReal(keyword), &Entry<double>::minimum);
 }
 
 double Parameters::getMinIndexedReal(std::string_view base, int index) const {
-  const auto* e = findIndexedReal(base, index);
-  return e ? e->minimum : QX_UNDEF_REAL;
+  return fieldOf(findIndexedReal(base, index), &Entry<double>::minimum);
 }
 
 int Parameters::getMaxInt(std::string_view keyword) const {
-  const auto* e = findInt(keyword);
-  return e ? e->maximum : QX_UNDEF_INT;
+  return fieldOf(findInt(keyword), &Entry<int>::maximum);
 }
 
 int Parameters::getMaxIndexedInt(std::string_view base, int index) const {
-  const auto* e = findIndexedInt(base, index);
-  return e ? e->maximum : QX_UNDEF_INT;
+  return fieldOf(findIndexedInt(base, index), &Entry<int>::maximum);
 }
 
 double Parameters::getMaxReal(std::string_view keyword) const {
-  const auto* e = findReal(keyword);
-  return e ? e->maximum : QX_UNDEF_REAL;
+  return fieldOf(findReal(keyword), &Entry<double>::maximum);
 }
 
 double Parameters::getMaxIndexedReal(std::string_view base, int index) const {
-  const auto* e = findIndexedReal(base, index);
-  return e ? e->maximum : QX_UNDEF_REAL;
+  return fieldOf(findIndexedReal(base, index), &Entry<double>::maximum);
 }
 
 // ---------------------------------------------------------------- advanced settings

@@ -220,6 +220,9 @@ class Well : public WellUnitCollection {
   // Share of non-erodable deposits in the column between the active level and top,
   // neutral deposits left out.
   double nonErodableShare(const DepositionUnitCollection* column, double top) const;
+  // The cases of a wet column, shared by a deposit and an erosion (`update` names which in the
+  // trace): true when the water above the column's top settles the active level.
+  bool settledByWater(const char* update, double wd, double base, const char* baseName);
   // Stops the update on an active brick of no class (the check throws).
   void unclassifiedActiveBrick(Facies u) const;
 

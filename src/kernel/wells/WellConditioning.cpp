@@ -179,37 +179,42 @@ double Well::nonErodableShare(const DepositionUnitCollection* column, double top
   return total > 0 ? nonErodable / total : nonErodable;
 }
 
+// The cases of a wet column, the same for a deposit and an erosion whose top is _zdom and
+// whose base is `base`: true when the water above the top settles the active level.
+bool Well::settledByWater(const char* update, double wd, double base, const char* baseName) {
+  const double twat = _zdom + wd;
+  if (_zb > twat) {
+    wellTrace(": " << update << " Case A1 twat=" << twat << " < zb=" << _zb);
+    return true;
+  }
+  if (twat > _zb && _zt > twat) {
+    if (_al > _zdom && twat > _al) {
+      moveActiveLevel(twat);
+      wellTrace(": " << update << " Case A2a al=twat=" << _al);
+    } else {
+      wellTrace(": " << update << " Case A2b al=" << _al << " < zdom=" << _zdom);
+    }
+    return true;
+  }
+  if (twat > _zt && _zt > _zdom) {
+    moveActiveLevel(_zt);
+    wellTrace(": " << update << " Case A3 al=zt=" << _al);
+    return true;
+  }
+  if (base > _zt) {
+    wellTrace(": " << update << " Case A4 " << baseName << "=" << base << " > zt=" << _zt);
+    return true;
+  }
+  return false;
+}
+
 void Well::updateOnDeposit(Facies facies, double th, double zdep, double wd,
                            const DepositionUnitCollection* column) {
   QX_CHECK(th > 0.);
   QX_CHECK((wd > 0. && is_wet()) || !is_wet());
   _zdom = zdep + th;
 
-  if (_wet) {
-    const double twat = _zdom + wd;
-    if (_zb > twat) {
-      wellTrace(": Dep. Case A1 twat=" << twat << " < zb=" << _zb);
-      return;
-    }
-    if (twat > _zb && _zt > twat) {
-      if (_al > _zdom && twat > _al) {
-        moveActiveLevel(twat);
-        wellTrace(": Dep. Case A2a al=twat=" << _al);
-      } else {
-        wellTrace(": Dep. Case A2b al=" << _al << " < zdom=" << _zdom);
-      }
-      return;
-    }
-    if (twat > _zt && _zt > _zdom) {
-      moveActiveLevel(_zt);
-      wellTrace(": Dep. Case A3 al=zt=" << _al);
-      return;
-    }
-    if (zdep > _zt) {
-      wellTrace(": Dep. Case A4 zdep=" << zdep << " > zt=" << _zt);
-      return;
-    }
-  }
+  if (_wet && settledByWater("Dep.", wd, zdep, "zdep")) return;
 
   Facies u = conditioningUnit(_ab);
   if (_zb > _zdom) {
@@ -320,31 +325,7 @@ void Well::updateOnErosion(double z, double wd, const DepositionUnitCollection* 
   QX_CHECK((wd > 0. && is_wet()) || !is_wet());
   _zdom = z;
 
-  if (_wet) {
-    const double twat = z + wd;
-    if (_zb > twat) {
-      wellTrace(": ErD. Case A1 twat=" << twat << " < zb=" << _zb);
-      return;
-    }
-    if (twat > _zb && _zt > twat) {
-      if (_al > z && twat > _al) {
-        moveActiveLevel(twat);
-        wellTrace(": ErD. Case A2a al=twat=" << _al);
-      } else {
-        wellTrace(": ErD. Case A2b al=" << _al << " < zdom=" << _zdom);
-      }
-      return;
-    }
-    if (twat > _zt && _zt > z) {
-      moveActiveLevel(_zt);
-      wellTrace(": ErD. Case A3 al=zt=" << _al);
-      return;
-    }
-    if (z > _zt) {
-      wellTrace(": ErD. Case A4 z=" << z << " > zt=" << _zt);
-      return;
-    }
-  }
+  if (_wet && settledByWater("ErD.", wd, z, "z")) return;
 
   if (_zb > z) {
     wellTrace(": ErD. Case B1 zdom=" << _zdom << " < zb=" << _zb);

@@ -405,9 +405,12 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
        "CHNL_WIDTH 25 (line 31 of "},
       // An export over the batch file or over an input of a sequence.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = small.txt"), 1,
-       "/small.txt is an input of the batch"},
+       "/small.txt is an input of the batch (line 11 of "},
       {replaced(batch, "TOPO_FILE = small_topo.tgx", "TOPO_FILE = small_emap.tgx"), 1,
-       "/small_emap.tgx is an input of the batch"},
+       "/small_emap.tgx is an input of the batch (line 13 of "},
+      // Two exports into one file, named at the line of the later.
+      {replaced(batch, "TOPO_FILE = small_topo.tgx", "TOPO_FILE = small_cond.txt"), 1,
+       "/small_cond.txt (line 18 of "},
       // An upside-down block export, refused before the run rather than after it.
       {replaced(batch, "TGX_ZBOT = -4", "TGX_ZBOT = 5"), 1,
        "ondal: Error loading batch file! Maximum elevation must be greater than minimum "
@@ -419,6 +422,14 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = in_empty.onw"), 2,
        "Error loading well: in_empty Invalid or unknown well file: ",
        [](const std::string& folder) { writeFile(folder + "/in_empty.onw", ""); }},
+      // A well that reads but that the simulator refuses: its reason with it.
+      {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = in_far.onw"), 2,
+       "Error loading well: in_far Unable to load well in_far: Well in_far head at [5000 155 2]m "
+       "is not inside the grid!",
+       [](const std::string& folder) {
+         writeFile(folder + "/in_far.onw",
+                   replaced(readFile(folder + "/small_well.onw"), "X_WELL=205", "X_WELL=5000"));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -469,6 +469,7 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     int status;
     std::vector<std::string> words;
     std::string prepared;  // a folder made before the run, in an export's place
+    std::function<void(const std::string& folder)> prepare = nullptr;
   };
   const Case cases[] = {
       // The periodic block of iteration 20 cannot be written: the batch stops there.
@@ -476,6 +477,16 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
        1,
        {"ondal: Error launching batch! (status 1) Cannot save the simulation in TGX file"},
        "small_000020.tgx"},
+      // A saved folder that does not load once its sequence starts: the status of the step
+      // that refused it, after the first sequence ran.
+      {replaced(batch, "CHNL_WIDTH = 25\n", "CHNL_WIDTH = 25\nSNAP_LOAD_DIR = in_snap\n"),
+       2,
+       {"ondal: Error launching batch! (status 2) Error loading snapshot ", "/in_snap"},
+       "",
+       [](const std::string& folder) {
+         fs::create_directories(folder + "/in_snap");
+         writeFile(folder + "/in_snap/params.txt", "");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.front());
@@ -484,6 +495,7 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     // An earlier run's histogram, which this run must not pass off as its own.
     writeFile(folder.file("small_outw_histo.csv"), "an earlier run\n");
     if (!c.prepared.empty()) fs::create_directories(folder.file(c.prepared + "/x"));
+    if (c.prepare) c.prepare(folder.path());
     const ProgramResult result = runBatchIn(folder.path());
     EXPECT_EQ(result.status, c.status) << result.out;
     for (const std::string& word : c.words)

@@ -302,15 +302,21 @@ TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
   EXPECT_EQ(line, "");
 }
 
-// Guards the switches' reading: any number but 0 is on, a negative one too.
-TEST_F(BatchSequenceTest, ASwitchIsOnForEveryNumberButZero) {
-  const std::pair<const char*, bool> values[] = {{"-1", true},  {"-0.5", true}, {"0", false},
-                                                 {"-0", false}, {"0.5", true},  {"1", true}};
-  for (const auto& [value, on] : values) {
+// A switch is 0 or 1: any other number would be taken with another meaning.
+TEST_F(BatchSequenceTest, ASwitchTakesZeroOrOneOnly) {
+  const std::pair<const char*, bool> accepted[] = {{"0", false}, {"-0", false}, {"1", true}};
+  for (const auto& [value, on] : accepted) {
     SCOPED_TRACE(value);
     BatchSequence s(sim.get());
     ASSERT_TRUE(read(std::string("LAUNCH_IT = 10\nCOND_WELLS_AV_MP = ") + value + "\n", s));
     EXPECT_EQ(s._condAvulsionMP, on);
+  }
+  for (const char* value : {"-1", "-0.5", "0.5", "2"}) {
+    SCOPED_TRACE(value);
+    BatchSequence s(sim.get());
+    EXPECT_FALSE(read(std::string("LAUNCH_IT = 10\nCOND_WELLS_AV_MP = ") + value + "\n", s));
+    EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{std::string("COND_WELLS_AV_MP value ") +
+                                                     value + " must be 0 or 1" + atLine(2)});
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -697,8 +698,24 @@ TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   const ProgramResult result = runBatchIn(folder.path(), "sample.txt");
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(result.err.find('\r'), std::string::npos);
-  // A plain line every ten seconds at most: a sample of well under a minute writes few.
-  EXPECT_LE(lines(result.err).size(), 5u) << result.err;
+  // A plain progress line every ten seconds at most, however long the run takes.
+  int previous = -10;
+  for (const std::string& line : lines(result.err)) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(line.rfind("Sequence #", 0), 0u);
+    const std::string::size_type at = line.rfind(", ");
+    ASSERT_NE(at, std::string::npos);
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    char tail[16] = {};
+    ASSERT_EQ(std::sscanf(line.c_str() + at + 2, "%d:%d:%d %15s", &hours, &minutes, &seconds, tail),
+              4);
+    EXPECT_STREQ(tail, "elapsed");
+    const int elapsed = hours * 3600 + minutes * 60 + seconds;
+    EXPECT_GE(elapsed - previous, 10);
+    previous = elapsed;
+  }
   for (const char* file :
        {"sample.tgx", "sample.csv", "sample_histo.csv", "w_60_60.onw", "sample_topography.tgx"})
     EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -405,9 +406,12 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
        "CHNL_WIDTH 25 (line 31 of "},
       // An export over the batch file or over an input of a sequence.
       {replaced(batch, "TGX_DZ = 0.5", "TGX_DZ = 0.5\nTGX_FILE = small.txt"), 1,
-       "/small.txt is an input of the batch"},
+       "/small.txt is an input of the batch (line 11 of "},
       {replaced(batch, "TOPO_FILE = small_topo.tgx", "TOPO_FILE = small_emap.tgx"), 1,
-       "/small_emap.tgx is an input of the batch"},
+       "/small_emap.tgx is an input of the batch (line 13 of "},
+      // Two exports into one file, named at the line of the later.
+      {replaced(batch, "TOPO_FILE = small_topo.tgx", "TOPO_FILE = small_cond.txt"), 1,
+       "/small_cond.txt (line 18 of "},
       // An upside-down block export, refused before the run rather than after it.
       {replaced(batch, "TGX_ZBOT = -4", "TGX_ZBOT = 5"), 1,
        "ondal: Error loading batch file! Maximum elevation must be greater than minimum "
@@ -419,6 +423,14 @@ TEST(OndalBatch, FailingBatchesLeaveTheEarlierExportsWhole) {
       {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = in_empty.onw"), 2,
        "Error loading well: in_empty Invalid or unknown well file: ",
        [](const std::string& folder) { writeFile(folder + "/in_empty.onw", ""); }},
+      // A well that reads but that the simulator refuses: its reason with it.
+      {replaced(batch, "WELL_FILE = small_well.onw", "WELL_FILE = in_far.onw"), 2,
+       "Error loading well: in_far Unable to load well in_far: Well in_far head at [5000 155 2]m "
+       "is not inside the grid!",
+       [](const std::string& folder) {
+         writeFile(folder + "/in_far.onw",
+                   replaced(readFile(folder + "/small_well.onw"), "X_WELL=205", "X_WELL=5000"));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -458,6 +470,7 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     int status;
     std::vector<std::string> words;
     std::string prepared;  // a folder made before the run, in an export's place
+    std::function<void(const std::string& folder)> prepare = nullptr;
   };
   const Case cases[] = {
       // The periodic block of iteration 20 cannot be written: the batch stops there.
@@ -465,6 +478,16 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
        1,
        {"ondal: Error launching batch! (status 1) Cannot save the simulation in TGX file"},
        "small_000020.tgx"},
+      // A saved folder that does not load once its sequence starts: the status of the step
+      // that refused it, after the first sequence ran.
+      {replaced(batch, "CHNL_WIDTH = 25\n", "CHNL_WIDTH = 25\nSNAP_LOAD_DIR = in_snap\n"),
+       2,
+       {"ondal: Error launching batch! (status 2) Error loading snapshot ", "/in_snap"},
+       "",
+       [](const std::string& folder) {
+         fs::create_directories(folder + "/in_snap");
+         writeFile(folder + "/in_snap/params.txt", "");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.front());
@@ -473,6 +496,7 @@ TEST(OndalBatch, ARunThatWentWrongNeverEndsWithStatusZero) {
     // An earlier run's histogram, which this run must not pass off as its own.
     writeFile(folder.file("small_outw_histo.csv"), "an earlier run\n");
     if (!c.prepared.empty()) fs::create_directories(folder.file(c.prepared + "/x"));
+    if (c.prepare) c.prepare(folder.path());
     const ProgramResult result = runBatchIn(folder.path());
     EXPECT_EQ(result.status, c.status) << result.out;
     for (const std::string& word : c.words)
@@ -675,8 +699,24 @@ TEST(OndalBatch, SampleLeavesAPlainStandardErrorWhenItIsNoTerminal) {
   const ProgramResult result = runBatchIn(folder.path(), "sample.txt");
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(result.err.find('\r'), std::string::npos);
-  // A plain line every ten seconds at most: a sample of well under a minute writes few.
-  EXPECT_LE(lines(result.err).size(), 5u) << result.err;
+  // A plain progress line every ten seconds at most, however long the run takes.
+  int previous = -10;
+  for (const std::string& line : lines(result.err)) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(line.rfind("Sequence #", 0), 0u);
+    const std::string::size_type at = line.rfind(", ");
+    ASSERT_NE(at, std::string::npos);
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    char tail[16] = {};
+    ASSERT_EQ(std::sscanf(line.c_str() + at + 2, "%d:%d:%d %15s", &hours, &minutes, &seconds, tail),
+              4);
+    EXPECT_STREQ(tail, "elapsed");
+    const int elapsed = hours * 3600 + minutes * 60 + seconds;
+    EXPECT_GE(elapsed - previous, 10);
+    previous = elapsed;
+  }
   for (const char* file :
        {"sample.tgx", "sample.csv", "sample_histo.csv", "w_60_60.onw", "sample_topography.tgx"})
     EXPECT_TRUE(fs::is_regular_file(folder.file(file))) << file;

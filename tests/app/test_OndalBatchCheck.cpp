@@ -130,9 +130,19 @@ TEST(OndalBatchCheck, EveryMistakeIsRefusedBeforeTheFirstSequenceNamingItsLine) 
        "Too many nodes for the simulation export: 121 x 121 x "},
       {replaced(value("TGX_DZ = 0.5", "TGX_DZ = 1e6"), "DOMAIN_ZREF = -4", "DOMAIN_ZREF = -1e7"),
        ondal::key::DOMAIN_ZREF, "the substrate laid from DOMAIN_ZREF up to "},
+      {replaced(replaced(replaced(value("DOMAIN_NY = 121", "DOMAIN_NY = 5000"), "DOMAIN_NX = 121",
+                                  "DOMAIN_NX = 5000"),
+                         "DOMAIN_DX = 10", "DOMAIN_DX = 1"),
+                "DOMAIN_DY = 10", "DOMAIN_DY = 1"),
+       ondal::key::DOMAIN_NX, "The run asks for at least ", nullptr, true},
+      // The substrate of 2 km does not reach across 50 km: the domain would refuse it after
+      // allocating the block, and after the sequences before it on a later one.
       {replaced(value("DOMAIN_NY = 121", "DOMAIN_NY = 5000"), "DOMAIN_NX = 121",
                 "DOMAIN_NX = 5000"),
-       ondal::key::DOMAIN_NX, "The run asks for at least ", nullptr, true},
+       "NEW_TOPO",
+       "substrate.tgx does not cover the domain: no value within two nodes of the domain's node "
+       "[0;690] at {0, 6900}: the grid spans x -100 to 1900 m, y -100 to 1900 m, the domain x 0 "
+       "to 49990 m, y 0 to 49990 m"},
       // Values read as their kind.
       {value("DOMAIN_NX = 121", "DOMAIN_NX = 121.5"), ondal::key::DOMAIN_NX,
        "DOMAIN_NX value 121.5 is not a whole number"},

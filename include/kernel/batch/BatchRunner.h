@@ -199,8 +199,14 @@ class BatchRunner {
   bool writable(const std::string& what, const std::string& file,
                 std::initializer_list<const char*> keywords) const;
   bool checkDistinctExports();
+  // An export file of the global section and the keywords that name it, first the one whose
+  // line a refusal names.
+  struct ExportFile {
+    std::string file;
+    std::vector<const char*> keywords;
+  };
   // Every export file of the global section (the periodic block's files aside).
-  std::vector<std::string> exportFiles() const;
+  std::vector<ExportFile> exportFiles() const;
   // No export may replace the batch file or a file the run reads (its wells, its surfaces,
   // the inputs of its sequences): the next run of the batch would read the export instead.
   bool checkExportsSpareTheInputs(const std::string& batchPath) const;
@@ -213,7 +219,9 @@ class BatchRunner {
   bool error(const std::string& text) const;
   // The error of a check of the global section, closed by the line of the first of the
   // keywords given, else of the section's header.
-  bool errorAt(const std::string& text, std::initializer_list<const char*> keywords) const;
+  bool errorAt(const std::string& text, const std::vector<const char*>& keywords) const;
+  // The line of the first of the keywords given, else of the section's header.
+  int globalLine(const std::vector<const char*>& keywords) const;
   // The error of a global export, also kept to be named again at the end of the run.
   bool exportError(const std::string& text);
 

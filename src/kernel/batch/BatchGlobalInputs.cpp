@@ -7,6 +7,7 @@
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchFiles.h"
 #include "kernel/batch/BatchRunner.h"
+#include "kernel/batch/BatchSurfaceCover.h"
 #include "kernel/cores/Core.h"
 #include "kernel/cores/UserClass.h"
 #include "kernel/grids/GridFormat.h"
@@ -116,8 +117,12 @@ int BatchRunner::prepareGlobalInputs() {
     if (!basement.readGrid(_basementTopoFile))
       return failure("Cannot read basement topography from input file: " + _basementTopoFile +
                      ":\n" + basement.getLastError());
-    if (!_simulator->replaceTopo(basement, QX_BASEMENT_TOPO_MODE, _basementFacies, false))
-      return failure("Cannot load basement topography from input file: " + _basementTopoFile);
+    if (!_simulator->replaceTopo(basement, QX_BASEMENT_TOPO_MODE, _basementFacies, false)) {
+      const std::string uncovered =
+          ondal::surfaceCoverRefusal(basement, _simulator->getDomain()->getGridParams());
+      return failure("Cannot load basement topography from input file: " + _basementTopoFile +
+                     (uncovered.empty() ? "" : ": " + uncovered));
+    }
   }
   return QX_SIM_OK;
 }

@@ -14,6 +14,7 @@
 
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchRunner.h"
+#include "kernel/batch/BatchSurfaceCover.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/DepositionUnit.h"
@@ -141,6 +142,15 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
       referenceLine = lineOf(s, ondal::key::DOMAIN_ZREF);
       initialised = true;
     }
+    // The domain's geometry as the initialisation builds it.
+    const auto domainGeometry = [&] {
+      GridParams domain(parameters.getReal(ondal::key::DOMAIN_DX),
+                        parameters.getReal(ondal::key::DOMAIN_DY), nx, ny, 0.0, 0.0);
+      domain.setLocation(parameters.getReal(ondal::key::DOMAIN_OX),
+                         parameters.getReal(ondal::key::DOMAIN_OY), 0.0);
+      domain.setRotation(parameters.getReal(ondal::key::DOMAIN_GRID_DIR));
+      return domain;
+    };
     lowest = std::min(lowest, reference);
     highest = std::max(highest, reference);
 
@@ -169,6 +179,14 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
     if (s._newTopoOn) {
       Topo topo;
       if (!readable(s._newTopoFile, "NEW_TOPO", "topography", topo)) return false;
+      // The domain refuses a surface that leaves one of its nodes without a value, after the
+      // block is built and the earlier sequences ran.
+      if (topo.getNx() > 0) {
+        const std::string uncovered = ondal::surfaceCoverRefusal(topo, domainGeometry());
+        if (!uncovered.empty())
+          return error("Topography of " + s._newTopoFile +
+                       " does not cover the domain: " + uncovered + at(lineOf(s, "NEW_TOPO")));
+      }
       if (topo.getNx() > 0 && std::isfinite(topo.getMaximum())) {
         highest = std::max(highest, topo.getMean());
         // Erode and fill, or fill: the substrate is laid in units of at most 2.55 m, over the

@@ -103,16 +103,16 @@ bool BatchRunner::error(const std::string& text) const {
   return false;
 }
 
-bool BatchRunner::errorAt(const std::string& text,
-                          std::initializer_list<const char*> keywords) const {
-  int line = _globalHeaderLine;
+int BatchRunner::globalLine(const std::vector<const char*>& keywords) const {
   for (const char* keyword : keywords) {
     const auto found = _globalLines.find(keyword);
-    if (found != _globalLines.end()) {
-      line = found->second;
-      break;
-    }
+    if (found != _globalLines.end()) return found->second;
   }
+  return _globalHeaderLine;
+}
+
+bool BatchRunner::errorAt(const std::string& text, const std::vector<const char*>& keywords) const {
+  const int line = globalLine(keywords);
   return error(text + (line > 0 ? " (line " + std::to_string(line) + " of " + _batchPath + ")"
                                 : std::string()));
 }
@@ -582,27 +582,38 @@ bool BatchRunner::checkHistogramExports(const std::string& base) {
   return true;
 }
 
-std::vector<std::string> BatchRunner::exportFiles() const {
-  std::vector<std::string> files;
-  if (_block.on && _block.interval <= 0) files.push_back(_block.file);
-  if (_topoOn) files.push_back(_topoFile);
-  if (_stats.on) files.push_back(_stats.file);
-  if (_stats.on && _stats.centerline) files.push_back(_stats.centerlineFile);
-  if (_stats.conditioningOn) files.push_back(_stats.conditioningFile);
-  if (_slices.on) files.insert(files.end(), _slices.files.begin(), _slices.files.end());
-  if (_histogram.on) files.push_back(_histogram.file);
-  if (!_histogram.inWellsFile.empty()) files.push_back(_histogram.inWellsFile);
-  if (!_histogram.outWellsFile.empty()) files.push_back(_histogram.outWellsFile);
-  if (_extracted.on) files.insert(files.end(), _extracted.files.begin(), _extracted.files.end());
+std::vector<BatchRunner::ExportFile> BatchRunner::exportFiles() const {
+  std::vector<ExportFile> files;
+  const auto add = [&files](const std::string& file, std::vector<const char*> keywords) {
+    files.push_back({file, std::move(keywords)});
+  };
+  if (_block.on && _block.interval <= 0) add(_block.file, {"TGX_FILE", "TGX_DZ"});
+  if (_topoOn) add(_topoFile, {"TOPO_FILE"});
+  if (_stats.on) add(_stats.file, {"STATS_FILE", "STATS_IT", "STATS_AV"});
+  if (_stats.on && _stats.centerline) add(_stats.centerlineFile, {"STATS_CL_FILE", "STATS_CL"});
+  if (_stats.conditioningOn) add(_stats.conditioningFile, {"STATS_COND_FILE"});
+  if (_slices.on)
+    for (const std::string& file : _slices.files) add(file, {"SLICE_FILE", "SLICE_Z"});
+  if (_histogram.on) add(_histogram.file, {"HISTO_FILE", "HISTO_DZ", "HISTO_NZ"});
+  if (!_histogram.inWellsFile.empty()) add(_histogram.inWellsFile, {"WELL_FILE"});
+  if (!_histogram.outWellsFile.empty()) add(_histogram.outWellsFile, {"EXP_WELL"});
+  if (_extracted.on)
+    for (const std::string& file : _extracted.files) add(file, {"EXP_WELL"});
   return files;
 }
 
 bool BatchRunner::checkDistinctExports() {
   // Two exports into one file: the later would overwrite the earlier at the end of the run.
-  std::set<std::string> seen;
-  for (const std::string& file : exportFiles())
-    if (!seen.insert(std::filesystem::path(file).lexically_normal().string()).second)
-      return error("Duplicate export file name " + file);
+  // Named at the later line of the two, where the second name was given.
+  std::map<std::string, std::vector<const char*>> seen;
+  for (const ExportFile& e : exportFiles()) {
+    const auto [first, added] =
+        seen.emplace(std::filesystem::path(e.file).lexically_normal().string(), e.keywords);
+    if (!added)
+      return errorAt(
+          "Duplicate export file name " + e.file,
+          globalLine(first->second) > globalLine(e.keywords) ? first->second : e.keywords);
+  }
   return true;
 }
 
@@ -632,8 +643,8 @@ bool BatchRunner::checkExportsSpareTheInputs(const std::string& batchPath) const
   }
   std::set<std::string> read;
   for (const std::string& input : inputs) read.insert(samePathKey(input));
-  for (const std::string& file : exportFiles())
-    if (read.count(samePathKey(file)) != 0)
-      return error("Export file " + file + " is an input of the batch");
+  for (const ExportFile& e : exportFiles())
+    if (read.count(samePathKey(e.file)) != 0)
+      return errorAt("Export file " + e.file + " is an input of the batch", e.keywords);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "kernel/batch/BatchRunner.h"
 #include "kernel/batch/BatchSchedule.h"
 #include "kernel/batch/BatchSequence.h"
+#include "kernel/batch/BatchSurfaceCover.h"
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
@@ -191,8 +192,17 @@ int BatchSequence::loadInputs() {
     if (!topo.readGrid(_newTopoFile))
       return failure("Cannot read topography from input file: " + _newTopoFile + ":\n" +
                      topo.getLastError());
-    if (!_simulator->replaceTopo(topo, _newTopoMode, _newTopoFacies, false))
-      return failure("Error replacing topography from file: " + _newTopoFile);
+    const std::string earlierError = _simulator->getLastError();
+    if (!_simulator->replaceTopo(topo, _newTopoMode, _newTopoFacies, false)) {
+      // The domain traced its refusal node by node; the failure says why in one line, or
+      // gives the error the replacement left.
+      std::string reason =
+          ondal::surfaceCoverRefusal(topo, _simulator->getDomain()->getGridParams());
+      if (reason.empty() && _simulator->getLastError() != earlierError)
+        reason = _simulator->getLastError();
+      return failure("Error replacing topography from file: " + _newTopoFile +
+                     (reason.empty() ? "" : ": " + reason));
+    }
   }
 
   if (_newCenterlineOn) {

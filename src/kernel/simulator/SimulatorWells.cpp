@@ -74,33 +74,40 @@ std::vector<std::string> wellFileNames(const std::vector<std::string>& names) {
   return files;
 }
 
+// Why a well may not be added now; empty when it may.
+std::string admissionRefusal(bool started, std::size_t wells, const std::string& name, bool known) {
+  if (started) return "Only add well before first iteration";
+  if (wells >= QX_MAX_WELLS)
+    return "Cannot add more than " + std::to_string(QX_MAX_WELLS) + " wells!";
+  // The name keys the well set and names its file in the wells folder.
+  if (name.empty()) return "A well needs a name";
+  if (known) return "Well " + name + " already added";
+  return std::string();
+}
+
+// Why a well read from a core could not be built, when the block tells it: the well traces
+// its own reasons, and the one a batch meets is a head off the grid.
+std::string wellBuildRefusal(const Domain& domain, const std::string& name, const Core& core) {
+  const Point2D head = static_cast<const iDomain&>(domain).worldToGrid(core.location());
+  if (domain.isInsideNodes(head)) return std::string();
+  return "Well " + name + " head at [" + core.topPoint().toString() + "]m is not inside the grid!";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- admission and deletion
 
 bool Simulator::addWellCheck(const std::string& name) const {
-  if (getIteration() != 0 || !_domain) {
-    message(QX_LEVEL_ERROR, "Only add well before first iteration");
-    return false;
-  }
-  if (_wells.size() >= QX_MAX_WELLS) {
-    message(QX_LEVEL_ERROR, "Cannot add more than " + std::to_string(QX_MAX_WELLS) + " wells!");
-    return false;
-  }
-  if (_wells.size() >= QX_WELLS_WARNING) {
+  const bool started = getIteration() != 0 || !_domain;
+  if (!started && _wells.size() < QX_MAX_WELLS && _wells.size() >= QX_WELLS_WARNING) {
     message(QX_LEVEL_WARNING, "Using more than " + std::to_string(QX_WELLS_WARNING) +
                                   " wells could really slow down the simulation!");
   }
-  // The name keys the well set and names its file in the wells folder.
-  if (name.empty()) {
-    message(QX_LEVEL_ERROR, "A well needs a name");
-    return false;
-  }
-  if (_wells.count(name) != 0) {
-    message(QX_LEVEL_ERROR, "Well " + name + " already added");
-    return false;
-  }
-  return true;
+  const std::string refusal =
+      admissionRefusal(started, _wells.size(), name, _wells.count(name) != 0);
+  if (refusal.empty()) return true;
+  message(QX_LEVEL_ERROR, refusal);
+  return false;
 }
 
 bool Simulator::storeWell(std::unique_ptr<Well> well, const std::string& refusal) {
@@ -122,6 +129,7 @@ bool Simulator::storeWell(std::unique_ptr<Well> well, const std::string& refusal
   if (!attached) {
     _wells.erase(entry);
     message(QX_LEVEL_ERROR, refusal);
+    _lastError = refusal;
     return false;
   }
   entry->second = std::move(well);
@@ -132,11 +140,19 @@ bool Simulator::addWell(const std::string& name, const Core& core) {
   return guarded(truthOperation("addWell"), false, [&] {
     if (!isReady(true)) return false;
     logAction("Add well " + name);
-    if (!addWellCheck(name)) return false;
+    // Each refusal is kept as the last error too: a caller that reports the failure in its
+    // own words (the batch) gives the reason with it.
+    if (!addWellCheck(name)) {
+      _lastError = admissionRefusal(getIteration() != 0 || !_domain, _wells.size(), name,
+                                    _wells.count(name) != 0);
+      return false;
+    }
     std::unique_ptr<Well> well(Well::createFromCore(_parameters.get(), _tracer.get(), name, &core,
                                                     _userClasses, _domain.get()));
     if (!well) {
+      const std::string reason = wellBuildRefusal(*_domain, name, core);
       message(QX_LEVEL_ERROR, "Unable to load well " + name);
+      _lastError = "Unable to load well " + name + (reason.empty() ? "" : ": " + reason);
       return false;
     }
     return storeWell(std::move(well), "Cannot add well " + name);
@@ -150,19 +166,25 @@ bool Simulator::addWellFromFile(const std::string& name, const std::string& file
     if (isReady(true)) {
       logAction("Add well " + name);
       admitted = addWellCheck(name);
+      if (!admitted)
+        _lastError = admissionRefusal(getIteration() != 0 || !_domain, _wells.size(), name,
+                                      _wells.count(name) != 0);
     }
     Core core(name, _tracer.get());
     if (!admitted) return false;
     if (!core.readWellFile(file, trajectory)) {
       const std::string reason = core.getLastError();
-      message(QX_LEVEL_ERROR,
-              "Error when reading well file " + file + (reason.empty() ? "" : "\n" + reason));
+      _lastError = "Error when reading well file " + file + (reason.empty() ? "" : "\n" + reason);
+      message(QX_LEVEL_ERROR, _lastError);
       return false;
     }
     std::unique_ptr<Well> well(Well::createFromCore(_parameters.get(), _tracer.get(), name, &core,
                                                     _userClasses, _domain.get()));
     if (!well) {
+      const std::string reason = wellBuildRefusal(*_domain, name, core);
       message(QX_LEVEL_ERROR, "Unable to load well " + name + " from file " + file);
+      _lastError = "Unable to load well " + name + " from file " + file +
+                   (reason.empty() ? "" : ": " + reason);
       return false;
     }
     // This message names the file, not the well.

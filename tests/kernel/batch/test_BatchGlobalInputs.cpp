@@ -364,4 +364,22 @@ TEST_F(BatchInputsTest, GlobalInputsRefuseCellsOffTheBlockAndABasementOutsideTgx
   EXPECT_EQ(runner->prepareGlobalInputs(), QX_SIM_INIT_REFUSED);
   EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR),
             Texts{"Basement topography file must be TGX format: " + dir() + "base.gslib"});
+
+  // A basement that leaves the block's far columns without a value: the refusal says where.
+  Simulator narrow;
+  configure(narrow);
+  writeFile(dir() + "base.tgx",
+            "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
+            "TGX_NB_NODES 3 3\nTGX_LAGS 20 100\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
+            "TGX_VARIABLE_1 TOPO Topography\nTGX_UNDEFINED_1 NA\nTGX_VALUES\n"
+            "0\n0\n0\n0\n0\n0\n0\n0\n0\n");
+  ASSERT_TRUE(load("BASEMENT_TOPO = base.tgx\nSTATS_IT = 10\n", narrow));
+  clearCapturedMessages();
+  EXPECT_EQ(runner->prepareGlobalInputs(), QX_SIM_INIT_REFUSED);
+  const Texts errors = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "Cannot load basement topography from input file: " + dir() +
+                               "base.tgx: no value within two nodes of the domain's node [9;0] "
+                               "at {90, 0}: the grid spans x 0 to 40 m, y 0 to 200 m, the "
+                               "domain x 0 to 190 m, y 0 to 190 m");
 }

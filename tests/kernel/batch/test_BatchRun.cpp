@@ -387,3 +387,45 @@ TEST_F(BatchRunTest, AFailedPeriodicExportEndsTheBatchWithStatusOne) {
   EXPECT_FALSE(said(QX_LEVEL_INFO, "End of sequence #0"));
   EXPECT_FALSE(said(QX_LEVEL_INFO, "End of batch!"));
 }
+
+TEST_F(BatchRunTest, ATopographyThatLeavesTheDomainUncoveredIsRefusedWithBothExtents) {
+  // 20 x 20 nodes 10 m apart; the grid reaches 40 m along X, and the resampling takes a node two
+  // nodes beyond.
+  const std::string narrow =
+      "TGX_DIM 2\nTGX_VERSION 1\nTGX_LOCATION 0 0 0\nTGX_ROTATION 0\nTGX_ORIGIN 0 0\n"
+      "TGX_NB_NODES 3 3\nTGX_LAGS 20 100\nTGX_ORDER +X +Y +Z\nTGX_NB_VARIABLES 1\n"
+      "TGX_VARIABLE_1 TOPO Topography\nTGX_UNDEFINED_1 NA\nTGX_VALUES\n"
+      "0\n0\n0\n0\n0\n0\n0\n0\n0\n";
+  const std::string extents =
+      "the grid spans x 0 to 40 m, y 0 to 200 m, the domain x 0 to 190 m, y 0 to 190 m";
+  // Known at the load: refused at its line, nothing run.
+  writeFile(dir() + "narrow.tgx", narrow);
+  clearCapturedMessages();
+  EXPECT_EQ(run("STATS_IT = 10\n", sequence(kSmall + "LAUNCH_IT = 10\nNEW_TOPO = narrow.tgx\n")),
+            -1);
+  const Texts refused = capturedTextsAt(QX_LEVEL_ERROR);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], "Topography of " + dir() +
+                            "narrow.tgx does not cover the domain: no value within two nodes of "
+                            "the domain's node [9;0] at {90, 0}: " +
+                            extents + " (line 7 of " + batch() + ")");
+  EXPECT_TRUE(sim.runs.empty());
+
+  // In a folder an earlier sequence saves, it is read only when its sequence starts: the
+  // replacement's refusal then says why.
+  ScriptedSimulator later;
+  configure(later);
+  fs::create_directories(dir() + "snap");
+  writeFile(dir() + "snap/narrow.tgx", narrow);
+  EXPECT_EQ(run("STATS_IT = 10\n",
+                sequence(kSmall + "LAUNCH_IT = 10\nSNAP_SAVE_DIR = snap\n") +
+                    sequence("LAUNCH_IT = 10\nNEW_TOPO = snap/narrow.tgx\n"),
+                later),
+            QX_SIM_INIT_REFUSED);
+  EXPECT_EQ(later.runs, std::vector<unsigned>{10});
+  EXPECT_TRUE(said(QX_LEVEL_ERROR, "Error replacing topography from file: " + dir() +
+                                       "snap/narrow.tgx: no value within two nodes of the "
+                                       "domain's node [9;0] at {90, 0}: " +
+                                       extents))
+      << testing::PrintToString(capturedTextsAt(QX_LEVEL_ERROR));
+}

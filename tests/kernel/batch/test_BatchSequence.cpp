@@ -304,12 +304,10 @@ TEST_F(BatchSequenceTest, RecordedKeywordsSetTheirFields) {
   EXPECT_EQ(line, "");
 }
 
-// Guards the switches' reading: any number but 0 is on, a negative one too.
-// Guards a switch read by its kind: 0 (also written -0) is off, 1 on, and any other number,
-// negative or fractional, is refused with its line rather than taken for on or off.
-TEST_F(BatchSequenceTest, ASwitchTakesZeroOrOneAndRefusesEveryOtherNumber) {
-  const std::pair<const char*, bool> switches[] = {{"0", false}, {"-0", false}, {"1", true}};
-  for (const auto& [value, on] : switches) {
+// A switch is 0 or 1: any other number would be taken with another meaning.
+TEST_F(BatchSequenceTest, ASwitchTakesZeroOrOneOnly) {
+  const std::pair<const char*, bool> accepted[] = {{"0", false}, {"-0", false}, {"1", true}};
+  for (const auto& [value, on] : accepted) {
     SCOPED_TRACE(value);
     BatchSequence s(sim.get());
     ASSERT_TRUE(read(std::string("LAUNCH_IT = 10\nCOND_WELLS_AV_MP = ") + value + "\n", s));
@@ -317,7 +315,6 @@ TEST_F(BatchSequenceTest, ASwitchTakesZeroOrOneAndRefusesEveryOtherNumber) {
   }
   for (const char* value : {"-1", "-0.5", "0.5", "2"}) {
     SCOPED_TRACE(value);
-    clearCapturedMessages();
     BatchSequence s(sim.get());
     EXPECT_FALSE(read(std::string("LAUNCH_IT = 10\nCOND_WELLS_AV_MP = ") + value + "\n", s));
     EXPECT_EQ(capturedTextsAt(QX_LEVEL_ERROR), Texts{std::string("COND_WELLS_AV_MP value ") +

@@ -103,12 +103,13 @@ run_example() {
   wait_for 60 has_window '^Ondal' || fail "the main window did not open ($name)"
   sleep 1
 
-  # File > Launch batch file: the eighth command of the menu that a fresh program offers.
+  # File > Launch batch file: the seventh command of the menu that a fresh program offers
+  # (Navigate Forward is greyed until a later snapshot exists, and the keys pass it by).
   main="$(window '^Ondal')"
   xdotool windowactivate --sync "$main" 2> /dev/null || true
   xdotool key alt+f
   sleep 0.5
-  xdotool key Down Down Down Down Down Down Down Return
+  xdotool key Down Down Down Down Down Down Return
   wait_for 20 has_window '^Choose batch File' || fail "File > Launch batch file did not open its chooser"
   sleep 0.5
   xdotool key ctrl+l

@@ -266,6 +266,11 @@ void NumericControl::onChar(wxKeyEvent& event) {
     event.Skip();
     return;
   }
+  // A key held with Alt is the menus' (Alt+F opens File): it is never the field's.
+  if (event.AltDown()) {
+    event.Skip();
+    return;
+  }
   // Of the control combinations only copy, cut, paste and select all; a paste is checked on
   // its way in.
   if (event.GetModifiers() == wxMOD_CONTROL &&

@@ -445,3 +445,23 @@ TEST_F(AutoNumericControlTest, AutoOnShowsTheOwnersValueAtOnceAndSetValueSwitche
 }
 
 }  // namespace
+
+// Guards the menus' mnemonics: a key held with Alt goes on to the window (Alt+F opens File
+// while a number field has the focus), where other control combinations stop at the field.
+TEST_F(KeyFilterTest, AKeyHeldWithAltIsLeftToTheMenus) {
+  NumericControl* field = typedInto(false, true, false, "12");
+  const auto passesOn = [field](int code, bool alt, bool control) {
+    wxKeyEvent event(wxEVT_CHAR);
+    event.SetEventObject(field);
+    event.SetId(field->GetId());
+    event.m_keyCode = code;
+    event.m_altDown = alt;
+    event.m_controlDown = control;
+    field->GetEventHandler()->ProcessEvent(event);
+    return event.GetSkipped();
+  };
+  EXPECT_TRUE(passesOn('f', true, false));
+  EXPECT_TRUE(passesOn('E', true, false));
+  EXPECT_FALSE(passesOn(WXK_CONTROL_B, false, true));
+  EXPECT_EQ(field->GetValue(), "12");
+}

@@ -179,27 +179,17 @@ to_doc "$work/map.tif" stacked_map.png
 to_doc "$work/section.tif" stacked_section.png
 stop_example
 
-# The sample: the main window as the run leaves it (on its "Summary" tab), then its Channel
-# page, then the graphic window over the whole screen in the aerial view and in the 3D view.
+# The sample: the main window on its "Summary" tab, then on its Channel page, then the
+# graphic window over the whole screen in the aerial view and in the 3D view. The whole tab
+# strip shows at this width: each tab is clicked on its label, 48 pixels below the window's
+# top ("Summary" at 921 pixels from its left, "Channel" at 340).
 run_example sample sample.txt
 xdotool windowactivate --sync "$main" 2> /dev/null || true
+xdotool mousemove --window "$main" 921 48 click 1
 xdotool mousemove --window "$main" 600 400
 sleep 1
 grab_window "$main" "$work/main.png"
-
-# The tab strip scrolls at this width: its left arrow, clicked often enough, reaches the first
-# tab ("Initialization") whichever tab is shown; the right arrow then steps to the fourth,
-# "Channel". The arrows sit at the ends of the strip, 48 pixels below the window's top.
-width="$(xwininfo -id "$main" | sed -n 's/^ *Width: *//p')"
-[ -n "$width" ] || fail "the main window's size could not be read"
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove --window "$main" 17 48 click 1
-  sleep 0.3
-done
-for _ in 1 2 3; do
-  xdotool mousemove --window "$main" $((width - 17)) 48 click 1
-  sleep 0.3
-done
+xdotool mousemove --window "$main" 340 48 click 1
 xdotool mousemove --window "$main" 600 400
 sleep 1
 grab_window "$main" "$work/page.png"

@@ -13,9 +13,9 @@ namespace {
 const char* const kTypeWords[] = {"none", "draping", "overbank", "ghostmigration", "erosive"};
 
 using A = AggradationParams;
-// The first four in the journal's order (the frequency, the intensity and, on fluvial
-// systems, the peatland proportion come between the third and the fourth); the type and
-// the draping facies are journal words, written by hand.
+// The first four in the journal's order (the frequency, the thickness distribution and, on
+// fluvial systems, the peatland proportion come between the third and the fourth); the type
+// and the draping facies are journal words, written by hand.
 const ondal::KeywordField<A> kFields[] = {
     {&A::_decrease, ondal::key::AG_EXP_DEC_THICK, "Thickness exp. decrease (m)"},
     {&A::_leveeWidth, ondal::key::AG_LV_WIDTH, "Levee width (multiple of channel width)"},

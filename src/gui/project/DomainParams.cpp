@@ -25,7 +25,7 @@ int nodeCountFor(double extent, double lag) {
 namespace {
 using D = DomainParams;
 // The journal writes these by hand: its sections and the node counts come between them,
-// and the lags are taken only once the node counts have read.
+// and the lags are taken only once the node counts have been read.
 const ondal::KeywordField<D> kFields[] = {
     {&D::_locationX, ondal::key::DOMAIN_OX},
     {&D::_locationY, ondal::key::DOMAIN_OY},

@@ -5,59 +5,58 @@
 #include "gui/project/InputJournalFile.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/KeywordFieldParams.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 const char* const kTypeWords[] = {"none", "draping", "overbank", "ghostmigration", "erosive"};
+
+using A = AggradationParams;
+// The first four in the journal's order (the frequency, the thickness distribution and, on
+// fluvial systems, the peatland proportion come between the third and the fourth); the type
+// and the draping facies are journal words, written by hand.
+const ondal::KeywordField<A> kFields[] = {
+    {&A::_decrease, ondal::key::AG_EXP_DEC_THICK, "Thickness exp. decrease (m)"},
+    {&A::_leveeWidth, ondal::key::AG_LV_WIDTH, "Levee width (multiple of channel width)"},
+    {&A::_randomize, ondal::key::AG_RAND_LAMBDA, "Randomize lambda ?"},
+    {&A::_intensity, ondal::key::AG_OB_PEL_DRAP_INT, "Pelagic/Draping intensity (m / 10000 it)"},
+    {&A::_type, ondal::key::AG_TYPE},
+    {&A::_drapingFacies, ondal::key::AG_DRAP},
+};
+constexpr std::size_t kIntensityRow = 3;
+constexpr std::size_t kJournalRows = 4;
 }  // namespace
 
 AggradationParams::AggradationParams()
     : _occurrence(ondal::defaultTimeProcess("AG_OB")),
       _thickness(ondal::defaultDistribution("AG_OB")) {
   const iParameters* p = ondal::currentParameters();
-  _type = p->getDefaultInt(ondal::key::AG_TYPE);
-  _decrease = p->getDefaultReal(ondal::key::AG_EXP_DEC_THICK);
-  _leveeWidth = p->getDefaultReal(ondal::key::AG_LV_WIDTH);
-  _randomize = p->getDefaultBool(ondal::key::AG_RAND_LAMBDA);
+  ondal::takeDefaults(*this, kFields, *p);
   _wetland = p->getDefaultReal(ondal::key::AG_OB_PEAT);
-  _intensity = p->getDefaultReal(ondal::key::AG_OB_PEL_DRAP_INT);
-  _drapingFacies = p->getDefaultInt(ondal::key::AG_DRAP);
 }
 
 bool AggradationParams::toParameters(bool /*apply*/) const {
   iParameters* p = ondal::currentParameters();
-  p->setInt(ondal::key::AG_TYPE, _type);
-  p->setInt(ondal::key::AG_DRAP, _drapingFacies);
+  ondal::giveFields(*this, kFields, *p);
   ondal::setTimeProcess("AG_OB", _occurrence);
-  p->setBool(ondal::key::AG_RAND_LAMBDA, _randomize);
-  p->setReal(ondal::key::AG_EXP_DEC_THICK, _decrease);
-  p->setReal(ondal::key::AG_LV_WIDTH, _leveeWidth);
   ondal::setDistribution("AG_OB", _thickness);
   if (p->isFluvial()) p->setReal(ondal::key::AG_OB_PEAT, _wetland);
-  p->setReal(ondal::key::AG_OB_PEL_DRAP_INT, _intensity);
   return false;
 }
 
 void AggradationParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
-  _type = p->getInt(ondal::key::AG_TYPE);
-  _drapingFacies = p->getInt(ondal::key::AG_DRAP);
+  ondal::takeFields(*this, kFields, *p);
   _occurrence = ondal::currentTimeProcess("AG_OB");
-  _randomize = p->getBool(ondal::key::AG_RAND_LAMBDA);
-  _decrease = p->getReal(ondal::key::AG_EXP_DEC_THICK);
-  _leveeWidth = p->getReal(ondal::key::AG_LV_WIDTH);
   _thickness = ondal::currentDistribution("AG_OB");
   if (p->isFluvial()) _wetland = p->getReal(ondal::key::AG_OB_PEAT);
-  _intensity = p->getReal(ondal::key::AG_OB_PEL_DRAP_INT);
 }
 
 void AggradationParams::toJournal(JournalWriter& journal) const {
   journal.beginSection("Aggradation");
   journal.writeString("Type", kTypeWords[_type >= 0 && _type <= 4 ? _type : 0]);
-  journal.writeReal("Thickness exp. decrease (m)", _decrease);
-  journal.writeReal("Levee width (multiple of channel width)", _leveeWidth);
-  journal.writeBool("Randomize lambda ?", _randomize);
+  ondal::writeFields(*this, kFields, journal, 0, kIntensityRow);
   journal.beginSection("Frequency");
   timeProcessToJournal(_occurrence, journal);
   journal.endSection();
@@ -66,7 +65,7 @@ void AggradationParams::toJournal(JournalWriter& journal) const {
   journal.endSection();
   if (ondal::currentParameters()->isFluvial())
     journal.writeReal("Peatland proportion (%)", _wetland);
-  journal.writeReal("Pelagic/Draping intensity (m / 10000 it)", _intensity);
+  ondal::writeFields(*this, kFields, journal, kIntensityRow, kJournalRows);
   const char* facies = _drapingFacies == 12   ? "draping"
                        : _drapingFacies == 13 ? "pelagic"
                                               : "undefined";
@@ -90,11 +89,11 @@ bool AggradationParams::fromJournal(InputJournalFile& journal, const wxString& t
     failed = true;
   } else {
     _type = type;
-    failed = journal.readReal(_decrease) || journal.readReal(_leveeWidth) ||
-             journal.readBool(_randomize) || timeProcessFromJournal(_occurrence, journal) ||
+    failed = ondal::readFields(*this, kFields, journal, 0, kIntensityRow) ||
+             timeProcessFromJournal(_occurrence, journal) ||
              distributionFromJournal(_thickness, journal);
     if (!failed && ondal::currentParameters()->isFluvial()) failed = journal.readReal(_wetland);
-    if (!failed) failed = journal.readReal(_intensity);
+    if (!failed) failed = ondal::readFields(*this, kFields, journal, kIntensityRow, kJournalRows);
   }
   if (failed) {
     // Written before the draping facies existed.

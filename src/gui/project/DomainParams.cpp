@@ -6,6 +6,7 @@
 #include "gui/project/InputJournalFile.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/KeywordFieldParams.h"
 #include "gui/project/NarrowText.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Constants.h"
@@ -21,17 +22,27 @@ int nodeCountFor(double extent, double lag) {
 }
 }  // namespace ondal
 
+namespace {
+using D = DomainParams;
+// The journal writes these by hand: its sections and the node counts come between them,
+// and the lags are taken only once the node counts have been read.
+const ondal::KeywordField<D> kFields[] = {
+    {&D::_locationX, ondal::key::DOMAIN_OX},
+    {&D::_locationY, ondal::key::DOMAIN_OY},
+    {&D::_dx, ondal::key::DOMAIN_DX},
+    {&D::_dy, ondal::key::DOMAIN_DY},
+    {&D::_rotation, ondal::key::DOMAIN_GRID_DIR},
+    {&D::_elevation, ondal::key::DOMAIN_ZREF},
+};
+}  // namespace
+
 DomainParams::DomainParams() {
   const iParameters* p = ondal::currentParameters();
   _systemType = ondal::fromNarrow(p->getDefaultString(ondal::key::SIM_TYPE));
-  _locationX = p->getDefaultReal(ondal::key::DOMAIN_OX);
-  _locationY = p->getDefaultReal(ondal::key::DOMAIN_OY);
-  _dx = p->getDefaultReal(ondal::key::DOMAIN_DX);
-  _dy = p->getDefaultReal(ondal::key::DOMAIN_DY);
+  // The lags first: the extents are counted in them.
+  ondal::takeDefaults(*this, kFields, *p);
   _length = (p->getDefaultInt(ondal::key::DOMAIN_NX) - 1.0) * _dx;
   _width = (p->getDefaultInt(ondal::key::DOMAIN_NY) - 1.0) * _dy;
-  _rotation = p->getDefaultReal(ondal::key::DOMAIN_GRID_DIR);
-  _elevation = p->getDefaultReal(ondal::key::DOMAIN_ZREF);
 }
 
 void DomainParams::getNodeCounts(int& nx, int& ny) const {
@@ -62,26 +73,17 @@ bool DomainParams::toParameters(bool apply) const {
   int nx = 0, ny = 0;
   getNodeCounts(nx, ny);
   p->setString(ondal::key::SIM_TYPE, ondal::toNarrow(_systemType));
-  p->setReal(ondal::key::DOMAIN_OX, _locationX);
-  p->setReal(ondal::key::DOMAIN_OY, _locationY);
+  ondal::giveFields(*this, kFields, *p);
   p->setInt(ondal::key::DOMAIN_NX, nx);
   p->setInt(ondal::key::DOMAIN_NY, ny);
-  p->setReal(ondal::key::DOMAIN_DX, _dx);
-  p->setReal(ondal::key::DOMAIN_DY, _dy);
-  p->setReal(ondal::key::DOMAIN_GRID_DIR, _rotation);
-  p->setReal(ondal::key::DOMAIN_ZREF, _elevation);
   return false;
 }
 
 void DomainParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
   _systemType = ondal::fromNarrow(p->getString(ondal::key::SIM_TYPE));
-  _locationX = p->getReal(ondal::key::DOMAIN_OX);
-  _locationY = p->getReal(ondal::key::DOMAIN_OY);
-  _dx = p->getReal(ondal::key::DOMAIN_DX);
-  _dy = p->getReal(ondal::key::DOMAIN_DY);
-  _rotation = p->getReal(ondal::key::DOMAIN_GRID_DIR);
-  _elevation = p->getReal(ondal::key::DOMAIN_ZREF);
+  // The lags first: the extents are counted in them.
+  ondal::takeFields(*this, kFields, *p);
   setNodeCountX(p->getInt(ondal::key::DOMAIN_NX));
   setNodeCountY(p->getInt(ondal::key::DOMAIN_NY));
 }

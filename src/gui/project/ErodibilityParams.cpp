@@ -4,18 +4,25 @@
 #include "gui/project/InputJournalFile.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/KeywordFieldParams.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterCodes.h"
 #include "kernel/parameters/ParameterKeys.h"
 
 namespace {
 const char* const kModeWords[] = {"constant", "loaded", "loaded_conv", "built"};
-}
+
+// In the journal's order; the mode word comes between them, and the offset is written for
+// relative values only.
+const ondal::KeywordField<ErodibilityParams> kFields[] = {
+    {&ErodibilityParams::_coefficient, ondal::key::EROD_COEF, "Coefficient"},
+    {&ErodibilityParams::_offset, ondal::key::EROD_OFFSET, "Offset Value"},
+};
+constexpr std::size_t kOffsetRow = 1;
+}  // namespace
 
 ErodibilityParams::ErodibilityParams() {
-  const iParameters* p = ondal::currentParameters();
-  _coefficient = p->getDefaultReal(ondal::key::EROD_COEF);
-  _offset = p->getDefaultReal(ondal::key::EROD_OFFSET);
+  ondal::takeDefaults(*this, kFields, *ondal::currentParameters());
 }
 
 bool ErodibilityParams::toParameters(bool /*apply*/) const {
@@ -23,24 +30,22 @@ bool ErodibilityParams::toParameters(bool /*apply*/) const {
   // In the other modes the Surface group, written before this one, sets the keyword.
   if (_mode == 3)
     p->setInt(ondal::key::ZUL_TYPE, static_cast<int>(ondal::UpperLimitType::Erodibility));
-  p->setReal(ondal::key::EROD_COEF, _coefficient);
-  p->setReal(ondal::key::EROD_OFFSET, _offset);
+  ondal::giveFields(*this, kFields, *p);
   return false;
 }
 
 void ErodibilityParams::fromParameters() {
   const iParameters* p = ondal::currentParameters();
   _mode = ondal::upperLimitType(*p) == ondal::UpperLimitType::Erodibility ? 3 : 0;
-  _coefficient = p->getReal(ondal::key::EROD_COEF);
-  _offset = p->getReal(ondal::key::EROD_OFFSET);
+  ondal::takeFields(*this, kFields, *p);
 }
 
 void ErodibilityParams::toJournal(JournalWriter& journal) const {
   const bool fromFile = _mode == 1 || _mode == 2;
   journal.beginSection("Erodibility");
-  journal.writeReal("Coefficient", _coefficient);
+  ondal::writeFields(*this, kFields, journal, 0, kOffsetRow);
   journal.writeString("From", kModeWords[_mode >= 0 && _mode <= 3 ? _mode : 0]);
-  if (_mode == 2) journal.writeReal("Offset Value", _offset);
+  if (_mode == 2) ondal::writeFields(*this, kFields, journal, kOffsetRow);
   journal.writeString("Erodibility Map File",
                       fromFile && !_file.empty() ? _file : wxString("none"));
   journal.endSection();
@@ -49,7 +54,7 @@ void ErodibilityParams::toJournal(JournalWriter& journal) const {
 bool ErodibilityParams::fromJournal(InputJournalFile& journal) {
   wxString word;
   int mode = -1;
-  if (!journal.readReal(_coefficient) && !journal.readWord(word))
+  if (!ondal::readFields(*this, kFields, journal, 0, kOffsetRow) && !journal.readWord(word))
     for (int i = 0; i < 4; ++i)
       if (word == kModeWords[i]) mode = i;
   if (mode < 0) {
@@ -57,7 +62,7 @@ bool ErodibilityParams::fromJournal(InputJournalFile& journal) {
     return true;
   }
   _mode = mode;
-  if (_mode == 2 && journal.readReal(_offset)) return true;
+  if (_mode == 2 && ondal::readFields(*this, kFields, journal, kOffsetRow)) return true;
   // A whole line, so that a name with blanks comes back whole.
   wxString file;
   if (journal.readLine(file)) return true;

@@ -3,36 +3,42 @@
 #include "gui/project/InputJournalFile.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/KeywordFieldParams.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterKeys.h"
 
-MassBalanceParams::MassBalanceParams()
-    : _active(ondal::currentParameters()->getDefaultBool(ondal::key::MASS_BAL_ACTIVE)),
-      _coefficient(ondal::currentParameters()->getDefaultReal(ondal::key::MASS_BAL_COEF)) {}
+namespace {
+// In the journal's order; the coefficient is written only when the balance is active.
+const ondal::KeywordField<MassBalanceParams> kFields[] = {
+    {&MassBalanceParams::_active, ondal::key::MASS_BAL_ACTIVE, "Activated?"},
+    {&MassBalanceParams::_coefficient, ondal::key::MASS_BAL_COEF, "Intensity coefficient?"},
+};
+constexpr std::size_t kCoefficientRow = 1;
+}  // namespace
+
+MassBalanceParams::MassBalanceParams() {
+  ondal::takeDefaults(*this, kFields, *ondal::currentParameters());
+}
 
 bool MassBalanceParams::toParameters(bool /*apply*/) const {
-  iParameters* p = ondal::currentParameters();
-  p->setBool(ondal::key::MASS_BAL_ACTIVE, _active);
-  p->setReal(ondal::key::MASS_BAL_COEF, _coefficient);
+  ondal::giveFields(*this, kFields, *ondal::currentParameters());
   return false;
 }
 
 void MassBalanceParams::fromParameters() {
-  const iParameters* p = ondal::currentParameters();
-  _active = p->getBool(ondal::key::MASS_BAL_ACTIVE);
-  _coefficient = p->getReal(ondal::key::MASS_BAL_COEF);
+  ondal::takeFields(*this, kFields, *ondal::currentParameters());
 }
 
 bool MassBalanceParams::fromJournal(InputJournalFile& journal) {
-  const bool failed = journal.readBool(_active);
+  const bool failed = ondal::readFields(*this, kFields, journal, 0, kCoefficientRow);
   if (!_active) return failed;
   if (failed) return true;
-  return journal.readReal(_coefficient);
+  return ondal::readFields(*this, kFields, journal, kCoefficientRow);
 }
 
 void MassBalanceParams::toJournal(JournalWriter& journal) const {
   journal.beginSection("Mass Balance");
-  journal.writeBool("Activated?", _active);
-  if (_active) journal.writeReal("Intensity coefficient?", _coefficient);
+  ondal::writeFields(*this, kFields, journal, 0, kCoefficientRow);
+  if (_active) ondal::writeFields(*this, kFields, journal, kCoefficientRow);
   journal.endSection();
 }

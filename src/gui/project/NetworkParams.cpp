@@ -5,6 +5,7 @@
 #include "gui/project/InputJournalFile.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/KeywordFieldParams.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterKeys.h"
 
@@ -12,41 +13,35 @@ namespace {
 // The margin of a journal written before the channel's variable scale existed.
 constexpr double kOldJournalMargin = 12.0;
 
+using N = NetworkParams;
+// In the journal's order: the scale is written between the wavelength and the margin, and
+// the margin is read by hand (older journals lack it).
+const ondal::KeywordField<N> kFields[] = {
+    {&N::_width, ondal::key::CHNL_WIDTH, "Width (m)"},
+    {&N::_maxDepth, ondal::key::CHNL_MAX_DEPTH, "Max Depth (m)"},
+    {&N::_wavelength, ondal::key::CHNL_WAVELENGTH, "Wavelength (m)"},
+    {&N::_margin, ondal::key::CHNL_MARGIN, "Domain Margin (multiple of channel width)"},
+    {&N::_flowDirection, ondal::key::CHNL_FLW_DIR, "Flow Direction (degrees)"},
+    {&N::_slope, ondal::key::DOMAIN_SLOPE, "Slope along flow direction"},
+};
+constexpr std::size_t kMarginRow = 3;
 }  // namespace
 
 NetworkParams::NetworkParams() {
-  const iParameters* p = ondal::currentParameters();
-  _width = p->getDefaultReal(ondal::key::CHNL_WIDTH);
-  _maxDepth = p->getDefaultReal(ondal::key::CHNL_MAX_DEPTH);
-  _margin = p->getDefaultReal(ondal::key::CHNL_MARGIN);
-  _wavelength = p->getDefaultReal(ondal::key::CHNL_WAVELENGTH);
-  _slope = p->getDefaultReal(ondal::key::DOMAIN_SLOPE);
-  _flowDirection = p->getDefaultReal(ondal::key::CHNL_FLW_DIR);
+  ondal::takeDefaults(*this, kFields, *ondal::currentParameters());
   // The kind is the record's own (constant), the values the keywords' defaults.
   _scale = ondal::defaultDistribution("CHNL_SCALE");
   _scale._type = DistributionDescription()._type;
 }
 
 bool NetworkParams::toParameters(bool /*apply*/) const {
-  iParameters* p = ondal::currentParameters();
-  p->setReal(ondal::key::CHNL_WIDTH, _width);
-  p->setReal(ondal::key::CHNL_MAX_DEPTH, _maxDepth);
-  p->setReal(ondal::key::CHNL_WAVELENGTH, _wavelength);
-  p->setReal(ondal::key::CHNL_MARGIN, _margin);
-  p->setReal(ondal::key::CHNL_FLW_DIR, _flowDirection);
-  p->setReal(ondal::key::DOMAIN_SLOPE, _slope);
+  ondal::giveFields(*this, kFields, *ondal::currentParameters());
   ondal::setDistribution("CHNL_SCALE", _scale);
   return false;
 }
 
 void NetworkParams::fromParameters() {
-  const iParameters* p = ondal::currentParameters();
-  _width = p->getReal(ondal::key::CHNL_WIDTH);
-  _maxDepth = p->getReal(ondal::key::CHNL_MAX_DEPTH);
-  _wavelength = p->getReal(ondal::key::CHNL_WAVELENGTH);
-  _margin = p->getReal(ondal::key::CHNL_MARGIN);
-  _flowDirection = p->getReal(ondal::key::CHNL_FLW_DIR);
-  _slope = p->getReal(ondal::key::DOMAIN_SLOPE);
+  ondal::takeFields(*this, kFields, *ondal::currentParameters());
   _scale = ondal::currentDistribution("CHNL_SCALE");
 }
 
@@ -61,15 +56,11 @@ void NetworkParams::toJournal(JournalWriter& journal) const {
   } else {
     journal.writeString("Centerline file", "none");
   }
-  journal.writeReal("Width (m)", _width);
-  journal.writeReal("Max Depth (m)", _maxDepth);
-  journal.writeReal("Wavelength (m)", _wavelength);
+  ondal::writeFields(*this, kFields, journal, 0, kMarginRow);
   journal.beginSection("Scale");
   distributionToJournal(_scale, journal);
   journal.endSection();
-  journal.writeReal("Domain Margin (multiple of channel width)", _margin);
-  journal.writeReal("Flow Direction (degrees)", _flowDirection);
-  journal.writeReal("Slope along flow direction", _slope);
+  ondal::writeFields(*this, kFields, journal, kMarginRow);
   journal.endSection();
 }
 
@@ -89,8 +80,7 @@ bool NetworkParams::fromJournal(InputJournalFile& journal) {
       _centerlineFromFile = true;
       _centerlineFile = text;
     }
-    failed = failed || journal.readReal(_width) || journal.readReal(_maxDepth) ||
-             journal.readReal(_wavelength);
+    failed = failed || ondal::readFields(*this, kFields, journal, 0, kMarginRow);
   }
   if (distributionFromJournal(_scale, journal)) {
     // Written before the variable scale: its place held an entry that is lost.
@@ -100,5 +90,5 @@ bool NetworkParams::fromJournal(InputJournalFile& journal) {
   } else if (journal.readReal(_margin)) {
     return true;
   }
-  return journal.readReal(_flowDirection) || journal.readReal(_slope) || failed;
+  return ondal::readFields(*this, kFields, journal, kMarginRow + 1) || failed;
 }

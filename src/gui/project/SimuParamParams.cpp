@@ -4,19 +4,28 @@
 #include "gui/project/InputJournalFile.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/KeywordFieldParams.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterKeys.h"
 
-SimuParamParams::SimuParamParams()
-    : _seed(ondal::currentParameters()->getDefaultInt(ondal::key::SIM_SEED)) {}
+namespace {
+// The journal writes the seed by hand: it reads back as a count, not as a plain integer.
+const ondal::KeywordField<SimuParamParams> kFields[] = {
+    {&SimuParamParams::_seed, ondal::key::SIM_SEED},
+};
+}  // namespace
+
+SimuParamParams::SimuParamParams() {
+  ondal::takeDefaults(*this, kFields, *ondal::currentParameters());
+}
 
 bool SimuParamParams::toParameters(bool /*apply*/) const {
-  ondal::currentParameters()->setInt(ondal::key::SIM_SEED, _seed);
+  ondal::giveFields(*this, kFields, *ondal::currentParameters());
   return false;
 }
 
 void SimuParamParams::fromParameters() {
-  _seed = ondal::currentParameters()->getInt(ondal::key::SIM_SEED);
+  ondal::takeFields(*this, kFields, *ondal::currentParameters());
 }
 
 bool SimuParamParams::fromJournal(InputJournalFile& journal) {

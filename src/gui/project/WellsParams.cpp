@@ -5,6 +5,7 @@
 #include "gui/project/InputJournalFile.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
+#include "gui/project/KeywordFieldParams.h"
 #include "gui/project/NarrowText.h"
 #include "interface/iParameters.h"
 #include "kernel/foundations/Numeric.h"
@@ -18,31 +19,29 @@ bool isBareFileName(const wxString& name) {
   return ondal::isSafeFileName(narrow) && narrow != "." && narrow != ".." &&
          narrow.find('\\') == std::string::npos;
 }
+
+// In the journal's order; the stop entry is read by hand (older journals lack it).
+const ondal::KeywordField<WellsParams> kFields[] = {
+    {&WellsParams::relax, ondal::key::COND_WELL_RELAX, "Relaxation Parameter"},
+    {&WellsParams::closure_on, ondal::key::COND_WELL_CLOSURE_ON, "Closure activated"},
+    {&WellsParams::stop_honored, ondal::key::COND_WELL_STOP_HONORED,
+     "Stop simulation when all wells are honored"},
+    {&WellsParams::closure_limit, ondal::key::COND_WELL_CLOSURE, "Closure limit"},
+};
+constexpr std::size_t kStopRow = 2;
 }  // namespace
 
 WellsParams::WellsParams() {
-  const iParameters* p = ondal::currentParameters();
-  relax = p->getDefaultReal(ondal::key::COND_WELL_RELAX);
-  closure_on = p->getDefaultBool(ondal::key::COND_WELL_CLOSURE_ON);
-  stop_honored = p->getDefaultBool(ondal::key::COND_WELL_STOP_HONORED);
-  closure_limit = p->getDefaultReal(ondal::key::COND_WELL_CLOSURE);
+  ondal::takeDefaults(*this, kFields, *ondal::currentParameters());
 }
 
 bool WellsParams::toParameters(bool /*apply*/) const {
-  iParameters* p = ondal::currentParameters();
-  p->setReal(ondal::key::COND_WELL_RELAX, relax);
-  p->setBool(ondal::key::COND_WELL_CLOSURE_ON, closure_on);
-  p->setBool(ondal::key::COND_WELL_STOP_HONORED, stop_honored);
-  p->setReal(ondal::key::COND_WELL_CLOSURE, closure_limit);
+  ondal::giveFields(*this, kFields, *ondal::currentParameters());
   return false;
 }
 
 void WellsParams::fromParameters() {
-  const iParameters* p = ondal::currentParameters();
-  relax = p->getReal(ondal::key::COND_WELL_RELAX);
-  closure_on = p->getBool(ondal::key::COND_WELL_CLOSURE_ON);
-  stop_honored = p->getBool(ondal::key::COND_WELL_STOP_HONORED);
-  closure_limit = p->getReal(ondal::key::COND_WELL_CLOSURE);
+  ondal::takeFields(*this, kFields, *ondal::currentParameters());
 }
 
 void WellsParams::toJournal(JournalWriter& journal, bool full) const {
@@ -68,10 +67,7 @@ void WellsParams::toJournal(JournalWriter& journal, bool full) const {
       }
     }
   }
-  journal.writeReal("Relaxation Parameter", relax);
-  journal.writeBool("Closure activated", closure_on);
-  journal.writeBool("Stop simulation when all wells are honored", stop_honored);
-  journal.writeReal("Closure limit", closure_limit);
+  ondal::writeFields(*this, kFields, journal);
   journal.endSection();
 }
 
@@ -128,7 +124,7 @@ bool WellsParams::fromJournal(InputJournalFile& journal, bool full) {
     user_classes.clear();
     return true;
   }
-  if (journal.readReal(relax) || journal.readBool(closure_on)) return true;
+  if (ondal::readFields(*this, kFields, journal, 0, kStopRow)) return true;
   wxString word;
   if (journal.readWord(word)) return true;
   if (word == "true" || word == "false") {

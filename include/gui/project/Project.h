@@ -28,6 +28,7 @@
 class Core;
 class GridReal;
 class iSimulator;
+struct JournalBlock;
 
 // The user interface's handle on one project folder "<name>.prj": its version file, the
 // sub-folders of the imported inputs, the snapshots "iter_<N>", the output journal and the
@@ -185,6 +186,8 @@ class Project {
   bool setAvulsionParams(const AvulsionParams& p, bool apply);
   void getDomainParams(DomainParams& p);
   bool setDomainParams(const DomainParams& p, bool apply);
+  // The twelve groups as the parameters and the project hold them now.
+  void getCurrentGroups(JournalBlock& g);
   void getEquilibriumProfileParams(EquilibriumProfileParams& p);
   bool setEquilibriumProfileParams(const EquilibriumProfileParams& p, bool apply);
   void getErodibilityParams(ErodibilityParams& p);

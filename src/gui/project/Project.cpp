@@ -519,21 +519,23 @@ void Project::writeParameterGroups(bool initial) {
   JournalBlock g{_seqSimulation, _seqDomain,      _seqSurface,     _seqWells,
                  _seqNetwork,    _seqErodibility, _seqAvulsion,    _seqProfile,
                  _seqGrainsize,  _seqSediment,    _seqMassBalance, _seqAggradation};
-  if (initial) {
-    getDomainParams(g.domain);
-    getSurfaceParams(g.surface);
-    getWellsParams(g.wells);
-    getNetworkParams(g.network);
-    getErodibilityParams(g.erodibility);
-    g.avulsion.fromParameters();
-    g.grainsize.fromParameters();
-    g.sediment.fromParameters();
-    g.massBalance.fromParameters();
-    g.aggradation.fromParameters();
-    g.profile.fromParameters();
-    g.simulation.fromParameters();
-  }
+  if (initial) getCurrentGroups(g);
   g.toJournal(_outputJournal, initial);
+}
+
+void Project::getCurrentGroups(JournalBlock& g) {
+  getDomainParams(g.domain);
+  getSurfaceParams(g.surface);
+  getWellsParams(g.wells);
+  getNetworkParams(g.network);
+  getErodibilityParams(g.erodibility);
+  g.avulsion.fromParameters();
+  g.grainsize.fromParameters();
+  g.sediment.fromParameters();
+  g.massBalance.fromParameters();
+  g.aggradation.fromParameters();
+  g.profile.fromParameters();
+  g.simulation.fromParameters();
 }
 
 bool Project::gridChanged() {

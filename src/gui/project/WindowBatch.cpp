@@ -43,22 +43,6 @@ std::string number(double x) {
   return os.str();
 }
 
-// The twelve groups as the parameters and the project hold them now.
-void fillBlock(Project& project, JournalBlock& g) {
-  project.getDomainParams(g.domain);
-  project.getSurfaceParams(g.surface);
-  project.getWellsParams(g.wells);
-  project.getNetworkParams(g.network);
-  project.getErodibilityParams(g.erodibility);
-  g.avulsion.fromParameters();
-  g.grainsize.fromParameters();
-  g.sediment.fromParameters();
-  g.massBalance.fromParameters();
-  g.aggradation.fromParameters();
-  g.profile.fromParameters();
-  g.simulation.fromParameters();
-}
-
 // The groups into the parameters and the project, as a journal block read back is; the
 // domain only in the initial block. True on success.
 bool applyBlock(Project& project, const JournalBlock& g, bool initial) {
@@ -179,7 +163,7 @@ wxString WindowBatch::unjournalled(Project& project) {
   const wxString saved = wxFileName::CreateTempFileName("ondal-batch");
   const wxString scratch = wxFileName::CreateTempFileName("ondal-batch");
   JournalBlock before;
-  fillBlock(project, before);
+  project.getCurrentGroups(before);
   if (saved.empty() || scratch.empty() || !p->saveParameters(narrow(saved))) {
     refuse("the parameters could not be set aside for the check");
   } else {
@@ -203,7 +187,7 @@ wxString WindowBatch::unjournalled(Project& project) {
       defaults();
       for (const auto& [keyword, value] : reached) p->setValue(keyword, value);
       JournalBlock g;
-      fillBlock(project, g);
+      project.getCurrentGroups(g);
       JournalBlock back;
       const bool read = throughJournal(g, initial, scratch, back);
       defaults();

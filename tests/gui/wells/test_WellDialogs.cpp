@@ -15,10 +15,10 @@
 
 #include "JournalTestSupport.h"
 #include "gui/frame/MainFrame.h"
-#include "gui/pages/ImportWellFileDialog.h"
-#include "gui/pages/WellAnalysisDialog.h"
 #include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/wells/ImportWellFileDialog.h"
+#include "gui/wells/WellAnalysisDialog.h"
 #include "gui/wells/WellStatDialog.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"

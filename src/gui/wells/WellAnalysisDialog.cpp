@@ -1,4 +1,4 @@
-#include "gui/pages/WellAnalysisDialog.h"
+#include "gui/wells/WellAnalysisDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>

@@ -18,6 +18,7 @@
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/grids/SurfaceCover.h"
 
 using namespace ondal::project;
 
@@ -106,10 +107,9 @@ bool Project::coversDomain(const GridReal& surface, const wxString& source,
   } else {
     return true;
   }
-  // The surface is taken on the domain's nodes as a replacement or a limit takes it: a
-  // node without a defined value near it would fail the launch.
-  GridReal onDomain(domain);
-  if (onDomain.migrate(surface, true, false, nullptr)) return true;
+  // The kernel's rule, the one a batch applies: a node of the domain without a defined
+  // value of the surface near it would fail the launch.
+  if (ondal::surfaceCoverRefusal(surface, domain).empty()) return true;
   importBox("Error: The surface " + source +
             " does not cover the domain.\nSurface: " + nodeExtent(surface) +
             ".\nDomain: " + nodeExtent(domain) + ".\nThe surface is not imported.");

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ProjectSupport.h"
-#include "gui/project/ImportGridFileDialog.h"
+#include "gui/project/GridImport.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/Project.h"
 #include "interface/iDomain.h"
@@ -202,16 +202,17 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
     } else if (pageGrid != nullptr) {
       preset = *pageGrid;
     }
-    // On the main window (the simulator's owner) when there is one.
-    ImportGridFileDialog dialog(source, dynamic_cast<wxWindow*>(ondal::simulatorOwner()), preset);
-    if (dialog.ShowModal() != wxID_OK) return false;
+    const GridGeometryAsker ask = ondal::gridGeometryAsker();
+    ImportGridFields fields;
+    GridParams geometry;
+    if (ask == nullptr || !ask(source, preset, fields, geometry)) return false;
     // Checked before any grid is allocated: the fields come from the user.
     std::string reason;
-    if (!checkImportGridFields(dialog.getFields(), reason)) {
+    if (!checkImportGridFields(fields, reason)) {
       importBox(conversion + ondal::fromNarrow(reason));
       return false;
     }
-    grid.setGeometry(dialog.getGridParams());
+    grid.setGeometry(geometry);
   }
   if (!grid.readGrid(from)) {
     importBox(conversion + ondal::fromNarrow(grid.getLastError()));

@@ -15,11 +15,11 @@
 
 #include "JournalTestSupport.h"
 #include "gui/frame/MainFrame.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/wells/ImportWellFileDialog.h"
 #include "gui/wells/WellAnalysisDialog.h"
 #include "gui/wells/WellStatDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"

@@ -2,7 +2,7 @@
 #include <iostream>
 #include <string>
 
-#include "Main.h"
+#include "StartUp.h"
 #include "kernel/foundations/CaughtException.h"
 #ifdef ONDAL_DESKTOP
 #include "CommandLine.h"

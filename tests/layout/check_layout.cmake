@@ -18,7 +18,7 @@ cmake_minimum_required(VERSION 3.16)
 
 set(kernel_rows batch simulator network block "wells|proportions" "cores|hydraulics"
                 "grids|parameters" "facies|random" foundations)
-set(gui_rows frame "proportions|wells" views pages widgets project)
+set(gui_rows frame proportions views pages wells widgets project)
 # The row of each interface header: the area of what it declares.
 set(interface_areas
     iSimulator.h=simulator

@@ -179,33 +179,30 @@ class Project {
 
   // The groups: a getter fills the group from the parameters and adds what only the
   // project knows; a setter writes it into the parameters and records its files. Setters
-  // answer the group's toParameters (true on failure).
-  void getAggradationParams(AggradationParams& p);
-  bool setAggradationParams(const AggradationParams& p, bool apply);
-  void getAvulsionParams(AvulsionParams& p);
-  bool setAvulsionParams(const AvulsionParams& p, bool apply);
-  void getDomainParams(DomainParams& p);
-  bool setDomainParams(const DomainParams& p, bool apply);
-  // The twelve groups as the parameters and the project hold them now.
-  void getCurrentGroups(JournalBlock& g);
-  void getEquilibriumProfileParams(EquilibriumProfileParams& p);
-  bool setEquilibriumProfileParams(const EquilibriumProfileParams& p, bool apply);
-  void getErodibilityParams(ErodibilityParams& p);
-  bool setErodibilityParams(const ErodibilityParams& p, bool apply);
-  void getGrainsizeParams(GrainsizeParams& p);
-  bool setGrainsizeParams(const GrainsizeParams& p, bool apply);
-  void getMassBalanceParams(MassBalanceParams& p);
-  bool setMassBalanceParams(const MassBalanceParams& p, bool apply);
-  void getNetworkParams(NetworkParams& p);
-  bool setNetworkParams(const NetworkParams& p, bool apply);
-  void getSedimentParams(SedimentParams& p);
-  bool setSedimentParams(const SedimentParams& p, bool apply);
-  void getSimulationParams(SimuParamParams& p);
-  bool setSimulationParams(const SimuParamParams& p, bool apply);
-  void getSurfaceParams(SurfaceParams& p);
-  bool setSurfaceParams(const SurfaceParams& p, bool apply);
-  void getWellsParams(WellsParams& p);
-  bool setWellsParams(const WellsParams& p, bool apply);
+  // answer the group's toParameters (true on failure). The groups that hold files of the
+  // project have overloads of their own, which the calls take before the template.
+  template <class Group>
+  void getParams(Group& p) {
+    p.fromParameters();
+  }
+  template <class Group>
+  bool setParams(const Group& p, bool apply) {
+    return p.toParameters(apply);
+  }
+  void getParams(DomainParams& p);
+  bool setParams(const DomainParams& p, bool apply);
+  void getParams(ErodibilityParams& p);
+  bool setParams(const ErodibilityParams& p, bool apply);
+  void getParams(NetworkParams& p);
+  bool setParams(const NetworkParams& p, bool apply);
+  void getParams(SurfaceParams& p);
+  bool setParams(const SurfaceParams& p, bool apply);
+  void getParams(WellsParams& p);
+  bool setParams(const WellsParams& p, bool apply);
+  // The twelve groups of a journal block, in the block's order; the setter stops at the
+  // first group that fails.
+  void getParams(JournalBlock& g);
+  bool setParams(const JournalBlock& g, bool apply);
 
   // Forgets the imported grids; the centerline, toss point, wells and classes stay.
   void clearImportedInputs();

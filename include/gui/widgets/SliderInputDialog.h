@@ -9,7 +9,7 @@
 
 #include <type_traits>
 
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/foundations/Check.h"
 
 // The small dialog that sets one value of a 3D view with a slider: a number field, a

@@ -3,8 +3,8 @@
 #include <wx/sizer.h>
 
 #include "gui/frame/ExportDialogRows.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 ExportAgeHorizonInputDialog::ExportAgeHorizonInputDialog(unsigned int iteration, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Age Horizon", wxDefaultPosition, wxDefaultSize,

@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/foundations/Numeric.h"
 
 namespace ondal {

@@ -6,8 +6,8 @@
 
 #include "gui/frame/ExportDialogRows.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iSimulator.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

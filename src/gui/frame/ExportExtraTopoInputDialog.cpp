@@ -4,8 +4,8 @@
 #include <wx/sizer.h>
 
 #include "gui/frame/ExportDialogRows.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 ExportExtraTopoInputDialog::ExportExtraTopoInputDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Extrapolated Topography", wxDefaultPosition, wxDefaultSize,

@@ -6,8 +6,8 @@
 #include <wx/textctrl.h>
 
 #include "gui/frame/ExportDialogRows.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace {
 constexpr int kLabelWidth = 150;

@@ -6,8 +6,8 @@
 #include <wx/textctrl.h>
 
 #include "gui/frame/ExportDialogRows.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 ExportTopoInputDialog::ExportTopoInputDialog(unsigned int iteration, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export Topography", wxDefaultPosition, wxDefaultSize,

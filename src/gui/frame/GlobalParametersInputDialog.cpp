@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
-#include "Main.h"
+#include "StartUp.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/frame/MessageWindow.h"
 #include "gui/project/NarrowText.h"

@@ -23,6 +23,7 @@
 #include "gui/project/ZCutParams.h"
 #include "gui/wells/WellStatDialog.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/ImportGridFileDialog.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/block/Domain.h"
@@ -100,6 +101,8 @@ MainFrame::MainFrame(iSimulator* simulator, const wxString& title)
               "frame"),
       _simulator(simulator) {
   QX_CHECK_MSG(simulator != nullptr, "simu != NULL");
+  // The project's imports ask a grid's missing geometry through this program's dialog.
+  ondal::setGridGeometryAsker(&askImportGridGeometry);
   buildMenus();
   buildParameterNotebook();
   buildPanels();

@@ -27,7 +27,7 @@ bool collectWithWells(MainFrame& frame, Project& project, const char* noWell) {
 FaciesColorMap attributeColours(Project& project, const FaciesColorMap& facies, int source) {
   if (source != 1) return facies;
   WellsParams wells;
-  project.getWellsParams(wells);
+  project.getParams(wells);
   return wells.user_classes.toColorMap();
 }
 

@@ -39,12 +39,12 @@
 #include "gui/project/GrainsizeParams.h"
 #include "gui/project/MassBalanceParams.h"
 #include "gui/project/NetworkParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/SedimentParams.h"
 #include "gui/project/SimuParamParams.h"
 #include "gui/project/SurfaceParams.h"
 #include "gui/project/WellsParams.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -222,18 +222,18 @@ void MainFrame::collectParameters() {
     _massBalancePage->getParams(massBalance);
     _seedPage->getParams(simulation);
     // Every group is handed over, whatever the previous setters answered.
-    _project->setSimulationParams(simulation, true);
-    _project->setDomainParams(domain, true);
-    _project->setSurfaceParams(surface, true);
-    _project->setWellsParams(wells, true);
-    _project->setNetworkParams(network, true);
-    _project->setErodibilityParams(erodibility, true);
-    _project->setAvulsionParams(avulsion, true);
-    _project->setEquilibriumProfileParams(equilibrium, true);
-    _project->setAggradationParams(aggradation, true);
-    _project->setSedimentParams(sediment, true);
-    _project->setGrainsizeParams(grainsize, true);
-    _project->setMassBalanceParams(massBalance, true);
+    _project->setParams(simulation, true);
+    _project->setParams(domain, true);
+    _project->setParams(surface, true);
+    _project->setParams(wells, true);
+    _project->setParams(network, true);
+    _project->setParams(erodibility, true);
+    _project->setParams(avulsion, true);
+    _project->setParams(equilibrium, true);
+    _project->setParams(aggradation, true);
+    _project->setParams(sediment, true);
+    _project->setParams(grainsize, true);
+    _project->setParams(massBalance, true);
   }
   applyMiscellaneousOptions();
 }
@@ -310,18 +310,18 @@ void MainFrame::refreshPages() {
   _domainPage->getParams(shownDomain);
   domain._sizeMode = shownDomain._sizeMode;
   if (project != nullptr) {
-    project->getDomainParams(domain);
-    project->getSurfaceParams(surface);
-    project->getWellsParams(wells);
-    project->getNetworkParams(network);
-    project->getErodibilityParams(erodibility);
-    project->getAvulsionParams(avulsion);
-    project->getEquilibriumProfileParams(equilibrium);
-    project->getAggradationParams(aggradation);
-    project->getSedimentParams(sediment);
-    project->getGrainsizeParams(grainsize);
-    project->getMassBalanceParams(massBalance);
-    project->getSimulationParams(simulation);
+    project->getParams(domain);
+    project->getParams(surface);
+    project->getParams(wells);
+    project->getParams(network);
+    project->getParams(erodibility);
+    project->getParams(avulsion);
+    project->getParams(equilibrium);
+    project->getParams(aggradation);
+    project->getParams(sediment);
+    project->getParams(grainsize);
+    project->getParams(massBalance);
+    project->getParams(simulation);
   }
   _domainPage->setParams(domain);
   _surfacePage->setParams(surface);

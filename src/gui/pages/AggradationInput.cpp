@@ -9,8 +9,8 @@
 #include "gui/pages/PageControls.h"
 #include "gui/project/AggradationParams.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
 

@@ -7,7 +7,7 @@
 
 #include "gui/pages/PageControls.h"
 #include "gui/project/AvulsionParams.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/TimeProcessInput.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "gui/pages/PageFiles.h"
 #include "gui/pages/PageOwner.h"
 #include "gui/project/DomainParams.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/foundations/Constants.h"
 
 namespace {

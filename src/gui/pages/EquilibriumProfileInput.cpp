@@ -6,8 +6,8 @@
 
 #include "gui/project/EquilibriumProfileParams.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/TimeProcessInput.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterKeys.h"

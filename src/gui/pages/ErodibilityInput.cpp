@@ -11,9 +11,9 @@
 #include "gui/pages/PageOwner.h"
 #include "gui/project/ErodibilityParams.h"
 #include "gui/project/NarrowText.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/widgets/AutoNumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace {

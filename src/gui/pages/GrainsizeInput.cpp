@@ -12,7 +12,7 @@
 #include "gui/project/DescriptionJournal.h"
 #include "gui/project/GrainsizeParams.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <wx/stattext.h>
 
 #include "gui/project/MassBalanceParams.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace {
 constexpr int kCheckId = 0;

@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 
 #include "gui/pages/PageOwner.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 
 namespace {

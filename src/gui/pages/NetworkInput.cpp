@@ -11,9 +11,9 @@
 #include "gui/pages/PageOwner.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NetworkParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/AutoNumericControl.h"
 #include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

@@ -11,7 +11,7 @@
 
 #include "gui/pages/PageOwner.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

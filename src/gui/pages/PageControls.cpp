@@ -1,6 +1,6 @@
 #include "gui/pages/PageControls.h"
 
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace ondal {
 

@@ -9,8 +9,8 @@
 
 #include "gui/project/DescriptionJournal.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/SedimentParams.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 
 namespace {

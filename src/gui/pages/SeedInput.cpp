@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 #include "kernel/parameters/ParameterKeys.h"
 

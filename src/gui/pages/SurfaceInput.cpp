@@ -9,8 +9,8 @@
 
 #include "gui/pages/PageFiles.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/SurfaceParams.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
 #include "kernel/facies/Facies.h"

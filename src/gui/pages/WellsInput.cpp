@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "gui/pages/ImportWellFileDialog.h"
 #include "gui/pages/ObjectColorInput.h"
 #include "gui/pages/PageOwner.h"
-#include "gui/pages/WellAnalysisDialog.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/KernelRoad.h"
 #include "gui/project/NarrowText.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/WellsParams.h"
+#include "gui/wells/ImportWellFileDialog.h"
+#include "gui/wells/WellAnalysisDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
 #include "kernel/cores/WellFile.h"

@@ -49,6 +49,15 @@ wxString failureReason() {
   return cause.empty() ? wxString() : ondal::fromNarrow(cause) + "\n";
 }
 
+// A load of one of the project's inputs, passed through: a failure shows the box that names
+// the file (with its own punctuation) and the kernel's reason.
+bool reportedLoad(bool loaded, const wxString& file) {
+  if (!loaded)
+    errorBox("Error: Problem when reading " + file +
+             "\nLook at the Message Window for more details.\n" + failureReason());
+  return loaded;
+}
+
 const char* const QX_VERSION_FILE = "version.txt";
 const char* const QX_SUB_FOLDERS[] = {"wells",    "erodibility", "topography",
                                       "tectonic", "flattening",  "centerline"};
@@ -457,11 +466,11 @@ bool Project::checkParameters() {
 }
 
 bool Project::newSequence() {
-  getDomainParams(_seqDomain);
-  getSurfaceParams(_seqSurface);
-  getWellsParams(_seqWells);
-  getNetworkParams(_seqNetwork);
-  getErodibilityParams(_seqErodibility);
+  getParams(_seqDomain);
+  getParams(_seqSurface);
+  getParams(_seqWells);
+  getParams(_seqNetwork);
+  getParams(_seqErodibility);
   _seqAvulsion.fromParameters();
   _seqGrainsize.fromParameters();
   _seqSediment.fromParameters();
@@ -519,23 +528,8 @@ void Project::writeParameterGroups(bool initial) {
   JournalBlock g{_seqSimulation, _seqDomain,      _seqSurface,     _seqWells,
                  _seqNetwork,    _seqErodibility, _seqAvulsion,    _seqProfile,
                  _seqGrainsize,  _seqSediment,    _seqMassBalance, _seqAggradation};
-  if (initial) getCurrentGroups(g);
+  if (initial) getParams(g);
   g.toJournal(_outputJournal, initial);
-}
-
-void Project::getCurrentGroups(JournalBlock& g) {
-  getDomainParams(g.domain);
-  getSurfaceParams(g.surface);
-  getWellsParams(g.wells);
-  getNetworkParams(g.network);
-  getErodibilityParams(g.erodibility);
-  g.avulsion.fromParameters();
-  g.grainsize.fromParameters();
-  g.sediment.fromParameters();
-  g.massBalance.fromParameters();
-  g.aggradation.fromParameters();
-  g.profile.fromParameters();
-  g.simulation.fromParameters();
 }
 
 bool Project::gridChanged() {
@@ -608,12 +602,7 @@ bool Project::loadErodibility() {
   } else {
     loaded = _simulator.loadEMapFromCst(parameters->getReal(ondal::key::EROD_COEF));
   }
-  if (!loaded)
-    errorBox(
-        "Error: Problem when reading the erodibility map file\nLook at the Message Window "
-        "for more details.\n" +
-        failureReason());
-  return loaded;
+  return reportedLoad(loaded, "the erodibility map file");
 }
 
 bool Project::loadFlattening() {
@@ -622,12 +611,7 @@ bool Project::loadFlattening() {
       holdsFile(_flattening_file)
           ? _simulator.loadFlatteningFromFile(narrow(_flattening_file.GetFullPath()))
           : _simulator.resetFlattening();
-  if (!loaded)
-    errorBox(
-        "Error: Problem when reading the flattening surface file.\nLook at the Message "
-        "Window for more details.\n" +
-        failureReason());
-  return loaded;
+  return reportedLoad(loaded, "the flattening surface file.");
 }
 
 bool Project::loadTectonic() {
@@ -635,12 +619,7 @@ bool Project::loadTectonic() {
   const bool loaded = holdsFile(_tecto_file)
                           ? _simulator.loadTectoMapFromFile(narrow(_tecto_file.GetFullPath()))
                           : _simulator.resetTectoMap();
-  if (!loaded)
-    errorBox(
-        "Error: Problem when reading the tectonic deformation file.\nLook at the Message "
-        "Window for more details.\n" +
-        failureReason());
-  return loaded;
+  return reportedLoad(loaded, "the tectonic deformation file.");
 }
 
 bool Project::loadUpperLimit() {
@@ -653,12 +632,7 @@ bool Project::loadUpperLimit() {
     loaded = _simulator.loadUpperLimitFromCst(_ulimit_cst, type);
   else
     loaded = _simulator.resetUpperLimit();
-  if (!loaded)
-    errorBox(
-        "Error: Problem when reading the upper limit file.\nLook at the Message Window for "
-        "more details.\n" +
-        failureReason());
-  return loaded;
+  return reportedLoad(loaded, "the upper limit file.");
 }
 
 bool Project::addProjectWells() {
@@ -671,61 +645,42 @@ bool Project::addProjectWells() {
 
 // ---- The parameter groups and the record of imported inputs ----
 
-void Project::getAggradationParams(AggradationParams& p) {
-  p.fromParameters();
-}
-bool Project::setAggradationParams(const AggradationParams& p, bool apply) {
-  return p.toParameters(apply);
-}
-void Project::getAvulsionParams(AvulsionParams& p) {
-  p.fromParameters();
-}
-bool Project::setAvulsionParams(const AvulsionParams& p, bool apply) {
-  return p.toParameters(apply);
-}
-void Project::getEquilibriumProfileParams(EquilibriumProfileParams& p) {
-  p.fromParameters();
-}
-bool Project::setEquilibriumProfileParams(const EquilibriumProfileParams& p, bool apply) {
-  return p.toParameters(apply);
-}
-void Project::getGrainsizeParams(GrainsizeParams& p) {
-  p.fromParameters();
-}
-bool Project::setGrainsizeParams(const GrainsizeParams& p, bool apply) {
-  return p.toParameters(apply);
-}
-void Project::getMassBalanceParams(MassBalanceParams& p) {
-  p.fromParameters();
-}
-bool Project::setMassBalanceParams(const MassBalanceParams& p, bool apply) {
-  return p.toParameters(apply);
-}
-void Project::getSedimentParams(SedimentParams& p) {
-  p.fromParameters();
-}
-bool Project::setSedimentParams(const SedimentParams& p, bool apply) {
-  return p.toParameters(apply);
-}
-void Project::getSimulationParams(SimuParamParams& p) {
-  p.fromParameters();
-}
-bool Project::setSimulationParams(const SimuParamParams& p, bool apply) {
-  return p.toParameters(apply);
+void Project::getParams(JournalBlock& g) {
+  getParams(g.domain);
+  getParams(g.surface);
+  getParams(g.wells);
+  getParams(g.network);
+  getParams(g.erodibility);
+  getParams(g.avulsion);
+  getParams(g.grainsize);
+  getParams(g.sediment);
+  getParams(g.massBalance);
+  getParams(g.aggradation);
+  getParams(g.profile);
+  getParams(g.simulation);
 }
 
-void Project::getDomainParams(DomainParams& p) {
+bool Project::setParams(const JournalBlock& g, bool apply) {
+  return setParams(g.simulation, apply) || setParams(g.domain, apply) ||
+         setParams(g.surface, apply) || setParams(g.wells, apply) || setParams(g.network, apply) ||
+         setParams(g.erodibility, apply) || setParams(g.avulsion, apply) ||
+         setParams(g.grainsize, apply) || setParams(g.sediment, apply) ||
+         setParams(g.massBalance, apply) || setParams(g.aggradation, apply) ||
+         setParams(g.profile, apply);
+}
+
+void Project::getParams(DomainParams& p) {
   p.fromParameters();
   p._flatteningFile = holdsFile(_flattening_file) ? _flattening_file.GetFullName() : "None";
 }
 
-bool Project::setDomainParams(const DomainParams& p, bool apply) {
+bool Project::setParams(const DomainParams& p, bool apply) {
   if (p.toParameters(apply)) return true;
   if (apply) _flattening_file = wxFileName(getFlatteningDir() + p._flatteningFile);
   return false;
 }
 
-void Project::getErodibilityParams(ErodibilityParams& p) {
+void Project::getParams(ErodibilityParams& p) {
   p.fromParameters();
   if (holdsFile(_emap_file)) {
     p._mode = _emap_relative ? 2 : 1;
@@ -733,7 +688,7 @@ void Project::getErodibilityParams(ErodibilityParams& p) {
   }
 }
 
-bool Project::setErodibilityParams(const ErodibilityParams& p, bool apply) {
+bool Project::setParams(const ErodibilityParams& p, bool apply) {
   if (p.toParameters(apply)) return true;
   _emap_file.Clear();
   _emap_relative = false;
@@ -744,7 +699,7 @@ bool Project::setErodibilityParams(const ErodibilityParams& p, bool apply) {
   return false;
 }
 
-void Project::getNetworkParams(NetworkParams& p) {
+void Project::getParams(NetworkParams& p) {
   p.fromParameters();
   p._centerlineFromFile = false;
   p._tossFromPoint = false;
@@ -759,7 +714,7 @@ void Project::getNetworkParams(NetworkParams& p) {
   }
 }
 
-bool Project::setNetworkParams(const NetworkParams& p, bool apply) {
+bool Project::setParams(const NetworkParams& p, bool apply) {
   if (p.toParameters(apply)) return true;
   _centerline_file.Clear();
   _toss_point.set(QX_UNDEF_REAL, QX_UNDEF_REAL);
@@ -768,7 +723,7 @@ bool Project::setNetworkParams(const NetworkParams& p, bool apply) {
   return false;
 }
 
-void Project::getSurfaceParams(SurfaceParams& p) {
+void Project::getParams(SurfaceParams& p) {
   p.fromParameters();
   // A group filled before (the sequence's own) keeps no surface the project no longer has.
   p._type = 0;
@@ -787,7 +742,7 @@ void Project::getSurfaceParams(SurfaceParams& p) {
   p._tectonicFile = holdsFile(_tecto_file) ? _tecto_file.GetFullName() : "None";
 }
 
-bool Project::setSurfaceParams(const SurfaceParams& p, bool apply) {
+bool Project::setParams(const SurfaceParams& p, bool apply) {
   if (p.toParameters(apply)) return true;
   _ulimit_file.Clear();
   _topo_file.Clear();
@@ -811,7 +766,7 @@ bool Project::setSurfaceParams(const SurfaceParams& p, bool apply) {
   return false;
 }
 
-void Project::getWellsParams(WellsParams& p) {
+void Project::getParams(WellsParams& p) {
   p.fromParameters();
   p.well_files.clear();
   p.n_wells = static_cast<int>(_well_names.GetCount());
@@ -819,7 +774,7 @@ void Project::getWellsParams(WellsParams& p) {
   p.user_classes = _user_classes;
 }
 
-bool Project::setWellsParams(const WellsParams& p, bool apply) {
+bool Project::setParams(const WellsParams& p, bool apply) {
   if (p.toParameters(apply)) return true;
   if (!apply) return false;
   _well_names.Clear();

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ProjectSupport.h"
-#include "gui/project/ImportGridFileDialog.h"
+#include "gui/project/GridImport.h"
 #include "gui/project/JournalWriter.h"
 #include "gui/project/Project.h"
 #include "interface/iDomain.h"
@@ -18,6 +18,7 @@
 #include "kernel/foundations/DataFile.h"
 #include "kernel/foundations/StringUtils.h"
 #include "kernel/grids/GridReal.h"
+#include "kernel/grids/SurfaceCover.h"
 
 using namespace ondal::project;
 
@@ -106,10 +107,9 @@ bool Project::coversDomain(const GridReal& surface, const wxString& source,
   } else {
     return true;
   }
-  // The surface is taken on the domain's nodes as a replacement or a limit takes it: a
-  // node without a defined value near it would fail the launch.
-  GridReal onDomain(domain);
-  if (onDomain.migrate(surface, true, false, nullptr)) return true;
+  // The kernel's rule, the one a batch applies: a node of the domain without a defined
+  // value of the surface near it would fail the launch.
+  if (ondal::surfaceCoverRefusal(surface, domain).empty()) return true;
   importBox("Error: The surface " + source +
             " does not cover the domain.\nSurface: " + nodeExtent(surface) +
             ".\nDomain: " + nodeExtent(domain) + ".\nThe surface is not imported.");
@@ -202,16 +202,17 @@ bool Project::importGrid(const wxString& source, wxString& name, const wxString&
     } else if (pageGrid != nullptr) {
       preset = *pageGrid;
     }
-    // On the main window (the simulator's owner) when there is one.
-    ImportGridFileDialog dialog(source, dynamic_cast<wxWindow*>(ondal::simulatorOwner()), preset);
-    if (dialog.ShowModal() != wxID_OK) return false;
+    const GridGeometryAsker ask = ondal::gridGeometryAsker();
+    ImportGridFields fields;
+    GridParams geometry;
+    if (ask == nullptr || !ask(source, preset, fields, geometry)) return false;
     // Checked before any grid is allocated: the fields come from the user.
     std::string reason;
-    if (!checkImportGridFields(dialog.getFields(), reason)) {
+    if (!checkImportGridFields(fields, reason)) {
       importBox(conversion + ondal::fromNarrow(reason));
       return false;
     }
-    grid.setGeometry(dialog.getGridParams());
+    grid.setGeometry(geometry);
   }
   if (!grid.readGrid(from)) {
     importBox(conversion + ondal::fromNarrow(grid.getLastError()));

@@ -11,12 +11,7 @@ using namespace ondal::project;
 bool Project::readJournalInitialBlock(InputJournalFile& journal) {
   JournalBlock g;
   if (g.fromJournal(journal, true)) return false;
-  return !(g.simulation.toParameters(true) || setDomainParams(g.domain, true) ||
-           setSurfaceParams(g.surface, true) || setWellsParams(g.wells, true) ||
-           setNetworkParams(g.network, true) || setErodibilityParams(g.erodibility, true) ||
-           g.avulsion.toParameters(true) || g.grainsize.toParameters(true) ||
-           g.sediment.toParameters(true) || g.massBalance.toParameters(true) ||
-           g.aggradation.toParameters(true) || g.profile.toParameters(true));
+  return !setParams(g, true);
 }
 
 bool Project::readJournalSequence(InputJournalFile& journal, int& length) {
@@ -27,13 +22,7 @@ bool Project::readJournalSequence(InputJournalFile& journal, int& length) {
   if (g.fromJournal(journal, false)) return false;
   int iterations = 0;
   if (journal.readInt(iterations)) return false;
-  const bool failed = g.simulation.toParameters(false) || setDomainParams(g.domain, false) ||
-                      setSurfaceParams(g.surface, false) || setWellsParams(g.wells, false) ||
-                      setNetworkParams(g.network, false) ||
-                      setErodibilityParams(g.erodibility, false) ||
-                      g.avulsion.toParameters(false) || g.grainsize.toParameters(false) ||
-                      g.sediment.toParameters(false) || g.massBalance.toParameters(false) ||
-                      g.aggradation.toParameters(false) || g.profile.toParameters(false);
+  const bool failed = setParams(g, false);
   length = iterations;
   return !failed;
 }

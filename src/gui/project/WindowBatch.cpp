@@ -43,19 +43,6 @@ std::string number(double x) {
   return os.str();
 }
 
-// The groups into the parameters and the project, as a journal block read back is; the
-// domain only in the initial block. True on success.
-bool applyBlock(Project& project, const JournalBlock& g, bool initial) {
-  return !(g.simulation.toParameters(initial) || project.setDomainParams(g.domain, initial) ||
-           project.setSurfaceParams(g.surface, initial) ||
-           project.setWellsParams(g.wells, initial) ||
-           project.setNetworkParams(g.network, initial) ||
-           project.setErodibilityParams(g.erodibility, initial) ||
-           g.avulsion.toParameters(initial) || g.grainsize.toParameters(initial) ||
-           g.sediment.toParameters(initial) || g.massBalance.toParameters(initial) ||
-           g.aggradation.toParameters(initial) || g.profile.toParameters(initial));
-}
-
 // The block written as a journal writes it and read back as a replay reads it: what the
 // journal's text keeps of it. True on success.
 bool throughJournal(const JournalBlock& g, bool initial, const wxString& path, JournalBlock& back) {
@@ -163,7 +150,7 @@ wxString WindowBatch::unjournalled(Project& project) {
   const wxString saved = wxFileName::CreateTempFileName("ondal-batch");
   const wxString scratch = wxFileName::CreateTempFileName("ondal-batch");
   JournalBlock before;
-  project.getCurrentGroups(before);
+  project.getParams(before);
   if (saved.empty() || scratch.empty() || !p->saveParameters(narrow(saved))) {
     refuse("the parameters could not be set aside for the check");
   } else {
@@ -187,11 +174,11 @@ wxString WindowBatch::unjournalled(Project& project) {
       defaults();
       for (const auto& [keyword, value] : reached) p->setValue(keyword, value);
       JournalBlock g;
-      project.getCurrentGroups(g);
+      project.getParams(g);
       JournalBlock back;
       const bool read = throughJournal(g, initial, scratch, back);
       defaults();
-      if (!read || !applyBlock(project, back, initial)) {
+      if (!read || project.setParams(back, initial)) {
         refuse("the parameters of sequence " + std::to_string(i + 1) +
                " could not be read back from a journal");
         continue;
@@ -200,7 +187,7 @@ wxString WindowBatch::unjournalled(Project& project) {
         if (p->getValue(keyword) != value)
           refuse(keyword + " = " + number(value) + " (sequence " + std::to_string(i + 1) + ")");
     }
-    applyBlock(project, before, true);
+    project.setParams(before, true);
     p->loadParameters(narrow(saved));
   }
   if (!saved.empty()) std::remove(narrow(saved).c_str());
@@ -234,11 +221,11 @@ bool WindowBatch::begin(Project& project, wxString& error) {
   }
   project.clearImportedInputs();
   WellsParams wells;
-  project.getWellsParams(wells);
+  project.getParams(wells);
   wells.n_wells = 0;
   wells.well_files.clear();
   wells.user_classes = UserClassList();
-  project.setWellsParams(wells, true);
+  project.setParams(wells, true);
 
   _steps.clear();
   _next = 0;
@@ -269,7 +256,7 @@ int WindowBatch::applyNext(Project& project) {
     for (const auto& [keyword, value] : s._userParameters) p->setValue(keyword, value);
   }
   ErodibilityParams erodibility;
-  project.getErodibilityParams(erodibility);
+  project.getParams(erodibility);
   if (s._emapOn) {
     erodibility._mode = 1;
     erodibility._file = storedName(s._emapFile);
@@ -278,9 +265,9 @@ int WindowBatch::applyNext(Project& project) {
     erodibility._mode = 0;
     erodibility._file.clear();
   }
-  project.setErodibilityParams(erodibility, true);
+  project.setParams(erodibility, true);
   SurfaceParams surface;
-  project.getSurfaceParams(surface);
+  project.getParams(surface);
   if (step.replacement) {
     surface._type = 2;
     surface._option = s._newTopoMode;
@@ -289,7 +276,7 @@ int WindowBatch::applyNext(Project& project) {
   } else {
     surface._type = 0;
   }
-  project.setSurfaceParams(surface, true);
+  project.setParams(surface, true);
   return step.iterations;
 }
 

@@ -83,7 +83,7 @@ std::vector<std::string> ProportionCanvas::getKeyDescriptions() const {
   UserClassList classes;
   if (_display_mode == 2 && _project != nullptr) {
     WellsParams wells;
-    _project->getWellsParams(wells);
+    _project->getParams(wells);
     classes = wells.user_classes;
   }
   const auto concatenation = [this](const std::string& key) {

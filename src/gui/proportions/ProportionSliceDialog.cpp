@@ -3,8 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
 
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/BasePanel.h"
+#include "gui/widgets/NumericControl.h"
 
 AutoNumericControl::AutoNumericControl(BasePanel* owner, wxWindowID id, const double& value,
                                        const wxPoint& position, const wxSize& size, long style,

@@ -9,7 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace ondal {
 

@@ -5,9 +5,9 @@
 #include <wx/sizer.h>
 
 #include "gui/project/NarrowText.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/GaussianDistributionInputDialog.h"
 #include "gui/widgets/LognormalDistributionInputDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/RealInputDialog.h"
 #include "gui/widgets/UniformDistributionInputDialog.h"
 #include "kernel/foundations/Numeric.h"

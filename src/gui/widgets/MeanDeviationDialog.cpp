@@ -2,8 +2,8 @@
 
 #include <wx/sizer.h>
 
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 MeanDeviationDialog::MeanDeviationDialog(double* mean, double* deviation, wxWindow* parent,
                                          const wxString& title, const wxString& name)

@@ -2,8 +2,8 @@
 
 #include <wx/sizer.h>
 
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 NumberInputDialog::NumberInputDialog(unsigned int* value, const wxString& caption, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Number Input Dialog", wxDefaultPosition, wxDefaultSize,

@@ -2,8 +2,8 @@
 
 #include <wx/sizer.h>
 
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 PoissonInputDialog::PoissonInputDialog(double* mean, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Poisson Process Definition", wxDefaultPosition, wxDefaultSize,

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "gui/project/NarrowText.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/NumberInputDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/PoissonInputDialog.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/random/TimeProcess.h"

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 
 UniformDistributionInputDialog::UniformDistributionInputDialog(double* minimum, double* maximum,
                                                                wxWindow* parent)

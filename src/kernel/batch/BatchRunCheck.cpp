@@ -14,12 +14,12 @@
 
 #include "interface/iTracer.h"
 #include "kernel/batch/BatchRunner.h"
-#include "kernel/batch/BatchSurfaceCover.h"
 #include "kernel/block/DepositionSet.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/DepositionUnit.h"
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/grids/PointsSet.h"
+#include "kernel/grids/SurfaceCover.h"
 #include "kernel/grids/Surfaces.h"
 #include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"

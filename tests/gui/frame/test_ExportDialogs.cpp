@@ -18,7 +18,7 @@
 #include "gui/frame/ExportSimuInputDialog.h"
 #include "gui/frame/ExportTopoInputDialog.h"
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "kernel/hydraulics/MeanderCalculator.h"

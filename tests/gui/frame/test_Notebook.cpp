@@ -35,10 +35,10 @@
 #include "gui/pages/WellsInput.h"
 #include "gui/pages/ZCutInput.h"
 #include "gui/project/DomainParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/WellsParams.h"
 #include "gui/widgets/AutoNumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -206,13 +206,13 @@ TEST_F(NotebookTest, TheWellsPageShowsTheProjectsWellsAndHandsThemBack) {
   const std::string well =
       journal_test::readFile(fs::path(ONDAL_TEST_DATA_DIR) / "wells" / "vertical_standard.onw");
   WellsParams group;
-  _project->getWellsParams(group);
+  _project->getParams(group);
   for (const char* name : {"w1.onw", "w2.onw"}) {
     journal_test::writeFile(wells / name, well);
     group.well_files.push_back(name);
   }
   group.n_wells = 2;
-  ASSERT_FALSE(_project->setWellsParams(group, true));
+  ASSERT_FALSE(_project->setParams(group, true));
   frame.refreshPages();
   WellsInput& page = *frame.getWellsPage();
   ASSERT_EQ(page.getWellList()->GetCount(), 2u);
@@ -227,7 +227,7 @@ TEST_F(NotebookTest, TheWellsPageShowsTheProjectsWellsAndHandsThemBack) {
   frame.collectParameters();
   EXPECT_EQ(_project->getNbWells(), 1);
   WellsParams back;
-  _project->getWellsParams(back);
+  _project->getParams(back);
   EXPECT_EQ(back.well_files, std::vector<wxString>{"w2.onw"});
 
   // The domain's flattening surface reaches the page, which then offers no analysis.

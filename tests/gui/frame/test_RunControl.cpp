@@ -22,11 +22,11 @@
 #include "gui/pages/SimuParamInput.h"
 #include "gui/project/DomainParams.h"
 #include "gui/project/ErodibilityParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/SimuParamParams.h"
 #include "gui/project/SurfaceParams.h"
 #include "gui/widgets/NumberInputDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iDomain.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
@@ -145,12 +145,12 @@ class RunControlTest : public journal_test::JournalTest {
   // A surface recorded in the project (type 1 constant, 2 file) and shown by the pages.
   void recordSurface(int type, int option, double elevation, const std::string& file = "") {
     SurfaceParams surface;
-    _project->getSurfaceParams(surface);
+    _project->getParams(surface);
     surface._type = type;
     surface._option = option;
     surface._constantElevation = elevation;
     if (!file.empty()) surface._surfaceFile = file;
-    ASSERT_FALSE(_project->setSurfaceParams(surface, true));
+    ASSERT_FALSE(_project->setParams(surface, true));
     _frame->refreshPages();
   }
   void command(int id) {
@@ -461,10 +461,10 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
   {
     // A flattening surface that does not read fails the initialisation itself.
     DomainParams domain;
-    _project->getDomainParams(domain);
+    _project->getParams(domain);
     domain._flatteningFile = "flat.tgx";
     writeFile(_project->getFlatteningDir().utf8_string() + "flat.tgx", "not a grid\n");
-    ASSERT_FALSE(_project->setDomainParams(domain, true));
+    ASSERT_FALSE(_project->setParams(domain, true));
     frame.refreshPages();
     // The box gives the kernel's reason, which the desktop program's receiver keeps.
     sim().getTracer()->setMessageCallback(&onTracerMessage);
@@ -480,7 +480,7 @@ TEST_F(RunControlTest, AnInitialisationThatFailsLeavesNoHalfBuiltSimulator) {
     EXPECT_TRUE(frame.isPaused());
     EXPECT_FALSE(sim().isReady(false));
     domain._flatteningFile = "None";
-    ASSERT_FALSE(_project->setDomainParams(domain, true));
+    ASSERT_FALSE(_project->setParams(domain, true));
     frame.refreshPages();
   }
   {

@@ -10,12 +10,12 @@
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
 #include "gui/frame/MainFrame.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
 #include "gui/widgets/NumberInputDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iSimulator.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/tglbtn.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,12 +19,15 @@
 #include "gui/pages/SeedInput.h"
 #include "gui/pages/SimuParamInput.h"
 #include "gui/project/NetworkParams.h"
-#include "gui/project/NumericControl.h"
+#include "gui/project/Project.h"
 #include "gui/widgets/AutoNumericControl.h"
 #include "gui/widgets/GaussianDistributionInputDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/RealInputDialog.h"
 #include "interface/iParameters.h"
 #include "interface/iTracer.h"
+#include "kernel/grids/GridFormat.h"
+#include "kernel/grids/GridReal.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 #include "kernel/simulator/Simulator.h"
 #include "support/MessageCapture.h"
@@ -146,6 +150,23 @@ TEST_F(SmallMendsTest, EachRowShowsItsFaultMended) {
     SCOPED_TRACE(row.fault);
     row.check();
   }
+}
+
+// Guards the main window's asker of a grid's missing geometry: without it a GSLIB import of
+// its project would be refused at once, no dialog shown.
+TEST_F(SmallMendsTest, TheProjectAsksTheGeometryAGridFileLacksThroughTheDialog) {
+  const std::filesystem::path folder = std::filesystem::path(ONDAL_TEST_WORK_DIR) / "GeometryAsked";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  GridReal source(GridParams(25.0, 25.0, 6, 4, 0.0, 0.0));
+  source.fill(2.0);
+  const std::string path = (folder / "t.gslib").string();
+  ASSERT_TRUE(source.writeGrid(path, nullptr, QX_GRID_GSLIB, "+X +Y +Z"));
+  ASSERT_NE(_frame->getProject(), nullptr);
+  dialogs().expect({DialogKind::Other, "Import Grid File", "", answerWith(wxID_CANCEL)});
+  wxString name;
+  EXPECT_FALSE(_frame->getProject()->importTectonic(path, name));
+  dialogs().verify();
 }
 
 }  // namespace

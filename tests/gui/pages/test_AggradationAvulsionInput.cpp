@@ -11,8 +11,8 @@
 #include "gui/pages/AvulsionInput.h"
 #include "gui/project/AggradationParams.h"
 #include "gui/project/AvulsionParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DistributionGeneratorInput.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/TimeProcessInput.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "gui/project/DomainParams.h"
 #include "gui/project/ErodibilityParams.h"
 #include "gui/project/NetworkParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/widgets/AutoNumericControl.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iTracer.h"
 #include "kernel/hydraulics/MeanderCalculator.h"
 

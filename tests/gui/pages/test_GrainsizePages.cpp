@@ -13,8 +13,8 @@
 #include "gui/pages/SedimentInput.h"
 #include "gui/project/GrainsizeParams.h"
 #include "gui/project/MassBalanceParams.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/SedimentParams.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace {
 

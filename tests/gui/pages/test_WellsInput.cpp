@@ -23,12 +23,12 @@
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
 #include "PageTestSupport.h"
-#include "gui/pages/ImportWellFileDialog.h"
-#include "gui/pages/WellAnalysisDialog.h"
 #include "gui/pages/WellsInput.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/project/WellsParams.h"
+#include "gui/wells/ImportWellFileDialog.h"
+#include "gui/wells/WellAnalysisDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iSimulator.h"
 #include "kernel/cores/Core.h"
 #include "kernel/facies/Facies.h"
@@ -497,7 +497,7 @@ TEST_F(WellsPageTest, TheAnalysisToolGetsTheClosureOnlyWhenChecked) {
   _owner->collection = [this] {
     WellsParams p;
     _page->getParams(p);
-    EXPECT_FALSE(project().setWellsParams(p, true));
+    EXPECT_FALSE(project().setParams(p, true));
   };
   _page->getClosureField()->setValue(0.5);
   double closure = 0.0;
@@ -519,7 +519,7 @@ TEST_F(WellsPageTest, TheAnalysisToolGetsTheClosureOnlyWhenChecked) {
 TEST_F(WellsPageTest, ThePagesGroupBringsTheWellsAndTheirClassesToTheSimulator) {
   // The page shows the project's group first, as the main window's refresh does.
   WellsParams shown;
-  project().getWellsParams(shown);
+  project().getParams(shown);
   _page->setParams(shown);
   importWells({discreteWell("a.onw", {"sand", "shale"}),
                discreteWell("b.onw", {"shale", "sand", "shale"})});
@@ -534,7 +534,7 @@ TEST_F(WellsPageTest, ThePagesGroupBringsTheWellsAndTheirClassesToTheSimulator) 
   _page->getParams(p);
   EXPECT_EQ(p.n_wells, 2);
   EXPECT_EQ(p.well_files, (std::vector<wxString>{"a.onw", "b.onw"}));
-  ASSERT_FALSE(project().setWellsParams(p, true));
+  ASSERT_FALSE(project().setParams(p, true));
   EXPECT_EQ(parameters()->getReal(ondal::key::COND_WELL_RELAX), 12.345678901);
   EXPECT_TRUE(parameters()->getBool(ondal::key::COND_WELL_STOP_HONORED));
   ASSERT_TRUE(project().initSimulator(0, false)) << sim().getLastError();
@@ -551,7 +551,7 @@ TEST_F(WellsPageTest, ThePagesGroupBringsTheWellsAndTheirClassesToTheSimulator) 
 
   // And the project's group shows the page as it was.
   WellsParams back;
-  project().getWellsParams(back);
+  project().getParams(back);
   _page->setParams(back);
   EXPECT_EQ(listed(), (std::vector<std::string>{"a.onw", "b.onw"}));
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"sand", "clay"}));

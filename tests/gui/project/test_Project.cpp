@@ -341,9 +341,9 @@ TEST_F(ProjectTest, GroupsRoundTripWhatTheProjectRecords) {
     s._fillingFacies = 12;
     s._surfaceFile = "surf.tgx";
     s._tectonicFile = "None";
-    ASSERT_FALSE(p->setSurfaceParams(s, true));
+    ASSERT_FALSE(p->setParams(s, true));
     SurfaceParams back;
-    p->getSurfaceParams(back);
+    p->getParams(back);
     EXPECT_EQ(back._type, 2);
     EXPECT_EQ(back._surfaceFile, "surf.tgx");
     EXPECT_EQ(back._option, option);
@@ -353,20 +353,20 @@ TEST_F(ProjectTest, GroupsRoundTripWhatTheProjectRecords) {
   // A recorded file holds only while it exists.
   fs::remove(prj() / "topography" / "surf.tgx");
   SurfaceParams gone;
-  p->getSurfaceParams(gone);
+  p->getParams(gone);
   EXPECT_NE(gone._surfaceFile, "surf.tgx");
 
   writeFile(prj() / "flattening" / "flat.tgx", "grid");
   DomainParams d;
-  p->getDomainParams(d);
+  p->getParams(d);
   EXPECT_EQ(d._flatteningFile, "None");
   d._flatteningFile = "flat.tgx";
-  ASSERT_FALSE(p->setDomainParams(d, false));
-  p->getDomainParams(d);
+  ASSERT_FALSE(p->setParams(d, false));
+  p->getParams(d);
   EXPECT_EQ(d._flatteningFile, "None");
   d._flatteningFile = "flat.tgx";
-  ASSERT_FALSE(p->setDomainParams(d, true));
-  p->getDomainParams(d);
+  ASSERT_FALSE(p->setParams(d, true));
+  p->getParams(d);
   EXPECT_EQ(d._flatteningFile, "flat.tgx");
 
   writeFile(prj() / "erodibility" / "e.tgx", "grid");
@@ -374,9 +374,9 @@ TEST_F(ProjectTest, GroupsRoundTripWhatTheProjectRecords) {
   e.fromParameters();
   e._mode = 2;
   e._file = "e.tgx";
-  ASSERT_FALSE(p->setErodibilityParams(e, true));
+  ASSERT_FALSE(p->setParams(e, true));
   ErodibilityParams eBack;
-  p->getErodibilityParams(eBack);
+  p->getParams(eBack);
   EXPECT_EQ(eBack._mode, 2);
   EXPECT_EQ(eBack._file, "e.tgx");
 
@@ -385,24 +385,24 @@ TEST_F(ProjectTest, GroupsRoundTripWhatTheProjectRecords) {
   n._tossFromPoint = true;
   n._tossX = 40.0;
   n._tossY = QX_UNDEF_REAL;
-  ASSERT_FALSE(p->setNetworkParams(n, true));
+  ASSERT_FALSE(p->setParams(n, true));
   NetworkParams nBack;
-  p->getNetworkParams(nBack);
+  p->getParams(nBack);
   EXPECT_FALSE(nBack._tossFromPoint);
   n._tossY = 55.0;
-  ASSERT_FALSE(p->setNetworkParams(n, true));
-  p->getNetworkParams(nBack);
+  ASSERT_FALSE(p->setParams(n, true));
+  p->getParams(nBack);
   EXPECT_TRUE(nBack._tossFromPoint);
   EXPECT_EQ(nBack._tossX, 40.0);
   EXPECT_EQ(nBack._tossY, 55.0);
 
   // Clearing forgets the grids, not the toss point.
   p->clearImportedInputs();
-  p->getErodibilityParams(eBack);
+  p->getParams(eBack);
   EXPECT_TRUE(eBack._mode == 0 || eBack._mode == 3) << eBack._mode;
-  p->getDomainParams(d);
+  p->getParams(d);
   EXPECT_EQ(d._flatteningFile, "None");
-  p->getNetworkParams(nBack);
+  p->getParams(nBack);
   EXPECT_TRUE(nBack._tossFromPoint);
 }
 
@@ -416,15 +416,15 @@ TEST_F(ProjectTest, WellsAreRecordedAndExtractedInOrder) {
   fs::copy_file(well, prj() / "wells" / "b.onw");
   writeFile(prj() / "wells" / "bad.onw", "no well here\n");
   WellsParams w;
-  p->getWellsParams(w);
+  p->getParams(w);
   w.well_files = {"a.onw", "b.onw", "bad.onw"};
   w.n_wells = 3;
-  ASSERT_FALSE(p->setWellsParams(w, false));
+  ASSERT_FALSE(p->setParams(w, false));
   EXPECT_EQ(p->getNbWells(), 0);
-  ASSERT_FALSE(p->setWellsParams(w, true));
+  ASSERT_FALSE(p->setParams(w, true));
   EXPECT_EQ(p->getNbWells(), 3);
   WellsParams back;
-  p->getWellsParams(back);
+  p->getParams(back);
   EXPECT_EQ(back.n_wells, 3);
   EXPECT_EQ(back.well_files, w.well_files);
   expectBox("Warning!",
@@ -441,11 +441,11 @@ class ProjectRunTest : public ProjectTest {
   // A constant upper limit recorded through the Surface group (option 0, exceed).
   static void recordUpperLimit(Project& p, double elevation) {
     SurfaceParams s;
-    p.getSurfaceParams(s);
+    p.getParams(s);
     s._type = 1;
     s._option = 0;
     s._constantElevation = elevation;
-    ASSERT_FALSE(p.setSurfaceParams(s, true));
+    ASSERT_FALSE(p.setParams(s, true));
   }
   std::string journal() const { return readFile(prj() / "Ondal.jnl"); }
 };
@@ -488,17 +488,17 @@ TEST_F(ProjectRunTest, PendingReplacementsAreAppliedTopographyFirstWithoutAnIter
   ASSERT_TRUE(sim().saveTopo((prj() / "topography" / "top.tgx").string(), QX_GRID_TGX, "+Y +X +Z",
                              false, 2147483647u));
   SurfaceParams s;
-  p->getSurfaceParams(s);
+  p->getParams(s);
   s._type = 2;
   s._option = 2;
   s._surfaceFile = "top.tgx";
-  ASSERT_FALSE(p->setSurfaceParams(s, true));
+  ASSERT_FALSE(p->setParams(s, true));
   NetworkParams n;
-  p->getNetworkParams(n);
+  p->getParams(n);
   n._tossFromPoint = true;
   n._tossX = 20.0;
   n._tossY = 120.0;
-  ASSERT_FALSE(p->setNetworkParams(n, true));
+  ASSERT_FALSE(p->setParams(n, true));
   testing_support::clearCapturedMessages();
   EXPECT_EQ(p->run(10), 1);
   EXPECT_EQ(sim().getIteration(), 5);
@@ -510,9 +510,9 @@ TEST_F(ProjectRunTest, PendingReplacementsAreAppliedTopographyFirstWithoutAnIter
   EXPECT_EQ(actions, (std::vector<std::string>{"topo", "point"}));
   // The replacements stay recorded until the setters record others.
   n._tossFromPoint = false;
-  ASSERT_FALSE(p->setNetworkParams(n, true));
+  ASSERT_FALSE(p->setParams(n, true));
   s._type = 0;
-  ASSERT_FALSE(p->setSurfaceParams(s, true));
+  ASSERT_FALSE(p->setParams(s, true));
   EXPECT_EQ(p->run(2), 0);
   EXPECT_EQ(sim().getIteration(), 7);
 }
@@ -560,9 +560,9 @@ TEST_F(ProjectRunTest, TheGridChangesWithItsCountsLagsAndElevationOnly) {
   ASSERT_TRUE(sim().saveTopo((prj() / "flattening" / "flat.tgx").string(), QX_GRID_TGX, "+Y +X +Z",
                              false, 2147483647u));
   DomainParams d;
-  p->getDomainParams(d);
+  p->getParams(d);
   d._flatteningFile = "flat.tgx";
-  ASSERT_FALSE(p->setDomainParams(d, true));
+  ASSERT_FALSE(p->setParams(d, true));
   ASSERT_TRUE(p->resetSimulator());
   ASSERT_TRUE(p->initSimulator(0, true));
   double minimum = 0.0, maximum = 0.0;
@@ -578,10 +578,10 @@ TEST_F(ProjectRunTest, AStratigraphicUpperLimitIgnoresTheErodibilityFile) {
   ASSERT_TRUE(p->initSimulator(0, true));
   writeFile(prj() / "erodibility" / "e.tgx", "not even a grid");
   ErodibilityParams e;
-  p->getErodibilityParams(e);
+  p->getParams(e);
   e._mode = 1;
   e._file = "e.tgx";
-  ASSERT_FALSE(p->setErodibilityParams(e, true));
+  ASSERT_FALSE(p->setParams(e, true));
   recordUpperLimit(*p, 50.0);
   parameters()->setInt(ondal::key::ZUL_TYPE, 3);
   expectBox("Warning!", "Warning: Upper limit is stratigraphic. EMap file will be ignored\n");

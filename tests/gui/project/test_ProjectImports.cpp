@@ -8,9 +8,9 @@
 #include <string>
 
 #include "JournalTestSupport.h"
-#include "gui/project/ImportGridFileDialog.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/widgets/ImportGridFileDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/cores/Core.h"
 #include "kernel/grids/GridReal.h"
 
@@ -138,6 +138,15 @@ TEST(ImportGridFields, GeometryIsCheckedBeforeAnyGridIsBuilt) {
 
 class ProjectImportTest : public journal_test::JournalTest {
  protected:
+  // As the main window does: a geometry the file lacks is asked through the dialog.
+  void SetUp() override {
+    JournalTest::SetUp();
+    ondal::setGridGeometryAsker(&askImportGridGeometry);
+  }
+  void TearDown() override {
+    ondal::setGridGeometryAsker(nullptr);
+    JournalTest::TearDown();
+  }
   std::unique_ptr<Project> created() {
     auto p = std::make_unique<Project>(*_simulators.back(), "Ondal", "demo", _folder.string());
     EXPECT_TRUE(p->create());

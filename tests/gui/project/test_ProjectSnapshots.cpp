@@ -65,10 +65,10 @@ class SnapshotTest : public journal_test::JournalTest {
       well.replace(well.find("Y_WELL=2000.25"), 14, "Y_WELL=150.25");
       writeFile(prj() / "wells" / "W1", well);
       WellsParams w;
-      p->getWellsParams(w);
+      p->getParams(w);
       w.well_files = {"W1"};
       w.n_wells = 1;
-      EXPECT_FALSE(p->setWellsParams(w, true));
+      EXPECT_FALSE(p->setParams(w, true));
     }
     EXPECT_TRUE(p->initSimulator(0, true));
     EXPECT_TRUE(p->saveIteration());
@@ -353,10 +353,10 @@ TEST_F(SnapshotTest, ALayeredErodibilityMapKeepsEveryColumnsProfile) {
   ASSERT_TRUE(map.writeGrid((prj() / "erodibility" / "layers.tgx").string(), nullptr, QX_GRID_TGX,
                             "+Y +X +Z"));
   ErodibilityParams e;
-  p->getErodibilityParams(e);
+  p->getParams(e);
   e._mode = 1;
   e._file = "layers.tgx";
-  ASSERT_FALSE(p->setErodibilityParams(e, true));
+  ASSERT_FALSE(p->setParams(e, true));
   runSequence(*p, 10);
   ASSERT_TRUE(p->saveIteration());
   const Domain& before = dynamic_cast<Domain&>(*sim().getDomain());

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "GuiHarness.h"
-#include "gui/project/NumericControl.h"
 #include "gui/proportions/ProportionConcatenateFaciesDialog.h"
 #include "gui/proportions/ProportionGridDialog.h"
 #include "gui/proportions/ProportionRemoveDialog.h"
 #include "gui/proportions/ProportionSliceDialog.h"
 #include "gui/widgets/ClassifyStringDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/proportions/Proportion.h"
 
 namespace {

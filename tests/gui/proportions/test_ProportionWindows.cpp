@@ -20,13 +20,13 @@
 #include "GuiHarness.h"
 #include "JournalTestSupport.h"
 #include "gui/frame/MainFrame.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/proportions/HistogramCanvas.h"
 #include "gui/proportions/ProportionCanvas.h"
 #include "gui/proportions/ProportionObserver.h"
 #include "gui/proportions/ProportionParametersDialog.h"
 #include "gui/proportions/VPCCanvas.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/block/Domain.h"
 #include "kernel/facies/Facies.h"
 #include "kernel/facies/FaciesColorMap.h"
@@ -485,10 +485,10 @@ class ComputeTest : public journal_test::JournalTest {
   }
   void listWells(const std::vector<std::string>& names) {
     WellsParams wells;
-    _project->getWellsParams(wells);
+    _project->getParams(wells);
     for (const std::string& n : names) wells.well_files.push_back(n);
     wells.n_wells = static_cast<int>(names.size());
-    EXPECT_FALSE(_project->setWellsParams(wells, true));
+    EXPECT_FALSE(_project->setParams(wells, true));
     // The Compute commands collect the pages first: the Wells page shows the list.
     _frame->refreshPages();
   }

@@ -15,11 +15,11 @@
 
 #include "JournalTestSupport.h"
 #include "gui/frame/MainFrame.h"
-#include "gui/pages/ImportWellFileDialog.h"
-#include "gui/pages/WellAnalysisDialog.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
+#include "gui/wells/ImportWellFileDialog.h"
+#include "gui/wells/WellAnalysisDialog.h"
 #include "gui/wells/WellStatDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iParameters.h"
 #include "interface/iSimulator.h"
 #include "interface/iTracer.h"
@@ -237,7 +237,7 @@ class WellAnalysisDialogTest : public journal_test::JournalTest {
                                                             {"Z_BOTTOM=90.0", "Z_TOP=100.0"},
                                                             {"Z_BOTTOM=100.0", "Z_TOP=110.0"}};
     WellsParams wells;
-    p->getWellsParams(wells);
+    p->getParams(wells);
     for (int i = 0; i < 3; ++i) {
       std::string text = well;
       text.replace(text.find("Z_BOTTOM=90.0"), 13, heights[i].first);
@@ -249,7 +249,7 @@ class WellAnalysisDialogTest : public journal_test::JournalTest {
       wells.well_files.push_back(stored);
     }
     wells.n_wells = 3;
-    EXPECT_FALSE(p->setWellsParams(wells, true));
+    EXPECT_FALSE(p->setParams(wells, true));
     parameters();
     ondal::currentTracer()->setLevel(5);
     return p;
@@ -493,10 +493,10 @@ class ConditioningStatisticsTest : public journal_test::JournalTest {
   // The project's well list only: the simulator's wells are added apart.
   static void listWells(Project& p, std::initializer_list<const char*> names) {
     WellsParams wells;
-    p.getWellsParams(wells);
+    p.getParams(wells);
     for (const char* n : names) wells.well_files.push_back(n);
     wells.n_wells = static_cast<int>(names.size());
-    EXPECT_FALSE(p.setWellsParams(wells, true));
+    EXPECT_FALSE(p.setParams(wells, true));
   }
   MainFrame* _frame = nullptr;
 };

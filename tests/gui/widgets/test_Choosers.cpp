@@ -12,9 +12,9 @@
 
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/DistributionGeneratorInput.h"
 #include "gui/widgets/NumberInputDialog.h"
+#include "gui/widgets/NumericControl.h"
 #include "gui/widgets/TimeProcessInput.h"
 #include "kernel/random/DistributionGenerator.h"
 #include "kernel/random/TimeProcess.h"

@@ -12,9 +12,9 @@
 
 #include "GuiHarness.h"
 #include "WidgetTestSupport.h"
-#include "gui/project/NumericControl.h"
 #include "gui/widgets/AutoNumericControl.h"
 #include "gui/widgets/BasePanel.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace {
 

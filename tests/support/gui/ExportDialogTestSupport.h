@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GuiHarness.h"
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 
 namespace export_test {
 

@@ -1,4 +1,4 @@
-#include "gui/project/ImportGridFileDialog.h"
+#include "gui/widgets/ImportGridFileDialog.h"
 
 #include <wx/accel.h>
 #include <wx/choice.h>
@@ -10,7 +10,8 @@
 #include <cstdint>
 
 #include "gui/project/NarrowText.h"
-#include "gui/project/NumericControl.h"
+#include "gui/project/SimulatorOwner.h"
+#include "gui/widgets/NumericControl.h"
 #include "kernel/foundations/Constants.h"
 #include "kernel/foundations/Numeric.h"
 #include "kernel/grids/GridFormat.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr int QX_ROW_WIDTH = 380;
 constexpr int QX_FIELD_WIDTH = 100;
-
-// A value the user gave: a number, finite, and not the undefined value of an empty field.
-bool given(double v) {
-  return std::isfinite(v) && v != QX_UNDEF_REAL;
-}
 
 wxBoxSizer* labelledRow(wxDialog& dialog, const wxString& label, int labelWidth) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -60,44 +56,6 @@ wxTextCtrl* textRow(wxDialog& dialog, wxBoxSizer* rows, const wxString& label, i
 }
 
 }  // namespace
-
-bool checkImportGridFields(const ImportGridFields& f, std::string& reason) {
-  const auto count = [&reason](double n, const char* axis) {
-    if (!given(n) || n < 1.0 || n >= static_cast<double>(QX_MAX_FILE_NODES) + 1.0) {
-      reason = std::string("The number of nodes along ") + axis + " must be from 1 to " +
-               std::to_string(QX_MAX_FILE_NODES);
-      return false;
-    }
-    return true;
-  };
-  const auto lag = [&reason](double d, const char* axis) {
-    if (!given(d) || d <= 0.0) {
-      reason = std::string("The grid lag along ") + axis + " must be above 0";
-      return false;
-    }
-    return true;
-  };
-  const auto value = [&reason](double v, const char* what) {
-    if (!given(v)) {
-      reason = std::string("The ") + what + " must be given";
-      return false;
-    }
-    return true;
-  };
-  if (!count(f.nx, "Ox") || !count(f.ny, "Oy") || (f.threeD && !count(f.nz, "Oz"))) return false;
-  if (!lag(f.dx, "Ox") || !lag(f.dy, "Oy") || (f.threeD && !lag(f.dz, "Oz"))) return false;
-  if (!value(f.ox, "origin along Ox") || !value(f.oy, "origin along Oy") ||
-      (f.threeD && !value(f.oz, "origin along Oz")) || !value(f.rotation, "grid rotation"))
-    return false;
-  const std::int64_t nodes = static_cast<std::int64_t>(f.nx) * static_cast<std::int64_t>(f.ny) *
-                             (f.threeD ? static_cast<std::int64_t>(f.nz) : 1);
-  if (nodes > QX_MAX_TOTAL_FILE_NODES) {
-    reason = "The grid holds " + std::to_string(nodes) + " nodes, more than " +
-             std::to_string(QX_MAX_TOTAL_FILE_NODES);
-    return false;
-  }
-  return true;
-}
 
 ImportGridFileDialog::ImportGridFileDialog(const wxString& path, wxWindow* parent,
                                            const GridParams& preset)
@@ -185,4 +143,14 @@ GridParams ImportGridFileDialog::getGridParams() const {
   grid.setLocation(f.ox, f.oy, z);
   grid.setRotation(f.rotation);
   return grid;
+}
+
+bool askImportGridGeometry(const wxString& path, const GridParams& preset, ImportGridFields& fields,
+                           GridParams& geometry) {
+  // On the main window (the simulator's owner) when there is one.
+  ImportGridFileDialog dialog(path, dynamic_cast<wxWindow*>(ondal::simulatorOwner()), preset);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  fields = dialog.getFields();
+  geometry = dialog.getGridParams();
+  return true;
 }

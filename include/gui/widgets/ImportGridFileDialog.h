@@ -5,26 +5,12 @@
 
 #include <string>
 
+#include "gui/project/GridImport.h"
 #include "kernel/grids/GridGeometry.h"
 
 class NumericControl;
 class wxChoice;
 class wxCommandEvent;
-
-// What the geometry fields of the grid import dialog hold, as the fields read: node counts
-// still reals, 1e30 for an empty field.
-struct ImportGridFields {
-  bool threeD = false;
-  double nx = 0.0, ny = 0.0, nz = 1.0;
-  double dx = 0.0, dy = 0.0, dz = 0.0;
-  double ox = 0.0, oy = 0.0, oz = 0.0;
-  double rotation = 0.0;
-};
-
-// Whether a grid of that geometry may be built before its file is read: node counts from 1
-// up to the grid readers' limits, their product within the readers' cap, lags above 0 and
-// every value given and finite (NZ, DZ and OZ only in 3D). False with the reason.
-bool checkImportGridFields(const ImportGridFields& fields, std::string& reason);
 
 // Asks the geometry of a grid file whose format carries none (GSLIB, a plain list of
 // values; GRDECL leads here too), preset with the block's grid or the Domain page's. It
@@ -64,3 +50,7 @@ class ImportGridFileDialog : public wxDialog {
   NumericControl* _rotation = nullptr;
   wxString _format;
 };
+
+// The dialog asked and answered, as a GridGeometryAsker: on the main window when there is one.
+bool askImportGridGeometry(const wxString& path, const GridParams& preset, ImportGridFields& fields,
+                           GridParams& geometry);

@@ -1,4 +1,4 @@
-#include "kernel/batch/BatchSurfaceCover.h"
+#include "kernel/grids/SurfaceCover.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,13 +16,13 @@ constexpr int QX_EXIT_USAGE = 255;
 
 // The program: the one simulator of the process and the start-up that the batch and the
 // desktop modes share.
-class Main {
+class StartUp {
  public:
   // Creates the simulator with the fluvial defaults.
-  Main();
-  ~Main();
-  Main(const Main&) = delete;
-  Main& operator=(const Main&) = delete;
+  StartUp();
+  ~StartUp();
+  StartUp(const StartUp&) = delete;
+  StartUp& operator=(const StartUp&) = delete;
 
   // The command line, the console, the message receiver and the banner, in this order.
   // False when the process must end at once with status (help, a refused command line).

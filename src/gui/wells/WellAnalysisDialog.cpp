@@ -1,4 +1,4 @@
-#include "gui/pages/WellAnalysisDialog.h"
+#include "gui/wells/WellAnalysisDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "gui/project/KernelRoad.h"
-#include "gui/project/NumericControl.h"
 #include "gui/project/Project.h"
 #include "gui/widgets/DialogLayout.h"
+#include "gui/widgets/NumericControl.h"
 #include "interface/iTracer.h"
 #include "kernel/foundations/Check.h"
 #include "kernel/foundations/Constants.h"

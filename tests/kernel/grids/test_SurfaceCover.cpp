@@ -1,11 +1,11 @@
-// The batch's reason for a surface the domain refuses must agree with the resampling that
+// The reason for a surface the domain refuses must agree with the resampling that
 // refuses it: the same nodes covered, the same ones not.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "kernel/batch/BatchSurfaceCover.h"
 #include "kernel/grids/GridGeometry.h"
+#include "kernel/grids/SurfaceCover.h"
 #include "kernel/grids/Surfaces.h"
 
 namespace {
@@ -24,7 +24,7 @@ GridParams domain(int nx, int ny, double d, double ox, double oy, double rotatio
 
 }  // namespace
 
-TEST(BatchSurfaceCover, TheReasonAgreesWithTheResamplingOnBothSidesOfItsReach) {
+TEST(SurfaceCover, TheReasonAgreesWithTheResamplingOnBothSidesOfItsReach) {
   Topo holed(10.0, 10.0, 20, 20, 0.0, 0.0, 1.0);
   // A hole of 7 x 7 nodes: the nodes of its middle find no value within two nodes; one of
   // 4 x 4 nodes leaves none without.

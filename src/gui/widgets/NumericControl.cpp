@@ -1,4 +1,4 @@
-#include "gui/project/NumericControl.h"
+#include "gui/widgets/NumericControl.h"
 
 #include <locale.h>
 #include <wx/clipbrd.h>

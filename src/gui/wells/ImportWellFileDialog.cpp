@@ -1,4 +1,4 @@
-#include "gui/pages/ImportWellFileDialog.h"
+#include "gui/wells/ImportWellFileDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "StartUp.h"
 
 #include <cstdio>
 #include <iostream>
@@ -37,15 +37,15 @@ void reportFailure(const std::string& what) {
 
 }  // namespace
 
-Main::Main() : _simulator(createSimulator()) {
+StartUp::StartUp() : _simulator(createSimulator()) {
   if (_simulator && _simulator->getParameters() != nullptr)
     _simulator->getParameters()->setFluvial();
   _noSplash = false;
 }
 
-Main::~Main() = default;
+StartUp::~StartUp() = default;
 
-bool Main::startUp(int argc, const char* const* argv, int& status) {
+bool StartUp::startUp(int argc, const char* const* argv, int& status) {
   if (!_simulator) {
     std::cerr << QX_PROGRAM << ": cannot create the simulator" << std::endl;
     status = QX_EXIT_FAILURE;
@@ -72,7 +72,7 @@ bool Main::startUp(int argc, const char* const* argv, int& status) {
   return true;
 }
 
-int Main::runBatchMode() {
+int StartUp::runBatchMode() {
   iTracer* tracer = _simulator->getTracer();
   clearLastErrorCause();
   BatchRunner runner(_simulator.get());
@@ -108,7 +108,7 @@ void openConsole(iSimulator& simulator, void (*receiver)(const char* text, int l
 }
 
 int runBatchProgram(int argc, const char* const* argv) {
-  Main program;
+  StartUp program;
   int status = QX_EXIT_SUCCESS;
   if (!program.startUp(argc, argv, status)) return status;
   if (!program.isBatchMode()) {

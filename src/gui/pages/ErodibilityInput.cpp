@@ -7,6 +7,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "gui/pages/PageFiles.h"
 #include "gui/pages/PageOwner.h"
 #include "gui/project/ErodibilityParams.h"
@@ -57,13 +59,17 @@ ErodibilityInput::ErodibilityInput(wxWindow* parent) : BasePanel(parent) {
   _coefficient->setPositive(true);
   row->Add(_coefficient, 0, wxALIGN_CENTER | wxALL, 5);
   _firstRange = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxSize(260, -1));
+  // Room for the longest range the label shows, so that none is cut at its end.
+  const int rangeWidth = std::max(
+      260, _firstRange->GetTextExtent("Absolute: Min=-8.88e+88 / Max=-8.88e+88").GetWidth());
+  _firstRange->SetMinSize(wxSize(rangeWidth, -1));
   row->Add(_firstRange, 0, wxALIGN_CENTER | wxALL, 5);
 
   row = labelledRow("Offset:");
   _offset = new NumericControl(this, kOffsetId, 0.0, wxDefaultPosition, wxSize(80, -1));
   _offset->setReal(true);
   row->Add(_offset, 0, wxALIGN_CENTER | wxALL, 5);
-  _secondRange = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxSize(260, -1));
+  _secondRange = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxSize(rangeWidth, -1));
   row->Add(_secondRange, 0, wxALIGN_CENTER | wxALL, 5);
 
   SetSizer(sizer);

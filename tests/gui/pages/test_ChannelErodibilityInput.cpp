@@ -275,6 +275,11 @@ TEST_F(ChannelErodibilityTest, ARelativeMapShowsItsRangeAndFollowsEveryKeystroke
       "Erodibility: \n      Coefficient = 1.2\n      Loaded from relative.tgx with offset = 1");
   choose(*_erodibility->getModeChoice(), 1);
   EXPECT_EQ(_erodibility->getFirstRange()->GetLabel(), "Absolute: Min=1.00e+00 / Max=6.00e+00");
+  // Guards a range shown whole: its label is laid out at least as wide as its text.
+  EXPECT_GE(_erodibility->getFirstRange()->GetSize().GetWidth(),
+            _erodibility->getFirstRange()
+                ->GetTextExtent("Absolute: Min=1.00e+00 / Max=6.00e+00")
+                .GetWidth());
   EXPECT_FALSE(_erodibility->getCoefficient()->IsEnabled());
   ErodibilityParams group;
   _erodibility->getParams(group);

@@ -164,6 +164,9 @@ TEST(OndalBatchCheck, EveryMistakeIsRefusedBeforeTheFirstSequenceNamingItsLine) 
       {value("STATS_IT = 25", "STATS_IT = 2000"), "STATS_IT", "Stats interval 2000 > 1000"},
       {value("DOMAIN_NX = 121", "DOMAIN_NX = 10"), ondal::key::DOMAIN_NX,
        "Parameter out of range: DOMAIN_NX (10) must be >= 20 and <= 5000"},
+      // A file that is not there is said so, not taken for one of no known format.
+      {value("EMAP_FILE = emap.tgx", "EMAP_FILE = nothere.tgx"), "EMAP_FILE = nothere.tgx",
+       "nothere.tgx: no such file"},
       {value("EMAP_FILE = emap.tgx", "EMAP_FILE = in_emap.tgx"), "EMAP_FILE = in_emap.tgx",
        "Cannot read erodibility map from input file: ",
        [](const std::string& f) {

@@ -163,8 +163,10 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
         return true;
       }
       if (grid.readGrid(file)) return true;
-      const std::string reason =
-          grid.getLastError().empty() ? "no grid of a known format" : grid.getLastError();
+      std::error_code ec;
+      const std::string reason = !fs::exists(file, ec)         ? "no such file"
+                                 : grid.getLastError().empty() ? "no grid of a known format"
+                                                               : grid.getLastError();
       return error("Cannot read " + what + " from input file: " + file + ": " + reason +
                    at(lineOf(s, keyword)));
     };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -576,6 +577,22 @@ TEST(OndalBatch, ATerminatedBatchStopsWithoutLeavingItsTemporaryFiles) {
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
+namespace {
+
+// True once an entry whose name starts with '.' was created where the notifications watch.
+bool hiddenEntryCreated(int watch) {
+  alignas(inotify_event) char buffer[4096];
+  const ssize_t n = read(watch, buffer, sizeof buffer);
+  for (ssize_t at = 0; at < n;) {
+    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+    if (e->len > 0 && e->name[0] == '.') return true;
+    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+  }
+  return false;
+}
+
+}  // namespace
+
 // A termination that comes while a file is being written lets that write end whole and
 // starts no other: each output is then this run's whole file or the earlier run's untouched.
 TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
@@ -598,6 +615,9 @@ TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
     std::function<bool(const std::string& folder)> writing;
     // The outputs this run wrote whole before it stopped; every other one is the earlier's.
     std::function<bool(const std::string& name)> written;
+    // The write begins with a hidden stage in this sub-folder, which the kernel's notifications
+    // watch (empty: none).
+    std::string stageIn;
   };
   const Case cases[] = {
       {"the block export",
@@ -610,7 +630,8 @@ TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
        // sequence ended.
        [](const std::string& name) {
          return name == "small.tgx" || name == "small.csv" || name.rfind("snap1/", 0) == 0;
-       }},
+       },
+       ""},
       {"the snapshot save",
        [](const std::string& folder) {
          std::error_code ec;
@@ -618,7 +639,7 @@ TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
            if (e.path().filename().string().front() == '.') return true;
          return false;
        },
-       [](const std::string& name) { return name.rfind("snap1/", 0) == 0; }},
+       [](const std::string& name) { return name.rfind("snap1/", 0) == 0; }, "snap1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -631,6 +652,13 @@ TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
     char* argv[] = {program.data(), option.data(), file.data(), nullptr};
     ScratchFolder capture;
     const std::string errPath = capture.file("stderr.txt");
+    // A stage lives for milliseconds: on a loaded machine the polling below may never see it,
+    // the notification of its creation is kept until it is read.
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    if (!c.stageIn.empty()) {
+      ASSERT_GE(inotify_add_watch(watch, folder.file(c.stageIn).c_str(), IN_CREATE), 0);
+    }
     const pid_t child = fork();
     if (child == 0) {
       const int out = open("/dev/null", O_WRONLY);
@@ -643,9 +671,10 @@ TEST(OndalBatch, ATerminationDuringAWriteLetsItEndAndStartsNoOther) {
     // Watched closely: a snapshot of this block is written in milliseconds.
     bool caught = false;
     for (int k = 0; k < 20000000 && !caught; ++k) {
-      caught = c.writing(folder.path());
+      caught = c.writing(folder.path()) || hiddenEntryCreated(watch);
       if (!caught && waitpid(child, nullptr, WNOHANG) == child) break;
     }
+    close(watch);
     ASSERT_TRUE(caught) << "the write was not seen";
     kill(child, SIGTERM);
     int wstatus = 0;

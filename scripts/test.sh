@@ -47,7 +47,7 @@ window_tests() {
         echo "window test $name failed" >&2
         return 1
       fi
-      names+=("$(printf '%s' "$name" | sed 's/[][.^$*+?(){}|\\]/\\&/g')")
+      names+=("$(printf '%s' "$name" | sed 's/[]^$.*+?(){}|\\[]/\\&/g')")
     done <build-sanitize/Testing/Temporary/LastTestsFailed.log
     [ "${#names[@]}" -gt 0 ] || return 1
     selection=(-R "^($(IFS='|'; echo "${names[*]}"))\$")

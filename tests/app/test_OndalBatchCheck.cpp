@@ -116,6 +116,13 @@ TEST(OndalBatchCheck, EveryMistakeIsRefusedBeforeTheFirstSequenceNamingItsLine) 
        [&](const std::string& f) {
          writeFile(f + "/in_cl.txt", centerline(line + "10000000 600 0\n", 4));
        }},
+      // Within reach point by point, but 1000 km long: the network's own length rule.
+      {later("NEW_CL_FILE = in_cl.txt\n"), "NEW_CL_FILE", "m is longer than 1e+06 m",
+       [&](const std::string& f) {
+         std::string zigzag;
+         for (int i = 0; i < 1000; ++i) zigzag += i % 2 == 0 ? "0 0 0\n" : "1200 1200 0\n";
+         writeFile(f + "/in_cl.txt", centerline(zigzag, 1000));
+       }},
       {later("SNAP_SAVE_DIR = in_none/snap\n"), "SNAP_SAVE_DIR", "in_none is no folder"},
       {later("SNAP_SAVE_DIR = in_file\n"), "SNAP_SAVE_DIR", "in_file is a file",
        [](const std::string& f) { writeFile(f + "/in_file", "x\n"); }},

@@ -31,6 +31,16 @@ class iTracer;
 namespace ondal {
 class StateReader;
 class StateWriter;
+
+// The reach of a line that a channel may take, in the domain's local coordinates (extent
+// and margins in metres): each point no farther beyond the margins than the domain's own
+// extent, a position that is no number refused too. Answers the index of the first point out
+// of reach, or -1, with the line's length up to there.
+int firstPointOutOfReach(const std::vector<Point2D>& local, double extentX, double extentY,
+                         double marginX, double marginY, double& length);
+// The refusal of a line of this length for a channel of this width (its resampling puts
+// about one point every half width), or an empty text.
+std::string lineLengthRefusal(double length, double width);
 }  // namespace ondal
 
 // The channel network of one simulation: the current channel with its rasterization, its

@@ -21,6 +21,7 @@
 #include "kernel/grids/PointsSet.h"
 #include "kernel/grids/SurfaceCover.h"
 #include "kernel/grids/Surfaces.h"
+#include "kernel/network/Network.h"
 #include "kernel/parameters/ParameterKeys.h"
 #include "kernel/parameters/Parameters.h"
 
@@ -228,27 +229,29 @@ bool BatchRunner::checkBeforeRun(const std::string& batchPath) {
       domain.setRotation(parameters.getReal(ondal::key::DOMAIN_GRID_DIR));
       const double margin =
           parameters.getReal(ondal::key::CHNL_WIDTH) * parameters.getReal(ondal::key::CHNL_MARGIN);
-      const double extentX = (nx - 1) * dx;
-      const double extentY = (ny - 1) * dy;
+      std::vector<Point2D> local;
       for (int i = 0; i < centerline.size(); ++i) {
         const Point3D q = centerline.getPoint(i);
         Point2D p(q.get_abscissa(), q.get_ordinate());
         domain.worldToLocal(p);
-        const double beyondX =
-            std::max({0.0, -std::floor(margin / dx) * dx - p.get_abscissa(),
-                      p.get_abscissa() - extentX - std::floor(margin / dx) * dx});
-        const double beyondY =
-            std::max({0.0, -std::floor(margin / dy) * dy - p.get_ordinate(),
-                      p.get_ordinate() - extentY - std::floor(margin / dy) * dy});
-        if (!(beyondX <= extentX) || !(beyondY <= extentY)) {
-          std::ostringstream text;
-          text << "Centerline point #" << i + 1 << " {" << q.get_abscissa() << ", "
-               << q.get_ordinate() << "} of " << s._newCenterlineFile
-               << " lies farther from the domain than its margins and its own extent allow"
-               << at(line);
-          return error(text.str());
-        }
+        local.push_back(p);
       }
+      double length = 0.0;
+      const int far = ondal::firstPointOutOfReach(local, (nx - 1) * dx, (ny - 1) * dy,
+                                                  std::floor(margin / dx) * dx,
+                                                  std::floor(margin / dy) * dy, length);
+      if (far >= 0) {
+        const Point3D q = centerline.getPoint(far);
+        std::ostringstream text;
+        text << "Centerline point #" << far + 1 << " {" << q.get_abscissa() << ", "
+             << q.get_ordinate() << "} of " << s._newCenterlineFile
+             << " lies farther from the domain than its margins and its own extent allow"
+             << at(line);
+        return error(text.str());
+      }
+      const std::string tooLong =
+          ondal::lineLengthRefusal(length, parameters.getReal(ondal::key::CHNL_WIDTH));
+      if (!tooLong.empty()) return error(tooLong + " (" + s._newCenterlineFile + ")" + at(line));
     }
     if (s._snapSaveOn) {
       // The folder is made without its parents, and never over a file.

@@ -185,50 +185,63 @@ bool Network::isCenterlineInBounds(const PointsSet& centerline,
   return isLineInBounds(local, "Centerline point", refuse);
 }
 
-bool Network::isLineInBounds(const std::vector<Point2D>& local, const std::string& what,
-                             const std::function<bool(const std::string&)>& refuse) const {
-  const double dx = _domain->getDx();
-  const double dy = _domain->getDy();
-  const double extentX = (_domain->getNx() - 1) * dx;
-  const double extentY = (_domain->getNy() - 1) * dy;
-  const auto margin = [](QX_int cells, double size) {
-    return cells == QX_UNDEF_INT || cells < 0 ? 0.0 : static_cast<double>(cells) * size;
-  };
-  const double marginX = margin(_domain->getMarginX(), dx);
-  const double marginY = margin(_domain->getMarginY(), dy);
+namespace ondal {
+
+int firstPointOutOfReach(const std::vector<Point2D>& local, double extentX, double extentY,
+                         double marginX, double marginY, double& length) {
   // How far beyond the margins a coordinate lies, 0 within them.
   const auto beyond = [](double v, double extent, double m) {
     return std::max({0.0, -m - v, v - extent - m});
   };
-  double length = 0.0;
+  length = 0.0;
   for (std::size_t i = 0; i < local.size(); ++i) {
     const Point2D& p = local[i];
     // Farther than the domain's own extent beyond its margins, a point is no channel's:
     // the resampling would fill the whole distance with channel points. A position that is
     // no number is refused the same way.
     if (!(beyond(p.get_abscissa(), extentX, marginX) <= extentX) ||
-        !(beyond(p.get_ordinate(), extentY, marginY) <= extentY)) {
-      Point2D world(p);
-      _domain->GridParams::localToWorld(world);
-      std::ostringstream text;
-      text << what << " #" << i + 1 << " {" << world.get_abscissa() << ", " << world.get_ordinate()
-           << "} lies farther from the domain than its margins and its "
-           << "own extent allow";
-      return refuse(text.str());
-    }
+        !(beyond(p.get_ordinate(), extentY, marginY) <= extentY))
+      return static_cast<int>(i);
     if (i > 0) length += local[i - 1].distance(p);
   }
-  // The resampling puts about one point every half width along the line: its length bounds
-  // the points it makes.
-  if (length > QX_MAX_CENTERLINE_LENGTH) {
-    const double halfWidth = _parameters->getReal(ondal::key::CHNL_WIDTH) / 2.0;
+  return -1;
+}
+
+std::string lineLengthRefusal(double length, double width) {
+  if (!(length > QX_MAX_CENTERLINE_LENGTH)) return std::string();
+  const double halfWidth = width / 2.0;
+  std::ostringstream text;
+  text << "Centerline of " << length << " m is longer than " << QX_MAX_CENTERLINE_LENGTH
+       << " m: its resampling would make about " << (halfWidth > 0.0 ? length / halfWidth : length)
+       << " points";
+  return text.str();
+}
+
+}  // namespace ondal
+
+bool Network::isLineInBounds(const std::vector<Point2D>& local, const std::string& what,
+                             const std::function<bool(const std::string&)>& refuse) const {
+  const double dx = _domain->getDx();
+  const double dy = _domain->getDy();
+  const auto margin = [](QX_int cells, double size) {
+    return cells == QX_UNDEF_INT || cells < 0 ? 0.0 : static_cast<double>(cells) * size;
+  };
+  double length = 0.0;
+  const int far = ondal::firstPointOutOfReach(
+      local, (_domain->getNx() - 1) * dx, (_domain->getNy() - 1) * dy,
+      margin(_domain->getMarginX(), dx), margin(_domain->getMarginY(), dy), length);
+  if (far >= 0) {
+    Point2D world(local[static_cast<std::size_t>(far)]);
+    _domain->GridParams::localToWorld(world);
     std::ostringstream text;
-    text << "Centerline of " << length << " m is longer than " << QX_MAX_CENTERLINE_LENGTH
-         << " m: its resampling would make about "
-         << (halfWidth > 0.0 ? length / halfWidth : length) << " points";
+    text << what << " #" << far + 1 << " {" << world.get_abscissa() << ", " << world.get_ordinate()
+         << "} lies farther from the domain than its margins and its "
+         << "own extent allow";
     return refuse(text.str());
   }
-  return true;
+  const std::string tooLong =
+      ondal::lineLengthRefusal(length, _parameters->getReal(ondal::key::CHNL_WIDTH));
+  return tooLong.empty() || refuse(tooLong);
 }
 
 // The current channel is abandoned before the new one is tried, because the new routes run

@@ -133,6 +133,13 @@ class DepositionSet : public DepositionUnitCollection {
     __builtin_prefetch(bytes + sizeof(DepositionSet) - 1, 1);
   }
 
+  // Asks the cache ahead of time for the column, which a read of its top needs.
+  void prefetchTop() const {
+    const char* bytes = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + sizeof(DepositionSet) - 1);
+  }
+
   // ---- column record of the block file, little-endian field by field
   void writeBinary(std::ostream& os) const;
   // A short or malformed record (a profile of no level, counts beyond the stream, a NaN

@@ -101,9 +101,9 @@ class Domain : public Grid2D<DepositionSet>, public iDomain {
   static const char* getPathStatusText(PathStatus status);
   // The route from start cell (a, b) through its neighbour (c, d), downhill (uphill when
   // upstream) on the de-trended altered topography, until it passes the far margin. The
-  // pair grid (or null) marks the channel the route may meet; locate reads its points.
+  // segment grid (or null) marks the channel the route may meet; locate reads its points.
   // One draw of uniform per step with two or more candidates. True for status 0 or -1.
-  bool findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator locate,
+  bool findSteepestPath(const ChannelSegmentGrid* pairs, ChannelPointLocator locate,
                         DistributionGenerator& uniform, int a, int b, int c, int d,
                         ChannelPoint*& hit, std::vector<PathCell>& route, PathStatus& status,
                         double tolerance, bool upstream) const;

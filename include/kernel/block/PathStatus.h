@@ -28,10 +28,10 @@ struct PathCell {
 };
 
 // The segments of a channel over the domain extended by its margins, domain cell (i, j) at
-// (i + mx, j + my); a cell whose first point is not null is crossed by the segment that
-// starts there.
-using ChannelPairGrid = Grid2D<std::pair<ChannelPoint*, ChannelPoint*>>;
+// (i + mx, j + my): a cell that is not null is crossed by the segment that starts at that
+// point (the last segment over it, where several cross it).
+using ChannelSegmentGrid = Grid2D<ChannelPoint*>;
 
 // The plane position of a channel point in the domain's local frame. The block reads the
-// points of a pair grid only through it, since the points belong to the network.
+// points of a segment grid only through it, since the points belong to the network.
 using ChannelPointLocator = Point2D (*)(const ChannelPoint*);

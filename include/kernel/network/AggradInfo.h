@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/facies/Facies.h"
-#include "kernel/grids/Grid2D.h"
 #include "kernel/grids/GridGeometry.h"
 #include "kernel/grids/IPos.h"
-#include "kernel/network/ChannelCell.h"
 
 // One cell of the map an overbank event spreads its sheet over: the cell's ground, its
 // distance to the channel, and what the flood carries there. A plain value; the fields are
@@ -46,50 +43,79 @@ struct AggradInfo {
 };
 static_assert(sizeof(AggradInfo) == 9 * sizeof(double), "a map record is its nine fields");
 
-// The map of one overbank event: its geometry over the block widened by its margins, and
-// the records of the window of it that the flood can reach, a record per cell with each
-// cell's status a byte beside it, in the window's row order. Kept from event to event, so
-// that its storage is not taken and cleared again each time.
+// The distances from a map's cells to its channel cells, as an overbank event walks them.
+struct ChannelDistances {
+  std::vector<std::uint32_t> order;     // every cell's index, by increasing distance, ties by index
+  std::vector<std::uint32_t> rankEnds;  // for each distinct distance, the order's end of its cells
+  std::vector<double> rankDistances;    // the distinct distances, rising (m)
+};
+
+// The map of one overbank event: its geometry over the block widened by its margins, and,
+// over the window of it that the flood can reach, a state byte per cell and the records of
+// the cells that feed the flood while a neighbour may still take from them. The flood walks
+// the window by distance, so that only a band of records along its front is alive at once:
+// a map of the whole block and its margins takes nine bytes a cell, not a record's 72.
 struct AggradationMap {
   // The channel cell of the map that feeds the flood, with what it gives the flood.
   struct Source {
     IPos pos;  // in the whole map
     AggradInfo values;
   };
+  // A record that feeds, with the count of its neighbours still to be computed.
+  struct Live {
+    AggradInfo record;
+    int readers = 0;
+  };
+  static constexpr std::uint32_t kNoRecord = UINT32_MAX;
+  // A cell's state: its status in the low bits, then whether a cell that feeds lies next to
+  // it while it is not computed yet.
+  static constexpr std::uint8_t kUnvisited = 0;
+  static constexpr std::uint8_t kSource = 1;
+  static constexpr std::uint8_t kComputed = 2;
+  static constexpr std::uint8_t kStatusBits = 3;
+  static constexpr std::uint8_t kTouched = 4;
 
-  // The window of columns [x0, x0 + nx) and rows [y0, y0 + ny) of the whole map, every
-  // record new and not reached.
+  // The window of columns [x0, x0 + nx) and rows [y0, y0 + ny) of the whole map, every cell
+  // not reached and without a record.
   void resetWindow(int x0, int y0, int nx, int ny);
+  // Frees the window's storage: between events only the map's geometry stays.
+  void release();
   std::size_t indexOf(int x, int y) const {
     return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(nx);
   }
+  static std::uint8_t statusOf(std::uint8_t state) { return state & kStatusBits; }
+  // The record of a cell that feeds, made or replaced, to be read by its neighbours not
+  // computed yet.
+  void keep(std::size_t cell, const AggradInfo& record);
+  // Frees the cell's record if no neighbour is left to read it.
+  void dropIfUnread(std::size_t cell);
+  // A neighbour of the cell's has taken what it needs of the cell's record.
+  void read(std::size_t cell);
 
   GridParams whole;
   int x0 = 0;
   int y0 = 0;
   int nx = 0;
   int ny = 0;
-  std::vector<AggradInfo> records;
-  std::vector<std::int8_t> status;
-  std::vector<std::uint32_t> order;
-  // Cells next to a cell that feeds, not computed yet: while there is one, the flood may go on.
-  std::vector<std::uint8_t> touched;
+  std::vector<std::uint8_t> state;
+  // Per cell: its record in `records`, or kNoRecord. The distance transform leaves its ranks
+  // here first, from which it builds the order.
+  std::vector<std::uint32_t> recordOf;
+  std::vector<Live> records;
+  std::vector<std::uint32_t> freeRecords;
+  ChannelDistances distances;
   std::vector<Source> sources;
   std::vector<IPos> sourceCells;  // in the window
-  // The deposits of the event in their order, laid once the window holds the flood.
-  struct Deposit {
-    std::size_t column;  // index in the block
-    double thickness;
-    Facies facies;
-  };
-  std::vector<Deposit> deposits;
+  // The deposits of the event in their order, laid once the window holds the flood: each
+  // one's column in the block, thickness and grain class.
+  std::vector<std::uint32_t> depositColumns;
+  std::vector<double> depositThicknesses;
+  std::vector<std::uint8_t> depositClasses;
 };
 
-// The four-point sequential vector distance transform of the map from the channel cells
-// (positions in the map): every record's distance, and order filled with every record's
-// index by increasing distance, equal distances in index order.
-void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
-                             std::vector<std::uint32_t>& order);
-// The same on nx x ny records of lags dx and dy in row order, from the cells at positions.
+// The four-point sequential vector distance transform of nx x ny cells of lags dx and dy, in
+// row order, from the channel cells at positions: each cell's rank (the index of its distance
+// among the distinct distances) in ranks, and the distances with the cells in their order.
 void computeChannelDistances(const std::vector<IPos>& positions, double dx, double dy, int nx,
-                             int ny, AggradInfo* records, std::vector<std::uint32_t>& order);
+                             int ny, std::vector<std::uint32_t>& ranks,
+                             ChannelDistances& distances);

@@ -196,7 +196,7 @@ class Channel : public iChannel, public ondal::DiscretizableChannel {
   void rasterizeWithFlow(const GridParams& grid, std::vector<ChannelCell>& cells) const;
   // Writes into every node a segment covers the segment's two points; a later segment
   // overwrites an earlier one.
-  void markSegments(Grid2D<std::pair<ChannelPoint*, ChannelPoint*>>& grid) const;
+  void markSegments(Grid2D<ChannelPoint*>& grid) const;
 
   // ---- point-bar grain-size profiles (ChannelGrainSize.cpp)
   // Each appends grain sizes (0.0625 to 1) and their elevations above the channel bottom,

@@ -81,9 +81,9 @@ class Network {
   // start first, for an upstream one start last; empty with the status telling why.
   PointChain buildSteepestRoute(const Point2D& start, const Point2D& startCell,
                                 const Point2D& secondCell, ChannelPoint*& hit, PathStatus& status,
-                                const ChannelPairGrid* pairs, bool upstream);
+                                const ChannelSegmentGrid* pairs, bool upstream);
   // The channel's segments on the block extended by its margins.
-  ChannelPairGrid buildPairGrid(const Channel& channel) const;
+  ChannelSegmentGrid buildSegmentGrid(const Channel& channel) const;
   // Cuts every loop the channel closes, filling it in the block unless withoutFill; true
   // when one was found.
   bool processCutoffs(Channel* channel, bool withoutFill);
@@ -169,8 +169,20 @@ class Network {
   double getThicknessDecrease(double lambda, bool randomize);
   // The map's records from the nearest to the farthest, and their deposits on the block.
   void spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells);
-  // True when the cell (x, y) of the map's window is to receive a deposit.
-  bool computeAggradInfo(int x, int y);
+  // The ground of a cell of the map: the water surface of its column, extrapolated in the
+  // margins (mx columns each side, lowRows below the block, my the wider of both margins' rows).
+  struct Ground {
+    Ground(const Domain& block, int columns, int rowsBelow, int rows)
+        : domain(block), mx(columns), lowRows(rowsBelow), my(rows) {}
+    double operator()(int x, int y) const;
+    const Domain& domain;
+    int mx;
+    int lowRows;
+    int my;
+  };
+  // True when the cell (x, y) of the map's window, at that distance from the channel, is to
+  // receive a deposit.
+  bool computeAggradInfo(int x, int y, double distance, const Ground& groundAt);
   // The event's deposits so far, in their order.
   void applyOverbankDeposits();
   // Every event over the whole map, not only over the window its flood can reach: the
@@ -278,7 +290,7 @@ class Network {
   // A channel with the current one's hydraulic state on the downstream chain of the route.
   std::unique_ptr<Channel> buildRouteChannel(const Point3D& origin,
                                              const std::vector<PathCell>& route) const;
-  // The plane position of a point, as the route search reads the pair grid.
+  // The plane position of a point, as the route search reads the segment grid.
   static Point2D routePointPosition(const ChannelPoint* p);
 
   // One levee-breach attempt on the front candidate (the n-th); true when the channel
@@ -344,7 +356,7 @@ class Network {
   DistributionGenerator* _sharedUniform;                     // not owned: the simulator's
   EntryPoints _entryPoints;
   std::unique_ptr<Channel> _ghost;        // only during ghost migration
-  std::unique_ptr<AggradationMap> _amap;  // kept from event to event
+  std::unique_ptr<AggradationMap> _amap;  // the overbank event's map
   bool _amapActive = false;               // during an overbank event
   bool _overbankWholeMap = false;
   // The margins around the channel, in cells, that the last event's flood needed.

@@ -183,7 +183,7 @@ int Domain::findRouteCandidates(const IPos& cur, double wCur, double aCur, const
   return static_cast<int>(kept);
 }
 
-bool Domain::findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator locate,
+bool Domain::findSteepestPath(const ChannelSegmentGrid* pairs, ChannelPointLocator locate,
                               DistributionGenerator& uniform, int a, int b, int c, int d,
                               ChannelPoint*& hit, std::vector<PathCell>& route, PathStatus& status,
                               double tolerance, bool upstream) const {
@@ -265,7 +265,7 @@ bool Domain::findSteepestPath(const ChannelPairGrid* pairs, ChannelPointLocator 
         return false;
       }
       if (pairs != nullptr) {
-        ChannelPoint* met = pairs->at(static_cast<int>(gi), static_cast<int>(gj)).first;
+        ChannelPoint* met = pairs->at(static_cast<int>(gi), static_cast<int>(gj));
         if (met != nullptr) {
           if (route.size() < 2) {
             status = QX_PATH_TOO_SHORT;

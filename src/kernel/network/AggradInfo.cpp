@@ -123,9 +123,8 @@ std::int64_t norm2(const Offset<C>& v) {
 
 template <class C>
 void computeDistancesWith(const std::vector<IPos>& cells, double dx, double dy, int nx, int ny,
-                          AggradInfo* records, std::vector<std::uint32_t>& order) {
+                          std::vector<std::uint32_t>& ranks, ChannelDistances& out) {
   using V = Offset<C>;
-  static_assert(sizeof(V) >= sizeof(std::uint32_t), "a rank takes a vector's place");
   const V unreached{static_cast<C>(nx + 1), 0};
   const std::size_t cellCount = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<V> vectors(cellCount, unreached);
@@ -175,19 +174,14 @@ void computeDistancesWith(const std::vector<IPos>& cells, double dx, double dy, 
   int maxY = 0;
   for (std::size_t k = 0; k < cellCount; ++k) {
     const V& d = g[k];
-    const double a = d.x * dx;
-    const double b = d.y * dy;
-    records[k].dch = std::sqrt(a * a + b * b);
     maxX = std::max(maxX, std::abs(static_cast<int>(d.x)));
     maxY = std::max(maxY, std::abs(static_cast<int>(d.y)));
   }
-  // Each cell's rank is written over its vector: the ranking needs no array of its own,
-  // and the order stands beside these four bytes a cell only (eight on the widest maps).
-  const auto rankAt = [g](std::size_t k) {
-    std::uint32_t r = 0;
-    std::memcpy(&r, &g[k], sizeof r);
-    return r;
-  };
+  // A cell's distance is that of its vector's absolute components, so it is worked out once
+  // for each such pair that occurs.
+  ranks.resize(cellCount);
+  std::vector<double>& rankDistances = out.rankDistances;
+  rankDistances.clear();
   std::uint32_t rank = 0;
   {
     const std::size_t width = static_cast<std::size_t>(maxX) + 1;
@@ -214,36 +208,36 @@ void computeDistancesWith(const std::vector<IPos>& cells, double dx, double dy, 
     }
     std::sort(distinct.begin(), distinct.end());
     for (std::size_t m = 0; m < distinct.size(); ++m) {
-      if (m > 0 && distinct[m].first != distinct[m - 1].first) ++rank;
+      if (m == 0 || distinct[m].first != distinct[m - 1].first) {
+        if (m > 0) ++rank;
+        rankDistances.push_back(distinct[m].first);
+      }
       rankOf[distinct[m].second] = rank;
     }
-    for (std::size_t k = 0; k < cellCount; ++k) {
-      const std::uint32_t r = rankOf[slot(g[k])];
-      std::memcpy(&g[k], &r, sizeof r);
-    }
+    for (std::size_t k = 0; k < cellCount; ++k) ranks[k] = rankOf[slot(g[k])];
   }
-  // The starts are indices in the order: 32 bits, as the order's.
-  std::vector<std::uint32_t> start(static_cast<std::size_t>(rank) + 2, 0);
-  for (std::size_t k = 0; k < cellCount; ++k) ++start[rankAt(k) + 1];
-  for (std::size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
-  order.resize(cellCount);
+  vectors = std::vector<V>();
+  // The ends are indices in the order: 32 bits, as the order's.
+  std::vector<std::uint32_t>& end = out.rankEnds;
+  end.assign(rankDistances.size(), 0);
+  for (std::size_t k = 0; k < cellCount; ++k) ++end[ranks[k]];
+  std::uint32_t sum = 0;
+  for (std::uint32_t& e : end) {
+    const std::uint32_t n = e;
+    e = sum;
+    sum += n;
+  }
+  // Each rank's start, advanced past its cells as they are placed: its end.
+  out.order.resize(cellCount);
   for (std::size_t k = 0; k < cellCount; ++k)
-    order[start[rankAt(k)]++] = static_cast<std::uint32_t>(k);
+    out.order[end[ranks[k]]++] = static_cast<std::uint32_t>(k);
 }
 
 }  // namespace
 
-void computeChannelDistances(const std::vector<ChannelCell>& cells, Grid2D<AggradInfo>& map,
-                             std::vector<std::uint32_t>& order) {
-  std::vector<IPos> positions;
-  positions.reserve(cells.size());
-  for (const ChannelCell& c : cells) positions.push_back(c.pos);
-  computeChannelDistances(positions, map.getDx(), map.getDy(), map.getNx(), map.getNy(),
-                          map.getFirstElement(), order);
-}
-
 void computeChannelDistances(const std::vector<IPos>& positions, double dx, double dy, int nx,
-                             int ny, AggradInfo* records, std::vector<std::uint32_t>& order) {
+                             int ny, std::vector<std::uint32_t>& ranks,
+                             ChannelDistances& distances) {
   QX_CHECK_MSG(!positions.empty(), "!pts.empty()");
   QX_CHECK(dx > 0);
   QX_CHECK(dy > 0);
@@ -261,9 +255,9 @@ void computeChannelDistances(const std::vector<IPos>& positions, double dx, doub
   // A vector's components stay within the map's sides; the mark of an unreached cell is one
   // column beyond them.
   if (nx < INT16_MAX && ny <= INT16_MAX) {
-    computeDistancesWith<std::int16_t>(positions, dx, dy, nx, ny, records, order);
+    computeDistancesWith<std::int16_t>(positions, dx, dy, nx, ny, ranks, distances);
   } else {
-    computeDistancesWith<std::int32_t>(positions, dx, dy, nx, ny, records, order);
+    computeDistancesWith<std::int32_t>(positions, dx, dy, nx, ny, ranks, distances);
   }
 }
 
@@ -273,7 +267,61 @@ void AggradationMap::resetWindow(int wx0, int wy0, int wnx, int wny) {
   nx = wnx;
   ny = wny;
   const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  records.assign(n, AggradInfo());
-  status.assign(n, AggradInfo::QX_UNVISITED);
-  touched.assign(n, 0);
+  state.assign(n, kUnvisited);
+  recordOf.assign(n, kNoRecord);
+  records.clear();
+  freeRecords.clear();
+  depositColumns.clear();
+  depositThicknesses.clear();
+  depositClasses.clear();
+}
+
+void AggradationMap::release() {
+  state = std::vector<std::uint8_t>();
+  recordOf = std::vector<std::uint32_t>();
+  records = std::vector<Live>();
+  freeRecords = std::vector<std::uint32_t>();
+  distances = ChannelDistances();
+  depositColumns = std::vector<std::uint32_t>();
+  depositThicknesses = std::vector<double>();
+  depositClasses = std::vector<std::uint8_t>();
+}
+
+void AggradationMap::keep(std::size_t cell, const AggradInfo& record) {
+  std::uint32_t& r = recordOf[cell];
+  if (r == kNoRecord) {
+    if (freeRecords.empty()) {
+      QX_CHECK(records.size() < kNoRecord);
+      r = static_cast<std::uint32_t>(records.size());
+      records.emplace_back();
+    } else {
+      r = freeRecords.back();
+      freeRecords.pop_back();
+    }
+  }
+  Live& live = records[r];
+  live.record = record;
+  // Its readers: the neighbours in the window not computed yet.
+  const int x = static_cast<int>(cell % static_cast<std::size_t>(nx));
+  const int y = static_cast<int>(cell / static_cast<std::size_t>(nx));
+  live.readers = 0;
+  for (int b = std::max(y - 1, 0); b <= std::min(y + 1, ny - 1); ++b) {
+    for (int a = std::max(x - 1, 0); a <= std::min(x + 1, nx - 1); ++a) {
+      if ((a != x || b != y) && statusOf(state[indexOf(a, b)]) == kUnvisited) ++live.readers;
+    }
+  }
+}
+
+void AggradationMap::dropIfUnread(std::size_t cell) {
+  std::uint32_t& r = recordOf[cell];
+  if (r == kNoRecord || records[r].readers > 0) return;
+  freeRecords.push_back(r);
+  r = kNoRecord;
+}
+
+void AggradationMap::read(std::size_t cell) {
+  std::uint32_t& r = recordOf[cell];
+  if (--records[r].readers > 0) return;
+  freeRecords.push_back(r);
+  r = kNoRecord;
 }

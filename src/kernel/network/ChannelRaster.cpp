@@ -105,11 +105,11 @@ void Channel::rasterizeCells(const GridParams& grid, std::vector<ChannelCell>& c
   cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(n), cells.end());
 }
 
-void Channel::markSegments(Grid2D<std::pair<ChannelPoint*, ChannelPoint*>>& grid) const {
+void Channel::markSegments(Grid2D<ChannelPoint*>& grid) const {
   for (ChannelPoint* a = _first; a != _last && a != nullptr; a = a->getNext()) {
     ChannelPoint* b = a->getNext();
     _segmentCells.clear();
     segmentCells(*a, *b, grid, _segmentCells);
-    for (const IPos& c : _segmentCells) grid.at(c.x, c.y) = std::make_pair(a, b);
+    for (const IPos& c : _segmentCells) grid.at(c.x, c.y) = a;
   }
 }

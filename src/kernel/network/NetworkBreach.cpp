@@ -161,7 +161,7 @@ bool Network::attemptLeveeBreach(BreachCandidates& candidates, int n, bool noSpl
   PathStatus status = QX_PATH_UNKNOWN;
   PointChain route;
   {
-    const ChannelPairGrid pairs = buildPairGrid(*_ch);
+    const ChannelSegmentGrid pairs = buildSegmentGrid(*_ch);
     route = buildSteepestRoute(site.bank, Point2D(site.ci, site.cj), Point2D(site.bi, site.bj),
                                join, status, &pairs, false);
   }

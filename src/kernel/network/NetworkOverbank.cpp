@@ -42,6 +42,10 @@ int marginRows(double beyond, double dy) {
 
 }  // namespace
 
+double Network::Ground::operator()(int x, int y) const {
+  return domain.getExtrapolatedElevation(true, true, x - mx, y - lowRows, mx, my, false);
+}
+
 void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, double edgeGrainSize,
                               double meanThickness, bool randomizeLambda) {
   if (_domain == nullptr || !_ch) return;
@@ -104,7 +108,9 @@ void Network::aggradeOverbank(double thicknessDecrease, double grainDecrease, do
         "   Flow not above the channel at " << dry << " channel cells: they feed no overbank");
   }
   spreadOverbank(lowRows, cells);
-  // The map's storage is kept for the next event; the map itself ends with this one.
+  // The map ends with the event; its storage too, which would otherwise stand beside what the
+  // next steps take (a breach's route search over the whole block).
+  _amap->release();
   _amapActive = false;
   _amapMaxI = INT_MAX;
   _amapMaxJ = INT_MAX;
@@ -184,9 +190,7 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   const int my = std::max(lowRows, _amapHighRows);
   const double dx = whole.getDx();
   const double dy = whole.getDy();
-  const auto groundAt = [&](int x, int y) {
-    return _domain->getExtrapolatedElevation(true, true, x - mx, y - lowRows, mx, my, false);
-  };
+  const Ground groundAt(*_domain, mx, lowRows, my);
   // The channel's box, the highest surface that feeds and the longest decrease length.
   int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
   double surface = -QX_UNDEF_REAL;
@@ -218,7 +222,6 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
   // to need again, or a small one.
   int marginX = _overbankWholeMap ? whole.getNx() : std::max(kFirstWindowMargin, _overbankMarginX);
   int marginY = _overbankWholeMap ? whole.getNy() : std::max(kFirstWindowMargin, _overbankMarginY);
-  std::vector<AggradationMap::Deposit>& deposits = m.deposits;
   try {
     for (;;) {
       const int x0 = std::max(bx0 - marginX, 0);
@@ -226,17 +229,12 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
       const int x1 = std::min(bx1 + marginX, lastX);
       const int y1 = std::min(by1 + marginY, lastY);
       m.resetWindow(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-      // The window's lowest ground, which holds the channel's box and the cells around it:
-      // no lower ground lies next to a channel cell.
-      double lowest = QX_UNDEF_REAL;
-      for (int y = 0; y < m.ny; ++y) {
-        for (int x = 0; x < m.nx; ++x) {
-          const double z = groundAt(x + x0, y + y0);
-          m.records[m.indexOf(x, y)].z = z;
-          lowest = std::min(lowest, z);
-        }
-      }
       if (!bounded) {
+        // The first window's lowest ground, which holds the channel's box and the cells
+        // around it: no lower ground lies next to a channel cell.
+        double lowest = QX_UNDEF_REAL;
+        for (int y = 0; y < m.ny; ++y)
+          for (int x = 0; x < m.nx; ++x) lowest = std::min(lowest, groundAt(x + x0, y + y0));
         bounded = true;
         const double rise = surface - lowest;
         double reach = 0.0;  // metres
@@ -246,20 +244,22 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
         capY = cellsOf(reach, dy) + kGuard;
       }
       m.sourceCells.clear();
-      // Several channel cells on one map cell: the last in the list gives its values.
       for (const AggradationMap::Source& s : m.sources) {
-        const std::size_t k = m.indexOf(s.pos.x - x0, s.pos.y - y0);
-        AggradInfo& rec = m.records[k];
-        const double z = rec.z;
-        rec = s.values;
-        rec.z = z;
-        m.status[k] = AggradInfo::QX_SOURCE;
+        m.state[m.indexOf(s.pos.x - x0, s.pos.y - y0)] = AggradationMap::kSource;
         m.sourceCells.push_back(IPos{s.pos.x - x0, s.pos.y - y0});
       }
-      computeChannelDistances(m.sourceCells, dx, dy, m.nx, m.ny, m.records.data(), m.order);
+      // The transform leaves its ranks where the records' places go next.
+      computeChannelDistances(m.sourceCells, dx, dy, m.nx, m.ny, m.recordOf, m.distances);
+      std::fill(m.recordOf.begin(), m.recordOf.end(), AggradationMap::kNoRecord);
+      // Several channel cells on one map cell: the last in the list gives its values.
+      for (const AggradationMap::Source& s : m.sources) {
+        AggradInfo rec = s.values;
+        rec.z = groundAt(s.pos.x, s.pos.y);
+        rec.dch = 0.0;
+        m.keep(m.indexOf(s.pos.x - x0, s.pos.y - y0), rec);
+      }
       _amapMaxI = m.nx - 1;
       _amapMaxJ = m.ny - 1;
-      deposits.clear();
       // The box of the cells that feed, in the window.
       int fx0 = INT_MAX, fy0 = INT_MAX, fx1 = INT_MIN, fy1 = INT_MIN;
       std::size_t front = 0;  // cells to come next to a cell that feeds
@@ -276,41 +276,57 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
         fy1 = std::max(fy1, y);
         for (int b = std::max(y - 1, 0); b <= std::min(y + 1, _amapMaxJ); ++b) {
           for (int a = std::max(x - 1, 0); a <= std::min(x + 1, _amapMaxI); ++a) {
-            const std::size_t k = m.indexOf(a, b);
-            if (m.status[k] != AggradInfo::QX_UNVISITED || m.touched[k] != 0) continue;
-            m.touched[k] = 1;
+            std::uint8_t& st = m.state[m.indexOf(a, b)];
+            if (st != AggradationMap::kUnvisited) continue;
+            st |= AggradationMap::kTouched;
             ++front;
           }
         }
       };
       for (const IPos& p : m.sourceCells) {
-        if (m.records[m.indexOf(p.x, p.y)].zflow > -QX_UNDEF_REAL) feeds(p.x, p.y);
+        const std::size_t k = m.indexOf(p.x, p.y);
+        if (m.records[m.recordOf[k]].record.zflow > -QX_UNDEF_REAL) feeds(p.x, p.y);
       }
+      for (const IPos& p : m.sourceCells) m.dropIfUnread(m.indexOf(p.x, p.y));
       const std::uint32_t width = static_cast<std::uint32_t>(m.nx);
-      const std::size_t count = m.order.size();
-      const AggradInfo* records = m.records.data();
+      const std::vector<std::uint32_t>& order = m.distances.order;
+      const std::vector<std::uint32_t>& rankEnds = m.distances.rankEnds;
+      const std::size_t count = order.size();
+      std::size_t rank = 0;  // of the cell at k
+      const DepositionSet* columns = _domain->getFirstElement();
+      const int blockNx = _domain->getNx();
+      const int blockNy = _domain->getNy();
       for (std::size_t k = 0; k < count && front > 0; ++k) {
-        // The order jumps across the map: the records a cell reads are asked for ahead.
+        // The order jumps across the map: the states and records' places a cell reads are
+        // asked for ahead.
         if (k + kAhead < count) {
-          const std::uint32_t q = m.order[k + kAhead];
+          const std::uint32_t q = order[k + kAhead];
           const int qx = static_cast<int>(q % width);
           const int qy = static_cast<int>(q / width);
           for (int b = std::max(qy - 1, 0); b <= std::min(qy + 1, _amapMaxJ); ++b) {
             const std::size_t row = static_cast<std::size_t>(b) * width;
-            __builtin_prefetch(records + row + std::max(qx - 1, 0));
-            __builtin_prefetch(records + row + qx);
-            __builtin_prefetch(records + row + std::min(qx + 1, _amapMaxI));
-            __builtin_prefetch(m.status.data() + row + qx);
+            __builtin_prefetch(m.recordOf.data() + row + std::max(qx - 1, 0));
+            __builtin_prefetch(m.recordOf.data() + row + std::min(qx + 1, _amapMaxI));
+            __builtin_prefetch(m.state.data() + row + qx);
           }
+          // And the cell's column, whose top is its ground.
+          const int QX = qx + x0 - mx;
+          const int QY = qy + y0 - lowRows;
+          if (QX >= 0 && QX < blockNx && QY >= 0 && QY < blockNy)
+            columns[static_cast<std::size_t>(QX) +
+                    static_cast<std::size_t>(QY) * static_cast<std::size_t>(blockNx)]
+                .prefetchTop();
         }
-        const std::uint32_t index = m.order[k];
+        while (k >= rankEnds[rank]) ++rank;
+        const std::uint32_t index = order[k];
         const int x = static_cast<int>(index % width);
         const int y = static_cast<int>(index / width);
-        if (m.touched[index] != 0) {
-          m.touched[index] = 0;
+        std::uint8_t& st = m.state[index];
+        if ((st & AggradationMap::kTouched) != 0) {
+          st = static_cast<std::uint8_t>(st & ~AggradationMap::kTouched);
           --front;
         }
-        if (!computeAggradInfo(x, y)) continue;
+        if (!computeAggradInfo(x, y, m.distances.rankDistances[rank], groundAt)) continue;
         feeds(x, y);
         // A flood that nears an inner edge of a window that may still grow needs a wider one:
         // this one is left at once.
@@ -318,19 +334,22 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
         const int X = x + x0 - mx;
         const int Y = y + y0 - lowRows;
         // Records in the margins are computed too: they pass the flood on.
-        if (!_domain->isInside(X, Y)) continue;
-        const AggradInfo& rec = m.records[index];
+        if (!_domain->isInside(X, Y)) {
+          m.dropIfUnread(index);
+          continue;
+        }
+        const AggradInfo& rec = m.records[m.recordOf[index]].record;
         const double df = rec.df;
         if (std::isnan(df)) applyOverbankDeposits();
         QX_CHECK(!std::isnan(df));
         // Class 15 has no facies of its own: it is stored as the coarsest class.
         const QX_int c = std::min(Facies::grainSizeToClass(rec.gr), QY_NB_CLASS_GR - 1);
-        const Facies facies = c >= kLeveeClass ? Facies(QX_FACIES_LV, c)
-                                               : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
-        const std::size_t column =
-            static_cast<std::size_t>(X) +
-            static_cast<std::size_t>(Y) * static_cast<std::size_t>(_domain->getNx());
-        deposits.push_back(AggradationMap::Deposit{column, df * rec.th, facies});
+        m.depositClasses.push_back(static_cast<std::uint8_t>(c));
+        m.depositColumns.push_back(static_cast<std::uint32_t>(X) +
+                                   static_cast<std::uint32_t>(Y) *
+                                       static_cast<std::uint32_t>(_domain->getNx()));
+        m.depositThicknesses.push_back(df * rec.th);
+        m.dropIfUnread(index);
       }
       // The window holds the flood when the cells that feed stay clear of its inner edges.
       const bool grows = (x0 > 0 && fx0 < kGuard) || (y0 > 0 && fy0 < kGuard) ||
@@ -357,44 +376,60 @@ void Network::spreadOverbank(int lowRows, const std::vector<ChannelCell>& cells)
 
 void Network::applyOverbankDeposits() {
   DepositionSet* columns = _domain->getFirstElement();
-  const std::vector<AggradationMap::Deposit>& deposits = _amap->deposits;
+  AggradationMap& m = *_amap;
+  const std::size_t count = m.depositColumns.size();
   // The deposits jump across the block: each column is asked for a few deposits ahead.
-  for (std::size_t k = 0; k < deposits.size(); ++k) {
-    if (k + kAhead < deposits.size()) columns[deposits[k + kAhead].column].prefetchDeposit();
-    const AggradationMap::Deposit& d = deposits[k];
-    columns[d.column].deposit(d.thickness, d.facies, _iteration, *_massBalance);
+  for (std::size_t n = 0; n < count; ++n) {
+    if (n + kAhead < count) columns[m.depositColumns[n + kAhead]].prefetchDeposit();
+    const QX_int c = m.depositClasses[n];
+    const Facies facies =
+        c >= kLeveeClass ? Facies(QX_FACIES_LV, c) : Facies(QX_FACIES_OB, std::max<QX_int>(c, 1));
+    columns[m.depositColumns[n]].deposit(m.depositThicknesses[n], facies, _iteration,
+                                         *_massBalance);
   }
-  _amap->deposits.clear();
+  m.depositColumns.clear();
+  m.depositThicknesses.clear();
+  m.depositClasses.clear();
 }
 
-bool Network::computeAggradInfo(int x, int y) {
+bool Network::computeAggradInfo(int x, int y, double distance, const Ground& groundAt) {
   QX_CHECK(_amap != NULL);
-  const std::size_t nx = static_cast<std::size_t>(_amapMaxI) + 1;
-  const std::size_t index = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * nx;
-  AggradInfo* records = _amap->records.data();
-  std::int8_t* status = _amap->status.data();
-  if (status[index] == AggradInfo::QX_COMPUTED || status[index] == AggradInfo::QX_SOURCE)
-    return false;
-  AggradInfo* local = records + index;
-  QX_CHECK(local->th == 0.);
-  AggradInfo mean = *local;
+  AggradationMap& m = *_amap;
+  const std::size_t index = m.indexOf(x, y);
+  std::uint8_t& state = m.state[index];
+  if (AggradationMap::statusOf(state) != AggradationMap::kUnvisited) return false;
+  AggradInfo local;
+  local.dch = distance;
+  AggradInfo mean = local;
   AggradInfo sums = mean;
   int accepted = 0;
-  for (int b = y - 1; b <= y + 1; ++b) {
-    if (b < 0 || b > _amapMaxJ) continue;
-    for (int a = x - 1; a <= x + 1; ++a) {
-      if (a < 0 || a > _amapMaxI || (a == x && b == y)) continue;
-      const std::size_t m = static_cast<std::size_t>(a) + static_cast<std::size_t>(b) * nx;
-      const AggradInfo& n = records[m];
-      if (n.dch < local->dch && mean.addFeeder(n, status[m], sums)) ++accepted;
+  bool grounded = false;  // the ground is read only for a cell that a neighbour may feed
+  // Only the neighbours that feed keep a record: the others bring nothing.
+  for (int b = std::max(y - 1, 0); b <= std::min(y + 1, _amapMaxJ); ++b) {
+    for (int a = std::max(x - 1, 0); a <= std::min(x + 1, _amapMaxI); ++a) {
+      const std::size_t n = m.indexOf(a, b);
+      if (m.recordOf[n] == AggradationMap::kNoRecord) continue;
+      if (!grounded) {
+        grounded = true;
+        local.z = groundAt(x + m.x0, y + m.y0);
+        mean.z = sums.z = local.z;
+      }
+      const AggradInfo& feeder = m.records[m.recordOf[n]].record;
+      const int status = AggradationMap::statusOf(m.state[n]) == AggradationMap::kSource
+                             ? AggradInfo::QX_SOURCE
+                             : AggradInfo::QX_COMPUTED;
+      if (feeder.dch < local.dch && mean.addFeeder(feeder, status, sums)) ++accepted;
+      m.read(n);
     }
   }
-  status[index] = AggradInfo::QX_COMPUTED;
+  state =
+      static_cast<std::uint8_t>((state & ~AggradationMap::kStatusBits) | AggradationMap::kComputed);
   if (accepted == 0) return false;
   QX_CHECK(mean.th >= 0);
   mean.divide(sums);
   QX_CHECK(mean.thdec > 0);
   if (mean.th < AggradInfo::QX_MIN_THICKNESS) return false;
-  local->copyComputed(mean);
+  local.copyComputed(mean);
+  m.keep(index, local);
   return true;
 }

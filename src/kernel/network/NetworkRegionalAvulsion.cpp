@@ -9,11 +9,11 @@
 
 namespace {
 
-// True when a cell of the pair grid over the block proper holds a segment.
-bool coversGrid(const ChannelPairGrid& pairs, int mx, int my, int nx, int ny) {
+// True when a cell of the segment grid over the block proper holds a segment.
+bool coversGrid(const ChannelSegmentGrid& segments, int mx, int my, int nx, int ny) {
   for (int j = my; j < my + ny; ++j) {
     for (int i = mx; i < mx + nx; ++i) {
-      if (pairs.at(i, j).first != nullptr) return true;
+      if (segments.at(i, j) != nullptr) return true;
     }
   }
   return false;
@@ -49,7 +49,7 @@ bool Network::tryRegionalAvulsion(double scaleFactor) {
   const int my = _domain->getMarginY();
   const double dx = _domain->getDx();
   const double dy = _domain->getDy();
-  const ChannelPairGrid pairs = buildPairGrid(*_ch);
+  const ChannelSegmentGrid pairs = buildSegmentGrid(*_ch);
   const bool oldInDomain = coversGrid(pairs, mx, my, nx, ny);
   _entryPoints.prepareWeights(*_domain, depth);
 

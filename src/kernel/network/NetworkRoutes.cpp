@@ -32,14 +32,14 @@ Point2D Network::routePointPosition(const ChannelPoint* p) {
   return Point2D(p->getX(), p->getY());
 }
 
-ChannelPairGrid Network::buildPairGrid(const Channel& channel) const {
+ChannelSegmentGrid Network::buildSegmentGrid(const Channel& channel) const {
   const int mx = _domain->getMarginX();
   const int my = _domain->getMarginY();
   const double dx = _domain->getDx();
   const double dy = _domain->getDy();
-  ChannelPairGrid grid(dx, dy, _domain->getNx() + 2 * mx, _domain->getNy() + 2 * my, -mx * dx,
-                       -my * dy, 1);
-  grid.fill(std::make_pair(nullptr, nullptr));
+  ChannelSegmentGrid grid(dx, dy, _domain->getNx() + 2 * mx, _domain->getNy() + 2 * my, -mx * dx,
+                          -my * dy, 1);
+  grid.fill(nullptr);
   channel.markSegments(grid);
   return grid;
 }
@@ -75,7 +75,7 @@ std::unique_ptr<Channel> Network::buildRouteChannel(const Point3D& origin,
 
 PointChain Network::buildSteepestRoute(const Point2D& start, const Point2D& startCell,
                                        const Point2D& secondCell, ChannelPoint*& hit,
-                                       PathStatus& status, const ChannelPairGrid* pairs,
+                                       PathStatus& status, const ChannelSegmentGrid* pairs,
                                        bool upstream) {
   const double tolerance = getReferenceMaxDepth();
   hit = nullptr;
@@ -233,7 +233,7 @@ bool Network::completeEnd(Channel* channel, bool upstream) {
   _domain->GridParams::localToGrid(secondCell, true);
   if (beyond(next)) return false;
 
-  const ChannelPairGrid pairs = buildPairGrid(*channel);
+  const ChannelSegmentGrid pairs = buildSegmentGrid(*channel);
   if (debugChannel) {
     traceMessage(
         _tracer, QX_LEVEL_DEBUG,

@@ -66,7 +66,7 @@ struct RouteBlock : TestBlock {
     ChannelPoint* hit;
   };
   Result search(int a, int b, int c, int d, double draw = 0.5, double tolerance = 1.0,
-                bool upstream = false, const ChannelPairGrid* pairs = nullptr) {
+                bool upstream = false, const ChannelSegmentGrid* pairs = nullptr) {
     CountingGenerator g(seeds, draw);
     Result r{false, QX_PATH_UNKNOWN, {}, nullptr};
     r.ok = domain.findSteepestPath(pairs, locate, g, a, b, c, d, r.hit, r.route, r.status,
@@ -74,11 +74,11 @@ struct RouteBlock : TestBlock {
     draws = g.draws;
     return r;
   }
-  ChannelPairGrid pairGrid() const {
+  ChannelSegmentGrid segmentGrid() const {
     const int m = domain.getMarginX();
-    ChannelPairGrid g(10.0, 10.0, domain.getNx() + 2 * m, domain.getNy() + 2 * m, -10.0 * m,
-                      -10.0 * m, 1);
-    g.fill({nullptr, nullptr});
+    ChannelSegmentGrid g(10.0, 10.0, domain.getNx() + 2 * m, domain.getNy() + 2 * m, -10.0 * m,
+                         -10.0 * m, 1);
+    g.fill(nullptr);
     return g;
   }
   int draws = 0;
@@ -468,9 +468,9 @@ TEST(DomainRoutes, EveryStatusFromSmallCraftedBlocks) {
     SCOPED_TRACE(c.name);
     RouteBlock b(c.block.slope, c.block.flow, c.block.margin, c.block.ny);
     c.craft(b);
-    ChannelPairGrid pairs = b.pairGrid();
+    ChannelSegmentGrid pairs = b.segmentGrid();
     ChannelPoint point(Point3D(c.channel.x, 30.0, 0.0));
-    if (c.channel.column >= 0) pairs.at(c.channel.column + 1, 3 + 1) = {&point, nullptr};
+    if (c.channel.column >= 0) pairs.at(c.channel.column + 1, 3 + 1) = &point;
     const auto r = b.search(c.a, c.b, c.c, c.d, c.draw, 1.0, false, &pairs);
     EXPECT_EQ(r.status, c.status) << Domain::getPathStatusText(r.status);
     EXPECT_EQ(r.ok, c.ok);

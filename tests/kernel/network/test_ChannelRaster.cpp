@@ -254,13 +254,11 @@ TEST_F(ChannelRasterTest, MarkSegmentsKeepsTheLastSegment) {
   auto c = sizedChannel(fluvialCalc, {{0, 40, 0}, {20, 40, 0}, {40, 40, 0}, {60, 40, 0}}, 30);
   ASSERT_EQ(c->getNbPoints(), 4);
   ChannelPoint* p[4] = {c->getPoint(0), c->getPoint(1), c->getPoint(2), c->getPoint(3)};
-  using Pair = std::pair<ChannelPoint*, ChannelPoint*>;
-  Grid2D<Pair> marks(10, 10, 20, 10, 0, 0);
-  marks.fill(Pair(nullptr, nullptr));
+  Grid2D<ChannelPoint*> marks(10, 10, 20, 10, 0, 0);
+  marks.fill(nullptr);
   c->markSegments(marks);
-  const Pair none(nullptr, nullptr);
-  const Pair bySegment[7] = {{p[0], p[1]}, {p[0], p[1]}, {p[1], p[2]}, {p[1], p[2]},
-                             {p[2], p[3]}, {p[2], p[3]}, {p[2], p[3]}};
+  ChannelPoint* const none = nullptr;
+  ChannelPoint* const bySegment[7] = {p[0], p[0], p[1], p[1], p[2], p[2], p[2]};
   for (int j = 0; j < 10; ++j)
     for (int i = 0; i < 20; ++i)
       EXPECT_EQ(marks.at(i, j), (i <= 6 && j >= 3 && j <= 5) ? bySegment[i] : none)

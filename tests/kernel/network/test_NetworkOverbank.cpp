@@ -28,13 +28,35 @@ namespace {
 
 // ---------------------------------------------------------------- distances
 
-std::vector<ChannelCell> cellsAt(const std::vector<IPos>& positions) {
-  std::vector<ChannelCell> cells;
-  for (const IPos& p : positions) {
-    cells.emplace_back(nullptr);
-    cells.back().pos = p;
+// Each cell's distance as the event reads it (the distance of its rank), with the order;
+// checks on the way that the order walks the ranks in turn, each over its cells.
+struct Distances {
+  std::vector<double> of;
+  std::vector<std::uint32_t> order;
+};
+Distances distancesOf(const std::vector<IPos>& set, double dx, double dy, int nx, int ny) {
+  std::vector<std::uint32_t> ranks;
+  ChannelDistances d;
+  computeChannelDistances(set, dx, dy, nx, ny, ranks, d);
+  Distances out;
+  EXPECT_EQ(ranks.size(), static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+  EXPECT_EQ(d.rankEnds.size(), d.rankDistances.size());
+  for (const std::uint32_t r : ranks) out.of.push_back(d.rankDistances.at(r));
+  std::size_t rank = 0;
+  for (std::size_t k = 0; k < d.order.size(); ++k) {
+    while (rank < d.rankEnds.size() && k >= d.rankEnds[rank]) ++rank;
+    if (rank == d.rankEnds.size() || d.order[k] >= ranks.size() || ranks[d.order[k]] != rank) {
+      ADD_FAILURE() << "position " << k << " of the order is not in its rank's run";
+      break;
+    }
   }
-  return cells;
+  if (!d.rankEnds.empty()) {
+    EXPECT_EQ(d.rankEnds.back(), d.order.size());
+  }
+  for (std::size_t r = 1; r < d.rankDistances.size(); ++r)
+    EXPECT_LT(d.rankDistances[r - 1], d.rankDistances[r]);
+  out.order = d.order;
+  return out;
 }
 
 // The distance from every map cell to its nearest channel cell, by looking at them all.
@@ -48,15 +70,13 @@ double bruteForce(const std::vector<IPos>& set, int i, int j, double dx, double 
 // by distance.
 double largestError(const std::vector<IPos>& set, int nx, int ny) {
   const double d = 10.0;
-  Grid2D<AggradInfo> map(d, d, nx, ny, -30.0, -20.0);
-  std::vector<std::uint32_t> order;
-  computeChannelDistances(cellsAt(set), map, order);
-  EXPECT_EQ(order.size(), map.getCellCount());
-  const AggradInfo* records = map.getFirstElement();
-  std::vector<bool> listed(map.getCellCount(), false);
+  const Distances map = distancesOf(set, d, d, nx, ny);
+  const std::vector<std::uint32_t>& order = map.order;
+  EXPECT_EQ(order.size(), map.of.size());
+  std::vector<bool> listed(map.of.size(), false);
   for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k > 0) {
-      EXPECT_LE(records[order[k - 1]].dch, records[order[k]].dch);
+    if (k > 0 && order[k - 1] < map.of.size() && order[k] < map.of.size()) {
+      EXPECT_LE(map.of[order[k - 1]], map.of[order[k]]);
     }
     if (order[k] >= listed.size() || listed[order[k]]) {
       ADD_FAILURE() << "index " << order[k] << " out of the map or listed twice, at " << k;
@@ -68,7 +88,10 @@ double largestError(const std::vector<IPos>& set, int nx, int ny) {
   double worst = 0.0;
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i)
-      worst = std::max(worst, std::fabs(map.at(i, j).dch - bruteForce(set, i, j, d, d)));
+      worst = std::max(
+          worst, std::fabs(map.of[static_cast<std::size_t>(i) +
+                                  static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)] -
+                           bruteForce(set, i, j, d, d)));
   return worst;
 }
 
@@ -134,24 +157,23 @@ TEST(ChannelDistances, OrderIsByDistanceThenIndex) {
       for (int k = 0; k < n; ++k)
         set.push_back({static_cast<int>(random() % static_cast<unsigned>(nx)),
                        static_cast<int>(random() % static_cast<unsigned>(ny))});
-      Grid2D<AggradInfo> map(10.0, dy, nx, ny, 0.0, 0.0);
-      std::vector<std::uint32_t> order;
-      computeChannelDistances(cellsAt(set), map, order);
+      const Distances map = distancesOf(set, 10.0, dy, nx, ny);
       std::vector<std::pair<double, std::size_t>> pairs;
-      for (std::size_t k = 0; k < map.getCellCount(); ++k)
-        pairs.emplace_back(map.getFirstElement()[k].dch, k);
+      for (std::size_t k = 0; k < map.of.size(); ++k) pairs.emplace_back(map.of[k], k);
       std::sort(pairs.begin(), pairs.end());
-      ASSERT_EQ(order.size(), pairs.size());
-      for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], pairs[k].second) << k;
+      ASSERT_EQ(map.order.size(), pairs.size());
+      for (std::size_t k = 0; k < map.order.size(); ++k)
+        ASSERT_EQ(map.order[k], pairs[k].second) << k;
     }
   }
 }
 
 TEST(ChannelDistances, Refusals) {
-  Grid2D<AggradInfo> map(10, 10, 5, 4, 0, 0);
-  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> ranks;
+  ChannelDistances distances;
   const auto text = [&](const std::vector<IPos>& set) {
-    return testing_support::checkText([&] { computeChannelDistances(cellsAt(set), map, order); });
+    return testing_support::checkText(
+        [&] { computeChannelDistances(set, 10.0, 10.0, 5, 4, ranks, distances); });
   };
   EXPECT_EQ(text({}), "!pts.empty()");
   EXPECT_EQ(text({{5, 0}}), "pt->pos.x < nx");
@@ -524,8 +546,9 @@ TEST(OverbankAggradation, TheFloodsWindowLaysWhatTheWholeMapLays) {
   }
 }
 
-// The map is kept from one event to the next: a second event lays what the same event lays
-// on a network that never had one.
+// What an event leaves on the network (the map's geometry, the margins its flood needed for
+// the next event's first window) changes nothing: a second event lays what the same event
+// lays on a network that never had one.
 TEST(OverbankAggradation, AKeptMapLeavesNothingToTheNextEvent) {
   Valley kept(0.002, Valley::kSine, 800.0, false);
   Valley fresh(0.002, Valley::kSine, 800.0, false);

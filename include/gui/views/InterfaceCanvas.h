@@ -359,8 +359,8 @@ class InterfaceCanvas : public wxGLCanvas {
   ondal::MapTextures _blockMapTextures;
   ondal::MapTextures _erodibilityMapTextures;
   ondal::MapTextures _topographyMapTextures;
-  // A texture side the maps keep below when smaller than the GL's largest (0: the GL's), and
-  // textures of power-of-two sides as a GL before 2.0 takes them.
+  // The largest texture side the maps use when below the GL's own (0: the GL's), and sides
+  // of powers of two as a GL before 2.0 takes them.
   int _mapTextureLimit = 0;
   bool _mapTexturePowerOfTwo = false;
   // What scanBlockContent found: the families by identifier, the lowest and highest grain

@@ -77,7 +77,8 @@ bool MapTextures::make(const std::vector<std::uint8_t>& texels, int nx, int ny, 
   release();
   _tiles = mapTiles(nx, ny, maxSize, powerOfTwo);
   if (_tiles.empty()) return false;
-  while (glGetError() != GL_NO_ERROR) {
+  // Errors left by earlier calls are not the upload's (the GL keeps a few at most).
+  for (int k = 0; k < 16 && glGetError() != GL_NO_ERROR; ++k) {
   }
   _names.assign(_tiles.size(), 0);
   glGenTextures(static_cast<GLsizei>(_names.size()), _names.data());

@@ -214,7 +214,12 @@ void InterfaceCanvas::recordCellMap(unsigned& list, ondal::MapTextures& textures
   const int ny = d->getNy();
   const double dx = d->getDx();
   const double dy = d->getDy();
-  if (makeCurrent()) textures.release();
+  // A canvas that cannot draw records nothing, as recordList does, and computes nothing.
+  if (!makeCurrent()) {
+    deleteList(list);
+    return;
+  }
+  textures.release();
   std::vector<std::uint8_t> texels;
   std::vector<long> wellCells;
   std::string failure;
@@ -228,7 +233,7 @@ void InterfaceCanvas::recordCellMap(unsigned& list, ondal::MapTextures& textures
   // The colours are uploaded once, outside the list: a texture image given while a list
   // is compiled would be kept in the list and sent again at every replay.
   bool textured = false;
-  if (failure.empty() && makeCurrent()) {
+  if (failure.empty()) {
     const int largest = ondal::maxTextureSize();
     const int side = _mapTextureLimit > 0 ? std::min(_mapTextureLimit, largest) : largest;
     textured = textures.make(texels, nx, ny, side,

@@ -6,10 +6,12 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "gui/views/MapTexture.h"
 #include "gui/widgets/SliderInputDialog.h"
 #include "kernel/facies/FaciesColorMap.h"
 #include "kernel/foundations/Attribute.h"
@@ -353,6 +355,14 @@ class InterfaceCanvas : public wxGLCanvas {
   unsigned _listExtrapolatedDomain = 0;
   unsigned _listOverlayText = 0;
   unsigned _listWellLabels = 0;
+  // The textures the three aerial map lists draw.
+  ondal::MapTextures _blockMapTextures;
+  ondal::MapTextures _erodibilityMapTextures;
+  ondal::MapTextures _topographyMapTextures;
+  // The largest texture side the maps use when below the GL's own (0: the GL's), and sides
+  // of powers of two as a GL before 2.0 takes them.
+  int _mapTextureLimit = 0;
+  bool _mapTexturePowerOfTwo = false;
   // What scanBlockContent found: the families by identifier, the lowest and highest grain
   // class (none when the low one is above the high one).
   std::vector<int> _familiesPresent;
@@ -374,7 +384,12 @@ class InterfaceCanvas : public wxGLCanvas {
   void callList(unsigned list) const;
   // Records a list anew; a check failing inside closes and drops it, reported as an error.
   void recordList(unsigned& list, const std::function<void()>& body);
-  void cellMap(int mode);
+  // The aerial map of a mode (0 block, 5 erodibility, 6 topography) recorded anew, its
+  // textures made again.
+  void recordCellMap(unsigned& list, ondal::MapTextures& textures, int mode);
+  // Each cell's colour as an RGBA texel, cell (i, j) at 4 (j nx + i), and the cells that
+  // hold a well, as i + j nx.
+  void cellMap(int mode, std::vector<std::uint8_t>& texels, std::vector<long>& wellCells) const;
   void cursors();
   void sectionList(bool xSection);
   void sectionDiscretizedChannel(bool xSection);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <set>
 #include <string>
@@ -180,10 +181,9 @@ void InterfaceCanvas::rebuild2DLists() {
 
 // ---------------------------------------------------------------- aerial maps
 
-void InterfaceCanvas::cellMap(int mode) {
+void InterfaceCanvas::cellMap(int mode, std::vector<std::uint8_t>& texels,
+                              std::vector<long>& wellCells) const {
   const Domain* d = domain();
-  const double dx = d->getDx();
-  const double dy = d->getDy();
   ondal::CellColoring coloring;
   coloring.coding = _colorCoding;
   coloring.erodibility = mode == 5;
@@ -194,38 +194,91 @@ void InterfaceCanvas::cellMap(int mode) {
   coloring.zSlice = _showZSlice;
   coloring.zSliceElevation = _zSlice;
   coloring.upperLimit = _display.showUpperLimit && hasUpperLimit(_network);
-  glLineWidth(1);
-  for (int j = 0; j < d->getNy(); ++j) {
-    for (int i = 0; i < d->getNx(); ++i) {
+  const long nx = d->getNx();
+  const long ny = d->getNy();
+  texels.resize(static_cast<std::size_t>(4 * nx * ny));
+  wellCells.clear();
+  std::uint8_t* texel = texels.data();
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i, texel += 4) {
       const DepositionSet& column = d->at(i, j);
-      color(ondal::aerialCellColor(column, i, j, *_colorMap, coloring));
-      const double x0 = i * dx - dx / 2;
-      const double y0 = j * dy - dy / 2;
-      rect(x0, y0, x0 + dx, y0 + dy);
-      if (column.getWell() != nullptr) {
-        glColor3f(1, 0, 0);
-        glBegin(GL_LINES);
-        line(x0, y0, x0 + dx, y0 + dy);
-        line(x0, y0 + dy, x0 + dx, y0);
-        glEnd();
-      }
+      ondal::putTexel(ondal::aerialCellColor(column, i, j, *_colorMap, coloring), texel);
+      if (column.getWell() != nullptr) wellCells.push_back(i + j * nx);
     }
   }
 }
 
+void InterfaceCanvas::recordCellMap(unsigned& list, ondal::MapTextures& textures, int mode) {
+  const Domain* d = domain();
+  const int nx = d->getNx();
+  const int ny = d->getNy();
+  const double dx = d->getDx();
+  const double dy = d->getDy();
+  // A canvas that cannot draw records nothing, as recordList does, and computes nothing.
+  if (!makeCurrent()) {
+    deleteList(list);
+    return;
+  }
+  textures.release();
+  std::vector<std::uint8_t> texels;
+  std::vector<long> wellCells;
+  std::string failure;
+  try {
+    cellMap(mode, texels, wellCells);
+  } catch (const std::string& text) {
+    failure = text;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // The colours are uploaded once, outside the list: a texture image given while a list
+  // is compiled would be kept in the list and sent again at every replay.
+  bool textured = false;
+  if (failure.empty()) {
+    const int largest = ondal::maxTextureSize();
+    const int side = _mapTextureLimit > 0 ? std::min(_mapTextureLimit, largest) : largest;
+    textured = textures.make(texels, nx, ny, side,
+                             _mapTexturePowerOfTwo || !ondal::nonPowerOfTwoTextures());
+  }
+  recordList(list, [&] {
+    if (!failure.empty()) throw failure;
+    if (textured) {
+      textures.draw(dx, dy);
+    } else {
+      // A GL that refused the textures (out of memory) gets a rectangle per cell.
+      const std::uint8_t* texel = texels.data();
+      for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i, texel += 4) {
+          glColor3ub(texel[0], texel[1], texel[2]);
+          rect(i * dx - dx / 2, j * dy - dy / 2, i * dx + dx / 2, j * dy + dy / 2);
+        }
+      }
+    }
+    glColor3f(1, 0, 0);
+    glLineWidth(1);
+    glBegin(GL_LINES);
+    for (long cell : wellCells) {
+      const double x0 = static_cast<double>(cell % nx) * dx - dx / 2;
+      const double y0 = static_cast<double>(cell / nx) * dy - dy / 2;
+      line(x0, y0, x0 + dx, y0 + dy);
+      line(x0, y0 + dy, x0 + dx, y0);
+    }
+    glEnd();
+  });
+}
+
 void InterfaceCanvas::buildBlockMapList() {
   if (_view != VIEW_AERIAL || _view3D || !_blockCoding || domain() == nullptr) return;
-  recordList(_listBlockMap, [this] { cellMap(0); });
+  recordCellMap(_listBlockMap, _blockMapTextures, 0);
 }
 
 void InterfaceCanvas::buildErodibilityMapList() {
   if (_view != VIEW_AERIAL || _view3D || !_erodibilityCoding || domain() == nullptr) return;
-  recordList(_listErodibilityMap, [this] { cellMap(5); });
+  recordCellMap(_listErodibilityMap, _erodibilityMapTextures, 5);
 }
 
 void InterfaceCanvas::buildTopographyMapList() {
   if (_view != VIEW_AERIAL || _view3D || !_topographyCoding || domain() == nullptr) return;
-  recordList(_listTopographyMap, [this] { cellMap(6); });
+  recordCellMap(_listTopographyMap, _topographyMapTextures, 6);
 }
 
 void InterfaceCanvas::buildDiscretizedChannelList() {

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "CanvasTestSupport.h"
 #include "GuiHarness.h"
 #include "gui/frame/MainFrame.h"
+#include "gui/views/BlockColors.h"
 #include "gui/views/GraphicWindow.h"
 #include "gui/views/GraphicWindowRegistry.h"
 #include "gui/views/InterfaceCanvas.h"
@@ -145,6 +150,111 @@ TEST_F(CanvasLists2DTest, AerialCellsByCodingSliceAndUpperLimit) {
                        pb.blue() + 0.7 * (1 - pb.blue())),
               "above the limit");
   expectPixel(image, cellPixel(1, 2), pb, "under the limit of none");
+}
+
+// The three maps of the aerial view with two wells: every cell in its colour to the byte up
+// to its sides, a well's cell crossed in red from corner to corner, and the same picture
+// whatever tiles and texture sides the GL's limits ask for.
+TEST_F(CanvasLists2DTest, AerialMapsTiledWithTheWellsCrossed) {
+  start();
+  Tracer tracer;
+  TestWell first(&_driver->parameters, &tracer);
+  TestWell second(&_driver->parameters, &tracer);
+  _driver->domain.at(1, 2).attachWell(&first);
+  _driver->domain.at(5, 0).attachWell(&second);
+  auto hasWell = [](int i, int j) { return (i == 1 && j == 2) || (i == 5 && j == 0); };
+  InterfaceCanvas& c = canvas();
+  GraphicWindow* w = _frame->getGraphicWindows().windows().at(0);
+  w->SetClientSize(w->GetClientSize() - c.GetClientSize() + wxSize(1000, 415));
+  ASSERT_TRUE(pumpUntil([&c] { return c._width == 1000 && c._height == 415; }));
+  c._hScaleX = c._hScaleY = c._vScaleX = c._vScaleY = 1;
+  c._display.showWellLabels = false;
+  const FaciesColorMap& map = *c._colorMap;
+  const Domain& d = _driver->domain;
+  // The colour to the byte, as the framebuffer holds it.
+  auto expectExact = [](const wxImage& image, const wxPoint& p, const ColorRGB& color,
+                        const std::string& what) {
+    ASSERT_TRUE(p.x >= 0 && p.x < image.GetWidth() && p.y >= 0 && p.y < image.GetHeight()) << what;
+    std::uint8_t texel[4];
+    ondal::putTexel(color, texel);
+    EXPECT_EQ(image.GetRed(p.x, p.y), texel[0]) << what;
+    EXPECT_EQ(image.GetGreen(p.x, p.y), texel[1]) << what;
+    EXPECT_EQ(image.GetBlue(p.x, p.y), texel[2]) << what;
+  };
+  // A red pixel within one of the point: the crosses are lines of one pixel.
+  auto redNear = [](const wxImage& image, const wxPoint& p) {
+    for (int y = p.y - 1; y <= p.y + 1; ++y)
+      for (int x = p.x - 1; x <= p.x + 1; ++x)
+        if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0)
+          return true;
+    return false;
+  };
+  auto expectMap = [&](const wxImage& image, const std::function<ColorRGB(int, int)>& colorOf,
+                       const std::string& what) {
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 6; ++i) {
+        const std::string cell = what + " cell " + std::to_string(i) + "," + std::to_string(j);
+        const ColorRGB expected = colorOf(i, j);
+        const double x = i * 10.0;
+        const double y = j * 10.0;
+        // The middles of the cell's sides, just inside: clear of the cross's diagonals.
+        for (auto [h, v] : {std::pair{x - 4.6, y}, std::pair{x + 4.6, y}, std::pair{x, y - 4.6},
+                            std::pair{x, y + 4.6}})
+          expectExact(image, pixelOf(c, h, v), expected, cell);
+        if (hasWell(i, j)) {
+          for (auto [h, v] : {std::pair{x, y}, std::pair{x - 3.0, y - 3.0},
+                              std::pair{x + 3.0, y - 3.0}, std::pair{x - 3.0, y + 3.0}})
+            EXPECT_TRUE(redNear(image, pixelOf(c, h, v)))
+                << cell << " crossed at " << h << "," << v;
+        } else {
+          expectExact(image, pixelOf(c, x, y), expected, cell);
+        }
+      }
+    }
+  };
+
+  c.setColorCoding(CODING_FACIES);
+  const wxImage plain = picture(c);
+  ASSERT_EQ(c._blockMapTextures.tiles().size(), 1u);
+  expectMap(
+      plain, [&](int i, int) { return map.getFamilyColor(kFamilies[i]); }, "facies");
+
+  struct Limit {
+    int side;
+    bool powerOfTwo;
+    std::size_t tiles;
+  };
+  for (const Limit& limit : {Limit{3, false, 4}, Limit{4, false, 2}, Limit{16, true, 1},
+                             Limit{2, true, 6}, Limit{1, false, 24}}) {
+    c._mapTextureLimit = limit.side;
+    c._mapTexturePowerOfTwo = limit.powerOfTwo;
+    const wxImage tiled = picture(c);
+    const std::string what =
+        "tiles of " + std::to_string(limit.side) + (limit.powerOfTwo ? " in powers of two" : "");
+    ASSERT_EQ(c._blockMapTextures.tiles().size(), limit.tiles) << what;
+    ASSERT_EQ(tiled.GetWidth(), plain.GetWidth());
+    ASSERT_EQ(tiled.GetHeight(), plain.GetHeight());
+    EXPECT_EQ(std::memcmp(tiled.GetData(), plain.GetData(),
+                          static_cast<std::size_t>(plain.GetWidth()) *
+                              static_cast<std::size_t>(plain.GetHeight()) * 3),
+              0)
+        << what;
+  }
+  c._mapTextureLimit = 0;
+  c._mapTexturePowerOfTwo = false;
+
+  c.setColorCoding(CODING_ERODIBILITY);
+  expectMap(
+      picture(c), [&](int i, int j) { return ondal::erodibilityRamp(d.at(i, j).getErodibility()); },
+      "erodibility");
+  c.setColorCoding(CODING_TOPOGRAPHY);
+  expectMap(
+      picture(c),
+      [&](int i, int j) {
+        return ondal::topographyRamp(d.at(i, j).getTop(), d.getMinRelativeWaterSurface(),
+                                     d.getMaxRelativeTopography());
+      },
+      "topography");
 }
 
 TEST_F(CanvasLists2DTest, XSectionWithWellAndZCut) {

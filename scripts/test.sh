@@ -12,11 +12,19 @@ jobs=$(nproc)
 # The sources keep the repository's format (.clang-format): a file that differs is named.
 git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run -Werror
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DONDAL_GUI=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DONDAL_GUI=ON -DONDAL_SHARED_LIBRARIES=OFF
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The released `ondal` is one program: none of our libraries is a file beside it.
+if ldd build/ondal | grep 'libondal_' >&2; then
+  echo "build/ondal links a shared library of ours" >&2
+  exit 1
+fi
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DONDAL_SANITIZE=ON -DONDAL_BUILD_BENCH=OFF -DONDAL_GUI=ON
+# The sanitizer build links our libraries shared, so that its many test programs do not each
+# hold an instrumented copy of the kernel and the desktop library.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DONDAL_SANITIZE=ON -DONDAL_BUILD_BENCH=OFF -DONDAL_GUI=ON \
+  -DONDAL_SHARED_LIBRARIES=ON
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE window
@@ -60,11 +68,11 @@ window_tests
 # Without the toolkit: the kernel and `ondal` build, and `ondal` links no toolkit and says
 # that it runs batch files only (the tests ran above).
 cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=Release -DONDAL_GUI=OFF -DONDAL_BUILD_TESTS=OFF \
-  -DONDAL_BUILD_BENCH=OFF
+  -DONDAL_BUILD_BENCH=OFF -DONDAL_SHARED_LIBRARIES=OFF
 cmake --build build-nogui -j "$jobs"
 ldd build-nogui/ondal > build-nogui/ondal-libraries.txt
-if grep -Eq 'libwx_|libGL|libglut|libgtk' build-nogui/ondal-libraries.txt; then
-  echo "build-nogui/ondal links a user-interface library" >&2
+if grep -Eq 'libwx_|libGL|libglut|libgtk|libondal_' build-nogui/ondal-libraries.txt; then
+  echo "build-nogui/ondal links a user-interface library or one of ours" >&2
   exit 1
 fi
 status=0

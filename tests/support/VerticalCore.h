@@ -1,6 +1,6 @@
 #pragma once
 
-// A small vertical well core for the tests of wells: two samples, PB over OB.
+// Small vertical well cores for the tests of wells: two samples, PB over OB.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,16 @@ inline Core verticalCore(const std::string& name, double x, double y) {
   core.setTopElevation(10.0);
   EXPECT_TRUE(core.addSample(2, 8.0, 0, 10));
   EXPECT_TRUE(core.addSample(8, 5.0, 0, 3));
+  return core;
+}
+
+// Top at 4 m: PB from 4 down to 2, OB from 2 down to 0, at world (x, y).
+inline Core shallowCore(const std::string& name, double x, double y) {
+  Core core(name);
+  core.setLocation(Point2D(x, y));
+  core.setTopElevation(4.0);
+  EXPECT_TRUE(core.addSample(2, 2.0, 0, 10));
+  EXPECT_TRUE(core.addSample(8, 0.0, 0, 3));
   return core;
 }
 

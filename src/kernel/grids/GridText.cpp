@@ -341,6 +341,13 @@ struct Piece {
   std::exception_ptr failure;
 };
 
+// The value held to the bounds.
+inline double clamped(double value, const RealBounds& bounds) {
+  if (value < bounds.lowest) return bounds.lowest;
+  if (value > bounds.highest) return bounds.highest;
+  return value;
+}
+
 // Clamps count values as they are stored and moves the extremes outward, positions from
 // offset on: a strict comparison keeps the first of equal extremes.
 void boundValues(double* values, std::size_t count, const RealBounds& bounds,
@@ -367,13 +374,7 @@ void boundValues(double* values, std::size_t count, const RealBounds& bounds,
   double high =
       std::max(_mm_cvtsd_f64(greatest), _mm_cvtsd_f64(_mm_unpackhi_pd(greatest, greatest)));
   for (; n < count; ++n) {
-    double value = values[n];
-    if (value < bounds.lowest) {
-      value = bounds.lowest;
-    } else if (value > bounds.highest) {
-      value = bounds.highest;
-    }
-    values[n] = value;
+    const double value = values[n] = clamped(values[n], bounds);
     low = std::min(low, value);
     if (value != bounds.highest) high = std::max(high, value);
   }
@@ -391,13 +392,7 @@ void boundValues(double* values, std::size_t count, const RealBounds& bounds,
   }
 #else
   for (std::size_t n = 0; n < count; ++n) {
-    double value = values[n];
-    if (value < bounds.lowest) {
-      value = bounds.lowest;
-    } else if (value > bounds.highest) {
-      value = bounds.highest;
-    }
-    values[n] = value;
+    const double value = values[n] = clamped(values[n], bounds);
     if (value == bounds.highest) continue;
     if (value < extremes.least) {
       extremes.least = value;

@@ -182,6 +182,47 @@ TEST(ChannelDistances, Refusals) {
   EXPECT_EQ(text({{0, -1}}), "pt->pos.y >= 0");
 }
 
+// ---------------------------------------------------------------- the records of the front
+
+// A record lives until the last of its neighbours still to come has read it, whatever the
+// marks of the front; a record that no neighbour will read is dropped, and a dropped record's
+// place is the next one's.
+TEST(AggradationMapRecords, LiveUntilTheLastNeighbourStillToComeHasRead) {
+  using M = AggradationMap;
+  M m;
+  m.resetWindow(0, 0, 3, 3);
+  const auto place = [&m](int x, int y) { return m.recordOf[m.indexOf(x, y)]; };
+  AggradInfo record;
+  record.th = 0.5;
+  // The corner (0, 0): of its three neighbours one is computed, one is marked by the front.
+  m.state[m.indexOf(1, 0)] = M::kComputed;
+  m.state[m.indexOf(0, 1)] = M::kTouched;
+  m.keep(m.indexOf(0, 0), record);
+  m.dropIfUnread(m.indexOf(0, 0));
+  ASSERT_NE(place(0, 0), M::kNoRecord);
+  EXPECT_EQ(m.records[place(0, 0)].readers, 2);
+  m.read(m.indexOf(0, 0));
+  ASSERT_NE(place(0, 0), M::kNoRecord);
+  EXPECT_EQ(m.records[place(0, 0)].record.th, 0.5);
+  m.read(m.indexOf(0, 0));
+  EXPECT_EQ(place(0, 0), M::kNoRecord);
+  // The corner (0, 2), one neighbour still to come: kept; then none: dropped at once.
+  m.state[m.indexOf(1, 1)] = M::kSource;
+  m.state[m.indexOf(1, 2)] = M::kComputed;
+  m.state[m.indexOf(0, 1)] = M::kTouched;
+  m.keep(m.indexOf(0, 2), record);
+  m.dropIfUnread(m.indexOf(0, 2));
+  ASSERT_NE(place(0, 2), M::kNoRecord);
+  EXPECT_EQ(place(0, 2), 0u) << "the freed place serves again";
+  EXPECT_EQ(m.records.size(), 1u);
+  EXPECT_EQ(m.records[place(0, 2)].readers, 1);
+  m.read(m.indexOf(0, 2));
+  m.state[m.indexOf(0, 1)] = M::kComputed;
+  m.keep(m.indexOf(0, 2), record);
+  m.dropIfUnread(m.indexOf(0, 2));
+  EXPECT_EQ(place(0, 2), M::kNoRecord);
+}
+
 // ---------------------------------------------------------------- one event
 
 // A flat block of 60 x 40 cells of 10 m, 5 m of overbank mud, and a straight channel along x

@@ -20,6 +20,7 @@
 #include "support/NetworkDriver.h"
 #include "support/RunningSimulator.h"
 #include "support/TestSupport.h"
+#include "support/VerticalCore.h"
 
 using testing_support::blockBytes;
 using testing_support::readFile;
@@ -29,16 +30,6 @@ using testing_support::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A point-bar core over overbank mud at world (x, y).
-Core wellCore(const std::string& name, double x, double y) {
-  Core core(name);
-  core.setLocation(Point2D(x, y));
-  core.setTopElevation(4.0);
-  EXPECT_TRUE(core.addSample(2, 2.0, 0, 10));
-  EXPECT_TRUE(core.addSample(8, 0.0, 0, 3));
-  return core;
-}
 
 // Overbank events, local and regional avulsions, base-level changes on a Poisson process,
 // normal base-level rises, overbank thicknesses and channel scales, the mass balance on.
@@ -99,7 +90,7 @@ struct LoadTwins : ::testing::Test {
     Configured saved;
     ASSERT_EQ(saved.sim.init(true), QX_SIM_OK);
     ASSERT_TRUE(saved.sim.loadEMapFromCst(4e-8));
-    ASSERT_TRUE(saved.sim.addWell("Alpha", wellCore("Alpha", 150, 100)));
+    ASSERT_TRUE(saved.sim.addWell("Alpha", testing_support::shallowCore("Alpha", 150, 100)));
     ASSERT_EQ(saved.sim.newSequence(), QX_SIM_OK);
     ASSERT_EQ(saved.sim.run(300), QX_SIM_OK);
     ASSERT_EQ(saved.sim.endSequence(), QX_SIM_OK);

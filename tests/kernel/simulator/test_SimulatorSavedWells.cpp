@@ -10,6 +10,7 @@
 #include "support/RunningSimulator.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestSupport.h"
+#include "support/VerticalCore.h"
 
 namespace fs = std::filesystem;
 using testing_support::blockBytes;
@@ -21,16 +22,6 @@ using testing_support::ScratchFolder;
 using A = SimulatorTestAccess;
 
 namespace {
-
-// A vertical core of point bar over overbank mud at world (x, y).
-Core wellCore(const std::string& name, double x, double y) {
-  Core core(name);
-  core.setLocation(Point2D(x, y));
-  core.setTopElevation(4.0);
-  EXPECT_TRUE(core.addSample(2, 2.0, 0, 10));
-  EXPECT_TRUE(core.addSample(8, 0.0, 0, 3));
-  return core;
-}
 
 // When, in the first sequence, the wells join the simulation.
 enum class WellsAdded { kBeforeSequence, kAfterNewSequence, kAfterFirstRun };
@@ -55,8 +46,10 @@ struct SavedWells : RunningSimulator {
     setAvulsionPeriods(50, 150);
   }
   void addWells() {
-    ASSERT_TRUE(sim.addWell("Alpha", wellCore("Alpha", 150, 100))) << sim.getLastError();
-    ASSERT_TRUE(sim.addWell("Beta", wellCore("Beta", 400, 300))) << sim.getLastError();
+    ASSERT_TRUE(sim.addWell("Alpha", testing_support::shallowCore("Alpha", 150, 100)))
+        << sim.getLastError();
+    ASSERT_TRUE(sim.addWell("Beta", testing_support::shallowCore("Beta", 400, 300)))
+        << sim.getLastError();
   }
   void build(WellsAdded when) {
     ASSERT_EQ(sim.init(true), QX_SIM_OK);

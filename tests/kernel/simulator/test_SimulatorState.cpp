@@ -22,6 +22,7 @@
 #include "support/RunningSimulator.h"
 #include "support/SimulatorTestAccess.h"
 #include "support/TestSupport.h"
+#include "support/VerticalCore.h"
 
 namespace fs = std::filesystem;
 using testing_support::blockBytes;
@@ -66,16 +67,6 @@ std::vector<std::string> names(const Files& files) {
   std::vector<std::string> v;
   for (const auto& f : files) v.push_back(f.first);
   return v;
-}
-
-// A vertical core of point bar over overbank mud at world (x, y).
-Core wellCore(const std::string& name, double x, double y) {
-  Core core(name);
-  core.setLocation(Point2D(x, y));
-  core.setTopElevation(4.0);
-  EXPECT_TRUE(core.addSample(2, 2.0, 0, 10));
-  EXPECT_TRUE(core.addSample(8, 0.0, 0, 3));
-  return core;
 }
 
 // The simulator's saved texts: parameters, block and dynamic state, which hold all that a
@@ -131,8 +122,8 @@ struct StateTest : ::testing::Test, RunningSimulator {
     ASSERT_EQ(sim.init(true), QX_SIM_OK);
     ASSERT_TRUE(sim.loadEMapFromCst(4e-8));
     if (withInputs) {
-      ASSERT_TRUE(sim.addWell("Alpha", wellCore("Alpha", 150, 100)));
-      ASSERT_TRUE(sim.addWell("Beta", wellCore("Beta", 400, 300)));
+      ASSERT_TRUE(sim.addWell("Alpha", testing_support::shallowCore("Alpha", 150, 100)));
+      ASSERT_TRUE(sim.addWell("Beta", testing_support::shallowCore("Beta", 400, 300)));
       GridReal rates(domain().getGridParams());
       rates.fill(0.0001);
       ASSERT_TRUE(sim.loadTectoMap(rates));
@@ -540,7 +531,7 @@ TEST_F(StateTest, AFailedLoadLeavesTheRunningSimulationAsItWas) {
   running.tracer().setStatsEveryInterval(true);
   running.tracer().setStatsInterval(20);
   running.open();
-  ASSERT_TRUE(running.sim.addWell("Gamma", wellCore("Gamma", 250, 150)));
+  ASSERT_TRUE(running.sim.addWell("Gamma", testing_support::shallowCore("Gamma", 250, 150)));
   ASSERT_EQ(running.sim.run(60), QX_SIM_OK);
   const Snapshot before = snapshotOf(running.sim, scratch);
   const Channel* channel =
